@@ -1,0 +1,317 @@
+#pragma once
+// Cells, rows and columns of a sheet. Each is an item of a keyed collection that
+// makes it on demand; an item joins the sheet (is registered: counted, found,
+// written) only when something about it changes, so that looking at a cell never
+// grows the workbook. Every item names its cell format by an index into the
+// workbook's XF table and changes it through 26 property setters.
+//
+// An item, once handed out, stays valid as long as its sheet: the collection keeps
+// every item it made, registered or not.
+
+#include "xls/XLSFormats.h"
+#include "xls/XLSPalette.h"
+#include "xls/XLSValue.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace xls {
+
+class TCustomXLSItems;
+class TCells;
+class TSheet;
+
+// The sides of a border; BorderAll sets all four.
+enum TBorderSide { BorderLeft = 0, BorderRight = 1, BorderTop = 2, BorderBottom = 3, BorderAll = 4 };
+
+class TCustomXLSItem {
+public:
+    TCustomXLSItem(const TCustomXLSItem&) = delete;
+    TCustomXLSItem& operator=(const TCustomXLSItem&) = delete;
+    virtual ~TCustomXLSItem() = default;
+
+    bool Registered() const { return FRegistered; }
+    TCustomXLSItems& Owner() const { return *FOwner; }
+    int XFIndex() const { return FXFIndex; }
+    // Sets the index directly (the reader does); notifies when it changes. An
+    // index outside the XF table raises EXLSError 4.
+    void SetXFIndex(int index);
+
+    // The property setters. A value outside what its file field holds raises
+    // EXLSError 4; palette indices are 1..58, sides 0..3 or BorderAll.
+    void SetFillColorIndex(int index);
+    void SetPatternColorIndex(int index);
+    void SetFillColor(TColor color);
+    void SetPatternColor(TColor color);
+    void SetFillPattern(int pattern);
+    void SetHorizontalAlignment(int alignment);
+    void SetVerticalAlignment(int alignment);
+    void SetMergeCell(bool merge);
+    void SetWrapText(bool wrap);
+    void SetRotation(int rotation);
+    // Values above 15 are stored as 15.
+    void SetIndent(int indent);
+    void SetLocked(bool locked);
+    void SetBorderColorIndex(int side, int index);
+    void SetBorderColor(int side, TColor color);
+    void SetBorderStyle(int side, int style);
+    // A position in the workbook's number-format list.
+    void SetFormatIndex(int position);
+    void SetFontBold(bool bold);
+    void SetFontItalic(bool italic);
+    void SetFontUnderline(bool underline);
+    void SetFontStrikeOut(bool strikeOut);
+    void SetFontUnderlineKind(int kind);
+    // 0 none, 1 superscript, 2 subscript.
+    void SetFontScript(int script);
+    void SetFontName(std::string_view name);
+    void SetFontColorIndex(int index);
+    void SetFontColor(TColor color);
+    // Points, 1..409.
+    void SetFontSize(int size);
+
+    int FillColorIndex() const { return XF().FillColor; }
+    int PatternColorIndex() const { return XF().PatternColor; }
+    int FillPattern() const { return XF().FillPattern; }
+    int HorizontalAlignment() const { return XF().HorizontalAlignment; }
+    int VerticalAlignment() const { return XF().VerticalAlignment; }
+    bool MergeCell() const { return XF().MergeCell; }
+    bool WrapText() const { return XF().WrapText; }
+    int Rotation() const { return XF().Rotation; }
+    int Indent() const { return XF().Indent; }
+    bool Locked() const { return XF().Locked; }
+    // 58 and 0 for a side other than 0..3.
+    int BorderColorIndex(int side) const;
+    int BorderStyle(int side) const;
+    int FormatIndex() const { return XF().FormatIndex; }
+    bool FontBold() const { return Font().Bold; }
+    bool FontItalic() const { return Font().Italic; }
+    bool FontUnderline() const { return Font().Underline; }
+    bool FontStrikeOut() const { return Font().StrikeOut; }
+    int FontUnderlineKind() const { return Font().UnderlineKind; }
+    int FontScript() const { return Font().Script; }
+    std::string FontName() const { return Font().Name; }
+    int FontColorIndex() const { return Font().ColorIndex; }
+    int FontSize() const { return Font().Size; }
+
+    // The item's current cell format and font.
+    TXLSXF XF() const;
+    TXLSFont Font() const;
+
+protected:
+    explicit TCustomXLSItem(TCustomXLSItems& owner);
+    TFormatContext& FormatContext() const;
+    // Tells the owner that the item changed: it joins the sheet.
+    void Changed();
+    // A row or column hands a property it was given on to its cells; a cell
+    // has nothing to hand on.
+    virtual void Spread(const std::function<void(TCustomXLSItem&)>&) { }
+
+private:
+    friend class TCustomXLSItems;
+    friend class TCells;
+
+    // Interns the changed copy of the XF; false when nothing changed.
+    bool ChangeXF(const std::function<void(TXLSXF&)>& change);
+    // Interns the changed copy of the font and names it in the XF; notifies.
+    void ChangeFont(const std::function<void(TXLSFont&)>& change);
+    // Sets one XF field: notifies unless the new value is the field's default.
+    void SetXFField(const std::function<void(TXLSXF&)>& change, bool isDefault);
+
+    TCustomXLSItems* FOwner;
+    int FXFIndex;
+    int FIndexPosition = -1;
+    bool FRegistered = false;
+};
+
+class TCell : public TCustomXLSItem {
+public:
+    int Row() const { return FRow; }
+    int Column() const { return FColumn; }
+
+    const TVariant& GetValue() const { return FValue; }
+    // Accepts numbers, dates, Booleans and texts of at most 65535 UTF-16 units;
+    // anything else (empty, null, an error value, a number that is not finite)
+    // raises EXLSError 3 and keeps the old value. A date put into a cell of the
+    // "General" format switches it to "mm/dd/yy".
+    void SetValue(const TVariant& value);
+
+    // The formula text, without "=".
+    std::string GetFormula() const;
+    void SetFormula(std::string_view text);
+    std::string GetHyperlink() const;
+    // Stores the address, colours the font blue and underlines it, and takes the
+    // address as the value when the cell has none.
+    void SetHyperlink(std::string_view address);
+    // 0 when none (automatic); 1 URL, 2 file, 3 network path, 4 place in the
+    // workbook.
+    int GetHyperlinkKind() const;
+    void SetHyperlinkKind(int kind);
+    // Rich-text runs in their text form.
+    std::string GetRichText() const;
+    void SetRichText(std::string_view runs);
+
+    // The tagged extras: "F" formula, "H" hyperlink address, "L" hyperlink kind,
+    // "R" rich-text runs.
+    const std::string& Extras() const { return FExtras; }
+
+private:
+    friend class TCells;
+    TCell(TCells& owner, int row, int column);
+
+    TVariant FValue;
+    std::string FExtras;
+    std::uint16_t FRow;
+    std::uint16_t FColumn;
+};
+
+// What rows and columns share: size, outline level, hidden state.
+class TCustomRowCol : public TCustomXLSItem {
+public:
+    int Number() const { return FNumber; }
+    int OutlineLevel() const { return FOutlineLevel; }
+    // A row's height in points, a column's width in characters.
+    double Size() const { return FSize; }
+    int SizePixels() const { return FSizePixels; }
+    // 0 when hidden.
+    int GetSizePixels() const { return FHidden ? 0 : FSizePixels; }
+    bool Hidden() const { return FHidden; }
+    // Set whenever a size, the hidden state or the outline level is set.
+    bool Custom() const { return FCustom; }
+    bool SizeSet() const { return FSizeSet; }
+
+    // true hides the item; false leaves it as it is.
+    void SetHidden(bool hidden);
+    void ClearSizeSet() { FSizeSet = false; }
+    // Raises the outline level by one, up to 7.
+    void Indent();
+
+protected:
+    TCustomRowCol(TCustomXLSItems& owner, int number, double size, int sizePixels);
+    void StoreSize(double size, int sizePixels);
+
+private:
+    double FSize;
+    int FSizePixels;
+    std::uint16_t FNumber;
+    std::uint8_t FOutlineLevel = 0;
+    bool FHidden = false;
+    bool FCustom = false;
+    bool FSizeSet = false;
+};
+
+class TRow : public TCustomRowCol {
+public:
+    // Points, 0..409.5; outside raises EXLSError 4.
+    void SetHeight(double points);
+
+protected:
+    void Spread(const std::function<void(TCustomXLSItem&)>& apply) override;
+
+private:
+    friend class TRows;
+    TRow(TCustomXLSItems& owner, int number);
+};
+
+class TColumn : public TCustomRowCol {
+public:
+    // Characters, 0..255; outside raises EXLSError 4.
+    void SetWidth(double characters);
+
+protected:
+    void Spread(const std::function<void(TCustomXLSItem&)>& apply) override;
+
+private:
+    friend class TColumns;
+    TColumn(TCustomXLSItems& owner, int number);
+};
+
+class TCustomXLSItems {
+public:
+    TCustomXLSItems(const TCustomXLSItems&) = delete;
+    TCustomXLSItems& operator=(const TCustomXLSItems&) = delete;
+    virtual ~TCustomXLSItems();
+
+    TSheet& Sheet() const { return *FSheet; }
+    TFormatContext& FormatContext() const;
+
+    // The registered items, in the order they joined.
+    int Count() const { return static_cast<int>(FIndex.size()); }
+    // The item's position among the registered ones, -1 when not registered.
+    int IndexOf(const TCustomXLSItem& item) const { return item.FIndexPosition; }
+
+    // Registers the item unless Merging is set.
+    void ItemChanged(TCustomXLSItem& item);
+    // While set, a change registers no item.
+    bool Merging() const { return FMerging; }
+    void SetMerging(bool merging) { FMerging = merging; }
+
+protected:
+    explicit TCustomXLSItems(TSheet& sheet);
+    // The item made for the key, registered or not; nullptr when none was made.
+    TCustomXLSItem* Existing(std::uint32_t key) const;
+    TCustomXLSItem& Adopt(std::uint32_t key, std::unique_ptr<TCustomXLSItem> item);
+    // Outside 0..Count-1 raises "List index (i) out of bounds".
+    TCustomXLSItem& At(int index) const;
+    // Every item made, registered or not, in no particular order.
+    void ForEachItem(const std::function<void(TCustomXLSItem&)>& visit) const;
+
+private:
+    TSheet* FSheet;
+    std::unordered_map<std::uint32_t, std::unique_ptr<TCustomXLSItem>> FItems;
+    std::vector<TCustomXLSItem*> FIndex;
+    bool FMerging = false;
+};
+
+class TCells : public TCustomXLSItems {
+public:
+    explicit TCells(TSheet& sheet);
+
+    // The cell, made when there is none. A row outside 0..65535 or a column
+    // outside 0..255 raises EXLSError 5. A new cell takes the format of its row
+    // and column (unless a file is being read).
+    TCell& GetItem(int row, int column);
+    // The registered cell, or nullptr; makes nothing.
+    TCell* Find(int row, int column) const;
+    TCell& ItemAt(int index) const { return static_cast<TCell&>(At(index)); }
+
+    // Applies a change to every cell of a row (column): registered cells as
+    // usual, cells not yet registered without registering them.
+    void ForEachInRow(int row, const std::function<void(TCustomXLSItem&)>& apply);
+    void ForEachInColumn(int column, const std::function<void(TCustomXLSItem&)>& apply);
+
+private:
+    void InheritFormat(TCell& cell);
+    void ForEachWhere(
+        const std::function<bool(const TCell&)>& match, const std::function<void(TCustomXLSItem&)>& apply);
+};
+
+class TRows : public TCustomXLSItems {
+public:
+    explicit TRows(TSheet& sheet);
+    // A number outside 0..65535 raises EXLSError 5.
+    TRow& GetItem(int number);
+    TRow* Find(int number) const;
+    // The row as made so far, registered or not; nullptr when none was made.
+    TRow* Peek(int number) const;
+    bool Exists(int number) const { return Find(number) != nullptr; }
+    TRow& ItemAt(int index) const { return static_cast<TRow&>(At(index)); }
+};
+
+class TColumns : public TCustomXLSItems {
+public:
+    explicit TColumns(TSheet& sheet);
+    // A number outside 0..255 raises EXLSError 5.
+    TColumn& GetItem(int number);
+    TColumn* Find(int number) const;
+    TColumn* Peek(int number) const;
+    bool Exists(int number) const { return Find(number) != nullptr; }
+    TColumn& ItemAt(int index) const { return static_cast<TColumn&>(At(index)); }
+};
+
+} // namespace xls

@@ -1,0 +1,196 @@
+#include "xls/XLSFile.h"
+
+#include "xls/XLSError.h"
+#include "xls/XLSStrings.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace xls {
+
+namespace {
+
+bool IsBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TSheet
+
+TSheet::TSheet(TWorkbook& workbook)
+    : FWorkbook(&workbook)
+    , FCells(*this)
+    , FColumns(*this)
+    , FRows(*this)
+    , FRanges(*this)
+    , FPageSetup(*this)
+{
+}
+
+TSheet::~TSheet() = default;
+
+TFormatContext& TSheet::FormatContext() const
+{
+    return FWorkbook->FormatContext();
+}
+
+void TSheet::SetName(std::string_view name)
+{
+    if (name == FName)
+        return;
+    if (const int code = FWorkbook->Sheets().CheckName(name, this))
+        throw EXLSError(code);
+    FName = name;
+}
+
+void TSheet::GroupRows(int first, int last)
+{
+    if (last < first)
+        return;
+    if (!IsValidRow(first) || !IsValidRow(last))
+        throw EXLSError(5);
+    for (int row = first; row <= last; ++row)
+        FRows.GetItem(row).Indent();
+}
+
+void TSheet::GroupColumns(int first, int last)
+{
+    if (last < first)
+        return;
+    if (!IsValidColumn(first) || !IsValidColumn(last))
+        throw EXLSError(5);
+    for (int column = first; column <= last; ++column)
+        FColumns.GetItem(column).Indent();
+}
+
+bool TSheet::GetUsedRange(int& firstRow, int& lastRow, int& firstColumn, int& lastColumn) const
+{
+    if (FCells.Count() == 0)
+        return false;
+    firstRow = 65535;
+    lastRow = 0;
+    firstColumn = 255;
+    lastColumn = 0;
+    for (int i = 0; i < FCells.Count(); ++i) {
+        const TCell& cell = FCells.ItemAt(i);
+        firstRow = std::min(firstRow, cell.Row());
+        lastRow = std::max(lastRow, cell.Row());
+        firstColumn = std::min(firstColumn, cell.Column());
+        lastColumn = std::max(lastColumn, cell.Column());
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// TSheets
+
+TSheets::TSheets(TWorkbook& workbook)
+    : FWorkbook(&workbook)
+{
+}
+
+TSheet& TSheets::GetItem(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("List index (" + std::to_string(index) + ") out of bounds !");
+    return *FSheets[index];
+}
+
+TSheet* TSheets::FindByName(std::string_view name) const
+{
+    for (const auto& sheet : FSheets)
+        if (sheet->Name() == name)
+            return sheet.get();
+    return nullptr;
+}
+
+int TSheets::CheckName(std::string_view name, const TSheet* renamed) const
+{
+    const std::size_t length = Utf16Length(name);
+    if (length == 0 || length > 255)
+        return 7;
+    if (std::all_of(name.begin(), name.end(), IsBlankOrControl))
+        return 6;
+    for (const auto& sheet : FSheets)
+        if (sheet.get() != renamed && sheet->Name() == name)
+            return 6;
+    return 0;
+}
+
+TSheet& TSheets::Add(std::string_view name)
+{
+    if (const int code = CheckName(name))
+        throw EXLSError(code);
+    auto sheet = std::make_unique<TSheet>(*FWorkbook);
+    sheet->FName = name;
+    sheet->FIndex = Count();
+    FSheets.push_back(std::move(sheet));
+    return *FSheets.back();
+}
+
+// ---------------------------------------------------------------------------
+// TWorkbook
+
+TWorkbook::TWorkbook(int sheetCount)
+    : FSheets(*this)
+{
+    MakeFormatTables();
+    for (int i = 1; i <= sheetCount; ++i)
+        FSheets.Add("Sheet" + std::to_string(i));
+}
+
+TWorkbook::~TWorkbook()
+{
+    // The sheets' items look at the format tables as they go.
+    FSheets.Clear();
+}
+
+void TWorkbook::MakeFormatTables()
+{
+    FFormatStrings = std::make_unique<TFormatStrings>();
+    FFonts = std::make_unique<TVirtualFontTable>();
+    FXFs = std::make_unique<TVirtualXFTable>();
+    FFormatContext.Fonts = FFonts.get();
+    FFormatContext.XFs = FXFs.get();
+    FFormatContext.FormatStrings = FFormatStrings.get();
+    FFormatContext.Palette = &FPalette;
+}
+
+void TWorkbook::Clear()
+{
+    FSheets.Clear();
+    MakeFormatTables();
+    FPalette.Reset();
+    ProtectionHash = 0;
+}
+
+platform::CodePage TWorkbook::TextCodePage() const
+{
+    return CodePageOf(FCodePage);
+}
+
+// ---------------------------------------------------------------------------
+// TXLSFile
+
+TXLSFile::TXLSFile()
+{
+    SetCodePage(0);
+    SetListSeparator(';');
+}
+
+void TXLSFile::Clear()
+{
+    FWorkbook.Clear();
+    FLoaded = false;
+}
+
+void TXLSFile::SetCodePage(std::uint32_t codePage)
+{
+    CodePageOf(codePage); // refuses the code pages we have no table for
+    FWorkbook.FCodePage = codePage == 0 ? 1251 : codePage;
+}
+
+} // namespace xls

@@ -1,0 +1,207 @@
+#pragma once
+// TXLSFile, the one object of the workbook library that the rest of the program
+// holds, and the workbook model behind it: TWorkbook, its sheets and their parts.
+
+#include "xls/XLSCells.h"
+#include "xls/XLSFormats.h"
+#include "xls/XLSImages.h"
+#include "xls/XLSPageSetup.h"
+#include "xls/XLSPalette.h"
+#include "xls/XLSRanges.h"
+
+#include "platform/CodePage.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xls {
+
+class TWorkbook;
+
+class TSheet {
+public:
+    explicit TSheet(TWorkbook& workbook);
+    TSheet(const TSheet&) = delete;
+    TSheet& operator=(const TSheet&) = delete;
+    ~TSheet();
+
+    TWorkbook& Workbook() const { return *FWorkbook; }
+    TCells& Cells() { return FCells; }
+    const TCells& Cells() const { return FCells; }
+    TColumns& Columns() { return FColumns; }
+    const TColumns& Columns() const { return FColumns; }
+    TRows& Rows() { return FRows; }
+    const TRows& Rows() const { return FRows; }
+    TRanges& Ranges() { return FRanges; }
+    TPageSetup& PageSetup() { return FPageSetup; }
+    TCellCoords& CellCoords() { return FCellCoords; }
+    TXLSImages& Images() { return FImages; }
+    TFormatContext& FormatContext() const;
+
+    // The position in the workbook's sheets.
+    int Index() const { return FIndex; }
+    const std::string& Name() const { return FName; }
+    // Checks the name against the workbook's other sheets: a bad one raises
+    // EXLSError 7 or 6 and keeps the old name. Renaming a sheet to the name it
+    // has is no change and no error.
+    void SetName(std::string_view name);
+
+    // Raise the outline level of the rows (columns) first..last by one, making
+    // them as needed; nothing when last < first. A number outside the sheet
+    // raises EXLSError 5.
+    void GroupRows(int first, int last);
+    void GroupColumns(int first, int last);
+
+    // The smallest and largest row and column over the registered cells; false
+    // when there is none.
+    bool GetUsedRange(int& firstRow, int& lastRow, int& firstColumn, int& lastColumn) const;
+
+    std::uint16_t ProtectionHash = 0;
+    std::uint16_t ProtectionOptions = 0x4400;
+    bool Visible = true;
+    bool ShowGrid = true;
+    bool RightToLeft = false;
+    bool ShowHeaders = true;
+    bool ShowZeros = true;
+    std::uint16_t FrozenRows = 0;
+    std::uint8_t FrozenColumns = 0;
+    std::uint8_t Zoom = 100;
+    bool PageBreakPreview = false;
+
+private:
+    friend class TSheets;
+
+    TWorkbook* FWorkbook;
+    TCells FCells;
+    TColumns FColumns;
+    TRows FRows;
+    TRanges FRanges;
+    int FIndex = 0;
+    std::string FName;
+    TPageSetup FPageSetup;
+    TCellCoords FCellCoords;
+    TXLSImages FImages;
+};
+
+class TSheets {
+public:
+    explicit TSheets(TWorkbook& workbook);
+    TSheets(const TSheets&) = delete;
+    TSheets& operator=(const TSheets&) = delete;
+
+    TWorkbook& Workbook() const { return *FWorkbook; }
+    // Outside 0..Count-1 raises std::out_of_range "List index (i) out of bounds !".
+    TSheet& GetItem(int index) const;
+    int Count() const { return static_cast<int>(FSheets.size()); }
+    // The first sheet of exactly that name (case-sensitive), or nullptr.
+    TSheet* FindByName(std::string_view name) const;
+    // 0 when the name may be given, else the EXLSError code: 7 for a length
+    // outside 1..255 (UTF-16 units), 6 for a name of blanks and control
+    // characters only or the name of another sheet than renamed.
+    int CheckName(std::string_view name, const TSheet* renamed = nullptr) const;
+    // Appends a sheet of that name; a bad name raises EXLSError.
+    TSheet& Add(std::string_view name);
+    void Clear() { FSheets.clear(); }
+
+private:
+    TWorkbook* FWorkbook;
+    std::vector<std::unique_ptr<TSheet>> FSheets;
+};
+
+class TWorkbook {
+public:
+    // With that many sheets, named "Sheet1", "Sheet2", ...
+    explicit TWorkbook(int sheetCount = 1);
+    TWorkbook(const TWorkbook&) = delete;
+    TWorkbook& operator=(const TWorkbook&) = delete;
+    ~TWorkbook();
+
+    TSheets& Sheets() { return FSheets; }
+    const TSheets& Sheets() const { return FSheets; }
+    TFormatStrings& FormatStrings() { return *FFormatStrings; }
+    TVirtualFontTable& Fonts() { return *FFonts; }
+    TVirtualXFTable& XFs() { return *FXFs; }
+    TXLSPalette& Palette() { return FPalette; }
+    TFormatContext& FormatContext() { return FFormatContext; }
+
+    // Frees the sheets (none is left) and makes the format tables and the
+    // palette new; the load state stays.
+    void Clear();
+    std::uint8_t LoadState() const { return FFormatContext.LoadState; }
+    void SetLoadState(std::uint8_t state) { FFormatContext.LoadState = state; }
+
+    // Non-zero: the workbook is protected.
+    std::uint16_t ProtectionHash = 0;
+    bool IsProtected() const { return ProtectionHash != 0; }
+
+    // The Windows code page of the 8-bit texts of the workbook's files, and the
+    // separator of function arguments in formula texts (set through TXLSFile).
+    std::uint32_t CodePage() const { return FCodePage; }
+    platform::CodePage TextCodePage() const;
+    char ListSeparator() const { return FListSeparator; }
+
+private:
+    friend class TXLSFile;
+    void MakeFormatTables();
+
+    TSheets FSheets;
+    std::unique_ptr<TFormatStrings> FFormatStrings;
+    std::unique_ptr<TVirtualFontTable> FFonts;
+    std::unique_ptr<TVirtualXFTable> FXFs;
+    TXLSPalette FPalette;
+    TFormatContext FFormatContext;
+    std::uint32_t FCodePage = 1251;
+    char FListSeparator = ';';
+};
+
+// The options a load reads with.
+struct TXLSReadOptions {
+    // Blank cells that carry only a format.
+    bool ReadBlanks = true;
+    bool ReadRows = true;
+    bool ReadColumns = true;
+    bool ReadFormulas = true;
+    // A formula that cannot be decoded fails the load instead of being dropped.
+    bool StrictFormulas = false;
+    // Drawings and pictures.
+    bool ReadDrawings = true;
+};
+
+class TXLSFile {
+public:
+    // A workbook with one sheet, "Sheet1"; the code page 1251 (the program's
+    // ANSI code page) and the list separator ";" (the program's Russian locale).
+    TXLSFile();
+    TXLSFile(const TXLSFile&) = delete;
+    TXLSFile& operator=(const TXLSFile&) = delete;
+
+    TWorkbook& Workbook() { return FWorkbook; }
+    const TWorkbook& Workbook() const { return FWorkbook; }
+
+    // True after a successful load, false after Clear.
+    bool Loaded() const { return FLoaded; }
+    void SetLoaded(bool loaded) { FLoaded = loaded; }
+    // Empties the workbook (no sheet is left) and clears Loaded.
+    void Clear();
+
+    std::uint32_t CodePage() const { return FWorkbook.FCodePage; }
+    // 0 (the ANSI code page, 1251), 1251, 866 or 1252; others raise
+    // std::invalid_argument.
+    void SetCodePage(std::uint32_t codePage);
+    char ListSeparator() const { return FWorkbook.FListSeparator; }
+    void SetListSeparator(char separator) { FWorkbook.FListSeparator = separator; }
+
+    TXLSReadOptions ReadOptions;
+    // Told the share of a load or save done, 0..1.
+    std::function<void(double)> OnProgress;
+
+private:
+    TWorkbook FWorkbook;
+    bool FLoaded = false;
+};
+
+} // namespace xls

@@ -1,0 +1,175 @@
+#pragma once
+// Fonts and cell formats (XF records), each kept once in an interning table of
+// fixed-size records, their BIFF8 bodies, the number-format table with its
+// built-in formats, and the kinds of number formats.
+
+#include "xls/XLSContainers.h"
+#include "xls/XLSPalette.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xls {
+
+struct TXLSFont {
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    // The BIFF underline type of a font read from a file (0 none, 1 single,
+    // 2 double, 33 single accounting, 34 double accounting).
+    std::uint8_t UnderlineKind = 0;
+    // 0 none, 1 superscript, 2 subscript.
+    std::uint8_t Script = 0;
+    std::uint8_t ColorIndex = 57;
+    // Points.
+    std::uint16_t Size = 10;
+    // At most 100 UTF-16 code units; the record cuts a longer name.
+    std::string Name = "Arial";
+
+    bool operator==(const TXLSFont&) const = default;
+};
+
+struct TXLSXF {
+    std::uint16_t FontIndex = 0;
+    // The position in the workbook's TFormatStrings, not the BIFF8 format index.
+    std::uint16_t FormatIndex = 0;
+    std::uint8_t HorizontalAlignment = 0;
+    std::uint8_t VerticalAlignment = 2;
+    std::uint8_t Rotation = 0;
+    bool WrapText = false;
+    std::uint8_t FillPattern = 0;
+    std::uint8_t PatternColor = 57;
+    // The visible colour of a solid fill.
+    std::uint8_t FillColor = 58;
+    bool MergeCell = false;
+    std::uint8_t Indent = 0;
+    // Left, right, top, bottom.
+    std::uint8_t BorderColor[4] = { 58, 58, 58, 58 };
+    std::uint8_t BorderStyle[4] = { 0, 0, 0, 0 };
+    bool IsStyle = false;
+    bool Locked = true;
+
+    bool operator==(const TXLSXF&) const = default;
+};
+
+// The record texts that the tables intern: 209 bytes a font, 23 bytes an XF,
+// compared as a whole.
+std::string FontRecordText(const TXLSFont& font);
+TXLSFont FontFromRecordText(std::string_view record);
+std::string XFRecordText(const TXLSXF& xf);
+TXLSXF XFFromRecordText(std::string_view record);
+
+// No number format, wrap, pattern, merge or indent, locked, no border: the test
+// the reader applies to blank cells.
+bool IsPlainXF(const TXLSXF& xf);
+
+// The BIFF8 FONT and XF record bodies. A body too short for its fields raises
+// EXLSError 1.
+std::string FontToBiff(const TXLSFont& font);
+TXLSFont BiffToFont(std::string_view body);
+std::string XFToBiff(const TXLSXF& xf);
+TXLSXF BiffToXF(std::string_view body);
+
+// The interning table: each record once, as a byte string, in insertion order; a
+// record's index is its position and names the same bytes for the table's life.
+class TVirtualDataTable {
+public:
+    TVirtualDataTable();
+    int Count() const { return FList.Count(); }
+    const std::string& Get(int index) const { return FList.Get(index); }
+    void Clear() { FList.Clear(); }
+    // Appends even when present.
+    int Add(std::string record) { return FList.Add(std::move(record)); }
+    int IndexOf(std::string_view record) { return FList.IndexOf(record); }
+    int FindOrAdd(std::string_view record);
+    // FindOrAdd (New) when New differs from Old, else IndexOf (Old).
+    int Intern(std::string_view oldRecord, std::string_view newRecord);
+
+private:
+    THashedStringList FList;
+};
+
+class TVirtualFontTable {
+public:
+    // Holds the default font at index 0.
+    TVirtualFontTable();
+    int Count() const { return FTable.Count(); }
+    // Outside the table: the list index error.
+    TXLSFont GetRecord(int index) const { return FontFromRecordText(FTable.Get(index)); }
+    // Interns the font: the index of an equal font, added when there is none.
+    int Store(const TXLSFont& font) { return FTable.FindOrAdd(FontRecordText(font)); }
+    // Adds without interning, so that positions follow a file's font indices.
+    int Append(const TXLSFont& font) { return FTable.Add(FontRecordText(font)); }
+    // Empties the table (no default font either).
+    void Clear() { FTable.Clear(); }
+
+private:
+    TVirtualDataTable FTable;
+};
+
+class TVirtualXFTable {
+public:
+    // Holds the default XF at index 0, which is DefaultIndex.
+    TVirtualXFTable();
+    int Count() const { return FTable.Count(); }
+    TXLSXF GetRecord(int index) const { return XFFromRecordText(FTable.Get(index)); }
+    int Store(const TXLSXF& xf) { return FTable.FindOrAdd(XFRecordText(xf)); }
+    int Append(const TXLSXF& xf) { return FTable.Add(XFRecordText(xf)); }
+    void Clear() { FTable.Clear(); }
+
+    int DefaultIndex() const { return FDefaultIndex; }
+    // DefaultIndex := the first record equal to the default XF, added when none
+    // is (the reader calls it after reading).
+    void ResolveDefault();
+
+private:
+    TVirtualDataTable FTable;
+    int FDefaultIndex = 0;
+};
+
+struct TFormatString {
+    // The BIFF8 format index.
+    std::uint16_t Index = 0;
+    std::string Text;
+};
+
+// The number formats of a workbook: the 36 built-in ones first (so position 13 is
+// "mm/dd/yy"), then those a file or a caller adds.
+class TFormatStrings {
+public:
+    static constexpr int BuiltInCount = 36;
+
+    TFormatStrings();
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    const TFormatString& Get(int position) const;
+    // The position of the format index, or -1.
+    int Find(int index) const;
+    // Replaces the text of an existing index, else appends; answers the position.
+    int AddOrReplace(std::string_view text, std::uint16_t index);
+    std::uint16_t MaxIndex() const { return FMaxIndex; }
+
+private:
+    std::vector<TFormatString> FEntries;
+    std::uint16_t FMaxIndex = 0;
+};
+
+// What the cells, rows and columns of a workbook share: its font, XF and number
+// format tables and its palette, and where a load stands (0 new, 1 while a file
+// is read, 2 after it was read).
+struct TFormatContext {
+    TVirtualFontTable* Fonts = nullptr;
+    TVirtualXFTable* XFs = nullptr;
+    TFormatStrings* FormatStrings = nullptr;
+    TXLSPalette* Palette = nullptr;
+    std::uint8_t LoadState = 0;
+};
+
+// The kind of a number format: "general", "double", "integer", "date", "text",
+// or empty when a built-in index tells nothing.
+std::string FormatKindOfIndex(int index);
+std::string FormatKindOfText(std::string_view text);
+
+} // namespace xls

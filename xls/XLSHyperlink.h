@@ -1,0 +1,44 @@
+#pragma once
+// The hyperlink object of a BIFF8 HLINK record (the published hyperlink object
+// layout): a URL, a file path, a network path or a place inside the workbook.
+
+#include "platform/CodePage.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace xls {
+
+enum THyperlinkKind {
+    HyperlinkAutomatic = 0,
+    HyperlinkUrl = 1,
+    HyperlinkFile = 2,
+    HyperlinkNetworkPath = 3,
+    HyperlinkPlace = 4,
+};
+
+// The kind of an address, tested on its lower-case form in this order: "!" a place
+// in the workbook; two leading backslashes a network path; "http" at the start, or
+// "@", a URL; ":" or a backslash a file; anything else a URL.
+int HyperlinkKindOf(std::string_view address);
+
+// The hyperlink object that follows the cell range in an HLINK record body; kind 0
+// (or one not known) takes HyperlinkKindOf. Empty for an empty address.
+std::string BuildHyperlinkData(std::string_view address, int kind);
+
+struct THyperlinkData {
+    std::uint16_t FirstRow = 0;
+    std::uint16_t LastRow = 0;
+    std::uint16_t FirstColumn = 0;
+    std::uint16_t LastColumn = 0;
+    int Kind = HyperlinkUrl;
+    std::string Address;
+};
+
+// The whole HLINK record body: cell range, kind and address. The 8-bit path of a
+// file link is read in the given code page. Data that ends early raises
+// EXLSError 16.
+THyperlinkData ParseHyperlinkData(std::string_view body, platform::CodePage cp);
+
+} // namespace xls

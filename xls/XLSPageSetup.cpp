@@ -1,0 +1,37 @@
+#include "xls/XLSPageSetup.h"
+
+namespace xls {
+
+namespace {
+
+std::string JoinSections(const std::string& left, const std::string& center, const std::string& right)
+{
+    std::string text;
+    if (!left.empty())
+        text += "&L" + left;
+    if (!center.empty())
+        text += "&C" + center;
+    if (!right.empty())
+        text += "&R" + right;
+    return text;
+}
+
+} // namespace
+
+TPageSetup::TPageSetup(TSheet& sheet)
+    : FSheet(&sheet)
+    , FPrintArea(sheet)
+{
+}
+
+std::string TPageSetup::HeaderText() const
+{
+    return JoinSections(HeaderLeft, HeaderCenter, HeaderRight);
+}
+
+std::string TPageSetup::FooterText() const
+{
+    return JoinSections(FooterLeft, FooterCenter, FooterRight);
+}
+
+} // namespace xls
