@@ -1,7 +1,7 @@
 #pragma once
-// Conversions between pixels, points and column-width characters. The original
-// took them from the screen's resolution; here the screen is always 96 dots per
-// inch, so a workbook comes out the same on every machine.
+// Conversions between pixels, points and column-width characters. They depend on
+// the screen's resolution; the library takes it as 96 dots per inch always, so
+// that a workbook comes out the same on every machine.
 
 namespace xls {
 

@@ -214,3 +214,20 @@ TEST(Workbook, SheetsShareTheFormatTablesButNotTheirCells)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Workbook, NearestColoursUseTheWorkbooksOwnPalette)
+{
+    TXLSFile changed;
+    TXLSFile plain;
+    changed.Workbook().Palette().SetPaletteColor(40, 0x123456);
+    TCell& a = changed.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0);
+    TCell& b = plain.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0);
+    a.SetFillColor(0x123456);
+    b.SetFillColor(0x123456);
+    EXPECT_EQ(a.FillColorIndex(), 40);
+    EXPECT_NE(b.FillColorIndex(), 40);
+}
+
+} // namespace
