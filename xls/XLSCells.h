@@ -8,6 +8,7 @@
 // An item, once handed out, stays valid as long as its sheet: the collection keeps
 // every item it made, registered or not.
 
+#include "xls/XLSError.h"
 #include "xls/XLSFormats.h"
 #include "xls/XLSPalette.h"
 #include "xls/XLSValue.h"
@@ -25,6 +26,7 @@ namespace xls {
 class TCustomXLSItems;
 class TCells;
 class TSheet;
+template<class TItem, int MaxNumber> class TNumberedItems;
 
 // The sides of a border; BorderAll sets all four.
 enum TBorderSide { BorderLeft = 0, BorderRight = 1, BorderTop = 2, BorderBottom = 3, BorderAll = 4 };
@@ -214,7 +216,7 @@ protected:
     void Spread(const std::function<void(TCustomXLSItem&)>& apply) override;
 
 private:
-    friend class TRows;
+    friend class TNumberedItems<TRow, 65535>;
     TRow(TCustomXLSItems& owner, int number);
 };
 
@@ -227,7 +229,7 @@ protected:
     void Spread(const std::function<void(TCustomXLSItem&)>& apply) override;
 
 private:
-    friend class TColumns;
+    friend class TNumberedItems<TColumn, 255>;
     TColumn(TCustomXLSItems& owner, int number);
 };
 
@@ -291,27 +293,56 @@ private:
         const std::function<bool(const TCell&)>& match, const std::function<void(TCustomXLSItem&)>& apply);
 };
 
-class TRows : public TCustomXLSItems {
+// Rows and columns: items keyed by their number, 0..MaxNumber.
+template<class TItem, int MaxNumber> class TNumberedItems : public TCustomXLSItems {
 public:
-    explicit TRows(TSheet& sheet);
-    // A number outside 0..65535 raises EXLSError 5.
-    TRow& GetItem(int number);
-    TRow* Find(int number) const;
-    // The row as made so far, registered or not; nullptr when none was made.
-    TRow* Peek(int number) const;
+    // A number outside 0..MaxNumber raises EXLSError 5.
+    TItem& GetItem(int number)
+    {
+        if (number < 0 || number > MaxNumber)
+            throw EXLSError(5);
+        if (TItem* item = Peek(number))
+            return *item;
+        return static_cast<TItem&>(
+            Adopt(static_cast<std::uint32_t>(number), std::unique_ptr<TItem>(new TItem(*this, number))));
+    }
+    // The registered item, or nullptr.
+    TItem* Find(int number) const
+    {
+        TItem* item = Peek(number);
+        return item && item->Registered() ? item : nullptr;
+    }
+    // The item as made so far, registered or not; nullptr when none was made.
+    TItem* Peek(int number) const
+    {
+        if (number < 0 || number > MaxNumber)
+            return nullptr;
+        return static_cast<TItem*>(Existing(static_cast<std::uint32_t>(number)));
+    }
     bool Exists(int number) const { return Find(number) != nullptr; }
-    TRow& ItemAt(int index) const { return static_cast<TRow&>(At(index)); }
+    TItem& ItemAt(int index) const { return static_cast<TItem&>(At(index)); }
+
+protected:
+    explicit TNumberedItems(TSheet& sheet)
+        : TCustomXLSItems(sheet)
+    {
+    }
 };
 
-class TColumns : public TCustomXLSItems {
+class TRows : public TNumberedItems<TRow, 65535> {
 public:
-    explicit TColumns(TSheet& sheet);
-    // A number outside 0..255 raises EXLSError 5.
-    TColumn& GetItem(int number);
-    TColumn* Find(int number) const;
-    TColumn* Peek(int number) const;
-    bool Exists(int number) const { return Find(number) != nullptr; }
-    TColumn& ItemAt(int index) const { return static_cast<TColumn&>(At(index)); }
+    explicit TRows(TSheet& sheet)
+        : TNumberedItems(sheet)
+    {
+    }
+};
+
+class TColumns : public TNumberedItems<TColumn, 255> {
+public:
+    explicit TColumns(TSheet& sheet)
+        : TNumberedItems(sheet)
+    {
+    }
 };
 
 } // namespace xls
