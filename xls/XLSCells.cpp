@@ -5,6 +5,7 @@
 #include "xls/XLSStrings.h"
 #include "xls/XLSUnits.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace xls {
@@ -574,7 +575,15 @@ void TCells::InheritFormat(TCell& cell)
     const auto pick = [](int rowValue, int columnValue, int defaultValue) {
         return rowValue != defaultValue ? rowValue : columnValue;
     };
-    SetMerging(true);
+    struct TMergingScope {
+        TCells& Cells;
+        explicit TMergingScope(TCells& cells)
+            : Cells(cells)
+        {
+            Cells.SetMerging(true);
+        }
+        ~TMergingScope() { Cells.SetMerging(false); }
+    } merging(*this);
     for (int side = 0; side < 4; ++side)
         cell.SetBorderColorIndex(side, pick(r.BorderColor[side], c.BorderColor[side], DefaultBorderColor));
     for (int side = 0; side < 4; ++side)
@@ -596,8 +605,8 @@ void TCells::InheritFormat(TCell& cell)
     cell.SetFontScript(pick(rf.Script, cf.Script, 0));
     cell.SetFontName(rf.Name != "Arial" ? rf.Name : cf.Name);
     cell.SetFontColorIndex(pick(rf.ColorIndex, cf.ColorIndex, DefaultFontColor));
-    cell.SetFontSize(pick(rf.Size, cf.Size, 10));
-    SetMerging(false);
+    // A font of a damaged file may have a size no setter takes.
+    cell.SetFontSize(std::clamp(pick(rf.Size, cf.Size, 10), 1, 409));
 }
 
 void TCells::ForEachWhere(

@@ -474,3 +474,25 @@ TEST_F(RowsAndColumns, OutlineLevelsStopAtSeven)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RowsAndColumns, AFontOfADamagedFileDoesNotStopNewCells)
+{
+    TXLSFont huge;
+    huge.Size = 3000; // as a FONT record may say
+    const int font = Workbook.Fonts().Append(huge);
+    TXLSXF xf;
+    xf.FontIndex = static_cast<std::uint16_t>(font);
+    const int index = Workbook.XFs().Append(xf);
+    Sheet.Rows().GetItem(0).SetXFIndex(index);
+    Sheet.Columns().GetItem(0).SetFillColorIndex(3);
+    TCell& cell = Cells.GetItem(0, 0);
+    EXPECT_EQ(cell.FontSize(), 409);
+    EXPECT_EQ(cell.FillColorIndex(), 3);
+    EXPECT_FALSE(Cells.Merging());
+    cell.SetValue(1);
+    EXPECT_TRUE(cell.Registered());
+}
+
+} // namespace
