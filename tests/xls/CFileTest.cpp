@@ -1,0 +1,230 @@
+// TCFile: creating, committing, opening read-only, finding streams, and the
+// stream's reads, writes and positions.
+#include "CompoundFileTestSupport.h"
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+using namespace xls;
+using xlstest::Pattern;
+using xlstest::TempDir;
+
+namespace {
+
+void ExpectCFileError(const std::function<void()>& action, std::uint8_t code, const char* message)
+{
+    try {
+        action();
+        ADD_FAILURE() << "no ECFileError " << int(code);
+    } catch (const ECFileError& e) {
+        EXPECT_EQ(e.ErrorCode(), code) << e.Reason();
+        EXPECT_STREQ(e.what(), message);
+    }
+}
+
+std::filesystem::path WriteSample(const TempDir& dir, const std::string& name)
+{
+    TCFile file(TCFile::cfCreate, dir / name);
+    TCFileStream& book = file.Root().CreateStream("Workbook");
+    EXPECT_TRUE(book.WriteBuffer(Pattern(5000, 1).data(), 5000));
+    file.Root().CreateStream("\x05SummaryInformation").WriteDWord(0x12345678);
+    file.Commit();
+    return dir / name;
+}
+
+} // namespace
+
+TEST(CFile, CreateCommitAndOpen)
+{
+    TempDir dir;
+    const auto path = WriteSample(dir, "book.xls");
+    TCFile file(TCFile::cfOpenRead, path);
+    ASSERT_EQ(file.Root().Children().size(), 2u);
+    TCFileStream* book = file.Root().FindStream("Workbook");
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->Data(), Pattern(5000, 1));
+    TCFileStream* summary = file.Root().FindStream("\x05SummaryInformation");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->Size(), 4);
+    EXPECT_EQ(file.Root().Name(), "Root Entry");
+}
+
+TEST(CFile, FindItemIgnoresLetterCase)
+{
+    TempDir dir;
+    for (const char* stored : { "WORKBOOK", "workbook", "Workbook" }) {
+        const auto path = dir / (std::string(stored) + ".xls");
+        {
+            TCFile file(TCFile::cfCreate, path);
+            file.Root().CreateStream(stored).WriteByte(7);
+            file.Commit();
+        }
+        TCFile file(TCFile::cfOpenRead, path);
+        TCFileItem* item = file.Root().FindItem("Workbook");
+        ASSERT_NE(item, nullptr) << stored;
+        EXPECT_EQ(item->Name(), stored);
+        EXPECT_EQ(file.Root().FindItem("Workbook2"), nullptr);
+    }
+}
+
+TEST(CFile, CyrillicNamesSurvive)
+{
+    TempDir dir;
+    {
+        TCFile file(TCFile::cfCreate, dir / "ru.xls");
+        file.Root().CreateStream("Отчёт").WriteByte(1);
+        file.Commit();
+    }
+    TCFile file(TCFile::cfOpenRead, dir / "ru.xls");
+    ASSERT_NE(file.Root().FindItem("ОТЧЁТ"), nullptr);
+    EXPECT_EQ(file.Root().Children()[0]->Name(), "Отчёт");
+}
+
+TEST(CFile, OpenMissingFile)
+{
+    TempDir dir;
+    ExpectCFileError([&] { TCFile file(TCFile::cfOpenRead, dir / "missing.xls"); }, 3,
+        "Can not open a file (probably it is already opened or does not exist)");
+    ExpectCFileError([&] { TCFile file(TCFile::cfOpenRead, dir.Path); }, 3,
+        "Can not open a file (probably it is already opened or does not exist)");
+}
+
+TEST(CFile, CreateInMissingFolder)
+{
+    TempDir dir;
+    ExpectCFileError(
+        [&] { TCFile file(TCFile::cfCreate, dir / "no" / "such" / "book.xls"); }, 0, "Can not create a file");
+}
+
+TEST(CFile, SecondStreamOfOneNameIsRefused)
+{
+    TCFile file(TCFile::cfMemory, {});
+    file.Root().CreateStream("Workbook");
+    ExpectCFileError([&] { file.Root().CreateStream("WORKBOOK"); }, 1, "Can not create a stream");
+    ExpectCFileError([&] { file.Root().CreateStream(std::string(32, 'a')); }, 1, "Can not create a stream");
+    ExpectCFileError([&] { file.Root().CreateStream(""); }, 1, "Can not create a stream");
+}
+
+TEST(CFile, NoStreamInReadOnlyFile)
+{
+    TempDir dir;
+    TCFile file(TCFile::cfOpenRead, WriteSample(dir, "book.xls"));
+    ExpectCFileError([&] { file.Root().CreateStream("New"); }, 1, "Can not create a stream");
+    TCFileStream* book = file.Root().FindStream("Workbook");
+    EXPECT_EQ(book->Write("x", 1), 0);
+    EXPECT_FALSE(book->WriteByte(1));
+}
+
+TEST(CFile, UncommittedFileLeavesTargetAlone)
+{
+    TempDir dir;
+    const auto path = WriteSample(dir, "book.xls");
+    const auto before = xlstest::ReadFileBytes(path);
+    {
+        TCFile file(TCFile::cfCreate, path);
+        file.Root().CreateStream("Workbook").WriteByte(1);
+    }
+    EXPECT_EQ(xlstest::ReadFileBytes(path), before);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.Path), std::filesystem::directory_iterator()),
+        1)
+        << "no temporary file is left behind";
+}
+
+TEST(CFile, CommitOverDirectoryFails)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "taken.xls");
+    TCFile file(TCFile::cfCreate, dir / "taken.xls");
+    file.Root().CreateStream("Workbook").WriteByte(1);
+    ExpectCFileError([&] { file.Commit(); }, 7, "Can not commit a storage");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.xls"));
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.Path), std::filesystem::directory_iterator()),
+        1);
+}
+
+// A write that the system cuts short (here the file size limit) is a failed
+// commit, and the old file stays whole.
+TEST(CFile, ShortWriteFailsCommit)
+{
+    TempDir dir;
+    const auto path = WriteSample(dir, "book.xls");
+    const auto before = xlstest::ReadFileBytes(path);
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    {
+        TCFile file(TCFile::cfCreate, path);
+        file.Root().CreateStream("Workbook").WriteBuffer(Pattern(200000, 2).data(), 200000);
+        rlimit small = old;
+        small.rlim_cur = 65536;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        ExpectCFileError([&] { file.Commit(); }, 7, "Can not commit a storage");
+        setrlimit(RLIMIT_FSIZE, &old);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(xlstest::ReadFileBytes(path), before);
+}
+
+TEST(CFile, MemoryFileRoundTrip)
+{
+    TCFile file(TCFile::cfMemory, "ignored");
+    file.Root().CreateStream("Workbook").WriteBuffer(Pattern(3000, 3).data(), 3000);
+    file.Commit();
+    auto copy = TCFile::CreateFromStream(file.Bytes());
+    ASSERT_NE(copy->Root().FindStream("workbook"), nullptr);
+    EXPECT_EQ(copy->Root().FindStream("workbook")->Data(), Pattern(3000, 3));
+}
+
+TEST(CFile, CreateFromDamagedBytes)
+{
+    std::vector<std::uint8_t> bytes(2048, 0xAB);
+    ExpectCFileError([&] { TCFile::CreateFromStream(bytes); }, 0, "Can not create a file");
+}
+
+TEST(CFile, StreamReadsAndSeeks)
+{
+    TCFile file(TCFile::cfMemory, {});
+    TCFileStream& s = file.Root().CreateStream("S");
+    EXPECT_TRUE(s.WriteByte(0x01));
+    EXPECT_TRUE(s.WriteWord(0x0302));
+    EXPECT_TRUE(s.WriteDWord(0x07060504));
+    EXPECT_EQ(s.Size(), 7);
+    EXPECT_EQ(s.Seek(-3, 1), 4);
+    EXPECT_EQ(s.Size(), 7);
+    EXPECT_EQ(s.Position(), 4) << "Size leaves the position where it was";
+    std::uint16_t word = 0;
+    EXPECT_TRUE(s.ReadWord(word));
+    EXPECT_EQ(word, 0x0605);
+    EXPECT_EQ(s.Seek(0, 2), 7);
+    EXPECT_FALSE(s.ReadWord(word));
+    EXPECT_EQ(s.Seek(-10, 1), 7) << "before the start is refused";
+    s.SetPosition(1);
+    std::uint8_t buffer[10] = {};
+    EXPECT_EQ(s.Read(buffer, 10), 6);
+    EXPECT_EQ(buffer[0], 0x02);
+    s.SetPosition(5);
+    EXPECT_TRUE(s.ReadBuffer(buffer, 10)) << "true as soon as one byte came";
+    EXPECT_FALSE(s.ReadBuffer(buffer, 10));
+    EXPECT_FALSE(s.ReadBuffer(nullptr, 1));
+    EXPECT_FALSE(s.WriteBuffer(nullptr, 1));
+    // A writable stream may be positioned past its end; a write fills the gap.
+    s.SetPosition(10);
+    EXPECT_TRUE(s.WriteByte(9));
+    EXPECT_EQ(s.Size(), 11);
+    EXPECT_EQ(s.Data()[8], 0);
+}
+
+TEST(CFile, SetPositionPastEndOfReadOnlyStream)
+{
+    TempDir dir;
+    TCFile file(TCFile::cfOpenRead, WriteSample(dir, "book.xls"));
+    TCFileStream* book = file.Root().FindStream("Workbook");
+    book->SetPosition(5000);
+    EXPECT_EQ(book->Position(), 5000);
+    ExpectCFileError([&] { book->SetPosition(5001); }, 6, "Can not set stream position");
+    ExpectCFileError([&] { book->SetPosition(-1); }, 6, "Can not set stream position");
+    EXPECT_EQ(book->Position(), 5000);
+}

@@ -1,0 +1,172 @@
+#pragma once
+// Helpers of the compound file and encryption tests: temporary folders, whole
+// files, the oracle script, and a listing of a compound file in the form the
+// oracle prints ("D path" and "S path size md5", sorted).
+
+#include "xls/CFile.h"
+#include "xls/Encryption.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace xlstest {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::random_device random;
+        Path = fs::temp_directory_path()
+            / ("ortamir_xls_" + std::to_string(random()) + std::to_string(random()));
+        fs::create_directories(Path);
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(Path, ec);
+    }
+    fs::path operator/(const std::string& name) const { return Path / name; }
+    fs::path Path;
+};
+
+inline std::vector<std::uint8_t> ReadFileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+inline void WriteFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string Quote(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs a shell command; its standard output, and its exit status in `status`.
+inline std::string Run(const std::string& command, int& status)
+{
+    std::string output;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        status = -1;
+        return output;
+    }
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    status = ::pclose(pipe);
+    return output;
+}
+
+inline fs::path FixturePath(const std::string& name)
+{
+    return fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "fixtures" / name;
+}
+
+// The oracle script; a failing oracle fails the test.
+inline std::string Oracle(const std::vector<std::string>& args)
+{
+    std::string command = Quote(ORTAMIR_PYTHON) + " "
+        + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "cfb_oracle.py").string());
+    for (const std::string& arg : args)
+        command += " " + Quote(arg);
+    int status = 0;
+    std::string output = Run(command, status);
+    EXPECT_EQ(status, 0) << command << "\n" << output;
+    return output;
+}
+
+inline std::string Hex(std::span<const std::uint8_t> bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+inline std::string Escape(const std::string& name)
+{
+    std::string out;
+    char buffer[8];
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", static_cast<unsigned char>(c));
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+inline void ListStorage(
+    const xls::TCFileStorage& storage, const std::string& prefix, std::vector<std::string>& lines)
+{
+    for (const auto& item : storage.Children()) {
+        const std::string path = prefix + Escape(item->Name());
+        if (item->IsStorage()) {
+            lines.push_back("D " + path);
+            ListStorage(static_cast<const xls::TCFileStorage&>(*item), path + "/", lines);
+        } else {
+            const auto& data = static_cast<const xls::TCFileStream&>(*item).Data();
+            lines.push_back(
+                "S " + path + " " + std::to_string(data.size()) + " " + Hex(xls::MD5Digest(data)));
+        }
+    }
+}
+
+inline std::vector<std::string> Listing(const xls::TCFile& file)
+{
+    std::vector<std::string> lines;
+    ListStorage(file.Root(), "", lines);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+inline std::vector<std::uint8_t> Pattern(std::size_t size, std::uint32_t seed)
+{
+    std::vector<std::uint8_t> bytes(size);
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (auto& b : bytes) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(x >> 24);
+    }
+    return bytes;
+}
+
+} // namespace xlstest

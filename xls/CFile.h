@@ -1,0 +1,171 @@
+#pragma once
+// The compound file that holds a workbook: a tree of storages and streams over
+// our own compound file layer (xls/CompoundFile.h).
+//
+// A file opened read-only is read whole and checked at open; its streams are
+// then served from memory. A new file is built in memory and reaches the disk
+// only through Commit, which writes a temporary file beside the target and
+// renames it over the target when the whole write succeeded. Freeing a new
+// file that was never committed leaves the target as it was: a failed save
+// never passes for a finished one.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xls {
+
+// Code and fixed message of a compound file failure. Reason() tells, for logs
+// and tests, what exactly was wrong; it is not part of the message.
+class ECFileError : public std::runtime_error {
+public:
+    enum : std::uint8_t {
+        CannotCreateFile = 0,
+        CannotCreateStream = 1,
+        CannotCreateStorage = 2,
+        CannotOpenFile = 3,
+        CannotOpenStream = 4,
+        CannotOpenStorage = 5,
+        CannotSetPosition = 6,
+        CannotCommit = 7,
+    };
+
+    explicit ECFileError(std::uint8_t code, std::string reason = {});
+    std::uint8_t ErrorCode() const { return FErrorCode; }
+    const std::string& Reason() const { return FReason; }
+
+    static const char* MessageOf(std::uint8_t code);
+
+private:
+    std::uint8_t FErrorCode;
+    std::string FReason;
+};
+
+class TCFileStorage;
+
+// Names are UTF-8 inside the program; the file holds them as UTF-16.
+class TCFileItem {
+public:
+    virtual ~TCFileItem() = default;
+    const std::string& Name() const { return FName; }
+    virtual bool IsStorage() const = 0;
+
+protected:
+    explicit TCFileItem(std::string name)
+        : FName(std::move(name))
+    {
+    }
+
+private:
+    std::string FName;
+};
+
+class TCFileStream : public TCFileItem {
+public:
+    // Streams are limited to what a 32-bit offset reaches.
+    static constexpr std::int64_t MaxSize = 0x7FFFFFFF;
+
+    bool IsStorage() const override { return false; }
+
+    std::int32_t Read(void* Buffer, std::int32_t Count);
+    // Fails (answers fewer bytes) on a read-only stream and past MaxSize.
+    std::int32_t Write(const void* Buffer, std::int32_t Count);
+    // Origin 0 start, 1 current, 2 end. A position before the start, or past
+    // the end of a read-only stream, is refused: the position stays.
+    std::int64_t Seek(std::int32_t Offset, int Origin);
+    std::int64_t Size() const { return static_cast<std::int64_t>(FData.size()); }
+    std::int64_t Position() const { return FPosition; }
+    // ECFileError 6 when the position cannot be reached.
+    void SetPosition(std::int64_t Position);
+
+    bool WriteByte(std::uint8_t Value);
+    bool WriteWord(std::uint16_t Value);
+    bool WriteDWord(std::uint32_t Value);
+    bool WriteBuffer(const void* Buffer, std::int32_t Count);
+    bool ReadWord(std::uint16_t& Value);
+    // True as soon as one byte was read.
+    bool ReadBuffer(void* Buffer, std::int32_t Count);
+
+    bool ReadOnly() const { return FReadOnly; }
+    const std::vector<std::uint8_t>& Data() const { return FData; }
+
+private:
+    friend class TCFileStorage;
+    friend class TCFile;
+    TCFileStream(std::string name, std::vector<std::uint8_t> data, bool readOnly);
+
+    std::vector<std::uint8_t> FData;
+    std::int64_t FPosition = 0;
+    bool FReadOnly;
+};
+
+class TCFileStorage : public TCFileItem {
+public:
+    bool IsStorage() const override { return true; }
+
+    const std::vector<std::unique_ptr<TCFileItem>>& Children() const { return FChildren; }
+    // The first child of that name, letter case aside; nullptr when none.
+    TCFileItem* FindItem(std::string_view Name) const;
+    TCFileStream* FindStream(std::string_view Name) const;
+    // A new empty stream; ECFileError 1 in a read-only file, for a name that is
+    // not valid in a compound file (1 to 31 characters, none of / \ : !) or
+    // that a child already has.
+    TCFileStream& CreateStream(std::string_view Name);
+
+private:
+    friend class TCFile;
+    TCFileStorage(std::string name, bool readOnly);
+
+    std::vector<std::unique_ptr<TCFileItem>> FChildren;
+    bool FReadOnly;
+};
+
+class TCFile {
+public:
+    enum TMode : int {
+        cfCreate = 0, // a new file, written by Commit
+        cfOpenRead = 1, // an existing file, read-only
+        cfMemory = 2, // a new compound file in memory (FileName is not used)
+    };
+
+    // cfCreate: ECFileError 0 when no file can be created beside FileName.
+    // cfOpenRead: ECFileError 3 when the file cannot be read or is not a sound
+    // compound file, 4 or 5 when one of its streams or storages is damaged.
+    TCFile(int Mode, const std::filesystem::path& FileName);
+    ~TCFile();
+    TCFile(const TCFile&) = delete;
+    TCFile& operator=(const TCFile&) = delete;
+
+    // A read-only compound file from bytes in memory; any failure is ECFileError 0.
+    static std::unique_ptr<TCFile> CreateFromStream(std::span<const std::uint8_t> Source);
+
+    TCFileStorage& Root() { return *FRoot; }
+    const TCFileStorage& Root() const { return *FRoot; }
+    const std::filesystem::path& FileName() const { return FFileName; }
+    int Mode() const { return FMode; }
+
+    // The compound file as it stands (version 3).
+    std::vector<std::uint8_t> Bytes() const;
+
+    // cfCreate: writes the file (temporary file, then rename over the target);
+    // cfMemory: nothing to write. Every failure is ECFileError 7, and the
+    // target is then left as it was.
+    void Commit();
+
+private:
+    TCFile() = default;
+    void Build(std::span<const std::uint8_t> bytes, bool fromMemory);
+    void RemoveTemp() noexcept;
+
+    int FMode = cfMemory;
+    std::filesystem::path FFileName;
+    std::filesystem::path FTempName;
+    std::unique_ptr<TCFileStorage> FRoot;
+};
+
+} // namespace xls

@@ -1,0 +1,73 @@
+#pragma once
+// Our own reader and writer of the compound file binary format (the "OLE
+// structured storage" container of Excel 97-2003 workbooks): a header, a FAT
+// of sector chains reached through the DIFAT, a mini FAT and mini stream for
+// small streams, and a directory whose storages hold their children in a
+// red-black tree.
+//
+// The reader takes the whole file as bytes and returns its tree of storages
+// and streams with every stream's bytes copied out. It trusts nothing in the
+// file: every sector id, chain, directory id, name and size is checked, a
+// chain may not loop nor share a sector with another one, so the copied data
+// never exceeds the file's own size and a hostile file ends in FormatError.
+//
+// The writer lays out a tree as a version 3 file (512-byte sectors); version 4
+// (4,096-byte sectors) can be written too, which the tests use to check the
+// reader on it.
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace xls::cfb {
+
+enum class NodeKind { Storage, Stream };
+
+struct Node {
+    std::u16string Name;
+    NodeKind Kind = NodeKind::Stream;
+    std::vector<std::uint8_t> Data; // streams
+    std::vector<Node> Children; // storages, in directory order
+};
+
+// Which part of the file a reader error concerns: the file's own structures
+// (header, FAT, DIFAT, directory, mini FAT), one sub-storage or one stream.
+enum class FormatErrorPart { File, Storage, Stream };
+
+class FormatError : public std::runtime_error {
+public:
+    FormatError(FormatErrorPart part, const std::string& reason)
+        : std::runtime_error(reason)
+        , FPart(part)
+    {
+    }
+    FormatErrorPart Part() const { return FPart; }
+
+private:
+    FormatErrorPart FPart;
+};
+
+// Element names: 1 to 31 UTF-16 code units, none of "/", "\", ":", "!".
+constexpr std::size_t MaxNameLength = 31;
+bool IsValidName(std::u16string_view name);
+
+// The upper case the format orders and matches names by: ASCII, Latin-1 and
+// Cyrillic letters (every letter of the code pages the program uses).
+char16_t UpperChar(char16_t ch);
+bool NamesEqualNoCase(std::u16string_view a, std::u16string_view b);
+
+// Sibling order in a directory tree: shorter names first, then by upper case.
+int CompareNames(std::u16string_view a, std::u16string_view b);
+
+// Storages nested deeper than this are refused (the tree is freed recursively).
+constexpr int MaxStorageDepth = 64;
+
+// The root storage of the file (its name is that of the root entry).
+Node Read(std::span<const std::uint8_t> file);
+
+// Streams larger than a version 3 file can hold are refused with length_error.
+std::vector<std::uint8_t> Write(const Node& root, int version = 3);
+
+} // namespace xls::cfb
