@@ -63,7 +63,7 @@ inline std::string Quote(const std::string& text)
 }
 
 // Runs a shell command; its standard output, and its exit status in `status`.
-inline std::string Run(const std::string& command, int& status)
+inline std::string RunCommand(const std::string& command, int& status)
 {
     std::string output;
     std::FILE* pipe = ::popen(command.c_str(), "r");
@@ -92,7 +92,7 @@ inline std::string Oracle(const std::vector<std::string>& args)
     for (const std::string& arg : args)
         command += " " + Quote(arg);
     int status = 0;
-    std::string output = Run(command, status);
+    std::string output = RunCommand(command, status);
     EXPECT_EQ(status, 0) << command << "\n" << output;
     return output;
 }
