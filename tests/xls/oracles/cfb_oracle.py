@@ -45,7 +45,10 @@ def cmd_xlwt(out, kind):
     book = xlwt.Workbook()
     sheet = book.add_sheet("Data")
     if kind == "small":
-        sheet.write(0, 0, "text")
+        # 1,630 bytes of records: with a FILEPASS added, a multiple of 4, so
+        # that the zero filling of an enciphered copy is whole record headers
+        # (msoffcrypto fails on a trailing part of one).
+        sheet.write(0, 0, "texts")
         sheet.write(0, 1, 12.5)
         book.add_sheet("Empty")
     else:
