@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "xls/CompoundFile.h"
+#include "xls/EasyStream.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -329,6 +330,11 @@ std::unique_ptr<TCFile> TCFile::CreateFromStream(std::span<const std::uint8_t> S
     file->FMode = cfOpenRead;
     file->Build(Source, true);
     return file;
+}
+
+std::unique_ptr<TCFile> TCFile::CreateFromStream(const TEasyStream& Source)
+{
+    return CreateFromStream(std::span<const std::uint8_t>(Source.Data()));
 }
 
 void TCFile::Build(std::span<const std::uint8_t> bytes, bool fromMemory)

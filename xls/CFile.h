@@ -20,6 +20,8 @@
 
 namespace xls {
 
+class TEasyStream;
+
 // Code and fixed message of a compound file failure. Reason() tells, for logs
 // and tests, what exactly was wrong; it is not part of the message.
 class ECFileError : public std::runtime_error {
@@ -143,6 +145,8 @@ public:
 
     // A read-only compound file from bytes in memory; any failure is ECFileError 0.
     static std::unique_ptr<TCFile> CreateFromStream(std::span<const std::uint8_t> Source);
+    // The whole memory stream, from its position 0 whatever its position.
+    static std::unique_ptr<TCFile> CreateFromStream(const TEasyStream& Source);
 
     TCFileStorage& Root() { return *FRoot; }
     const TCFileStorage& Root() const { return *FRoot; }

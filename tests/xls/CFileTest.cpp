@@ -2,6 +2,8 @@
 // stream's reads, writes and positions.
 #include "CompoundFileTestSupport.h"
 
+#include "xls/EasyStream.h"
+
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -173,9 +175,16 @@ TEST(CFile, MemoryFileRoundTrip)
     TCFile file(TCFile::cfMemory, "ignored");
     file.Root().CreateStream("Workbook").WriteBuffer(Pattern(3000, 3).data(), 3000);
     file.Commit();
-    auto copy = TCFile::CreateFromStream(file.Bytes());
+    const auto bytes = file.Bytes();
+    auto copy = TCFile::CreateFromStream(bytes);
     ASSERT_NE(copy->Root().FindStream("workbook"), nullptr);
     EXPECT_EQ(copy->Root().FindStream("workbook")->Data(), Pattern(3000, 3));
+
+    // From a memory stream: all of it, wherever its position stands.
+    TEasyStream source(bytes);
+    source.SetPosition(700);
+    auto fromStream = TCFile::CreateFromStream(source);
+    EXPECT_EQ(fromStream->Root().FindStream("Workbook")->Data(), Pattern(3000, 3));
 }
 
 TEST(CFile, CreateFromDamagedBytes)

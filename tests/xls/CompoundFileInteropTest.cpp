@@ -160,6 +160,11 @@ struct FixtureCase {
     std::size_t WorkbookSize;
 };
 
+void PrintTo(const FixtureCase& c, std::ostream* os)
+{
+    *os << c.File;
+}
+
 class FixtureWorkbooks : public testing::TestWithParam<FixtureCase> { };
 
 TEST_P(FixtureWorkbooks, ReadAsOlefileReadsThem)

@@ -1,0 +1,210 @@
+#include "xls/BIFFStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace xls {
+
+namespace {
+
+constexpr std::uint32_t RecordBof = 0x0809;
+constexpr std::uint32_t RecordFilePass = 0x002F;
+constexpr std::uint32_t RecordInterfaceHdr = 0x00E1;
+constexpr std::uint32_t RecordUsrExcl = 0x0194;
+constexpr std::uint32_t RecordFileLock = 0x0195;
+constexpr std::uint32_t RecordRrdInfo = 0x0196;
+constexpr std::uint32_t RecordRrdHead = 0x0138;
+constexpr std::uint32_t RecordBoundSheet = 0x0085;
+
+} // namespace
+
+TBIFFStream::TBIFFStream(TCFileStream& Stream)
+    : FStream(Stream)
+{
+}
+
+std::size_t TBIFFStream::PlainBodyBytes(std::uint32_t RecordNumber, std::size_t Size)
+{
+    switch (RecordNumber) {
+    case RecordBof:
+    case RecordFilePass:
+    case RecordInterfaceHdr:
+    case RecordUsrExcl:
+    case RecordFileLock:
+    case RecordRrdInfo:
+    case RecordRrdHead:
+        return Size;
+    case RecordBoundSheet:
+        return std::min<std::size_t>(4, Size);
+    default:
+        return 0;
+    }
+}
+
+void TBIFFStream::Reset()
+{
+    FStream.SetPosition(0);
+    FReadOffset = 0;
+    FWriteOffset = 0;
+    FBlockValid = false;
+    FBlockNumber = -1;
+    FBlockPos = 0;
+    FWriteBlockNumber = -1;
+    FWriteBlockPos = 0;
+    FBuffer.fill(0);
+    FCryptBuffer.fill(0);
+    FWriteBuffer.fill(0);
+    FWriteCryptBuffer.fill(0);
+    FPlainMask.fill(0);
+}
+
+void TBIFFStream::SetReadKey(const TBytes16& KeyHash)
+{
+    FReadKeyHash = KeyHash;
+    FReadEncrypted = true;
+    if (FBlockNumber >= 0)
+        CryptBlock(FBuffer.data(), FCryptBuffer.data(), static_cast<std::uint32_t>(FBlockNumber),
+            FReadKeyHash, FReadRc4State);
+}
+
+void TBIFFStream::SetWriteKey(const TBytes16& KeyHash)
+{
+    FWriteKeyHash = KeyHash;
+    FWriteEncrypted = true;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+bool TBIFFStream::ReadBlock()
+{
+    FBuffer.fill(0);
+    if (FReadOffset >= FStream.Size())
+        return false;
+    FStream.SetPosition(FReadOffset);
+    const std::int32_t count = FStream.Read(FBuffer.data(), static_cast<std::int32_t>(BlockSize));
+    if (count <= 0)
+        return false;
+    FReadOffset += count;
+    ++FBlockNumber;
+    FBlockPos = 0;
+    if (FReadEncrypted)
+        CryptBlock(FBuffer.data(), FCryptBuffer.data(), static_cast<std::uint32_t>(FBlockNumber),
+            FReadKeyHash, FReadRc4State);
+    return true;
+}
+
+// The first plainCount bytes come as stored, the rest deciphered when a key is set.
+bool TBIFFStream::ReadBytes(std::uint8_t* out, std::size_t count, std::size_t plainCount)
+{
+    std::size_t taken = 0;
+    while (taken < count) {
+        const std::size_t chunk = std::min(count - taken, BlockSize - FBlockPos);
+        for (std::size_t i = 0; i < chunk; ++i) {
+            const bool plain = !FReadEncrypted || taken + i < plainCount;
+            out[taken + i] = plain ? FBuffer[FBlockPos + i] : FCryptBuffer[FBlockPos + i];
+        }
+        FBlockPos += chunk;
+        taken += chunk;
+        if (taken < count) {
+            FBlockValid = ReadBlock();
+            if (!FBlockValid)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TBIFFStream::ReadRecord()
+{
+    if (!FBlockValid || FBlockPos == BlockSize)
+        FBlockValid = ReadBlock();
+    if (!FBlockValid)
+        return false;
+    std::uint8_t header[4];
+    if (!ReadBytes(header, 2, 2))
+        return false;
+    FRec.RecordNumber = static_cast<std::uint32_t>(header[0] | (header[1] << 8));
+    if (FRec.RecordNumber == 0)
+        return false;
+    if (!ReadBytes(header + 2, 2, 2))
+        return false;
+    FRec.Size = static_cast<std::uint32_t>(header[2] | (header[3] << 8));
+    FRec.Data.Clear();
+    if (FRec.Size > 0) {
+        std::vector<std::uint8_t> body(FRec.Size);
+        if (!ReadBytes(body.data(), body.size(), PlainBodyBytes(FRec.RecordNumber, body.size())))
+            return false;
+        FRec.Data.WriteBuffer(body.data(), body.size());
+        FRec.Data.SetPosition(0);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void TBIFFStream::WriteBytes(const std::uint8_t* bytes, std::size_t count, std::size_t plainCount)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t chunk = std::min(count - done, BlockSize - FWriteBlockPos);
+        std::memcpy(FWriteBuffer.data() + FWriteBlockPos, bytes + done, chunk);
+        for (std::size_t i = 0; i < chunk; ++i)
+            FPlainMask[FWriteBlockPos + i] = done + i < plainCount ? 1 : 0;
+        FWriteBlockPos += chunk;
+        done += chunk;
+        if (FWriteBlockPos == BlockSize)
+            WriteBlock();
+    }
+}
+
+void TBIFFStream::WriteBlock()
+{
+    ++FWriteBlockNumber;
+    const std::uint8_t* out = FWriteBuffer.data();
+    if (FWriteEncrypted) {
+        CryptBlock(FWriteBuffer.data(), FWriteCryptBuffer.data(),
+            static_cast<std::uint32_t>(FWriteBlockNumber), FWriteKeyHash, FWriteRc4State);
+        for (std::size_t i = 0; i < BlockSize; ++i)
+            if (FPlainMask[i] != 0)
+                FWriteCryptBuffer[i] = FWriteBuffer[i];
+        out = FWriteCryptBuffer.data();
+    }
+    FStream.SetPosition(FWriteOffset);
+    if (FStream.Write(out, static_cast<std::int32_t>(BlockSize)) != static_cast<std::int32_t>(BlockSize))
+        throw ECFileError(ECFileError::CannotCommit, "the workbook stream refused a record block");
+    FWriteOffset += static_cast<std::int64_t>(BlockSize);
+    FWriteBuffer.fill(0);
+    FWriteCryptBuffer.fill(0);
+    FPlainMask.fill(0);
+    FWriteBlockPos = 0;
+}
+
+void TBIFFStream::WriteRecord()
+{
+    const std::size_t size = FRec.Data.Size();
+    if (size > 0xFFFF)
+        throw std::length_error("BIFF record body longer than 65535 bytes");
+    FRec.Size = static_cast<std::uint32_t>(size);
+    const std::uint8_t header[4]
+        = { static_cast<std::uint8_t>(FRec.RecordNumber), static_cast<std::uint8_t>(FRec.RecordNumber >> 8),
+              static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8) };
+    WriteBytes(header, 4, 4);
+    if (size > 0)
+        WriteBytes(FRec.Data.Data().data(), size, PlainBodyBytes(FRec.RecordNumber, size));
+}
+
+void TBIFFStream::Flush()
+{
+    if (FWriteBlockPos == 0)
+        return;
+    // The filling stays zero bytes, so that a reader ends at a record number 0
+    // instead of reading the keystream as records.
+    std::fill(FPlainMask.begin() + static_cast<std::ptrdiff_t>(FWriteBlockPos), FPlainMask.end(), 1);
+    WriteBlock();
+}
+
+} // namespace xls
