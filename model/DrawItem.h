@@ -1,0 +1,56 @@
+#pragma once
+// The scheme position of a drawn element, in grid cells: a line head, a
+// section's end point, or the jumper label of an operating mode.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace model {
+
+enum TDrawKind : int {
+    dkLineHead = 1,
+    dkNode = 2, // a section end without load
+    dkLoadTrans = 3, // a load with a transformer brand
+    dkLoad = 4, // a load without a transformer brand
+    dkModeWork = 5, // the jumper label of an operating mode
+};
+
+class TDrawItem {
+public:
+    explicit TDrawItem(int kind = dkLineHead)
+        : Kind(kind)
+    {
+    }
+
+    int X = 0;
+    int Y = 0; // grows downward
+    std::int8_t Direction = 0; // 0 right, 1 down, 2 left, 3 up
+    int Kind = dkLineHead;
+    // The draw item of the element this one is connected from. Not owned;
+    // rebuilt before the scheme is drawn.
+    const TDrawItem* Parent = nullptr;
+    bool Selected = false;
+    bool LinkLeft = false;
+    bool LinkUp = false;
+    bool LinkRight = false;
+    bool LinkDown = false;
+
+    // Everything but Selected.
+    void Assign(const TDrawItem& other);
+    // X, Y, Direction, Kind and Parent (by identity); not Selected nor the link flags.
+    bool IsEqual(const TDrawItem& other) const;
+
+    // "X Y Direction Kind", e.g. "3 12 0 2".
+    std::string ToText() const;
+    // Sets X, Y, Direction and Kind from the first four blank-separated
+    // integers. Fewer than four, or one that is not an integer, fails with
+    // EConvertError and leaves the item as it was. Direction keeps the low 8
+    // bits as a signed value.
+    void FromText(std::string_view text);
+
+    // Moves a selected item by (dx, dy) cells; an unselected one stays.
+    void MoveBy(int dx, int dy);
+};
+
+} // namespace model

@@ -1,0 +1,52 @@
+#include "Line.h"
+
+#include "model/StrUtils.h"
+
+namespace model {
+
+void TLine::Assign(const TLine& other)
+{
+    if (&other == this)
+        return;
+    Name = other.Name;
+    DrawItem.Assign(other.DrawItem);
+    Parcels.Assign(other.Parcels);
+}
+
+bool TLine::IsEqual(const TLine& other) const
+{
+    return Name == other.Name && DrawItem.IsEqual(other.DrawItem) && Parcels.IsEqual(other.Parcels);
+}
+
+void TLine::SetSourceNumber(int SourceNumber)
+{
+    int n = StrToInt(Name.str());
+    if (n > 100)
+        n %= 100;
+    const std::string code = std::to_string(SourceNumber) + (n < 10 ? "0" : "") + std::to_string(n);
+    Name = LineCodeText(code);
+    if (Parcels.GetCount() > 0)
+        Parcels.Items(0).StartName = Name.str();
+}
+
+int TLineList::MaxLineNumber() const
+{
+    int result = 0;
+    for (const auto& line : items_) {
+        const int number = StrToInt(line->Name.str()) % 100;
+        if (number > result)
+            result = number;
+    }
+    return result;
+}
+
+int TLineList::IndexOfName(std::string_view name) const
+{
+    const std::string wanted = RemoveBlanks(name);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (RemoveBlanks(items_[i]->Name.str()) == wanted)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace model

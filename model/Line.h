@@ -1,0 +1,39 @@
+#pragma once
+// A feeder line of a source (TLine) and the lines of a source (TLineList).
+
+#include "model/DrawItem.h"
+#include "model/OwningList.h"
+#include "model/Parcel.h"
+#include "model/ShortString.h"
+
+namespace model {
+
+class TLine {
+public:
+    // The source number and the line's own two-digit number, e.g. "0101".
+    ShortString<10> Name { "1" };
+    TDrawItem DrawItem { dkLineHead }; // position of the line head
+    TParcelList Parcels; // in order from the line head
+
+    // Name, the draw item's content and a deep copy of the sections.
+    void Assign(const TLine& other);
+    bool IsEqual(const TLine& other) const;
+
+    // Rebuilds Name from the source number and the line's own number (Name as an
+    // integer, mod 100 when above 100): source 1 and line 1 give "0101", source
+    // 12 and line 3 "1203". The first section then starts at the new name. A
+    // Name that is not an integer fails with EConvertError.
+    void SetSourceNumber(int SourceNumber);
+};
+
+class TLineList : public TOwningList<TLine> {
+public:
+    // The largest (Name as integer) mod 100; 0 without lines. A Name that is
+    // not an integer fails with EConvertError.
+    int MaxLineNumber() const;
+    // The first line whose Name equals `name` once every blank is removed from
+    // both; -1 when none.
+    int IndexOfName(std::string_view name) const;
+};
+
+} // namespace model

@@ -1,0 +1,53 @@
+#include "ModeWork.h"
+
+namespace model {
+
+TModeWork::TModeWork()
+    : DrawItem(std::make_shared<TDrawItem>(dkModeWork))
+{
+}
+
+void TModeWork::Assign(const TModeWork& other)
+{
+    From = other.From;
+    To = other.To;
+    JumperStart = other.JumperStart;
+    JumperEnd = other.JumperEnd;
+    JumperLength = other.JumperLength;
+    JumperWire = other.JumperWire;
+    CutNode = other.CutNode;
+    LoadChange = other.LoadChange;
+    DrawItem = other.DrawItem;
+}
+
+bool TModeWork::IsEqual(const TModeWork& other) const
+{
+    return From == other.From && To == other.To && JumperStart == other.JumperStart
+        && JumperEnd == other.JumperEnd && JumperLength == other.JumperLength
+        && JumperWire == other.JumperWire && CutNode == other.CutNode && LoadChange == other.LoadChange
+        && DrawItem == other.DrawItem;
+}
+
+std::string TModeWork::Caption() const
+{
+    return From.str() + " - " + To.str();
+}
+
+void TModeWorkList::SelectForLine(std::string_view lineName)
+{
+    for (auto& mode : items_)
+        if (mode->From == lineName && !mode->JumperStart.empty())
+            mode->DrawItem->Selected = true;
+}
+
+void TModeWorkList::RenameLine(std::string_view oldName, std::string_view newName)
+{
+    for (auto& mode : items_) {
+        if (mode->From == oldName)
+            mode->From = newName;
+        if (mode->To == oldName)
+            mode->To = newName;
+    }
+}
+
+} // namespace model

@@ -1,0 +1,36 @@
+#include "ModelErrors.h"
+
+namespace model {
+
+EConvertError EConvertError::NotInteger(std::string_view text)
+{
+    return EConvertError("'" + std::string(text) + "' не является целым числом");
+}
+
+EConvertError EConvertError::NotNumber(std::string_view text)
+{
+    return EConvertError("'" + std::string(text) + "' не является числом");
+}
+
+EConvertError EConvertError::TooFewFields(std::string_view text, int expected, int found)
+{
+    return EConvertError("В строке '" + std::string(text) + "' " + std::to_string(found) + " пол. вместо "
+        + std::to_string(expected));
+}
+
+EListError::EListError(long long index)
+    : EModelError("Индекс списка вне границ (" + std::to_string(index) + ")")
+    , index_(index)
+{
+}
+
+ECatalogueError::ECatalogueError(std::string fileName, int lineNumber, const std::string& what)
+    : EModelError(lineNumber > 0
+            ? "Файл \"" + fileName + "\", строка " + std::to_string(lineNumber) + ": " + what
+            : "Файл \"" + fileName + "\": " + what)
+    , fileName_(std::move(fileName))
+    , lineNumber_(lineNumber)
+{
+}
+
+} // namespace model

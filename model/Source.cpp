@@ -1,0 +1,138 @@
+#include "Source.h"
+
+#include "model/SchemeGeometry.h"
+
+namespace model {
+
+void TSource::Assign(const TSource& other)
+{
+    if (&other == this)
+        return;
+    Name = other.Name;
+    Number = other.Number;
+    U = other.U;
+    RMax = other.RMax;
+    XMax = other.XMax;
+    RMin = other.RMin;
+    XMin = other.XMin;
+    ModeWorks.Assign(other.ModeWorks);
+    Lines.Assign(other.Lines);
+}
+
+bool TSource::IsEqual(const TSource& other) const
+{
+    return Name == other.Name && Number == other.Number && U == other.U && RMax == other.RMax
+        && XMax == other.XMax && RMin == other.RMin && XMin == other.XMin
+        && ModeWorks.IsEqual(other.ModeWorks) && Lines.IsEqual(other.Lines);
+}
+
+std::string TSource::LineCode(int LineIndex) const
+{
+    const std::string source = Number == 1 ? std::string("31") : std::to_string(Number);
+    const std::string line = std::to_string(static_cast<long long>(LineIndex) + 1);
+    return source + (line.size() == 1 ? "0" : "") + line;
+}
+
+void TSource::ApplyNumber()
+{
+    for (int i = 0; i < Lines.GetCount(); ++i)
+        Lines.Items(i).SetSourceNumber(Number);
+}
+
+TGridPoint TSource::JumperNodePos(const TModeWork& Mode) const
+{
+    const TLine& line = Lines.Items(Lines.IndexOfName(Mode.From.str()));
+    const TParcel& parcel = line.Parcels.Items(line.Parcels.IndexOfEnd(Mode.JumperStart));
+    return { parcel.DrawItem.X, parcel.DrawItem.Y };
+}
+
+void TSource::LinkDrawItems(int LineIndex)
+{
+    TLine& line = Lines.Items(LineIndex);
+    TParcelList& parcels = line.Parcels;
+    for (int i = 0; i < parcels.GetCount(); ++i) {
+        TParcel& s = parcels.Items(i);
+        if (s.DrawItem.Kind != dkNode)
+            continue;
+        ClearLinkSides(s.DrawItem);
+        if (s.StartName == line.Name) {
+            SetLinkSides(s.DrawItem, line.DrawItem);
+        } else {
+            const int j = parcels.IndexOfEnd(s.StartName);
+            if (j >= 0)
+                SetLinkSides(s.DrawItem, parcels.Items(j).DrawItem);
+        }
+        // A node shows at most four outgoing connections.
+        int from = 0;
+        for (int n = 0; n < 4; ++n) {
+            const int j = parcels.IndexOfStart(from, s.EndName);
+            if (j < 0)
+                break;
+            SetLinkSides(s.DrawItem, parcels.Items(j).DrawItem);
+            from = j + 1;
+        }
+    }
+    for (int m = 0; m < ModeWorks.GetCount(); ++m) {
+        const TModeWork& mode = ModeWorks.Items(m);
+        if (!(mode.From == line.Name) || mode.JumperStart.empty())
+            continue;
+        const int j = parcels.IndexOfEnd(mode.JumperStart);
+        if (j >= 0)
+            SetLinkSides(parcels.Items(j).DrawItem, *mode.DrawItem);
+    }
+}
+
+int TSourceList::IndexOfNumber(int N) const
+{
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i]->Number == N)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int TSourceList::IndexOfLine(std::string_view Name) const
+{
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i]->Lines.IndexOfName(Name) >= 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int TSourceList::MaxNumber() const
+{
+    int result = 0;
+    for (const auto& source : items_)
+        if (source->Number > result)
+            result = source->Number;
+    return result;
+}
+
+std::string TSourceList::JumperEndLabel(const TModeWork& Mode) const
+{
+    for (const auto& source : items_)
+        for (int i = 0; i < source->Lines.GetCount(); ++i)
+            if (source->Lines.Items(i).Name == Mode.To)
+                return Mode.JumperEnd + "/" + "л." + Mode.To.str() + " " + source->Name.str();
+    return {};
+}
+
+int TSourceList::VdtCount() const
+{
+    int count = 0;
+    for (const auto& source : items_)
+        for (int i = 0; i < source->Lines.GetCount(); ++i) {
+            const TParcelList& parcels = source->Lines.Items(i).Parcels;
+            for (int j = 0; j < parcels.GetCount(); ++j)
+                if (parcels.Items(j).HasVdt())
+                    ++count;
+        }
+    return count;
+}
+
+void TSourceList::RenameLine(std::string_view OldName, std::string_view NewName)
+{
+    for (auto& source : items_)
+        source->ModeWorks.RenameLine(OldName, NewName);
+}
+
+} // namespace model

@@ -1,0 +1,21 @@
+#pragma once
+// A voltage-boosting transformer ("ВДТ") placed on a line section.
+
+#include "model/ShortString.h"
+
+#include <string>
+
+namespace model {
+
+class TVdt {
+public:
+    ShortString<8> Caption { "ВДТ" };
+    double Position = 0; // km from the section's start point
+    std::string Brand; // a name of the VDT catalogue
+    int Setting = 0; // tap setting; the engine gets Setting * 5 + 10
+
+    void Assign(const TVdt& other);
+    bool IsEqual(const TVdt& other) const;
+};
+
+} // namespace model

@@ -1,0 +1,32 @@
+#pragma once
+// The wire and cable catalogue "spravp.dat": brand, R and X per km, permissible
+// current. Sections and back-up links name a brand; the engine gets its 1-based
+// row number in this list.
+
+#include "model/CatalogueList.h"
+#include "model/ShortString.h"
+
+namespace model {
+
+struct TWire {
+    ShortString<9> Name;
+    double R = 0; // ohm
+    double X = 0; // ohm
+    double CurrentLimit = 0; // kA
+};
+
+struct WireFileLayout {
+    // The "1000" line is read by the engine as a header number it does not use;
+    // it must stay in place.
+    static constexpr std::array<std::string_view, 9> Header { ":", "1000", ":", ": Справочник проводов", ":",
+        ":----------------------------------:", ": Марка  :R(Ом)  :X(Ом)  :Доп. ток.:",
+        ":        :       :       :     (kA):", ":----------------------------------:" };
+    static TWire Parse(const CatalogueLineFields& fields);
+    static std::string Format(const TWire& wire);
+};
+
+class TWireList : public TCatalogueList<TWire, WireFileLayout> { };
+
+inline constexpr std::string_view WireFileName = "spravp.dat";
+
+} // namespace model

@@ -1,0 +1,141 @@
+#include "ProgramFolder.h"
+
+#include "platform/Errors.h"
+#include "platform/ResourceFile.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+char FoldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::filesystem::path ExecutableFolder()
+{
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return std::filesystem::current_path();
+    return exe.parent_path();
+}
+
+bool IsWritableFolder(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return false;
+    const fs::path probe = folder / (".ortamir-probe-" + std::to_string(std::random_device {}()));
+    {
+        std::ofstream out(probe, std::ios::binary);
+        if (!out)
+            return false;
+        out << 'x';
+        out.close();
+        if (!out) {
+            fs::remove(probe, ec);
+            return false;
+        }
+    }
+    return fs::remove(probe, ec) && !ec;
+}
+
+std::filesystem::path UserDataFolder(const char* xdgDataHome, const char* home)
+{
+    namespace fs = std::filesystem;
+    if (xdgDataHome != nullptr && *xdgDataHome != '\0' && fs::path(xdgDataHome).is_absolute())
+        return fs::path(xdgDataHome) / "Ortamir10";
+    if (home != nullptr && *home != '\0' && fs::path(home).is_absolute())
+        return fs::path(home) / ".local" / "share" / "Ortamir10";
+    return {};
+}
+
+std::filesystem::path UserDataFolder()
+{
+    return UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+std::filesystem::path ChooseProgramFolder(const std::filesystem::path& executableFolder,
+    bool executableFolderWritable, const std::filesystem::path& userData)
+{
+    if (executableFolderWritable || userData.empty())
+        return executableFolder;
+    return userData;
+}
+
+std::filesystem::path ProgramFolder()
+{
+    const auto exe = ExecutableFolder();
+    const bool writable = IsWritableFolder(exe);
+    const auto folder = ChooseProgramFolder(exe, writable, UserDataFolder());
+    if (folder == exe) {
+        if (!writable)
+            throw EInOutError(folder,
+                "Нет папки для файлов программы: папка \"" + exe.string()
+                    + "\" закрыта для записи, а HOME не задан");
+        return folder;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !IsWritableFolder(folder))
+        throw EInOutError(folder, "Не удалось создать папку \"" + folder.string() + "\": " + ec.message());
+    return folder;
+}
+
+std::optional<std::filesystem::path> FindFileNoCase(
+    const std::filesystem::path& folder, std::string_view name)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exact = folder / std::string(name);
+    if (fs::exists(exact, ec))
+        return exact;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (EqualNoCase(it->path().filename().string(), name))
+            return it->path();
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path ResolveFileNoCase(const std::filesystem::path& path)
+{
+    const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const auto found = FindFileNoCase(folder, path.filename().string());
+    if (!found)
+        return path;
+    return path.has_parent_path() ? *found : found->filename();
+}
+
+std::vector<std::string> InstallMissingFiles(
+    const std::filesystem::path& folder, std::span<const CarriedFile> files)
+{
+    std::vector<std::string> written;
+    for (const auto& file : files) {
+        if (FindFileNoCase(folder, file.name))
+            continue;
+        SaveResourceToFile(file.bytes, folder, file.name);
+        written.push_back(file.name);
+    }
+    return written;
+}
+
+} // namespace platform

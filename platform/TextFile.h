@@ -1,0 +1,71 @@
+#pragma once
+// Line-oriented text files as the original run-time writes them: every line ends
+// with CR LF; a reader takes CR LF or a bare LF, and a last line without an end.
+// Files are read and written whole; a save goes to a temporary file beside the
+// target that replaces it only when everything was written.
+
+#include "platform/CodePage.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The whole content of a file. Fails with EInOutError.
+std::string ReadFileBytes(const std::filesystem::path& path);
+
+// Writes the bytes to a temporary file in the target's folder and renames it over
+// the target. On any failure the target stays as it was and EInOutError is thrown.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+class TextReader {
+public:
+    explicit TextReader(std::string bytes, CodePage cp = CodePage::Cp1251);
+    static TextReader FromFile(const std::filesystem::path& path, CodePage cp = CodePage::Cp1251);
+
+    // True when every line has been read.
+    bool Eof() const { return pos_ >= bytes_.size(); }
+
+    // The next line without its line end, as bytes of the file. At the end of
+    // the file a read yields an empty line, as the original run-time does.
+    std::string ReadRawLine();
+
+    // The next line converted from the reader's code page to UTF-8.
+    std::string ReadLine();
+
+    // Lines read so far (the number of the line last read, from 1).
+    int LineNumber() const { return lineNumber_; }
+
+    CodePage Cp() const { return cp_; }
+
+private:
+    std::string bytes_;
+    std::size_t pos_ = 0;
+    int lineNumber_ = 0;
+    CodePage cp_;
+};
+
+class TextWriter {
+public:
+    explicit TextWriter(CodePage cp = CodePage::Cp1251);
+
+    // Converts the UTF-8 text to the writer's code page and ends the line with CR LF.
+    void WriteLine(std::string_view utf8);
+
+    // Writes bytes as they are and ends the line with CR LF.
+    void WriteRawLine(std::string_view bytes);
+
+    const std::string& Bytes() const { return bytes_; }
+
+    // WriteFileAtomically with what was written so far.
+    void SaveToFile(const std::filesystem::path& path) const;
+
+    CodePage Cp() const { return cp_; }
+
+private:
+    std::string bytes_;
+    CodePage cp_;
+};
+
+} // namespace platform
