@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using platform::CodePage;
@@ -12,6 +13,7 @@ struct RoundTripCase {
     CodePage cp;
     std::string utf8;
     std::string bytes;
+    friend void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.utf8; }
 };
 
 class CodePageRoundTrip : public testing::TestWithParam<RoundTripCase> { };

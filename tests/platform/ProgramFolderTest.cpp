@@ -1,0 +1,96 @@
+#include "platform/ProgramFolder.h"
+#include "platform/Errors.h"
+#include "platform/ResourceFile.h"
+#include "platform/TextFile.h"
+
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <ostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FolderRuleCase {
+    const char* name;
+    friend void PrintTo(const FolderRuleCase& c, std::ostream* os) { *os << c.name; }
+    bool executableWritable;
+    const char* xdg;
+    const char* home;
+    const char* expected;
+};
+
+class ProgramFolderRule : public testing::TestWithParam<FolderRuleCase> { };
+
+TEST_P(ProgramFolderRule, PrefersAWritableExecutableFolder)
+{
+    const auto& c = GetParam();
+    const auto userData = platform::UserDataFolder(c.xdg, c.home);
+    EXPECT_EQ(
+        platform::ChooseProgramFolder("/opt/ortamir", c.executableWritable, userData), fs::path(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramFolderRule,
+    testing::Values(FolderRuleCase { "portable", true, "/x", "/home/u", "/opt/ortamir" },
+        FolderRuleCase { "xdg", false, "/data", "/home/u", "/data/Ortamir10" },
+        FolderRuleCase { "home_when_xdg_unset", false, nullptr, "/home/u", "/home/u/.local/share/Ortamir10" },
+        FolderRuleCase { "home_when_xdg_empty", false, "", "/home/u", "/home/u/.local/share/Ortamir10" },
+        FolderRuleCase {
+            "home_when_xdg_relative", false, "rel", "/home/u", "/home/u/.local/share/Ortamir10" },
+        FolderRuleCase { "nothing_else", false, nullptr, nullptr, "/opt/ortamir" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramFolder, ExecutableFolderHoldsThisTest)
+{
+    const auto folder = platform::ExecutableFolder();
+    EXPECT_TRUE(fs::exists(folder / "platform_tests"));
+}
+
+TEST(ProgramFolder, WritableFolderIsProbedAndLeftClean)
+{
+    testing_support::TestFolder folder;
+    EXPECT_TRUE(platform::IsWritableFolder(folder.path()));
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+    EXPECT_FALSE(platform::IsWritableFolder(folder / "missing"));
+}
+
+TEST(ProgramFolder, FindsFilesWithoutRegardToCase)
+{
+    testing_support::TestFolder folder;
+    platform::WriteFileAtomically(folder / "spravp.dat", "x");
+    platform::WriteFileAtomically(folder / "PRINT", "y");
+    EXPECT_EQ(platform::FindFileNoCase(folder.path(), "SPRAVP.DAT"), folder / "spravp.dat");
+    EXPECT_EQ(platform::FindFileNoCase(folder.path(), "print"), folder / "PRINT");
+    EXPECT_EQ(platform::FindFileNoCase(folder.path(), "spravt.dat"), std::nullopt);
+    EXPECT_EQ(platform::ResolveFileNoCase(folder / "Print"), folder / "PRINT");
+    EXPECT_EQ(platform::ResolveFileNoCase(folder / "none"), folder / "none");
+}
+
+TEST(ResourceFile, SavesCarriedBytesAsAFile)
+{
+    testing_support::TestFolder folder;
+    const std::array<unsigned char, 4> bytes { 0xC0, 0x0D, 0x0A, 0x00 };
+    platform::SaveResourceToFile(bytes, folder.path(), "res.bin");
+    EXPECT_EQ(platform::ReadFileBytes(folder / "res.bin"), std::string("\xC0\r\n\0", 4));
+    EXPECT_THROW(platform::SaveResourceToFile(bytes, folder / "missing", "res.bin"), platform::EInOutError);
+}
+
+TEST(ProgramFolder, InstallsOnlyMissingFiles)
+{
+    testing_support::TestFolder folder;
+    platform::WriteFileAtomically(folder / "SPRAVT.DAT", "user's own");
+    const std::array<unsigned char, 1> a { 'a' };
+    const std::array<unsigned char, 1> b { 'b' };
+    const std::array<platform::CarriedFile, 2> files { platform::CarriedFile { "spravp.dat", a },
+        platform::CarriedFile { "spravt.dat", b } };
+    EXPECT_EQ(platform::InstallMissingFiles(folder.path(), files), std::vector<std::string> { "spravp.dat" });
+    EXPECT_EQ(platform::ReadFileBytes(folder / "spravp.dat"), "a");
+    EXPECT_EQ(platform::ReadFileBytes(folder / "SPRAVT.DAT"), "user's own");
+    EXPECT_TRUE(platform::InstallMissingFiles(folder.path(), files).empty());
+}
+
+} // namespace
