@@ -13,7 +13,10 @@ struct RoundTripCase {
     CodePage cp;
     std::string utf8;
     std::string bytes;
-    friend void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.utf8; }
+    friend void PrintTo(const RoundTripCase& c, std::ostream* os)
+    {
+        *os << static_cast<int>(c.cp) << " " << c.utf8;
+    }
 };
 
 class CodePageRoundTrip : public testing::TestWithParam<RoundTripCase> { };

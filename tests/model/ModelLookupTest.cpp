@@ -1,0 +1,201 @@
+// Look-ups, line names and line codes of the network model.
+#include "model/ModelErrors.h"
+#include "model/Source.h"
+#include "model/TransList.h"
+
+#include "NetworkFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+using model::TLine;
+using model::TSource;
+
+namespace {
+
+struct LineCodeCase {
+    int number;
+    int lineIndex;
+    const char* code;
+    friend void PrintTo(const LineCodeCase& c, std::ostream* os) { *os << c.code; }
+};
+
+class SourceLineCode : public testing::TestWithParam<LineCodeCase> { };
+
+TEST_P(SourceLineCode, WritesSourceOneAs31)
+{
+    TSource source;
+    source.Number = GetParam().number;
+    EXPECT_EQ(source.LineCode(GetParam().lineIndex), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SourceLineCode,
+    testing::Values(LineCodeCase { 1, 0, "3101" }, LineCodeCase { 5, 11, "512" },
+        LineCodeCase { 12, 0, "1201" }, LineCodeCase { 1, 9, "3110" }, LineCodeCase { 2, 99, "2100" }));
+
+struct SetNumberCase {
+    const char* name;
+    int sourceNumber;
+    const char* result; // null: a conversion error
+    friend void PrintTo(const SetNumberCase& c, std::ostream* os) { *os << c.name << " " << c.sourceNumber; }
+};
+
+class LineSetSourceNumber : public testing::TestWithParam<SetNumberCase> { };
+
+TEST_P(LineSetSourceNumber, RebuildsTheName)
+{
+    auto line = fixtures::Line(GetParam().name, { { GetParam().name, "1" }, { "1", "2" } });
+    if (GetParam().result == nullptr) {
+        EXPECT_THROW(line->SetSourceNumber(GetParam().sourceNumber), model::EConvertError);
+        return;
+    }
+    line->SetSourceNumber(GetParam().sourceNumber);
+    EXPECT_EQ(line->Name, GetParam().result);
+    EXPECT_EQ(line->Parcels.Items(0).StartName, GetParam().result);
+    EXPECT_EQ(line->Parcels.Items(1).StartName, "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineSetSourceNumber,
+    testing::Values(SetNumberCase { "1", 1, "0101" }, SetNumberCase { "3", 12, "1203" },
+        SetNumberCase { "2101", 3, "0301" }, SetNumberCase { "12", 7, "0712" },
+        SetNumberCase { "1203", 7, "0703" }, SetNumberCase { "100", 7, "7100" },
+        SetNumberCase { "L1", 7, nullptr }));
+
+TEST(ModelLookup, NewSourceNumberOneGivesCode3101AndName0101)
+{
+    TSource source;
+    EXPECT_EQ(source.Number, 1);
+    source.Lines.Add(std::make_unique<TLine>());
+    source.ApplyNumber();
+    EXPECT_EQ(source.Lines.Items(0).Name, "0101");
+    EXPECT_EQ(source.LineCode(0), "3101");
+}
+
+TEST(ModelLookup, LineNamesIgnoreBlanksSectionEndsDoNot)
+{
+    model::TLineList lines;
+    lines.Add(fixtures::Line("0101", { { "0101", "1" }, { "1", "2" } }));
+    lines.Add(fixtures::Line("0103"));
+    EXPECT_EQ(lines.IndexOfName(" 0101"), 0);
+    EXPECT_EQ(lines.IndexOfName("01 03"), 1);
+    EXPECT_EQ(lines.IndexOfName("101"), -1);
+    EXPECT_EQ(lines.Items(0).Parcels.IndexOfEnd("2"), 1);
+    EXPECT_EQ(lines.Items(0).Parcels.IndexOfEnd("2 "), -1);
+    EXPECT_EQ(lines.MaxLineNumber(), 3);
+    EXPECT_EQ(model::TLineList().MaxLineNumber(), 0);
+    lines.Add(fixtures::Line("x"));
+    EXPECT_THROW(lines.MaxLineNumber(), model::EConvertError);
+}
+
+TEST(ModelLookup, IndexOfStartIgnoresEarlierSections)
+{
+    auto line = fixtures::Line("0101", { { "1", "a" }, { "1", "b" }, { "1", "c" }, { "2", "d" } });
+    EXPECT_EQ(line->Parcels.IndexOfStart(0, "1"), 0);
+    EXPECT_EQ(line->Parcels.IndexOfStart(2, "1"), 2);
+    EXPECT_EQ(line->Parcels.IndexOfStart(3, "1"), -1);
+    EXPECT_EQ(line->Parcels.DrawItemOfEnd("b"), &line->Parcels.Items(1).DrawItem);
+    EXPECT_EQ(line->Parcels.DrawItemOfEnd("z"), nullptr);
+}
+
+TEST(ModelLookup, SourceListLookups)
+{
+    model::TSourceList sources;
+    EXPECT_EQ(sources.MaxNumber(), 0);
+    sources.Add(fixtures::SampleSource()); // number 2, lines 0201, 0202
+    sources.Add(fixtures::Source("ПС Южная", 5));
+    sources.Items(1).Lines.Add(fixtures::Line("0501"));
+    EXPECT_EQ(sources.IndexOfNumber(5), 1);
+    EXPECT_EQ(sources.IndexOfNumber(7), -1);
+    EXPECT_EQ(sources.IndexOfLine("05 01"), 1);
+    EXPECT_EQ(sources.IndexOfLine("0999"), -1);
+    EXPECT_EQ(sources.MaxNumber(), 5);
+    EXPECT_EQ(sources.VdtCount(), 1);
+
+    const auto& mode = sources.Items(0).ModeWorks.Items(1); // 0201 - 0202, jumper 2 -> 1
+    EXPECT_EQ(sources.JumperEndLabel(mode), "1/л.0202 ПС Северная");
+    const auto other = fixtures::Mode("0201", "0999", "2", "1");
+    EXPECT_EQ(sources.JumperEndLabel(*other), "");
+
+    model::TSourceList negative;
+    negative.Add(fixtures::Source("a", -3));
+    EXPECT_EQ(negative.MaxNumber(), 0);
+}
+
+TEST(ModelLookup, JumperNodePosIsTheJumperStartsCell)
+{
+    auto source = fixtures::SampleSource();
+    auto& end = source->Lines.Items(0).Parcels.Items(1).DrawItem;
+    end.X = 6;
+    end.Y = 3;
+    EXPECT_EQ(source->JumperNodePos(source->ModeWorks.Items(1)), (model::TGridPoint { 6, 3 }));
+    const auto missing = fixtures::Mode("0201", "0202", "99");
+    EXPECT_THROW(source->JumperNodePos(*missing), model::EListError);
+}
+
+TEST(ModelLookup, RenameAndSelectModesOfALine)
+{
+    model::TSourceList sources;
+    sources.Add(fixtures::SampleSource());
+    sources.RenameLine("0202", "0205");
+    const auto& modes = sources.Items(0).ModeWorks;
+    EXPECT_EQ(modes.Items(1).To, "0205");
+    EXPECT_EQ(modes.Items(1).From, "0201");
+    sources.Items(0).ModeWorks.SelectForLine("0201");
+    EXPECT_FALSE(modes.Items(0).DrawItem->Selected); // no jumper
+    EXPECT_TRUE(modes.Items(1).DrawItem->Selected);
+}
+
+TEST(ModelLookup, NthVdtCarriesTheCounterAcrossLines)
+{
+    auto line = fixtures::Line("0101", { { "0101", "1" }, { "1", "2" }, { "2", "3" } });
+    line->Parcels.Items(0).AddVdt();
+    line->Parcels.Items(2).AddVdt();
+    int counter = 0;
+    EXPECT_EQ(line->Parcels.IndexOfNthVdt(2, counter), 2);
+    EXPECT_EQ(counter, 2);
+    counter = 0;
+    EXPECT_EQ(line->Parcels.IndexOfNthVdt(5, counter), -1);
+    EXPECT_EQ(counter, 2);
+    EXPECT_EQ(line->Parcels.IndexOfNthVdt(4, counter), 2);
+}
+
+TEST(ModelLookup, ListIndicesOutOfRangeAreListErrors)
+{
+    model::TParcelList parcels;
+    EXPECT_THROW(parcels.Items(0), model::EListError);
+    EXPECT_THROW(parcels.Delete(-1), model::EListError);
+    EXPECT_THROW(parcels.Insert(1, fixtures::Parcel("a", "b")), model::EListError);
+    parcels.Insert(0, fixtures::Parcel("a", "c"));
+    parcels.Insert(0, fixtures::Parcel("a", "b"));
+    parcels.Insert(2, fixtures::Parcel("c", "d"));
+    EXPECT_EQ(parcels.Items(0).EndName, "b");
+    EXPECT_EQ(parcels.Items(1).EndName, "c");
+    EXPECT_EQ(parcels.Items(2).EndName, "d");
+}
+
+TEST(ModelLookup, DeletingASectionLeavesNoParentDangling)
+{
+    auto line = fixtures::Line("0101", { { "0101", "1" }, { "1", "2" } });
+    line->Parcels.Items(1).DrawItem.Parent = &line->Parcels.Items(0).DrawItem;
+    line->Parcels.Delete(0);
+    EXPECT_EQ(line->Parcels.Items(0).DrawItem.Parent, nullptr);
+}
+
+TEST(ModelLookup, LoadLabelShowsRatedPowerAndLoad)
+{
+    model::TTransList trans;
+    trans.Add({ "ТМ-630", 630, 5.5, 7.6 });
+    model::TParcel parcel;
+    parcel.Power = 250;
+    parcel.Trans = "ТМ - 630";
+    EXPECT_EQ(parcel.LoadLabel(trans), "630/250");
+    parcel.Trans = "";
+    parcel.Power = 40.5;
+    EXPECT_EQ(parcel.LoadLabel(trans), "--/40.5");
+    parcel.Trans = "ТМ-999";
+    EXPECT_EQ(parcel.LoadLabel(trans), "0/40.5");
+}
+
+} // namespace

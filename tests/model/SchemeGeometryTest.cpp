@@ -1,0 +1,158 @@
+#include "model/SchemeGeometry.h"
+#include "model/Parcel.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+using model::TDrawItem;
+using model::TPixelPoint;
+using model::TPixelRect;
+
+namespace model {
+
+// How gtest shows points and rectangles.
+std::ostream& operator<<(std::ostream& os, const TPixelPoint& p)
+{
+    return os << "(" << p.X << ", " << p.Y << ")";
+}
+std::ostream& operator<<(std::ostream& os, const TPixelRect& r)
+{
+    return os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";
+}
+
+} // namespace model
+
+namespace {
+
+TEST(SchemeGeometry, PixelToGridRoundsToTheNearestCell)
+{
+    EXPECT_EQ(model::PixelToGrid({ 149, 150 }), (TPixelPoint { 1, 2 }));
+    EXPECT_EQ(model::PixelToGrid({ -49, 0 }), (TPixelPoint { 0, 0 }));
+    EXPECT_EQ(model::GridToPixel(3, -2), (TPixelPoint { 300, -200 }));
+}
+
+struct KindCase {
+    double power;
+    const char* trans;
+    int kind;
+    friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.power << " [" << c.trans << "]"; }
+};
+
+class ParcelKindTable : public testing::TestWithParam<KindCase> { };
+TEST_P(ParcelKindTable, FollowsPowerAndTransformer)
+{
+    model::TParcel parcel;
+    parcel.Power = GetParam().power;
+    parcel.Trans = GetParam().trans;
+    EXPECT_EQ(model::ParcelKind(parcel), GetParam().kind);
+}
+INSTANTIATE_TEST_SUITE_P(Table, ParcelKindTable,
+    testing::Values(KindCase { 0, "ТМ-250", 2 }, KindCase { -5, "", 2 }, KindCase { 0.1, "ТМ-250", 3 },
+        KindCase { 40, "", 4 }));
+
+struct RectCase {
+    int kind;
+    int direction;
+    TPixelRect rect; // around the point (1000, 1000)
+    friend void PrintTo(const RectCase& c, std::ostream* os)
+    {
+        *os << "kind" << c.kind << "_dir" << c.direction;
+    }
+};
+
+class ItemRectTable : public testing::TestWithParam<RectCase> { };
+TEST_P(ItemRectTable, TurnsWithTheDirection)
+{
+    TDrawItem item(GetParam().kind);
+    item.Direction = static_cast<std::int8_t>(GetParam().direction);
+    EXPECT_EQ(model::ItemRect(item, { 1000, 1000 }), GetParam().rect);
+}
+INSTANTIATE_TEST_SUITE_P(Table, ItemRectTable,
+    testing::Values(RectCase { 1, 0, { 994, 968, 1056, 1032 } }, RectCase { 1, 1, { 968, 994, 1032, 1056 } },
+        RectCase { 1, 2, { 944, 968, 1006, 1032 } }, RectCase { 1, 3, { 968, 944, 1032, 1006 } },
+        RectCase { 2, 1, { 990, 990, 1010, 1010 } }, RectCase { 3, 0, { 994, 983, 1067, 1017 } },
+        RectCase { 3, 3, { 983, 933, 1017, 1006 } }, RectCase { 4, 2, { 994, 983, 1006, 1017 } },
+        RectCase { 5, 2, { 990, 990, 1010, 1010 } }, RectCase { 9, 7, { 990, 990, 1010, 1010 } }));
+
+TEST(SchemeGeometry, ParentLinkPointIsTheEndOfTheLineHead)
+{
+    TDrawItem head(model::dkLineHead);
+    const TPixelPoint p { 100, 200 };
+    const TPixelPoint expected[4] = { { 154, 200 }, { 100, 254 }, { 46, 200 }, { 100, 146 } };
+    for (int d = 0; d < 4; ++d) {
+        head.Direction = static_cast<std::int8_t>(d);
+        EXPECT_EQ(model::ParentLinkPoint(head, p), expected[d]) << d;
+    }
+    TDrawItem node(model::dkNode);
+    node.Direction = 1;
+    EXPECT_EQ(model::ParentLinkPoint(node, p), p);
+}
+
+TEST(SchemeGeometry, ItemContainsItsBorder)
+{
+    TDrawItem load(model::dkLoad); // at cell (2, 3): pixels (200, 300), rect (194, 283, 206, 317)
+    load.X = 2;
+    load.Y = 3;
+    EXPECT_TRUE(model::ItemContainsPoint(load, { 194, 283 }));
+    EXPECT_TRUE(model::ItemContainsPoint(load, { 206, 317 }));
+    EXPECT_FALSE(model::ItemContainsPoint(load, { 207, 300 }));
+    EXPECT_FALSE(model::ItemContainsPoint(load, { 200, 282 }));
+}
+
+struct LinkHitCase {
+    const char* name;
+    TPixelPoint p;
+    bool hit;
+    friend void PrintTo(const LinkHitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LinkContainsPointTable : public testing::TestWithParam<LinkHitCase> { };
+
+// The connection of a node at cell (3, 1) from a line head at cell (0, 1)
+// pointing right: from (54, 100) to (300, 100); and a sloped one of a node at
+// (2, 3) fed from a node at (0, 1): from (0, 100) to (200, 300).
+TEST_P(LinkContainsPointTable, HitsWithinSixPixels)
+{
+    TDrawItem head(model::dkLineHead);
+    head.X = 0;
+    head.Y = 1;
+    TDrawItem node(model::dkNode);
+    node.X = 3;
+    node.Y = 1;
+    node.Parent = &head;
+    TDrawItem feed(model::dkNode);
+    feed.X = 0;
+    feed.Y = 1;
+    TDrawItem sloped(model::dkNode);
+    sloped.X = 2;
+    sloped.Y = 3;
+    sloped.Parent = &feed;
+    const TDrawItem& item = std::string(GetParam().name).starts_with("sloped") ? sloped : node;
+    EXPECT_EQ(model::LinkContainsPoint(item, GetParam().p), GetParam().hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkContainsPointTable,
+    testing::Values(LinkHitCase { "on_the_line", { 200, 100 }, true },
+        LinkHitCase { "five_away", { 200, 105 }, true },
+        LinkHitCase { "exactly_six_away", { 200, 106 }, false },
+        LinkHitCase { "beyond_the_end", { 307, 100 }, false },
+        LinkHitCase { "near_the_end", { 305, 101 }, true },
+        LinkHitCase { "inside_the_line_head", { 40, 100 }, false },
+        // The nearest point of the sloped connection to (104, 196) is
+        // (100, 200): 5.66 px, a hit; to (104, 195) it is the same: 6.40 px,
+        // none; to (100, 208) it is (104, 204): 5.66 px, a hit.
+        LinkHitCase { "sloped_near", { 104, 196 }, true }, LinkHitCase { "sloped_far", { 104, 195 }, false },
+        LinkHitCase { "sloped_below", { 100, 208 }, true }));
+
+TEST(SchemeGeometry, LinkWithoutParentIsThePointItself)
+{
+    TDrawItem node(model::dkNode);
+    node.X = 1;
+    node.Y = 1;
+    EXPECT_TRUE(model::LinkContainsPoint(node, { 103, 104 })); // 5 px
+    EXPECT_FALSE(model::LinkContainsPoint(node, { 106, 100 })); // 6 px
+}
+
+} // namespace
