@@ -61,6 +61,12 @@ void SplitAtBlanks(std::string_view S, TStrArray& A, int& K);
 // Trimmed of leading and trailing white space and control characters.
 std::string Trim(std::string_view Text);
 
+// Why a text cannot be stored in a file that keeps one value a line and splits
+// some lines at separators: it holds a line break or one of `forbidden` (for
+// example ";" for names that share a line with another value). Empty when it
+// can be stored.
+std::string StoredTextProblem(std::string_view Text, std::string_view forbidden = "");
+
 // Conversions with the model's errors: EConvertError naming the text.
 int StrToInt(std::string_view Text);
 double StrToFloat(std::string_view Text);

@@ -189,6 +189,15 @@ TEST(StrUtils, ConversionsFailWithTheirText)
     EXPECT_THROW(model::StrToFloat("0,35"), model::EConvertError);
 }
 
+TEST(StrUtils, StoredTextProblemNamesLineBreaksAndSeparators)
+{
+    EXPECT_EQ(model::StoredTextProblem("ТП-12"), "");
+    EXPECT_EQ(model::StoredTextProblem("ТП;12"), "");
+    EXPECT_NE(model::StoredTextProblem("ТП;12", ";"), "");
+    EXPECT_NE(model::StoredTextProblem("ТП\r\n12"), "");
+    EXPECT_NE(model::StoredTextProblem("ТП\n"), "");
+}
+
 TEST(StrUtils, AboutTextHasShortAndLongVariants)
 {
     const std::string shortText = model::GetAboutContactText(true);

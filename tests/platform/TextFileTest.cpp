@@ -78,6 +78,7 @@ TEST(TextFile, MissingFileIsAnInOutError)
 {
     testing_support::TestFolder folder;
     EXPECT_THROW(platform::ReadFileBytes(folder / "missing.txt"), platform::EInOutError);
+    EXPECT_THROW(platform::ReadFileBytes(folder.path()), platform::EInOutError); // a folder
 }
 
 TEST(TextFile, AtomicWriteReplacesAndLeavesNoTemporaryFile)
