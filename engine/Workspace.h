@@ -1,0 +1,79 @@
+#pragma once
+// The engine's working folder: the files it reads and writes, found by name
+// without regard to case (the original platform's file system ignores case, so
+// opening "SPRAVP.DAT" finds "spravp.dat"). A folder on disk, or a set of
+// files in memory for tests and fuzzing.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace ovt10 {
+
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+
+    // The whole file, or empty when there is no such file or it cannot be read.
+    virtual std::optional<std::string> Read(std::string_view name) = 0;
+
+    // An output stream that replaces the file (an existing file of that name in
+    // any case is overwritten); null when it cannot be opened.
+    virtual std::unique_ptr<std::ostream> Rewrite(std::string_view name) = 0;
+
+    // Writes a whole file under a temporary name and renames it over `name`
+    // only when it is complete; false on failure (nothing of it is left).
+    virtual bool Replace(std::string_view name, std::string_view bytes) = 0;
+
+    // Removes every file that bears the name in any case.
+    virtual void Remove(std::string_view name) = 0;
+};
+
+// ASCII letters compared without regard to case.
+bool SameFileName(std::string_view a, std::string_view b);
+
+class FolderWorkspace : public Workspace {
+public:
+    explicit FolderWorkspace(std::filesystem::path folder)
+        : folder_(std::move(folder))
+    {
+    }
+
+    std::optional<std::string> Read(std::string_view name) override;
+    std::unique_ptr<std::ostream> Rewrite(std::string_view name) override;
+    bool Replace(std::string_view name, std::string_view bytes) override;
+    void Remove(std::string_view name) override;
+
+    // The path of an existing regular file of that name in any case (the exact
+    // name first, otherwise the first match in name order); empty when none.
+    std::optional<std::filesystem::path> Find(std::string_view name) const;
+
+private:
+    std::filesystem::path folder_;
+};
+
+class MemoryWorkspace : public Workspace {
+public:
+    std::optional<std::string> Read(std::string_view name) override;
+    std::unique_ptr<std::ostream> Rewrite(std::string_view name) override;
+    bool Replace(std::string_view name, std::string_view bytes) override;
+    void Remove(std::string_view name) override;
+
+    // Puts a file in place (tests and fuzzing).
+    void Put(std::string_view name, std::string bytes);
+    // The file's content as it stands; streams from Rewrite are read back too.
+    std::optional<std::string> Get(std::string_view name) const;
+
+private:
+    std::map<std::string, std::string>::iterator FindEntry(std::string_view name);
+
+    std::map<std::string, std::string> files_;
+    std::map<std::string, std::shared_ptr<std::ostringstream>> streams_;
+};
+
+} // namespace ovt10
