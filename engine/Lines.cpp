@@ -1,5 +1,6 @@
 #include "engine/Lines.h"
 
+#include "engine/ExitCodes.h"
 #include "engine/FixedFormat.h"
 #include "engine/TextRecords.h"
 
@@ -10,7 +11,6 @@ namespace ovt10 {
 
 namespace {
 
-constexpr int kLinStop = 4;
 constexpr char kHeaderMark = '\xA8';
 
 std::string Num(long long value)
@@ -37,7 +37,7 @@ public:
                 Row(record);
         }
         if (tables_.LineTable.empty())
-            Stop(trail_, kLinStop, "Задача снята по недостатку данных");
+            Stop(trail_, kExitLinError, "Задача снята по недостатку данных");
         EndBlock();
     }
 
@@ -47,7 +47,7 @@ private:
     int MessageCode() const { return header_ ? code_ : static_cast<int>(tables_.LineTable.size()); }
     std::string LineSuffix() const { return " ЛИНИИ " + Num(MessageCode()); }
 
-    void Fail(const std::string& message) { Stop(trail_, kLinStop, message); }
+    void Fail(const std::string& message) { Stop(trail_, kExitLinError, message); }
 
     void Row(std::string_view record)
     {
@@ -161,7 +161,7 @@ private:
 
     [[noreturn]] void BadData()
     {
-        Stop(trail_, kLinStop, "ОШИБКА В ДАННЫХ УЧАСТКА " + Num(sections_) + LineSuffix());
+        Stop(trail_, kExitLinError, "ОШИБКА В ДАННЫХ УЧАСТКА " + Num(sections_) + LineSuffix());
     }
 
     // An empty line or the end of the file ends the block: its end nodes become
@@ -171,7 +171,7 @@ private:
         if (sections_ == 0)
             return;
         if (!header_)
-            Stop(trail_, kLinStop, "Задача снята по недостатку данных");
+            Stop(trail_, kExitLinError, "Задача снята по недостатку данных");
         tables_.LineTable.back().SectionCount = sections_;
         for (int node = 0; node <= kMaxLineNode; ++node)
             if (endNodes_[node] != 0)

@@ -1,5 +1,6 @@
 #include "engine/ReferenceBooks.h"
 
+#include "engine/ExitCodes.h"
 #include "engine/FixedFormat.h"
 #include "engine/TextRecords.h"
 
@@ -8,9 +9,6 @@
 namespace ovt10 {
 
 namespace {
-
-constexpr int kBookStop = 1;
-constexpr int kAuxStop = 1002;
 
 bool IsComment(std::string_view record)
 {
@@ -42,14 +40,14 @@ std::optional<WireBookRow> DecodeWireLikeRow(std::string_view record)
 {
     trail.Message("ОШИБКА В СТРОКЕ " + std::to_string(row) + " " + std::string(book));
     trail.Echo(record);
-    throw EngineStop { kBookStop };
+    throw EngineStop { kExitBookError };
 }
 
 void LoadWireBook(Workspace& workspace, Trail& trail, EngineTables& tables)
 {
     const auto bytes = workspace.Read("SPRAVP.DAT");
     if (!bytes)
-        Stop(trail, kBookStop, "СТОП! НЕТ ФАЙЛА \"SPRAVP.DAT\"");
+        Stop(trail, kExitBookError, "СТОП! НЕТ ФАЙЛА \"SPRAVP.DAT\"");
     static const Format header = ParseFormat("(I2)");
     bool headerRead = false;
     int row = 0;
@@ -67,7 +65,7 @@ void LoadWireBook(Workspace& workspace, Trail& trail, EngineTables& tables)
         ++row;
         // The original's table holds 99 rows and wrote past it.
         if (row > kMaxBookRows)
-            Stop(trail, kBookStop, "ОШИБКА: В СПРАВОЧНИКЕ ПРОВОДОВ БОЛЕЕ 99 СТРОК");
+            Stop(trail, kExitBookError, "ОШИБКА: В СПРАВОЧНИКЕ ПРОВОДОВ БОЛЕЕ 99 СТРОК");
         auto decoded = DecodeWireLikeRow(record);
         if (!decoded)
             BadBookRow(trail, row, "СПРАВОЧНИКА ПРОВОДОВ", record);
@@ -79,7 +77,7 @@ void LoadTransformerBook(Workspace& workspace, Trail& trail, EngineTables& table
 {
     const auto bytes = workspace.Read("SPRAVT.DAT");
     if (!bytes)
-        Stop(trail, kBookStop, "СТОП! НЕТ ФАЙЛА \"SPRAVT.DAT\"");
+        Stop(trail, kExitBookError, "СТОП! НЕТ ФАЙЛА \"SPRAVT.DAT\"");
     static const Format format = ParseFormat("(A9,3(A,F5.0))");
     int row = 0;
     RecordReader reader(*bytes);
@@ -89,7 +87,7 @@ void LoadTransformerBook(Workspace& workspace, Trail& trail, EngineTables& table
             continue;
         ++row;
         if (row > kMaxBookRows)
-            Stop(trail, kBookStop, "ОШИБКА: В СПРАВОЧНИКЕ ТРАНСФОРМАТОРОВ БОЛЕЕ 99 СТРОК");
+            Stop(trail, kExitBookError, "ОШИБКА: В СПРАВОЧНИКЕ ТРАНСФОРМАТОРОВ БОЛЕЕ 99 СТРОК");
         const auto values = DecodeRecord(record, format, 7);
         if (!values)
             BadBookRow(trail, row, "СПРАВОЧНИКА ТРАСФОРМАТОРОВ", record);
@@ -142,13 +140,13 @@ void CheckAuxFiles(Workspace& workspace, Trail& trail, EngineTables& tables)
     if (!hap) {
         trail.Message("ОШИБКА: В КАТАЛОГЕ НЕТ ФАЙЛА HAP.DAT");
         trail.Mark(" < RS1002 >");
-        throw EngineStop { kAuxStop };
+        throw EngineStop { kExitAuxFile };
     }
     const auto sprav = workspace.Read("SPRAV.DAT");
     if (!sprav) {
         trail.Message("СТОП! ОШИБКА ЧТЕНИЯ ФАЙЛА SPAV.DAT");
         trail.Mark(" < RS1002 >");
-        throw EngineStop { kAuxStop };
+        throw EngineStop { kExitAuxFile };
     }
     tables.HapLines = SplitLines(*hap);
     tables.Sprav = *sprav;

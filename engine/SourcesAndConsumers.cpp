@@ -1,5 +1,6 @@
 #include "engine/SourcesAndConsumers.h"
 
+#include "engine/ExitCodes.h"
 #include "engine/FixedFormat.h"
 #include "engine/FortranWrite.h"
 #include "engine/ReferenceBooks.h"
@@ -11,8 +12,6 @@ namespace ovt10 {
 
 namespace {
 
-constexpr int kIpStop = 3;
-
 // Columns 1-21 of a source row hold its name.
 constexpr std::size_t kSourceNameWidth = 21;
 
@@ -23,7 +22,8 @@ std::string Num(long long value)
 
 [[noreturn]] void BadRow(Trail& trail, int row, int table)
 {
-    Stop(trail, kIpStop, "ОШИБКА В СТРОКЕ " + Num(row) + " ТАБЛИЦЫ " + Num(table) + " ФАЙЛА ИСТ. И ПОТР.");
+    Stop(trail, kExitIpError,
+        "ОШИБКА В СТРОКЕ " + Num(row) + " ТАБЛИЦЫ " + Num(table) + " ФАЙЛА ИСТ. И ПОТР.");
 }
 
 void ReadSourceRow(std::string_view record, int row, int& previousUN, Trail& trail, EngineTables& tables)
@@ -45,9 +45,10 @@ void ReadSourceRow(std::string_view record, int row, int& previousUN, Trail& tra
     source.UN = (*values)[5].integer;
 
     if (number < 1 || number > kMaxSourceNumber)
-        Stop(trail, kIpStop, "ОШИБКА В НОМЕРЕ ИСТОЧНИКА ПОР. НОМЕР " + Num(row) + ": N1= " + Num(number));
+        Stop(
+            trail, kExitIpError, "ОШИБКА В НОМЕРЕ ИСТОЧНИКА ПОР. НОМЕР " + Num(row) + ": N1= " + Num(number));
     if (tables.HasSource(number))
-        Stop(trail, kIpStop,
+        Stop(trail, kExitIpError,
             "ОШИБКА В ГРАФЕ 1 СТРОКИ " + Num(row) + " ТАБЛИЦЫ 1 ФАЙЛА ИСТОЧНИКОВ И ПОТРЕБИТЕЛЕЙ");
     // Each pair is both positive or both zero; the R tests of both pairs come
     // before their X tests.
@@ -58,18 +59,18 @@ void ReadSourceRow(std::string_view record, int row, int& previousUN, Trail& tra
     const std::string minimum = "ОШИБКА В ЗАДАНИИ R,X ИСТОЧНИКА В МИН. РЕЖИМЕ " + Num(number);
     const std::string maximum = "ОШИБКА В ЗАДАНИИ R,X ИСТОЧНИКА В МАКС. РЕЖИМЕ " + Num(number);
     if (!r1)
-        Stop(trail, kIpStop, minimum);
+        Stop(trail, kExitIpError, minimum);
     if (!r2)
-        Stop(trail, kIpStop, maximum);
+        Stop(trail, kExitIpError, maximum);
     if (!x1)
-        Stop(trail, kIpStop, minimum);
+        Stop(trail, kExitIpError, minimum);
     if (!x2)
-        Stop(trail, kIpStop, maximum);
+        Stop(trail, kExitIpError, maximum);
     if (source.UN == 0)
         source.UN = previousUN;
     if (source.UN != 6 && source.UN != 10 && source.UN != 20 && source.UN != 35)
-        Stop(
-            trail, kIpStop, "НЕВЕРНО ЗАДАНО НАПРЯЖЕНИЕ ИСТОЧНИКА " + Num(number) + ": UN= " + Num(source.UN));
+        Stop(trail, kExitIpError,
+            "НЕВЕРНО ЗАДАНО НАПРЯЖЕНИЕ ИСТОЧНИКА " + Num(number) + ": UN= " + Num(source.UN));
     tables.SourceTable[number] = source;
     previousUN = source.UN;
 }
@@ -86,24 +87,24 @@ void ReadConsumerRow(std::string_view record, int row, Trail& trail, EngineTable
     const int transformer = (*values)[3].integer;
 
     if (node < 1 || node > kMaxConsumerNode)
-        Stop(
-            trail, kIpStop, "ОШИБКА В НОМЕРЕ УЗЛА ПОТРЕБИТЕЛЯ ПОР. НОМЕР " + Num(row) + ": NР= " + Num(node));
+        Stop(trail, kExitIpError,
+            "ОШИБКА В НОМЕРЕ УЗЛА ПОТРЕБИТЕЛЯ ПОР. НОМЕР " + Num(row) + ": NР= " + Num(node));
     if (tables.NodeConsumer[node] != 0)
-        Stop(trail, kIpStop,
+        Stop(trail, kExitIpError,
             "ОШИБКА :К УЗЛУ " + Num(node) + " УЖЕ ПОДКЛЮЧЕН ПОТРЕБИТЕЛЬ ПОР.N "
                 + Num(tables.NodeConsumer[node]));
     if (!(power > 0)) {
         const std::string text = FormatF(power, 10, 0);
-        Stop(trail, kIpStop,
+        Stop(trail, kExitIpError,
             "ОШИБКА В МОЩНОСТИ ПОТРЕБИТЕЛЯ ПОР. НОМЕР " + Num(row)
                 + ": Р=" + text.substr(text.find_first_not_of(' ')));
     }
     // The original looked a row outside its transformer book up anyway.
     if (transformer < 0 || transformer > static_cast<int>(tables.TransformerBook.size()))
-        Stop(trail, kIpStop,
+        Stop(trail, kExitIpError,
             "ОШИБКА В МАРКЕ ТРАНСФОРМАТОРА ПОТРЕБИТЕЛЯ ПОР. НОМЕР " + Num(row) + ": TR= " + Num(transformer));
     if (transformer != 0 && !tables.Transformer(transformer)->HasRatedPower)
-        Stop(trail, kIpStop,
+        Stop(trail, kExitIpError,
             "ОШИБКА: НЕ ЗАДАНА МОЩНОСТЬ ТРАНСФОРМАТОРА " + Num(transformer) + " ПОТРЕБИТЕЛЯ ПОР. НОМЕР "
                 + Num(row));
 
@@ -143,7 +144,7 @@ void ReadSourcesAndConsumers(std::string_view ip, Workspace& workspace, Trail& t
     while (more && IsBlankRecord(record))
         more = reader.Next(record);
     if (!more)
-        Stop(trail, kIpStop, "ЗАДАЧА СНЯТА ПО НЕДОСТАТКУ ДАННЫХ");
+        Stop(trail, kExitIpError, "ЗАДАЧА СНЯТА ПО НЕДОСТАТКУ ДАННЫХ");
     int row = 0;
     int previousUN = 10; // the first source without a voltage gets 10 kV
     while (more && !IsBlankRecord(record)) {
@@ -176,7 +177,7 @@ void ReadSourcesAndConsumers(std::string_view ip, Workspace& workspace, Trail& t
             return;
         // The original's table holds 20 rows and wrote past it.
         if (static_cast<int>(tables.VdtRowTable.size()) == kMaxVdtRows)
-            Stop(trail, kIpStop, "ОШИБКА: КОЛИЧЕСТВО СТРОК VDT БОЛЬШЕ 20");
+            Stop(trail, kExitIpError, "ОШИБКА: КОЛИЧЕСТВО СТРОК VDT БОЛЬШЕ 20");
         tables.VdtRowTable.push_back(*vdt);
     }
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 using namespace enginetest;
 
 namespace {
@@ -100,6 +103,23 @@ TEST(Driver, AnOldReportIsRemovedBeforeAnythingElse)
         EXPECT_EQ(ovt10::EngineMain(folder.Path()), ovt10::kExitMissingInput);
         EXPECT_FALSE(folder.Read(name).has_value()) << name;
     }
+}
+
+TEST(Driver, TheReportIsRenamedIntoPlaceWhenComplete)
+{
+    TempFolder folder;
+    for (const auto& [name, bytes] : GoodFiles())
+        folder.Write(name, bytes);
+    folder.Write("print", "an old report in another case");
+    EXPECT_EQ(ovt10::EngineMain(folder.Path()), 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "HAP.DAT", "PRINT", "SPRAV.DAT", "SPRAVP.DAT", "SPRAVT.DAT", "err.txt",
+            "ip", "lin", "reg", "spravdt.dat" }));
+    EXPECT_NE(folder.Read("PRINT").value_or("").find(Cp866("Сеть")), std::string::npos);
 }
 
 TEST(Driver, AStageThatStopsLeavesItsMarkWithoutItsCode)

@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "ortamir_res_engine_embedded.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -176,6 +178,74 @@ std::map<std::string, std::string> GoodFiles()
                 false) },
         { "reg", "3101" },
     };
+}
+
+std::map<std::string, std::string> NetworkBooks()
+{
+    const auto hap = res_engine::HapDat();
+    return {
+        { "SPRAVP.DAT",
+            WireBook(
+                { WireLine("АС-50", "0.6", "0.4", "0.21"), WireLine("АС-70", "0.429", "0.382", "0.265") }) },
+        { "SPRAVT.DAT", TransformerBook({ TransformerLine("ТМ-100", "100", "4.5", "1970") }) },
+        { "spravdt.dat", VdtBook({ WireLine("ВДТ-1", "0.1", "0.2", "0.1") }) },
+        { "HAP.DAT", std::string(reinterpret_cast<const char*>(hap.data()), hap.size()) },
+    };
+}
+
+std::string SimpleSprav()
+{
+    SpravRecord r;
+    for (int i = 0; i < 15; ++i) {
+        r.meanP[i] = 50;
+        r.maxP[i] = 100;
+    }
+    r.d1 = 100;
+    r.d2 = 100;
+    return SpravFile({ r });
+}
+
+std::map<std::string, std::string> NetworkFiles(const std::vector<std::string>& ip,
+    const std::vector<std::string>& lin, const std::string& reg, const std::string& sprav)
+{
+    auto files = NetworkBooks();
+    files["SPRAV.DAT"] = sprav;
+    files["ip"] = CrLf(ip);
+    files["lin"] = CrLf(lin, false);
+    files["reg"] = reg;
+    return files;
+}
+
+std::vector<std::string> ReportLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", pos);
+        if (end == std::string::npos) {
+            lines.push_back(bytes.substr(pos));
+            break;
+        }
+        lines.push_back(bytes.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+std::string Window(const std::string& line, std::size_t column, std::size_t length)
+{
+    if (column - 1 >= line.size())
+        return {};
+    return line.substr(column - 1, length);
+}
+
+std::string Field(const std::string& line, std::size_t column, std::size_t length)
+{
+    const std::string text = Window(line, column, length);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 std::string RunResult::LastTrailLine() const

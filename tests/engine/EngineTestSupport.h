@@ -76,6 +76,27 @@ std::string SpravFile(const std::vector<SpravRecord>& records);
 // (number 1, written 31), one line 3101 of two sections with a consumer each.
 std::map<std::string, std::string> GoodFiles();
 
+// The books of the hand-checked networks: wire 1 "АС-50" (r0 0.6, x0 0.4 Ohm/km,
+// 0.21 kA), wire 2 "АС-70"; transformer 1 "ТМ-100" (100 kVA, 4.5 %, 1970 W:
+// T1 = 0.45, T2 = 0.197); VDT 1 "ВДТ-1" (0.1, 0.2); the carried report header.
+std::map<std::string, std::string> NetworkBooks();
+
+// A coefficient file of one record for category 1, the same at every point:
+// mean P 50, maximum P 100, no reactive power, D(1) = D(2) = 100. A consumer of
+// 100 kVA at 100 % (F = 1) then has mean 50 and variance (100 - 50)² = 2500.
+std::string SimpleSprav();
+
+// Books, the given coefficient file and the three input files.
+std::map<std::string, std::string> NetworkFiles(const std::vector<std::string>& ip,
+    const std::vector<std::string>& lin, const std::string& reg, const std::string& sprav = SimpleSprav());
+
+// Lines of a report (bytes, CR LF removed) and a window of a line by 1-based
+// file column and length, as the report import reads them.
+std::vector<std::string> ReportLines(const std::string& bytes);
+std::string Window(const std::string& line, std::size_t column, std::size_t length);
+// The window's text without surrounding blanks.
+std::string Field(const std::string& line, std::size_t column, std::size_t length);
+
 struct RunResult {
     int code = -1;
     std::string trail; // err.txt as UTF-8

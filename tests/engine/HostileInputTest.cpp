@@ -40,6 +40,9 @@ TEST_P(Hostile, StopsClearly)
     const RunResult r = RunEngine(files);
     EXPECT_EQ(r.code, GetParam().code) << r.trail;
     EXPECT_FALSE(r.LastTrailLine().empty());
+    if (GetParam().code != 0) {
+        EXPECT_FALSE(r.print.has_value());
+    }
 }
 
 const std::string kTenMegabytes(10 << 20, '7');
@@ -64,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Hostile,
         HostileCase {
             "missing consumer fields", "ip", SourceRow("A", "31,0.5,1.2,0.8,2.1") + "\r\n\r\n1\r\n", 3 },
         HostileCase { "a header mark alone", "lin", "\xA8\r\n", 4 },
+        // A bad regime ends the regimes with a message; the run itself ends normally.
+        HostileCase { "junk reg", "reg", Junk(4096, 5), 0 },
+        HostileCase { "a 10 MB line in reg", "reg", kTenMegabytes, 0 },
         HostileCase { "NUL bytes in lin", "lin",
             std::string("\xA8"
                         "31\0"
