@@ -124,6 +124,20 @@ struct EngineTables {
     {
         return row >= 1 && row <= static_cast<int>(VdtBook.size()) ? &VdtBook[row - 1] : nullptr;
     }
+    // Rows outside a book as blank rows (blank name, zero values), like the rows
+    // the book never filled: the VDT book, for one, is mostly not read at all.
+    const WireBookRow& WireOrBlank(int row) const
+    {
+        static const WireBookRow blank;
+        const WireBookRow* found = Wire(row);
+        return found ? *found : blank;
+    }
+    const VdtBookRow& VdtOrBlank(int row) const
+    {
+        static const VdtBookRow blank;
+        const VdtBookRow* found = Vdt(row);
+        return found ? *found : blank;
+    }
     // The consumer at a node, 0 when none (nodes outside 1..1500 have none).
     int ConsumerAt(int node) const { return node >= 1 && node <= kMaxConsumerNode ? NodeConsumer[node] : 0; }
 };

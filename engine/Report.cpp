@@ -180,7 +180,7 @@ private:
         const std::string transformerName = Name9(transformer ? &transformer->Name : nullptr);
         const std::array<float, 4> currents { rec.I2Min, rec.I3Min, rec.I2Max, rec.I3Max };
         const auto& rows = tables_.VdtRowTable;
-        const int k = rows.empty() ? 0 : FindVdtPair(rows, branch.StartNode, branch.EndNode);
+        const int k = FindVdtPair(rows, branch.StartNode, branch.EndNode);
         if (k == 0) {
             const std::string nodes = RecordWriter().I(branch.StartNode, 9).I(branch.EndNode, 9).Text();
             Line(Columns(nodes, rec,
@@ -191,11 +191,10 @@ private:
         const VdtRow& before = rows[k - 1];
         const VdtRow& after = rows[k];
         const int number = -before.SecondNode; // the VDT's pseudo-node is -(its number)
-        const VdtBookRow* vdt = tables_.Vdt(before.BookRow);
         const std::string first = RecordWriter().I(branch.StartNode, 9).A("    vdt").I(number, 1).Text();
         Line(Columns(first, rec,
             { before.Length, regime_.Vdt.DeltaUBefore[k], regime_.Vdt.CurrentsBefore[k],
-                Name9(vdt ? &vdt->Name : nullptr), 0, 0 }));
+                Name9(&tables_.VdtOrBlank(before.BookRow).Name), 0, 0 }));
         const std::string second = RecordWriter().A("    vdt").I(number, 1).I(branch.EndNode, 9).Text();
         Line(Columns(second, rec,
             { after.Length, regime_.Vdt.DeltaUAfter[k + 1], regime_.Vdt.CurrentsAfter[k], transformerName,

@@ -55,23 +55,20 @@ void ComputeShortCircuit(const EngineTables& tables, Regime& regime)
             rec.R2 = parent.R2;
             rec.X2 = parent.X2;
         }
-        const WireBookRow* wire = tables.Wire(rec.WireRow);
-        const float r0 = wire ? wire->R0 : 0;
-        const float x0 = wire ? wire->X0 : 0;
-        const int k = tables.VdtRowTable.empty()
-            ? 0
-            : FindVdtPair(tables.VdtRowTable, branch.StartNode, branch.EndNode);
+        const float r0 = tables.WireOrBlank(rec.WireRow).R0;
+        const float x0 = tables.WireOrBlank(rec.WireRow).X0;
+        const int k = FindVdtPair(tables.VdtRowTable, branch.StartNode, branch.EndNode);
         if (k == 0) {
             Add(rec, r0, x0, rec.Length);
             Currents(rec, e);
         } else {
             const VdtRow& before = tables.VdtRowTable[k - 1];
             const VdtRow& after = tables.VdtRowTable[k];
-            const VdtBookRow* vdt = tables.Vdt(before.BookRow);
+            const VdtBookRow& vdt = tables.VdtOrBlank(before.BookRow);
             Add(rec, r0, x0, before.Length);
             Currents(rec, e);
             regime.Vdt.CurrentsBefore[k] = { rec.I2Min, rec.I3Min, rec.I2Max, rec.I3Max };
-            Add(rec, (vdt ? vdt->Rv : 0) + r0, (vdt ? vdt->Xv : 0) + x0, after.Length);
+            Add(rec, vdt.Rv + r0, vdt.Xv + x0, after.Length);
             Currents(rec, e);
             regime.Vdt.CurrentsAfter[k] = { rec.I2Min, rec.I3Min, rec.I2Max, rec.I3Max };
         }

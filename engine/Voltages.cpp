@@ -41,23 +41,19 @@ void ComputeVoltagesForward(const EngineTables& tables, Regime& regime)
         const int q = n.ParentBranch(m);
         std::array<float, 15> du = q != 0 ? regime.Records[q].DeltaU : std::array<float, 15> {};
 
-        const WireBookRow* wire = tables.Wire(rec.WireRow);
-        const float r0 = wire ? wire->R0 : 0;
-        const float x0 = wire ? wire->X0 : 0;
-        const int k = tables.VdtRowTable.empty()
-            ? 0
-            : FindVdtPair(tables.VdtRowTable, branch.StartNode, branch.EndNode);
+        const float r0 = tables.WireOrBlank(rec.WireRow).R0;
+        const float x0 = tables.WireOrBlank(rec.WireRow).X0;
+        const int k = FindVdtPair(tables.VdtRowTable, branch.StartNode, branch.EndNode);
         if (k == 0) {
             AddLoss(du, rec, r0, x0, rec.Length, un2);
             rec.DeltaUMax = Largest(du);
         } else {
             const VdtRow& before = tables.VdtRowTable[k - 1];
             const VdtRow& after = tables.VdtRowTable[k];
-            // Outside a loaded VDT book the VDT's own values are zero.
-            const VdtBookRow* vdt = tables.Vdt(before.BookRow);
+            const VdtBookRow& vdt = tables.VdtOrBlank(before.BookRow);
             AddLoss(du, rec, r0, x0, before.Length, un2);
             regime.Vdt.DeltaUBefore[k] = Largest(du);
-            AddLoss(du, rec, (vdt ? vdt->Rv : 0) + r0, (vdt ? vdt->Xv : 0) + x0, after.Length, un2);
+            AddLoss(du, rec, vdt.Rv + r0, vdt.Xv + x0, after.Length, un2);
             for (float& v : du)
                 v -= static_cast<float>(after.Step);
             regime.Vdt.DeltaUAfter[k + 1] = Largest(du);
