@@ -1,0 +1,87 @@
+#pragma once
+// TVcImageComboBox: a list-only combo box whose items each carry an image of
+// an image list, an indent level and a caption. The list rows draw the image
+// at ItemIndent x indent + 2 and the caption after it; the closed box draws
+// the chosen item without indent. Only the caption's own rectangle shows the
+// selection colour.
+
+#include "controls/combos/VcComboBox.h"
+#include "controls/drawing/ImageList.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class TVcCustomImageComboBox;
+
+class TVcImageComboBoxItem {
+public:
+    TVcImageComboBoxItem(
+        TVcCustomImageComboBox* owner, int index, const QString& caption, int imageIndex, int indentLevel);
+
+    int Index() const { return index_; }
+    QString GetCaption() const { return caption_; }
+    void SetCaption(const QString& value);
+    int GetImageIndex() const { return imageIndex_; }
+    void SetImageIndex(int value);
+    int GetOverlayIndex() const { return overlayIndex_; }
+    void SetOverlayIndex(int value);
+    int GetIndentLevel() const { return indentLevel_; }
+    void SetIndentLevel(int value) { indentLevel_ = value; }
+
+private:
+    TVcCustomImageComboBox* owner_;
+    int index_;
+    QString caption_;
+    int imageIndex_;
+    int overlayIndex_ = -1;
+    int indentLevel_;
+};
+
+class TVcCustomImageComboBox : public TVcCustomComboBox {
+    Q_OBJECT
+public:
+    explicit TVcCustomImageComboBox(QWidget* parent = nullptr);
+    ~TVcCustomImageComboBox() override;
+
+    TVcImageComboBoxItem* AddItem(const QString& caption, int imageIndex, int indentLevel);
+    TVcImageComboBoxItem* GetItem(int index) const;
+    // Letter case ignored.
+    int IndexOf(const QString& caption) const override;
+    // Deletes every item, the last first; OnDeleteItem fires for each.
+    void ClearItems() override;
+
+    TImageList* GetImages() const { return images_; }
+    void SetImages(TImageList* value);
+    int GetItemIndent() const { return itemIndent_; }
+    void SetItemIndent(int value);
+    bool GetAutoSizeHeight() const { return autoSizeHeight_; }
+    void SetAutoSizeHeight(bool value);
+    // The larger of the font's text height + 4 and the image height.
+    int ItemHeight() const;
+
+    // Draws one item (row or closed box) as the list and the box show it.
+    void DrawItem(QPainter& p, const QRect& row, int index, bool selected, bool editField) const;
+
+    std::function<void(QObject* Sender, TVcImageComboBoxItem* Item)> OnDeleteItem;
+    std::function<void(QObject* Sender, TVcImageComboBoxItem* Item)> OnGetItemData;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void UpdateItemHeight();
+
+    std::vector<std::unique_ptr<TVcImageComboBoxItem>> items_;
+    QPointer<TImageList> images_;
+    int itemIndent_ = 12;
+    bool autoSizeHeight_ = true;
+};
+
+class TVcImageComboBox : public TVcCustomImageComboBox {
+    Q_OBJECT
+public:
+    explicit TVcImageComboBox(QWidget* parent = nullptr);
+};

@@ -1,0 +1,438 @@
+#include "controls/flat/FlatEdits.h"
+
+#include "controls/drawing/VcColors.h"
+#include "controls/drawing/VcCommon.h"
+#include "controls/flat/FlatSpeedButton.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr int BorderWidth = 3;
+constexpr int SpinButtonWidth = 22;
+
+// A lighter or darker shade of a base colour for the flat look: lightness on
+// the 0..240 scale raised by 10, then moved by the percentage.
+TColor DerivedColor(TColor base, TColor old, int percent, bool darken)
+{
+    if (percent == 0)
+        return old;
+    int h, l, s;
+    ColorToHLS(base, h, l, s);
+    l += 10;
+    l = darken ? std::max(0, l - percent) : std::min(100, l + percent);
+    return HLSToColor(h, l, s);
+}
+
+QPixmap ArrowGlyph(bool up)
+{
+    QImage img(7, 4, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    for (int row = 0; row < 4; ++row) {
+        const int y = up ? row : 3 - row;
+        p.fillRect(3 - row, y, 2 * row + 1, 1, Qt::black);
+    }
+    p.end();
+    return QPixmap::fromImage(img);
+}
+
+} // namespace
+
+// ---- TCustomFlatEdit -------------------------------------------------------------------
+
+TCustomFlatEdit::TCustomFlatEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setFrame(false);
+    setTextMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
+    resize(121, 19);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (OnChange)
+            OnChange(this);
+    });
+    UpdateColors();
+}
+
+TColor TCustomFlatEdit::GetColorFlat() const
+{
+    if (parentColor_ && parentWidget())
+        return GetInheritedColor(*parentWidget());
+    return colorFlat_;
+}
+
+void TCustomFlatEdit::SetColorFocused(TColor value)
+{
+    colorFocused_ = value;
+    UpdateColors();
+}
+
+void TCustomFlatEdit::SetColorBorder(TColor value)
+{
+    colorBorder_ = value;
+    UpdateColors();
+}
+
+void TCustomFlatEdit::SetColorFlat(TColor value)
+{
+    colorFlat_ = value;
+    parentColor_ = false;
+    DeriveColors();
+    UpdateColors();
+}
+
+void TCustomFlatEdit::SetParentColor(bool value)
+{
+    parentColor_ = value;
+    DeriveColors();
+    UpdateColors();
+}
+
+void TCustomFlatEdit::SetUseAdvColors(bool value)
+{
+    useAdvColors_ = value;
+    parentColor_ = value;
+    DeriveColors();
+    UpdateColors();
+}
+
+void TCustomFlatEdit::SetAdvColorFocused(int value)
+{
+    advColorFocused_ = value;
+    DeriveColors();
+    UpdateColors();
+}
+
+void TCustomFlatEdit::SetAdvColorBorder(int value)
+{
+    advColorBorder_ = value;
+    DeriveColors();
+    UpdateColors();
+}
+
+void TCustomFlatEdit::DeriveColors()
+{
+    if (!useAdvColors_)
+        return;
+    colorFocused_ = DerivedColor(GetColorFlat(), colorFocused_, advColorFocused_, false);
+    colorBorder_ = DerivedColor(GetColorFlat(), colorBorder_, advColorBorder_, true);
+}
+
+TColor TCustomFlatEdit::CurrentColor() const
+{
+    return (hasFocus() || mouseIn_) && isEnabled() ? colorFocused_ : GetColorFlat();
+}
+
+void TCustomFlatEdit::UpdateColors()
+{
+    QPalette pal = palette();
+    const QColor c = ColorToQColor(CurrentColor());
+    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        pal.setColor(group, QPalette::Base, c);
+    setPalette(pal);
+    update();
+}
+
+void TCustomFlatEdit::Beep() const
+{
+    QApplication::beep();
+}
+
+void TCustomFlatEdit::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    QPainter p(this);
+    const QRect r = DrawBox(p, rect(), colorBorder_);
+    DrawSidesWidth(p, r, CurrentColor(), CurrentColor(), 2, AllSides);
+}
+
+void TCustomFlatEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (autoSelect_ && event->reason() != Qt::MouseFocusReason)
+        selectAll();
+    UpdateColors();
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TCustomFlatEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    UpdateColors();
+    if (OnExit)
+        OnExit(this);
+}
+
+void TCustomFlatEdit::enterEvent(QEnterEvent* event)
+{
+    mouseIn_ = true;
+    QLineEdit::enterEvent(event);
+    UpdateColors();
+}
+
+void TCustomFlatEdit::leaveEvent(QEvent* event)
+{
+    mouseIn_ = false;
+    QLineEdit::leaveEvent(event);
+    UpdateColors();
+}
+
+void TCustomFlatEdit::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ParentChange
+        || event->type() == QEvent::PaletteChange) {
+        if (event->type() != QEvent::PaletteChange)
+            UpdateColors();
+    }
+}
+
+// ---- TSpinButton ----------------------------------------------------------------------
+
+TSpinButton::TSpinButton(QWidget* parent)
+    : QWidget(parent)
+    , up_(new TTimerSpeedButton(this))
+    , down_(new TTimerSpeedButton(this))
+{
+    up_->SetGlyph(ArrowGlyph(true));
+    down_->SetGlyph(ArrowGlyph(false));
+    up_->SetAllowTimer(true);
+    down_->SetAllowTimer(true);
+    up_->OnClick = [this](QObject*) {
+        if (OnUpClick)
+            OnUpClick(this);
+    };
+    down_->OnClick = [this](QObject*) {
+        if (OnDownClick)
+            OnDownClick(this);
+    };
+    resize(SpinButtonWidth, 10);
+}
+
+void TSpinButton::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    up_->setGeometry(0, 0, 11, height());
+    down_->setGeometry(10, 0, width() - 10, height());
+}
+
+// ---- TFlatSpinEditBase ---------------------------------------------------------------
+
+TFlatSpinEditBase::TFlatSpinEditBase(QWidget* parent)
+    : TCustomFlatEdit(parent)
+    , button_(new TSpinButton(this))
+{
+    button_->setCursor(Qt::ArrowCursor);
+    button_->OnUpClick = [this](QObject*) {
+        setFocus(Qt::MouseFocusReason);
+        UpClick();
+    };
+    button_->OnDownClick = [this](QObject*) {
+        setFocus(Qt::MouseFocusReason);
+        DownClick();
+    };
+    // The text never runs under the buttons.
+    setTextMargins(BorderWidth, BorderWidth, BorderWidth + SpinButtonWidth + 3, BorderWidth);
+    PlaceButton();
+}
+
+void TFlatSpinEditBase::PlaceButton()
+{
+    button_->setGeometry(width() - BorderWidth - SpinButtonWidth, BorderWidth, SpinButtonWidth,
+        std::max(1, height() - 2 * BorderWidth));
+}
+
+bool TFlatSpinEditBase::IsValidChar(QChar key) const
+{
+    const ushort code = key.unicode();
+    const bool inSet = (key >= u'0' && key <= u'9') || key == u'+' || key == u'-'
+        || key == FormatSettings().DecimalSeparator;
+    if (!inSet && (code >= 32 || code == 13))
+        return false;
+    if (editorEnabled_)
+        return true;
+    return code < 32 && code != 8;
+}
+
+void TFlatSpinEditBase::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Up) {
+        UpClick();
+    } else if (event->key() == Qt::Key_Down) {
+        DownClick();
+    } else if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)) {
+        if (!editorEnabled_ || isReadOnly())
+            return;
+    } else if (const QString t = event->text(); t.size() == 1 && t[0].unicode() != 0x7F) {
+        if (!IsValidChar(t[0])) {
+            Beep();
+            return;
+        }
+    }
+    TCustomFlatEdit::keyPressEvent(event);
+}
+
+void TFlatSpinEditBase::resizeEvent(QResizeEvent* event)
+{
+    TCustomFlatEdit::resizeEvent(event);
+    const int least = fontMetrics().height() + 7;
+    if (height() < least)
+        resize(width(), least);
+    PlaceButton();
+}
+
+void TFlatSpinEditBase::changeEvent(QEvent* event)
+{
+    TCustomFlatEdit::changeEvent(event);
+    // The font's text height + 6, which the resize rule raises to + 7.
+    if (event->type() == QEvent::FontChange)
+        resize(width(), fontMetrics().height() + 7);
+}
+
+// ---- TFlatSpinEditInteger -------------------------------------------------------------
+
+TFlatSpinEditInteger::TFlatSpinEditInteger(QWidget* parent)
+    : TFlatSpinEditBase(parent)
+{
+    setText(QStringLiteral("0"));
+}
+
+int TFlatSpinEditInteger::CheckValue(int value) const
+{
+    if (minValue_ == maxValue_)
+        return value;
+    return std::clamp(value, minValue_, std::max(minValue_, maxValue_));
+}
+
+int TFlatSpinEditInteger::GetValue() const
+{
+    int v = 0;
+    return TryStrToInt(text(), v) ? v : minValue_;
+}
+
+void TFlatSpinEditInteger::SetValue(int value)
+{
+    setText(QString::number(CheckValue(value)));
+}
+
+void TFlatSpinEditInteger::UpClick()
+{
+    if (isReadOnly())
+        Beep();
+    else
+        SetValue(GetValue() + increment_);
+}
+
+void TFlatSpinEditInteger::DownClick()
+{
+    if (isReadOnly())
+        Beep();
+    else
+        SetValue(GetValue() - increment_);
+}
+
+void TFlatSpinEditInteger::focusOutEvent(QFocusEvent* event)
+{
+    TFlatSpinEditBase::focusOutEvent(event);
+    const int v = GetValue();
+    if (CheckValue(v) != v)
+        SetValue(v);
+}
+
+// ---- TFlatSpinEditFloat ---------------------------------------------------------------
+
+TFlatSpinEditFloat::TFlatSpinEditFloat(QWidget* parent)
+    : TFlatSpinEditBase(parent)
+{
+    setText(QStringLiteral("0") + FormatSettings().DecimalSeparator + QStringLiteral("00"));
+}
+
+Extended TFlatSpinEditFloat::CheckValue(Extended value) const
+{
+    if (minValue_ == maxValue_)
+        return value;
+    if (value < minValue_)
+        return minValue_;
+    if (value > maxValue_)
+        return maxValue_;
+    return value;
+}
+
+Extended TFlatSpinEditFloat::GetValue() const
+{
+    const TFormatSettings& fs = FormatSettings();
+    QString t = text();
+    if (!fs.CurrencyString.isEmpty())
+        t.remove(fs.CurrencyString);
+    t.remove(u' ');
+    // A thousands separator that is also the decimal separator stays: removing
+    // it would turn 1.5 into 15.
+    if (fs.ThousandSeparator != fs.DecimalSeparator)
+        t.remove(fs.ThousandSeparator);
+    bool negate = false;
+    if (const qsizetype open = t.indexOf(u'('); open >= 0) {
+        t.remove(open, 1);
+        if (const qsizetype close = t.indexOf(u')'); close >= 0)
+            t.remove(close, 1);
+        negate = true;
+    }
+    Extended v = 0;
+    if (!TryStrToFloat(t, v))
+        return minValue_;
+    return negate ? -v : v;
+}
+
+void TFlatSpinEditFloat::SetValue(Extended value)
+{
+    setText(FloatToStrF(CheckValue(value), floatFormat_, precision_, digits_));
+}
+
+void TFlatSpinEditFloat::SetFloatFormat(TFloatFormat value)
+{
+    floatFormat_ = value;
+    SetValue(GetValue());
+}
+
+void TFlatSpinEditFloat::SetPrecision(int value)
+{
+    precision_ = value;
+    SetValue(GetValue());
+}
+
+void TFlatSpinEditFloat::SetDigits(int value)
+{
+    digits_ = value;
+    SetValue(GetValue());
+}
+
+void TFlatSpinEditFloat::UpClick()
+{
+    if (isReadOnly())
+        Beep();
+    else
+        SetValue(GetValue() + increment_);
+}
+
+void TFlatSpinEditFloat::DownClick()
+{
+    if (isReadOnly())
+        Beep();
+    else
+        SetValue(GetValue() - increment_);
+}
+
+void TFlatSpinEditFloat::focusOutEvent(QFocusEvent* event)
+{
+    TFlatSpinEditBase::focusOutEvent(event);
+    // A text that does not convert reads as MinValue, which needs no limit,
+    // so it is left as it is.
+    const Extended v = GetValue();
+    if (CheckValue(v) != v)
+        SetValue(v);
+}

@@ -1,0 +1,183 @@
+#pragma once
+// TCustomFlatEdit: a single-line edit with a one-pixel border in ColorBorder
+// and a background of ColorFocused while focused or under the mouse, else
+// ColorFlat (the parent's colour while ParentColor is on).
+//
+// TFlatSpinEditInteger / TFlatSpinEditFloat: numeric entry fields with two
+// small auto-repeating buttons (and the Up and Down keys) that step the value
+// by Increment. Value is the text: reading converts it (a text that does not
+// convert gives MinValue, without an error); writing limits the value to
+// MinValue..MaxValue (no limit when the two are equal) and shows it.
+
+#include "controls/drawing/NumberFormat.h"
+#include "controls/drawing/VcTypes.h"
+
+#include <QLineEdit>
+
+class TTimerSpeedButton;
+
+class TCustomFlatEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TCustomFlatEdit(QWidget* parent = nullptr);
+
+    TColor GetColorFocused() const { return colorFocused_; }
+    void SetColorFocused(TColor value);
+    TColor GetColorBorder() const { return colorBorder_; }
+    void SetColorBorder(TColor value);
+    // Setting it turns ParentColor off.
+    TColor GetColorFlat() const;
+    void SetColorFlat(TColor value);
+    bool GetParentColor() const { return parentColor_; }
+    void SetParentColor(bool value);
+    bool GetUseAdvColors() const { return useAdvColors_; }
+    void SetUseAdvColors(bool value);
+    int GetAdvColorFocused() const { return advColorFocused_; }
+    void SetAdvColorFocused(int value);
+    int GetAdvColorBorder() const { return advColorBorder_; }
+    void SetAdvColorBorder(int value);
+    bool GetAutoSelect() const { return autoSelect_; }
+    void SetAutoSelect(bool value) { autoSelect_ = value; }
+    // The background shown now.
+    TColor CurrentColor() const;
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+protected:
+    void UpdateColors();
+    void Beep() const;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void DeriveColors();
+
+    TColor colorFocused_ = 16777215;
+    TColor colorBorder_ = 8623776;
+    TColor colorFlat_ = 14805739;
+    bool parentColor_ = true;
+    bool useAdvColors_ = false;
+    int advColorFocused_ = 10;
+    int advColorBorder_ = 50;
+    bool autoSelect_ = true;
+    bool mouseIn_ = false;
+};
+
+// The two buttons of a spin edit, side by side: up at the left, down at the right.
+class TSpinButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSpinButton(QWidget* parent = nullptr);
+
+    TTimerSpeedButton* UpButton() const { return up_; }
+    TTimerSpeedButton* DownButton() const { return down_; }
+
+    TNotifyEvent OnUpClick;
+    TNotifyEvent OnDownClick;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TTimerSpeedButton* up_;
+    TTimerSpeedButton* down_;
+};
+
+// What the two spin edits share: the buttons, the key filter and the layout.
+class TFlatSpinEditBase : public TCustomFlatEdit {
+    Q_OBJECT
+public:
+    explicit TFlatSpinEditBase(QWidget* parent = nullptr);
+
+    bool GetEditorEnabled() const { return editorEnabled_; }
+    void SetEditorEnabled(bool value) { editorEnabled_ = value; }
+    TSpinButton* Button() const { return button_; }
+
+    virtual void UpClick() = 0;
+    virtual void DownClick() = 0;
+    // Digits, signs and the decimal separator; with EditorEnabled off only
+    // control characters other than Backspace.
+    bool IsValidChar(QChar key) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void PlaceButton();
+
+private:
+    TSpinButton* button_;
+    bool editorEnabled_ = true;
+};
+
+class TFlatSpinEditInteger : public TFlatSpinEditBase {
+    Q_OBJECT
+public:
+    explicit TFlatSpinEditInteger(QWidget* parent = nullptr);
+
+    int GetMinValue() const { return minValue_; }
+    void SetMinValue(int value) { minValue_ = value; }
+    int GetMaxValue() const { return maxValue_; }
+    void SetMaxValue(int value) { maxValue_ = value; }
+    int GetIncrement() const { return increment_; }
+    void SetIncrement(int value) { increment_ = value; }
+
+    int GetValue() const;
+    void SetValue(int value);
+    int CheckValue(int value) const;
+
+    void UpClick() override;
+    void DownClick() override;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int minValue_ = 0;
+    int maxValue_ = 0;
+    int increment_ = 1;
+};
+
+class TFlatSpinEditFloat : public TFlatSpinEditBase {
+    Q_OBJECT
+public:
+    explicit TFlatSpinEditFloat(QWidget* parent = nullptr);
+
+    Extended GetMinValue() const { return minValue_; }
+    void SetMinValue(Extended value) { minValue_ = value; }
+    Extended GetMaxValue() const { return maxValue_; }
+    void SetMaxValue(Extended value) { maxValue_ = value; }
+    Extended GetIncrement() const { return increment_; }
+    void SetIncrement(Extended value) { increment_ = value; }
+    // Changing the format rewrites the text from the current value.
+    TFloatFormat GetFloatFormat() const { return floatFormat_; }
+    void SetFloatFormat(TFloatFormat value);
+    int GetPrecision() const { return precision_; }
+    void SetPrecision(int value);
+    int GetDigits() const { return digits_; }
+    void SetDigits(int value);
+
+    Extended GetValue() const;
+    void SetValue(Extended value);
+    Extended CheckValue(Extended value) const;
+
+    void UpClick() override;
+    void DownClick() override;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    Extended minValue_ = 0;
+    Extended maxValue_ = 0;
+    Extended increment_ = 0.5;
+    TFloatFormat floatFormat_ = TFloatFormat::ffGeneral;
+    int precision_ = 9;
+    int digits_ = 2;
+};

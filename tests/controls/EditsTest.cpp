@@ -1,0 +1,362 @@
+// Edits: text taken as it is, state colours, Enter as Tab; the numeric edit's
+// parsing, display format, blank text, key filter and range; the button edit.
+#include "controls/buttons/VcToolButton.h"
+#include "controls/drawing/VcColors.h"
+#include "controls/edits/VcButtonEdit.h"
+#include "controls/edits/VcEdits.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shown, active window, so that focus and keys behave as for a user.
+class EditWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = FormatSettings();
+        FormatSettings().DecimalSeparator = u'.';
+        FormatSettings().ThousandSeparator = u',';
+        window_.resize(300, 200);
+        layout_ = new QVBoxLayout(&window_);
+    }
+    void TearDown() override { FormatSettings() = saved_; }
+    template<class T> T* Add()
+    {
+        auto* w = new T(&window_);
+        layout_->addWidget(w);
+        return w;
+    }
+    void Show()
+    {
+        window_.show();
+        QApplication::setActiveWindow(&window_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    }
+    // Enters and leaves an edit, as a user tabbing through it does.
+    void EnterAndLeave(QWidget* edit, QWidget* other)
+    {
+        edit->setFocus(Qt::TabFocusReason);
+        other->setFocus(Qt::TabFocusReason);
+    }
+
+    QWidget window_;
+    QVBoxLayout* layout_ = nullptr;
+    TFormatSettings saved_;
+};
+
+class EditText : public EditWindow, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(EditText, ReadsBackExactlyWhatWasWritten)
+{
+    auto* edit = Add<TVcEdit>();
+    const QString text = QString::fromUtf8(GetParam());
+    edit->SetText(text);
+    EXPECT_EQ(edit->GetText(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EditText, ::testing::Values("", "  leading and trailing  ", "ТП-10/0,4 кВ", "1,5", "&amp", "\t"));
+
+TEST_F(EditWindow, ChangeFiresForANewTextOnly)
+{
+    auto* edit = Add<TVcEdit>();
+    int changes = 0;
+    edit->OnChange = [&](QObject* sender) {
+        EXPECT_EQ(sender, edit);
+        ++changes;
+    };
+    edit->SetText(QStringLiteral("a"));
+    edit->SetText(QStringLiteral("a"));
+    edit->SetText(QString());
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(EditWindow, ColourFollowsTheState)
+{
+    auto* edit = Add<TVcEdit>();
+    auto* other = Add<TVcEdit>();
+    edit->SetFocusColor(clYellow);
+    Show();
+    struct Case {
+        const char* state;
+        std::function<void()> apply;
+        TColor expected;
+    };
+    const std::vector<Case> cases {
+        { "normal", [&] { other->setFocus(); }, clWindow },
+        { "focused", [&] { edit->setFocus(); }, clYellow },
+        { "read-only",
+            [&] {
+                other->setFocus();
+                edit->SetReadOnly(true);
+            },
+            clInfoBk },
+        { "disabled", [&] { edit->setEnabled(false); }, clBtnFace },
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_EQ(edit->CurrentColor(), c.expected) << c.state;
+        EXPECT_EQ(edit->palette().color(QPalette::Base), ColorToQColor(c.expected)) << c.state;
+    }
+}
+
+TEST_F(EditWindow, EnterMovesOnWithTabOnEnter)
+{
+    auto* first = Add<TVcEdit>();
+    auto* second = Add<TVcEdit>();
+    first->SetTabOnEnter(true);
+    Show();
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_TRUE(second->hasFocus());
+}
+
+struct ParseCase {
+    const char* text;
+    double value;
+};
+
+class NumericParse : public EditWindow, public ::testing::WithParamInterface<ParseCase> { };
+
+TEST_P(NumericParse, KeepsDigitsSignsAndBrackets)
+{
+    auto* edit = Add<TVcNumericEdit>();
+    EXPECT_DOUBLE_EQ(
+        static_cast<double>(edit->TextToValue(QString::fromUtf8(GetParam().text))), GetParam().value)
+        << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, NumericParse,
+    ::testing::Values(ParseCase { "1234", 1234 }, ParseCase { "(1,234)", -1234 },
+        ParseCase { "-1 234", -1234 },
+        // Brackets make a number negative only when the first ")" ends the text.
+        ParseCase { "(12)", -12 }, ParseCase { "(1)2)", 12 }, ParseCase { "", 0 }, ParseCase { "   ", 0 },
+        ParseCase { "abc", 0 }, ParseCase { "1.5", 1.5 }, ParseCase { "1e3", 1000 },
+        ParseCase { "2e-3", 0.002 },
+        // A minus inside the number is kept only after the exponent letter.
+        ParseCase { "1-2", 12 }));
+
+struct DisplayCase {
+    const char* typed;
+    const char* shown;
+};
+
+class NumericDisplay : public EditWindow, public ::testing::WithParamInterface<DisplayCase> { };
+
+TEST_P(NumericDisplay, LeavingShowsTheDisplayFormat)
+{
+    auto* edit = Add<TVcNumericEdit>();
+    auto* other = Add<TVcEdit>();
+    Show();
+    edit->setFocus();
+    edit->SetText(QString::fromUtf8(GetParam().typed));
+    other->setFocus();
+    EXPECT_EQ(edit->GetText(), QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, NumericDisplay,
+    ::testing::Values(DisplayCase { "1234567", "1,234,567" }, DisplayCase { "-5", "(5)" },
+        DisplayCase { "(1,234)", "(1,234)" }, DisplayCase { "12.5", "13" }, DisplayCase { "abc", "0" },
+        DisplayCase { "", "0" }));
+
+TEST_F(EditWindow, NumericEditStartsAtZeroRightAligned)
+{
+    auto* edit = Add<TVcNumericEdit>();
+    EXPECT_EQ(edit->GetText(), QStringLiteral("0"));
+    EXPECT_EQ(edit->GetDisplayFormat(), QStringLiteral(",0;(,0)"));
+    EXPECT_TRUE(edit->alignment() & Qt::AlignRight);
+}
+
+TEST_F(EditWindow, BlankNumericEditStaysBlank)
+{
+    auto* edit = Add<TVcNumericEdit>();
+    auto* other = Add<TVcEdit>();
+    edit->SetAllowBlank(true);
+    edit->SetBlankValue(7);
+    edit->SetText(QString());
+    Show();
+    EnterAndLeave(edit, other);
+    EXPECT_EQ(edit->GetText(), QString());
+    EXPECT_EQ(edit->GetValue(), 7);
+    // The value an empty text already reads as leaves it empty.
+    edit->SetBlankValue(0);
+    edit->SetValue(0);
+    EXPECT_EQ(edit->GetText(), QString());
+}
+
+TEST_F(EditWindow, ReadingAnEmptyNumericEditShowsMin)
+{
+    auto* edit = Add<TVcNumericEdit>();
+    edit->SetMax(100);
+    edit->SetMin(3);
+    edit->SetText(QString());
+    EXPECT_EQ(edit->GetValue(), 3);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("3"));
+}
+
+TEST_F(EditWindow, SettingTheSameNumberKeepsTheText)
+{
+    auto* edit = Add<TVcNumericEdit>();
+    edit->SetText(QStringLiteral("1234"));
+    edit->SetValue(1234);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("1234"));
+    edit->SetValue(-20);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("(20)"));
+}
+
+struct KeyCase {
+    bool integersOnly;
+    const char* text;
+    int caret;
+    char key;
+    bool valid;
+};
+
+class NumericKeys : public EditWindow, public ::testing::WithParamInterface<KeyCase> { };
+
+TEST_P(NumericKeys, AcceptsOnlyNumberKeys)
+{
+    const KeyCase& c = GetParam();
+    auto* edit = Add<TVcNumericEdit>();
+    edit->SetIntegersOnly(c.integersOnly);
+    edit->SetText(QString::fromUtf8(c.text));
+    edit->setCursorPosition(c.caret);
+    EXPECT_EQ(edit->IsValidChar(QChar(c.key)), c.valid) << c.text << " " << c.caret << " " << c.key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NumericKeys,
+    ::testing::Values(KeyCase { true, "12", 0, '+', true }, KeyCase { true, "12", 1, '+', false },
+        KeyCase { true, "-12", 0, '-', false }, KeyCase { true, "12", 2, '.', false },
+        KeyCase { true, "12", 2, '5', true }, KeyCase { true, "12", 2, 'a', false },
+        KeyCase { true, "12", 1, '(', true },
+        // Before a sign at the start nothing may be typed, not even Backspace.
+        KeyCase { true, "-12", 0, '5', false }, KeyCase { true, "-12", 0, '\b', false },
+        KeyCase { false, "12", 2, '.', true }, KeyCase { false, "1.2", 3, '.', false },
+        KeyCase { false, "12", 2, 'e', true }, KeyCase { false, "12", 1, '-', true },
+        // Enter is no number key.
+        KeyCase { false, "12", 2, '\r', false }));
+
+TEST_F(EditWindow, TypedLettersAreDropped)
+{
+    auto* edit = Add<TVcNumericEdit>();
+    Show();
+    edit->setFocus();
+    edit->SetText(QString());
+    QTest::keyClicks(edit, QStringLiteral("1a2b"));
+    EXPECT_EQ(edit->GetText(), QStringLiteral("12"));
+}
+
+TEST_F(EditWindow, RangeIsCheckedOnLeaving)
+{
+    struct Case {
+        double min, max;
+        bool checkRange;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { 0, 10, false, "50", "10" },
+        { 0, 10, false, "-3", "0" },
+        // Min = Max: no range at all, unless CheckRange forces it.
+        { 0, 0, false, "50", "50" },
+        { 0, 0, true, "50", "0" },
+    };
+    for (const Case& c : cases) {
+        TVcNumericEdit edit(&window_);
+        TVcEdit other(&window_);
+        edit.SetMax(c.max);
+        edit.SetMin(c.min);
+        edit.SetCheckRange(c.checkRange);
+        edit.show();
+        other.show();
+        Show();
+        edit.setFocus();
+        edit.SetText(QString::fromUtf8(c.typed));
+        other.setFocus();
+        EXPECT_EQ(edit.GetText(), QString::fromUtf8(c.shown)) << c.typed;
+    }
+}
+
+TEST_F(EditWindow, RefusedCorrectionKeepsTheUserInTheEdit)
+{
+    auto* edit = Add<TVcNumericEdit>();
+    auto* other = Add<TVcEdit>();
+    edit->SetMax(10);
+    double entered = 0, adjusted = 0;
+    edit->OnRangeError = [&](QObject*, Extended enteredValue, Extended adjustedValue, bool& autoCorrect) {
+        entered = static_cast<double>(enteredValue);
+        adjusted = static_cast<double>(adjustedValue);
+        autoCorrect = false;
+    };
+    Show();
+    edit->setFocus();
+    edit->SetText(QStringLiteral("50"));
+    other->setFocus();
+    EXPECT_EQ(entered, 50);
+    EXPECT_EQ(adjusted, 10);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("50"));
+    QApplication::processEvents();
+    EXPECT_TRUE(edit->hasFocus());
+    // The window's end leaves the edit once more; the handler's locals are gone by then.
+    edit->OnRangeError = nullptr;
+}
+
+TEST_F(EditWindow, ButtonEditButtonAndShortcutFireButtonClick)
+{
+    auto* edit = Add<TVcButtonEdit>();
+    int clicks = 0;
+    edit->OnButtonClick = [&](QObject* sender) {
+        EXPECT_EQ(sender, edit);
+        ++clicks;
+    };
+    edit->SetText(QStringLiteral("АС-50"));
+    Show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F4);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("АС-50"));
+    QTest::mouseClick(edit->Buttons()->MainButton(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(EditWindow, ButtonEditTextStopsBeforeTheButtons)
+{
+    auto* edit = Add<TVcButtonEdit>();
+    Show();
+    const QRect pair = edit->Buttons()->geometry();
+    EXPECT_GT(pair.width(), 0);
+    EXPECT_EQ(pair.right(), edit->width() - 3);
+    EXPECT_GE(edit->textMargins().right(), pair.width() + 2);
+}
+
+TEST_F(EditWindow, ReadOnlyButtonEditHidesItsButtons)
+{
+    auto* edit = Add<TVcButtonEdit>();
+    Show();
+    edit->SetReadOnly(true);
+    EXPECT_FALSE(edit->Buttons()->isVisible());
+    EXPECT_EQ(edit->textMargins().right(), 0);
+    edit->SetHideButtonsOnReadOnly(false);
+    EXPECT_TRUE(edit->Buttons()->isVisible());
+}
+
+TEST_F(EditWindow, ButtonEditWithoutKeyEditRefusesTyping)
+{
+    auto* edit = Add<TVcButtonEdit>();
+    edit->SetAllowKeyEdit(false);
+    edit->SetText(QStringLiteral("ТМ-100"));
+    Show();
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("ТМ-100"));
+}
+
+} // namespace
