@@ -186,11 +186,9 @@ void TCustomFlatEdit::leaveEvent(QEvent* event)
 void TCustomFlatEdit::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ParentChange
-        || event->type() == QEvent::PaletteChange) {
-        if (event->type() != QEvent::PaletteChange)
-            UpdateColors();
-    }
+    // Palette changes are left alone: the colours set one themselves.
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ParentChange)
+        UpdateColors();
 }
 
 // ---- TSpinButton ----------------------------------------------------------------------

@@ -121,6 +121,7 @@ TAlignedStringGrid::TAlignedStringGrid(QWidget* parent)
     setCornerButtonEnabled(false);
     setWordWrap(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTabKeyNavigation(false);
     cells_.assign(colCount_, std::vector<QString>(rowCount_));
     colWidths_.assign(colCount_, defaultColWidth_);
     rowHeights_.assign(rowCount_, defaultRowHeight_);
@@ -263,6 +264,8 @@ void TAlignedStringGrid::SetGridLineWidth(int value)
 void TAlignedStringGrid::SetOptions(TGridOptions value)
 {
     options_ = value;
+    // Tab moves between cells only with goTabs; otherwise to the next control.
+    setTabKeyNavigation(value.Contains(TGridOption::goTabs));
     hHeader_->setSectionResizeMode(
         value.Contains(TGridOption::goColSizing) ? QHeaderView::Interactive : QHeaderView::Fixed);
     viewport()->update();

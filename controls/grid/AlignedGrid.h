@@ -209,6 +209,8 @@ public:
 protected:
     virtual bool SelectCell(int col, int row);
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    // Typing does not jump to a cell.
+    void keyboardSearch(const QString&) override { }
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
