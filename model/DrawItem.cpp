@@ -11,7 +11,7 @@ void TDrawItem::Assign(const TDrawItem& other)
     Y = other.Y;
     Direction = other.Direction;
     Kind = other.Kind;
-    Parent = other.Parent;
+    Parent = nullptr;
     LinkLeft = other.LinkLeft;
     LinkUp = other.LinkUp;
     LinkRight = other.LinkRight;
@@ -20,8 +20,7 @@ void TDrawItem::Assign(const TDrawItem& other)
 
 bool TDrawItem::IsEqual(const TDrawItem& other) const
 {
-    return X == other.X && Y == other.Y && Direction == other.Direction && Kind == other.Kind
-        && Parent == other.Parent;
+    return X == other.X && Y == other.Y && Direction == other.Direction && Kind == other.Kind;
 }
 
 std::string TDrawItem::ToText() const

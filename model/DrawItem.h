@@ -36,9 +36,11 @@ public:
     bool LinkRight = false;
     bool LinkDown = false;
 
-    // Everything but Selected.
+    // Everything but Selected and Parent: a copy belongs to another network, so
+    // its parent is left unset until its own links are rebuilt.
     void Assign(const TDrawItem& other);
-    // X, Y, Direction, Kind and Parent (by identity); not Selected nor the link flags.
+    // X, Y, Direction and Kind: what the project file stores. Not Selected, the
+    // link flags nor Parent, which are scheme state.
     bool IsEqual(const TDrawItem& other) const;
 
     // "X Y Direction Kind", e.g. "3 12 0 2".

@@ -17,7 +17,10 @@ void TModeWork::Assign(const TModeWork& other)
     JumperWire = other.JumperWire;
     CutNode = other.CutNode;
     LoadChange = other.LoadChange;
-    DrawItem = other.DrawItem;
+    if (&other != this) {
+        DrawItem = std::make_shared<TDrawItem>(dkModeWork);
+        DrawItem->Assign(*other.DrawItem);
+    }
 }
 
 bool TModeWork::IsEqual(const TModeWork& other) const
@@ -25,7 +28,7 @@ bool TModeWork::IsEqual(const TModeWork& other) const
     return From == other.From && To == other.To && JumperStart == other.JumperStart
         && JumperEnd == other.JumperEnd && JumperLength == other.JumperLength
         && JumperWire == other.JumperWire && CutNode == other.CutNode && LoadChange == other.LoadChange
-        && DrawItem == other.DrawItem;
+        && DrawItem->IsEqual(*other.DrawItem);
 }
 
 std::string TModeWork::Caption() const

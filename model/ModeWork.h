@@ -23,12 +23,12 @@ public:
     std::string JumperWire; // a name of the wire catalogue
     std::string CutNode; // where the network is disconnected in this mode
     double LoadChange = 0; // percent
-    // The jumper label's position. Shared: a copy made by Assign refers to the
-    // same draw item as the mode it copies.
+    // The jumper label's position. Never null; a copy made by Assign gets a
+    // draw item of its own, so a snapshot of the project shares nothing with it.
     std::shared_ptr<TDrawItem> DrawItem;
 
     void Assign(const TModeWork& other);
-    // The value fields (floats exactly) and the draw item by identity.
+    // The value fields (floats exactly) and the draw item's stored content.
     bool IsEqual(const TModeWork& other) const;
 
     // From + " - " + To.

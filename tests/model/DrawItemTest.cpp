@@ -56,7 +56,7 @@ TEST(DrawItem, ToTextRoundTrips)
     EXPECT_TRUE(back.IsEqual(item));
 }
 
-TEST(DrawItem, AssignCopiesAllButSelectedAndIsEqualIgnoresSelectionAndLinks)
+TEST(DrawItem, AssignCopiesAllButSelectedAndParentAndIsEqualIgnoresSchemeState)
 {
     TDrawItem parent;
     TDrawItem a(model::dkLoad);
@@ -70,13 +70,15 @@ TEST(DrawItem, AssignCopiesAllButSelectedAndIsEqualIgnoresSelectionAndLinks)
     b.Assign(a);
     EXPECT_FALSE(b.Selected);
     EXPECT_TRUE(b.LinkUp);
-    EXPECT_EQ(b.Parent, &parent);
+    // A copy belongs to another network: its parent is rebuilt there.
+    EXPECT_EQ(b.Parent, nullptr);
     EXPECT_TRUE(b.IsEqual(a));
     b.LinkUp = false;
     b.Selected = true;
-    EXPECT_TRUE(b.IsEqual(a));
     TDrawItem other;
-    b.Parent = &other; // by identity
+    b.Parent = &other;
+    EXPECT_TRUE(b.IsEqual(a));
+    b.Kind = model::dkNode;
     EXPECT_FALSE(b.IsEqual(a));
 }
 

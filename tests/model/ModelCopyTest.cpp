@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SourceIsEqualSees,
         SourceChange { "xmin", [](TSource& s) { s.XMin = 2.2; } },
         SourceChange { "mode_cut_node", [](TSource& s) { s.ModeWorks.Items(1).CutNode = "3"; } },
         SourceChange { "mode_count", [](TSource& s) { s.ModeWorks.Delete(0); } },
+        SourceChange { "mode_position", [](TSource& s) { s.ModeWorks.Items(1).DrawItem->Y = 9; } },
         SourceChange { "line_name", [](TSource& s) { s.Lines.Items(1).Name = "0203"; } },
         SourceChange { "line_position", [](TSource& s) { s.Lines.Items(1).DrawItem.Y = 7; } },
         SourceChange { "section_load_name", [](TSource& s) { LoadSection(s).LoadName = "ТП-13"; } },
@@ -88,21 +89,21 @@ TEST(ModelCopy, SectionCopyCarriesItsVdtWhole)
     EXPECT_EQ(copy.Vdt, nullptr);
 }
 
-TEST(ModelCopy, ModeCopySharesItsDrawItem)
+TEST(ModelCopy, ModeCopyHasADrawItemOfItsOwn)
 {
     auto source = fixtures::SampleSource();
-    const model::TModeWork& mode = source->ModeWorks.Items(1);
+    model::TModeWork& mode = source->ModeWorks.Items(1);
+    mode.DrawItem->X = 2;
     model::TModeWork copy;
     copy.Assign(mode);
-    EXPECT_EQ(copy.DrawItem, mode.DrawItem);
-    copy.DrawItem->Selected = true;
-    copy.DrawItem->MoveBy(3, 4);
-    EXPECT_EQ(mode.DrawItem->X, 3);
+    ASSERT_NE(copy.DrawItem, mode.DrawItem);
+    EXPECT_EQ(copy.DrawItem->X, 2);
     EXPECT_TRUE(copy.IsEqual(mode));
-    model::TModeWork fresh;
-    fresh.Assign(mode);
-    fresh.DrawItem = std::make_shared<model::TDrawItem>(*mode.DrawItem);
-    EXPECT_FALSE(fresh.IsEqual(mode)); // by identity
+    // Moving the live mode's label is a change the copy sees.
+    mode.DrawItem->Selected = true;
+    mode.DrawItem->MoveBy(3, 4);
+    EXPECT_EQ(copy.DrawItem->X, 2);
+    EXPECT_FALSE(copy.IsEqual(mode));
     EXPECT_EQ(mode.Caption(), "0201 - 0202");
 }
 

@@ -1,0 +1,120 @@
+#pragma once
+// The open project (TProject): the network, the state of a calculation run and
+// the report workbook; and the scheme operations the scheme editor calls (hit
+// tests, moves, selection, parent links, the confirmed deletes).
+
+#include "model/SchemeGeometry.h"
+#include "model/Source.h"
+#include "model/UserInterface.h"
+#include "xls/XLSFile.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace model {
+
+// What a scheme hit test found. A hit test writes only the fields its kind
+// names; the others keep the values they had.
+struct TSchemeHit {
+    int Kind
+        = 0; // the draw item's Kind (1 line head; 2, 3, 4 section end; 5 mode), 10 a section's connection
+    int SourceIndex = 0;
+    int LineIndex = 0; // line and section hits
+    int ParcelIndex = 0; // section hits
+    int ModeIndex = 0; // mode hits
+};
+
+// Kind of a hit on a section's connection.
+constexpr int hkParcelLink = 10;
+
+class TProject {
+public:
+    TProject();
+    TProject(const TProject&) = delete;
+    TProject& operator=(const TProject&) = delete;
+    ~TProject();
+
+    TSourceList Sources;
+    bool VdtMode = false; // the current calculation includes the VDTs
+    bool KeepEngineFiles = false; // a run leaves the engine's work files in place
+    int FromSourceIndex = 0; // the two sources of a back-up run
+    int ToSourceIndex = 0;
+    int LineIndex = 0; // the line of a single-line run
+    int FromLineIndex = 0; // the two lines of a back-up run
+    int ToLineIndex = 0;
+    int ReportCounter = 0; // reports written into the workbook so far
+    // The report workbook, created with the project and kept for its whole life.
+    xls::TXLSFile& XLSFile() { return *xlsFile_; }
+    // The workbook and the current sheet during a run; none outside it.
+    xls::TWorkbook* Workbook = nullptr;
+    xls::TSheet* Sheet = nullptr;
+
+    // Where messages, confirmations and the wait box go. Until one is set, a
+    // TNoUserInterface answers: every confirmation is refused.
+    TUserInterface& UserInterface() const { return *ui_; }
+    void SetUserInterface(TUserInterface& ui) { ui_ = &ui; }
+
+    // The scheme painter's drag images; told the draw item a drag starts from.
+    std::function<void(const TDrawItem&)> OnBeginDragItem;
+    std::function<void(const TDrawItem&)> OnBeginDragLink;
+
+    void Clear();
+    // A deep copy of the other project's sources, sharing nothing with them
+    // (the snapshot compared on closing); nothing else is copied.
+    void Assign(const TProject& other);
+    // Every stored field of the sources, VDTs included; not selection, link
+    // flags nor parent references.
+    bool IsEqual(const TProject& other) const;
+
+    // Hit tests: true when something was found; Hit names it.
+    bool HitTest(TPixelPoint P, TSchemeHit& Hit);
+    bool HitTestParcels(TPixelPoint P, TSchemeHit& Hit);
+    // The draw item of the element Hit names; null where a list on the way is
+    // empty. An index outside a non-empty list fails with EListError.
+    TDrawItem* DrawItemOfHit(const TSchemeHit& Hit);
+    void BeginDragHitItem(TPixelPoint P, const TSchemeHit& Hit);
+    void BeginDragHitLink(TPixelPoint P, const TSchemeHit& Hit);
+    // Places the element's draw item at the grid cell of P.
+    void MoveHitItemTo(TPixelPoint P, const TSchemeHit& Hit);
+
+    void ClearSelection();
+    // The line with its sections and the modes of its jumpers.
+    void SelectLine(const TSchemeHit& Hit);
+    // Lines, sections and modes, stopping at the first source without lines or
+    // the first line without sections.
+    void SelectAll();
+    // Every draw item (modes of sources without lines excepted) by (DX, DY) cells.
+    void ShiftAll(int DX, int DY);
+    // The selected draw items (modes of sources without lines excepted).
+    void MoveSelected(int DX, int DY);
+    // The largest column and row of line and section draw items, from (0, 0).
+    TGridPoint GetExtent() const;
+    // The most sections in one line; 0 without any.
+    int MaxParcelCount() const;
+    // Sets every section draw item's Parent: the line head for a line's first
+    // section, else the draw item of the section ending at its start (none when
+    // there is no such section).
+    void LinkParcelDrawItems();
+
+    // Confirmed deletes: a warning with Yes and No first; only Yes goes on.
+    // True when something was removed. Nothing else is adjusted.
+    bool DeleteSource(const TSchemeHit& Hit);
+    bool DeleteLine(const TSchemeHit& Hit);
+    bool DeleteModeWork(const TSchemeHit& Hit);
+    // `Name` is the element's name as the caller shows it.
+    bool DeleteParcel(const TSchemeHit& Hit, const std::string& Name);
+
+    // Removes the engine's work files "ip", "reg", "print" and "lin" from the
+    // folder; missing files and files that cannot be removed are skipped.
+    static void DeleteWorkFiles(const std::filesystem::path& Folder);
+
+private:
+    template<class Visit> void ForEachSchemeItem(Visit visit);
+
+    std::unique_ptr<xls::TXLSFile> xlsFile_;
+    TUserInterface* ui_;
+};
+
+} // namespace model
