@@ -7,6 +7,7 @@ PACKAGES="
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-charts-dev libgl-dev
   fonts-liberation2 fonts-dejavu-core xvfb xauth
+  locales
   python3 python3-xlrd python3-xlwt python3-olefile python3-msoffcrypto-tool python3-ezdxf
   libreoffice-calc python3-uno gnumeric
 "
