@@ -6,7 +6,23 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class TextReader;
+class TextWriter;
+} // namespace platform
+
 namespace model {
+
+// A grid cell.
+struct TGridPoint {
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const TGridPoint&, const TGridPoint&) = default;
+};
+
+// The largest column or row (either sign) a project file may place an element
+// at: its pixel position, and sums of a few of them, stay within 32 bits.
+constexpr int MaxGridCoordinate = 1000000;
 
 enum TDrawKind : int {
     dkLineHead = 1,
@@ -50,6 +66,12 @@ public:
     // EConvertError and leaves the item as it was. Direction keeps the low 8
     // bits as a signed value.
     void FromText(std::string_view text);
+
+    // The project file's record: X, Y, Direction and Kind, one a line. The
+    // reader fails with EConvertError on a line that is not an integer and on
+    // a position beyond MaxGridCoordinate, leaving the item as it was.
+    void SaveToText(platform::TextWriter& F) const;
+    void LoadFromText(platform::TextReader& F);
 
     // Moves a selected item by (dx, dy) cells; an unselected one stays.
     void MoveBy(int dx, int dy);

@@ -19,6 +19,12 @@ public:
     void Assign(const TLine& other);
     bool IsEqual(const TLine& other) const;
 
+    // The project file's record. Version 400 (the old form) stores no
+    // positions: the head goes to DefaultPosition and each section to a column
+    // after it.
+    void SaveToText(platform::TextWriter& F) const;
+    void LoadFromText(platform::TextReader& F, int Version, TGridPoint DefaultPosition);
+
     // Rebuilds Name from the source number and the line's own number (Name as an
     // integer, mod 100 when above 100): source 1 and line 1 give "0101", source
     // 12 and line 3 "1203". The first section then starts at the new name. A

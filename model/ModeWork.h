@@ -31,6 +31,10 @@ public:
     // The value fields (floats exactly) and the draw item's stored content.
     bool IsEqual(const TModeWork& other) const;
 
+    // The project file's record (From and the label's position share a line).
+    void SaveToText(platform::TextWriter& F) const;
+    void LoadFromText(platform::TextReader& F);
+
     // From + " - " + To.
     std::string Caption() const;
 };

@@ -24,6 +24,15 @@ EListError::EListError(long long index)
 {
 }
 
+EProjectFileError::EProjectFileError(int lineNumber, const std::string& what)
+    : EModelError(lineNumber > 0
+            ? "Ошибка в файле проекта, строка " + std::to_string(lineNumber) + ": " + what
+            : "Ошибка в файле проекта: " + what)
+    , lineNumber_(lineNumber)
+    , reason_(what)
+{
+}
+
 ECatalogueError::ECatalogueError(std::string fileName, int lineNumber, const std::string& what)
     : EModelError(lineNumber > 0
             ? "Файл \"" + fileName + "\", строка " + std::to_string(lineNumber) + ": " + what

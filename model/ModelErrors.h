@@ -34,6 +34,22 @@ private:
     long long index_;
 };
 
+// A project file that cannot be read, or a project that cannot be written
+// without corrupting the file.
+class EProjectFileError : public EModelError {
+public:
+    // `lineNumber` is the line of the file at fault, from 1; 0 when the error is
+    // not tied to a line.
+    EProjectFileError(int lineNumber, const std::string& what);
+    int LineNumber() const { return lineNumber_; }
+    // The reason alone, without the line.
+    const std::string& Reason() const { return reason_; }
+
+private:
+    int lineNumber_;
+    std::string reason_;
+};
+
 // A catalogue file that cannot be read or written as it is.
 class ECatalogueError : public EModelError {
 public:

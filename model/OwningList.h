@@ -39,6 +39,8 @@ public:
         items_.erase(items_.begin() + index);
     }
     void Clear() { items_.clear(); }
+    // Exchanges the items of the two lists; never fails.
+    void Swap(TOwningList& other) noexcept { items_.swap(other.items_); }
 
     // Clear, then a new item assigned from each item of `other`, in order.
     void Assign(const TOwningList& other)

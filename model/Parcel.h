@@ -43,6 +43,10 @@ public:
     // The stored fields, the VDT (presence and fields) and the draw item's content.
     bool IsEqual(const TParcel& other) const;
 
+    // The project file's record; the draw item only in forms after version 400.
+    void SaveToText(platform::TextWriter& F) const;
+    void LoadFromText(platform::TextReader& F, int Version);
+
     // The scheme label of the load: the transformer's rated power ("--" without
     // a transformer brand), "/" and Power, e.g. "630/250" or "--/40.5".
     std::string LoadLabel(const TTransList& trans) const;

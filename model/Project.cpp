@@ -26,12 +26,18 @@ bool SameNameNoCase(const std::string& a, std::string_view b)
 } // namespace
 
 TProject::TProject()
-    : xlsFile_(std::make_unique<xls::TXLSFile>())
-    , ui_(&NoUserInterface())
+    : ui_(&NoUserInterface())
 {
 }
 
 TProject::~TProject() = default;
+
+xls::TXLSFile& TProject::XLSFile()
+{
+    if (!xlsFile_)
+        xlsFile_ = std::make_unique<xls::TXLSFile>();
+    return *xlsFile_;
+}
 
 void TProject::Clear()
 {

@@ -6,6 +6,7 @@
 #include "model/SchemeGeometry.h"
 #include "model/Source.h"
 #include "model/UserInterface.h"
+#include "platform/TextFile.h"
 #include "xls/XLSFile.h"
 
 #include <filesystem>
@@ -29,6 +30,17 @@ struct TSchemeHit {
 // Kind of a hit on a section's connection.
 constexpr int hkParcelLink = 10;
 
+// The project file: its first line and the version this program writes; a file
+// without the first line is of the old form, version 400.
+inline constexpr const char* ProjectFileMagic = "Ortamir10Cad";
+constexpr int ProjectFileVersion = 460;
+constexpr int OldProjectFileVersion = 400;
+
+struct TProjectLoadResult {
+    int Version = 0;
+    TVdtBlockResult Vdts; // Vdts.Lost > 0 or Vdts.Damaged: tell the user
+};
+
 class TProject {
 public:
     TProject();
@@ -45,8 +57,10 @@ public:
     int FromLineIndex = 0; // the two lines of a back-up run
     int ToLineIndex = 0;
     int ReportCounter = 0; // reports written into the workbook so far
-    // The report workbook, created with the project and kept for its whole life.
-    xls::TXLSFile& XLSFile() { return *xlsFile_; }
+    // The report workbook, kept for the project's whole life. Made on first use:
+    // an empty workbook takes milliseconds to set up, and the snapshot project
+    // never needs one.
+    xls::TXLSFile& XLSFile();
     // The workbook and the current sheet during a run; none outside it.
     xls::TWorkbook* Workbook = nullptr;
     xls::TSheet* Sheet = nullptr;
@@ -67,6 +81,22 @@ public:
     // Every stored field of the sources, VDTs included; not selection, link
     // flags nor parent references.
     bool IsEqual(const TProject& other) const;
+
+    // Reads a project file into a network of its own and puts it in place of
+    // Sources only when the whole file has been read: on failure
+    // EProjectFileError (naming the line) and the project is as it was.
+    TProjectLoadResult LoadFromText(platform::TextReader& F);
+    // Writes the project file. A text the file cannot hold (a line break, a
+    // character outside CP1251, a ";" where the file splits at ";", a number
+    // that is not finite) fails with EProjectFileError before anything is
+    // written.
+    void SaveToText(platform::TextWriter& F) const;
+    // The same on a file in CP1251; a save replaces the file only when written whole.
+    TProjectLoadResult LoadFromFile(const std::filesystem::path& FileName);
+    void SaveToFile(const std::filesystem::path& FileName) const;
+    // What keeps the network from being saved, naming the element; empty when
+    // it can be saved.
+    std::string StoredTextProblem() const;
 
     // Hit tests: true when something was found; Hit names it.
     bool HitTest(TPixelPoint P, TSchemeHit& Hit);

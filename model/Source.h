@@ -11,12 +11,6 @@
 
 namespace model {
 
-struct TGridPoint {
-    int X = 0;
-    int Y = 0;
-    friend bool operator==(const TGridPoint&, const TGridPoint&) = default;
-};
-
 class TSource {
 public:
     ShortString<50> Name;
@@ -31,6 +25,12 @@ public:
 
     void Assign(const TSource& other);
     bool IsEqual(const TSource& other) const;
+
+    // The project file's record: the fields, the modes, the lines. The reader
+    // gives each line head a default position from SourceIndex (used by the
+    // old form, which stores none).
+    void SaveToText(platform::TextWriter& F) const;
+    void LoadFromText(platform::TextReader& F, int Version, int SourceIndex);
 
     // The engine's code of a line: Number (1 is written "31") followed by
     // LineIndex + 1 with a leading "0" when it has one digit: "3101", "512", "1201".
@@ -47,8 +47,25 @@ public:
     void LinkDrawItems(int LineIndex);
 };
 
+// What reading the VDT block of a project file found.
+struct TVdtBlockResult {
+    int Attached = 0; // VDTs put on their sections
+    int Lost = 0; // VDTs the block announces that could not be read or placed
+    bool Damaged = false; // the block did not read to its end
+};
+
 class TSourceList : public TOwningList<TSource> {
 public:
+    // The VDT block of the project file: nothing without VDTs; else their count,
+    // then for each section with a VDT (in order of source, line, section) the
+    // three indices and the VDT record.
+    void SaveVdtsToText(platform::TextWriter& F) const;
+    // Reads the block and attaches its VDTs. A damaged block never fails: the
+    // VDTs read before the damage stay and the result tells how many were lost.
+    // A file that ends (or has an empty line) where the block would begin has
+    // no VDTs.
+    TVdtBlockResult LoadVdtsFromText(platform::TextReader& F);
+
     // The first source with that number; -1 when none.
     int IndexOfNumber(int N) const;
     // The first source that has the line (blanks ignored); -1 when none.

@@ -5,6 +5,11 @@
 
 #include <string>
 
+namespace platform {
+class TextReader;
+class TextWriter;
+} // namespace platform
+
 namespace model {
 
 class TVdt {
@@ -16,6 +21,10 @@ public:
 
     void Assign(const TVdt& other);
     bool IsEqual(const TVdt& other) const;
+
+    // The project file's record: Caption, Brand, Position, Setting.
+    void SaveToText(platform::TextWriter& F) const;
+    void LoadFromText(platform::TextReader& F);
 };
 
 } // namespace model

@@ -1,0 +1,432 @@
+// The project file ("o10"): the record writers and readers of the model
+// classes and the whole file. One value a line, CP1251, CR LF; numbers in the
+// run-time's general form with ".".
+//
+// Reading is strict where a value is needed and lenient where the original
+// program is: texts are taken as they stand (some trimmed), a section's
+// Length and Power may be empty lines, the VDT block ends quietly where it is
+// damaged. Besides, no record may begin after the end of the file: a count
+// larger than what follows fails the load at once instead of reading empty
+// records without end.
+#include "model/Project.h"
+
+#include "model/StrUtils.h"
+#include "platform/CodePage.h"
+#include "platform/Numbers.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace model {
+
+namespace {
+
+using platform::TextReader;
+using platform::TextWriter;
+
+void WriteInt(TextWriter& F, long long value)
+{
+    F.WriteLine(std::to_string(value));
+}
+
+void WriteFloat(TextWriter& F, double value)
+{
+    F.WriteLine(platform::FloatToStr(value));
+}
+
+// A record is about to be read: the file must still have lines.
+void BeginRecord(const TextReader& F)
+{
+    if (F.Eof())
+        throw EConvertError("неожиданный конец файла");
+}
+
+// A number written with "." only; an empty line is 0.
+double ReadDotOnlyFloat(TextReader& F)
+{
+    const std::string line = ReadStrLine(F);
+    return line.empty() ? 0.0 : StrToFloat(line);
+}
+
+int ReadCoordinate(TextReader& F)
+{
+    const int value = ReadIntLine(F);
+    if (value > MaxGridCoordinate || value < -MaxGridCoordinate)
+        throw EConvertError("положение элемента схемы " + std::to_string(value) + " вне пределов ±"
+            + std::to_string(MaxGridCoordinate));
+    return value;
+}
+
+bool PositionStorable(const TDrawItem& item)
+{
+    return item.X <= MaxGridCoordinate && item.X >= -MaxGridCoordinate && item.Y <= MaxGridCoordinate
+        && item.Y >= -MaxGridCoordinate;
+}
+
+} // namespace
+
+// --- Record writers and readers ---
+
+void TDrawItem::SaveToText(TextWriter& F) const
+{
+    WriteInt(F, X);
+    WriteInt(F, Y);
+    WriteInt(F, Direction);
+    WriteInt(F, Kind);
+}
+
+void TDrawItem::LoadFromText(TextReader& F)
+{
+    const int x = ReadCoordinate(F);
+    const int y = ReadCoordinate(F);
+    const int direction = ReadIntLine(F);
+    const int kind = ReadIntLine(F);
+    X = x;
+    Y = y;
+    Direction = static_cast<std::int8_t>(static_cast<std::uint8_t>(direction & 0xFF));
+    Kind = kind;
+}
+
+void TVdt::SaveToText(TextWriter& F) const
+{
+    F.WriteLine(Caption.str());
+    F.WriteLine(Brand);
+    WriteFloat(F, Position);
+    WriteInt(F, Setting);
+}
+
+void TVdt::LoadFromText(TextReader& F)
+{
+    Caption = ReadStrLine(F);
+    Brand = ReadStrLine(F);
+    Position = ReadFloatLine(F);
+    Setting = ReadIntLine(F);
+}
+
+void TModeWork::SaveToText(TextWriter& F) const
+{
+    F.WriteLine(From.empty() ? std::string() : From.str() + ";" + DrawItem->ToText());
+    F.WriteLine(To.str());
+    F.WriteLine(JumperStart);
+    F.WriteLine(JumperEnd);
+    WriteFloat(F, JumperLength);
+    F.WriteLine(JumperWire);
+    F.WriteLine(CutNode);
+    WriteFloat(F, LoadChange);
+}
+
+void TModeWork::LoadFromText(TextReader& F)
+{
+    const std::string head = Trim(ReadStrLine(F));
+    if (!head.empty()) {
+        const TStrArray pieces = SplitToStrArray(head, ';');
+        From = pieces.empty() ? std::string() : NormalizeIntText(pieces[0]);
+        if (pieces.size() > 1) {
+            TDrawItem position(dkModeWork);
+            position.FromText(pieces[1]);
+            if (!PositionStorable(position))
+                throw EConvertError("положение элемента схемы \"" + pieces[1] + "\" вне пределов ±"
+                    + std::to_string(MaxGridCoordinate));
+            DrawItem->X = position.X;
+            DrawItem->Y = position.Y;
+            DrawItem->Direction = position.Direction;
+            DrawItem->Kind = position.Kind;
+        }
+    }
+    To = NormalizeIntText(ReadStrLine(F));
+    JumperStart = Trim(ReadStrLine(F));
+    JumperEnd = Trim(ReadStrLine(F));
+    JumperLength = ReadFloatLine(F);
+    JumperWire = Trim(ReadStrLine(F));
+    CutNode = ReadStrLine(F);
+    LoadChange = ReadFloatLine(F);
+}
+
+void TParcel::SaveToText(TextWriter& F) const
+{
+    F.WriteLine(StartName.str());
+    F.WriteLine(LoadName.empty() ? EndName.str() : EndName.str() + ";" + LoadName);
+    WriteFloat(F, Length);
+    F.WriteLine(Wire);
+    WriteFloat(F, Power);
+    F.WriteLine(Category);
+    F.WriteLine(Trans);
+    DrawItem.SaveToText(F);
+}
+
+void TParcel::LoadFromText(TextReader& F, int Version)
+{
+    StartName = Trim(ReadStrLine(F));
+    const TStrArray ends = SplitToStrArray(Trim(ReadStrLine(F)), ';');
+    EndName = ends.empty() ? std::string() : ends[0];
+    LoadName = ends.size() > 1 ? ends[1] : std::string();
+    Length = ReadDotOnlyFloat(F);
+    Wire = Trim(ReadStrLine(F));
+    Power = ReadDotOnlyFloat(F);
+    Category = ReadStrLine(F);
+    Trans = Trim(ReadStrLine(F));
+    if (Version > OldProjectFileVersion)
+        DrawItem.LoadFromText(F);
+}
+
+void TLine::SaveToText(TextWriter& F) const
+{
+    F.WriteLine(Name.str());
+    DrawItem.SaveToText(F);
+    WriteInt(F, Parcels.GetCount());
+    for (int i = 0; i < Parcels.GetCount(); ++i)
+        Parcels.Items(i).SaveToText(F);
+}
+
+void TLine::LoadFromText(TextReader& F, int Version, TGridPoint DefaultPosition)
+{
+    Name = NormalizeIntText(ReadStrLine(F));
+    DrawItem.X = DefaultPosition.X;
+    DrawItem.Y = DefaultPosition.Y;
+    if (Version > OldProjectFileVersion)
+        DrawItem.LoadFromText(F);
+    const int count = ReadIntLine(F);
+    for (int c = 0; c < count; ++c) {
+        BeginRecord(F);
+        auto parcel = std::make_unique<TParcel>();
+        parcel->LoadFromText(F, Version);
+        if (Version <= OldProjectFileVersion)
+            parcel->DrawItem.X = DefaultPosition.X + (parcel->Trans.empty() ? 1 : 2) + c;
+        Parcels.Add(std::move(parcel));
+    }
+}
+
+void TSource::SaveToText(TextWriter& F) const
+{
+    F.WriteLine(Name.str());
+    WriteInt(F, Number);
+    WriteFloat(F, U);
+    WriteFloat(F, RMax);
+    WriteFloat(F, XMax);
+    WriteFloat(F, RMin);
+    WriteFloat(F, XMin);
+    WriteInt(F, ModeWorks.GetCount());
+    for (int i = 0; i < ModeWorks.GetCount(); ++i)
+        ModeWorks.Items(i).SaveToText(F);
+    WriteInt(F, Lines.GetCount());
+    for (int i = 0; i < Lines.GetCount(); ++i)
+        Lines.Items(i).SaveToText(F);
+}
+
+void TSource::LoadFromText(TextReader& F, int Version, int SourceIndex)
+{
+    Name = Trim(ReadStrLine(F));
+    Number = ReadIntLine(F);
+    U = ReadFloatLine(F);
+    RMax = ReadFloatLine(F);
+    XMax = ReadFloatLine(F);
+    RMin = ReadFloatLine(F);
+    XMin = ReadFloatLine(F);
+    const int modes = ReadIntLine(F);
+    for (int i = 0; i < modes; ++i) {
+        BeginRecord(F);
+        auto mode = std::make_unique<TModeWork>();
+        mode->LoadFromText(F);
+        ModeWorks.Add(std::move(mode));
+    }
+    const int lines = ReadIntLine(F);
+    for (int j = 0; j < lines; ++j) {
+        BeginRecord(F);
+        // In 64 bits: a damaged count must not overflow before the file runs out.
+        const long long row = (static_cast<long long>(lines) * SourceIndex + j) * 2 + 2;
+        auto line = std::make_unique<TLine>();
+        line->LoadFromText(F, Version, { 1, static_cast<int>(row) });
+        Lines.Add(std::move(line));
+    }
+}
+
+void TSourceList::SaveVdtsToText(TextWriter& F) const
+{
+    const int count = VdtCount();
+    if (count == 0)
+        return;
+    WriteInt(F, count);
+    for (int s = 0; s < GetCount(); ++s) {
+        const TSource& source = Items(s);
+        for (int l = 0; l < source.Lines.GetCount(); ++l) {
+            const TParcelList& parcels = source.Lines.Items(l).Parcels;
+            for (int p = 0; p < parcels.GetCount(); ++p) {
+                if (!parcels.Items(p).HasVdt())
+                    continue;
+                WriteInt(F, s);
+                WriteInt(F, l);
+                WriteInt(F, p);
+                parcels.Items(p).Vdt->SaveToText(F);
+            }
+        }
+    }
+}
+
+TVdtBlockResult TSourceList::LoadVdtsFromText(TextReader& F)
+{
+    TVdtBlockResult result;
+    if (F.Eof())
+        return result;
+    const std::string head = ReadStrLine(F);
+    if (Trim(head).empty())
+        return result;
+    const auto count = platform::ParseInt32(head);
+    if (!count || *count < 0) {
+        result.Damaged = true;
+        return result;
+    }
+    for (int i = 0; i < *count; ++i) {
+        try {
+            const int s = ReadIntLine(F);
+            const int l = ReadIntLine(F);
+            const int p = ReadIntLine(F);
+            auto vdt = std::make_unique<TVdt>();
+            vdt->LoadFromText(F);
+            TParcel& parcel = Items(s).Lines.Items(l).Parcels.Items(p);
+            parcel.Vdt = std::move(vdt);
+            ++result.Attached;
+        } catch (const EModelError&) {
+            result.Damaged = true;
+            result.Lost = *count - i;
+            break;
+        }
+    }
+    return result;
+}
+
+// --- The whole file ---
+
+std::string TProject::StoredTextProblem() const
+{
+    std::string where;
+    std::string problem;
+    // A text of the element: no line break, every character in CP1251, none of
+    // `forbidden`.
+    const auto text = [&](std::string_view value, std::string_view forbidden = "") {
+        if (!problem.empty())
+            return;
+        problem = model::StoredTextProblem(value, forbidden);
+        if (problem.empty() && !platform::FitsCodePage(value, platform::CodePage::Cp1251))
+            problem = "текст \"" + std::string(value) + "\" содержит знаки вне кодовой страницы 1251";
+    };
+    const auto number = [&](double value) {
+        if (problem.empty() && !std::isfinite(value))
+            problem = "число не конечно";
+    };
+    const auto position = [&](const TDrawItem& item) {
+        if (problem.empty() && !PositionStorable(item))
+            problem = "положение на схеме (" + std::to_string(item.X) + ", " + std::to_string(item.Y)
+                + ") вне пределов ±" + std::to_string(MaxGridCoordinate);
+    };
+    for (int s = 0; s < Sources.GetCount(); ++s) {
+        const TSource& source = Sources.Items(s);
+        where = "источник \"" + source.Name.str() + "\"";
+        text(source.Name.str());
+        for (double v : { source.U, source.RMax, source.XMax, source.RMin, source.XMin })
+            number(v);
+        if (!problem.empty())
+            break;
+        for (int m = 0; m < source.ModeWorks.GetCount() && problem.empty(); ++m) {
+            const TModeWork& mode = source.ModeWorks.Items(m);
+            where = "источник \"" + source.Name.str() + "\", режим \"" + mode.Caption() + "\"";
+            // From shares its line with the label's position, after a ";".
+            text(mode.From.str(), ";");
+            text(mode.To.str());
+            text(mode.JumperStart);
+            text(mode.JumperEnd);
+            text(mode.JumperWire);
+            text(mode.CutNode);
+            number(mode.JumperLength);
+            number(mode.LoadChange);
+            position(*mode.DrawItem);
+        }
+        if (!problem.empty())
+            break;
+        for (int l = 0; l < source.Lines.GetCount() && problem.empty(); ++l) {
+            const TLine& line = source.Lines.Items(l);
+            where = "источник \"" + source.Name.str() + "\", линия \"" + line.Name.str() + "\"";
+            text(line.Name.str());
+            position(line.DrawItem);
+            for (int p = 0; p < line.Parcels.GetCount() && problem.empty(); ++p) {
+                const TParcel& parcel = line.Parcels.Items(p);
+                where = "источник \"" + source.Name.str() + "\", линия \"" + line.Name.str()
+                    + "\", участок \"" + parcel.StartName.str() + " - " + parcel.EndName.str() + "\"";
+                text(parcel.StartName.str());
+                // EndName and LoadName share a line, separated by ";".
+                text(parcel.EndName.str(), ";");
+                text(parcel.LoadName, ";");
+                text(parcel.Wire);
+                text(parcel.Category);
+                text(parcel.Trans);
+                number(parcel.Length);
+                number(parcel.Power);
+                position(parcel.DrawItem);
+                if (problem.empty() && Trim(parcel.EndName.str()).empty() && !parcel.LoadName.empty())
+                    problem = "нагрузка \"" + parcel.LoadName + "\" без имени конечной точки";
+                if (parcel.Vdt) {
+                    text(parcel.Vdt->Caption.str());
+                    text(parcel.Vdt->Brand);
+                    number(parcel.Vdt->Position);
+                }
+            }
+        }
+        if (!problem.empty())
+            break;
+    }
+    return problem.empty() ? std::string() : where + ": " + problem;
+}
+
+void TProject::SaveToText(TextWriter& F) const
+{
+    if (const std::string problem = StoredTextProblem(); !problem.empty())
+        throw EProjectFileError(0, problem);
+    F.WriteLine(ProjectFileMagic);
+    WriteInt(F, ProjectFileVersion);
+    WriteInt(F, Sources.GetCount());
+    for (int i = 0; i < Sources.GetCount(); ++i)
+        Sources.Items(i).SaveToText(F);
+    Sources.SaveVdtsToText(F);
+}
+
+TProjectLoadResult TProject::LoadFromText(TextReader& F)
+{
+    TSourceList loaded;
+    TProjectLoadResult result;
+    try {
+        const std::string first = ReadStrLine(F);
+        int count = 0;
+        if (first == ProjectFileMagic) {
+            result.Version = ReadIntLine(F);
+            count = ReadIntLine(F);
+        } else {
+            result.Version = OldProjectFileVersion;
+            count = StrToInt(first);
+        }
+        for (int i = 0; i < count; ++i) {
+            BeginRecord(F);
+            auto source = std::make_unique<TSource>();
+            source->LoadFromText(F, result.Version, i);
+            loaded.Add(std::move(source));
+        }
+        result.Vdts = loaded.LoadVdtsFromText(F);
+    } catch (const EModelError& e) {
+        throw EProjectFileError(F.LineNumber(), e.what());
+    }
+    Sources.Swap(loaded);
+    return result;
+}
+
+TProjectLoadResult TProject::LoadFromFile(const std::filesystem::path& FileName)
+{
+    TextReader F = TextReader::FromFile(FileName, platform::CodePage::Cp1251);
+    return LoadFromText(F);
+}
+
+void TProject::SaveToFile(const std::filesystem::path& FileName) const
+{
+    TextWriter F(platform::CodePage::Cp1251);
+    SaveToText(F);
+    F.SaveToFile(FileName);
+}
+
+} // namespace model

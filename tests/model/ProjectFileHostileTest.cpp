@@ -1,0 +1,192 @@
+// Hostile and damaged project files: a clear error naming the line, and the
+// project that was open stays as it was.
+#include "model/Project.h"
+
+#include "ProjectFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+using fixtures::FileOf;
+using model::EProjectFileError;
+using model::TProject;
+
+namespace {
+
+std::string Saved(const TProject& project)
+{
+    platform::TextWriter writer;
+    project.SaveToText(writer);
+    return writer.Bytes();
+}
+
+void RemoveVdts(TProject& project)
+{
+    for (int s = 0; s < project.Sources.GetCount(); ++s)
+        for (int l = 0; l < project.Sources.Items(s).Lines.GetCount(); ++l) {
+            auto& parcels = project.Sources.Items(s).Lines.Items(l).Parcels;
+            for (int p = 0; p < parcels.GetCount(); ++p)
+                parcels.Items(p).RemoveVdt();
+        }
+}
+
+// The project a failed load must leave alone.
+void OpenProject(TProject& project)
+{
+    project.Sources.Add(fixtures::SampleSource());
+}
+
+TEST(ProjectFileHostile, TruncatedAnywhere)
+{
+    TProject full;
+    fixtures::RoundTripProject(full);
+    const std::string bytes = Saved(full);
+    TProject withoutVdts;
+    withoutVdts.Assign(full);
+    RemoveVdts(withoutVdts);
+    const std::string records = Saved(withoutVdts);
+    ASSERT_EQ(bytes.compare(0, records.size(), records), 0);
+
+    TProject before;
+    OpenProject(before);
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        TProject project;
+        OpenProject(project);
+        platform::TextReader reader(bytes.substr(0, length));
+        try {
+            const auto result = project.LoadFromText(reader);
+            // Only a file holding every source record whole can load.
+            ASSERT_GE(length + 2, records.size()) << length;
+            if (length < records.size())
+                continue; // the last line without its line end
+            TProject stripped;
+            stripped.Assign(project);
+            RemoveVdts(stripped);
+            EXPECT_TRUE(stripped.IsEqual(withoutVdts)) << length;
+            // Inside the block the VDTs read stay and the rest count as lost
+            // (nothing is counted when even the count line is cut).
+            EXPECT_LE(result.Vdts.Attached + result.Vdts.Lost, 2) << length;
+            EXPECT_TRUE(result.Vdts.Damaged || result.Vdts.Lost == 0) << length;
+            EXPECT_TRUE(length > records.size() || !result.Vdts.Damaged);
+        } catch (const EProjectFileError& e) {
+            ASSERT_LT(length, records.size()) << length;
+            EXPECT_GE(e.LineNumber(), length > 0 ? 1 : 0) << length;
+            EXPECT_TRUE(project.IsEqual(before)) << length;
+        }
+    }
+}
+
+struct HostileCase {
+    const char* name;
+    std::vector<std::string> lines;
+    int line; // the line named by the error
+    friend void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The header and one source whose mode and line records follow.
+std::vector<std::string> With(std::vector<std::string> head, std::vector<std::string> rest)
+{
+    head.insert(head.end(), rest.begin(), rest.end());
+    return head;
+}
+
+const std::vector<std::string> header { "Ortamir10Cad", "460", "1", "S", "1", "10", "0", "0", "0", "0" };
+
+class ProjectFileHostileTable : public testing::TestWithParam<HostileCase> { };
+
+TEST_P(ProjectFileHostileTable, FailsClearlyAndKeepsTheOpenProject)
+{
+    TProject project;
+    OpenProject(project);
+    TProject before;
+    OpenProject(before);
+    platform::TextReader reader(FileOf(GetParam().lines));
+    try {
+        project.LoadFromText(reader);
+        ADD_FAILURE() << "loaded";
+    } catch (const EProjectFileError& e) {
+        EXPECT_EQ(e.LineNumber(), GetParam().line) << e.what();
+        EXPECT_FALSE(e.Reason().empty());
+        const std::string where = "строка " + std::to_string(GetParam().line);
+        EXPECT_EQ(std::string(e.what()).find(where) != std::string::npos, GetParam().line > 0);
+    }
+    EXPECT_TRUE(project.IsEqual(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProjectFileHostileTable,
+    testing::Values(HostileCase { "empty_file", {}, 0 },
+        HostileCase { "junk_first_line", { "PK\x03\x04" }, 1 },
+        HostileCase { "junk_version", { "Ortamir10Cad", "4.6", "0" }, 2 },
+        HostileCase { "source_count_beyond_32_bits", { "Ortamir10Cad", "460", "99999999999" }, 3 },
+        HostileCase { "huge_source_count",
+            { "Ortamir10Cad", "460", "2147483647", "S", "1", "10", "0", "0", "0", "0", "0", "0" }, 12 },
+        HostileCase { "junk_source_number", { "Ortamir10Cad", "460", "1", "S", "один" }, 5 },
+        HostileCase { "float_too_large", { "Ortamir10Cad", "460", "1", "S", "1", "1e999" }, 6 },
+        HostileCase { "not_a_number", { "Ortamir10Cad", "460", "1", "S", "1", "nan" }, 6 },
+        HostileCase { "huge_mode_count",
+            With(header, { "2147483647", "101;1 1 0 5", "", "", "", "0", "", "", "0" }), 19 },
+        HostileCase {
+            "huge_line_count", With(header, { "0", "2147483647", "101", "1", "2", "0", "1", "0" }), 18 },
+        HostileCase { "huge_section_count_old_form",
+            { "1", "S", "1", "10", "0", "0", "0", "0", "0", "1", "101", "2147483647", "101", "1", "1", "А",
+                "0", "", "" },
+            19 },
+        HostileCase {
+            "huge_coordinate", With(header, { "0", "1", "101", "2000000", "2", "0", "1", "0" }), 14 },
+        HostileCase {
+            "coordinate_beyond_32_bits", With(header, { "0", "1", "101", "1", "-9999999999" }), 15 },
+        HostileCase { "huge_mode_coordinate",
+            With(header, { "1", "101;1 -2000000000 0 5", "", "", "", "0", "", "", "0", "0" }), 12 },
+        HostileCase {
+            "short_mode_position", With(header, { "1", "101;1 2", "", "", "", "0", "", "", "0", "0" }), 12 },
+        HostileCase { "length_with_comma",
+            With(header,
+                { "0", "1", "101", "1", "2", "0", "1", "1", "101", "1", "0,5", "", "0", "", "", "2", "2", "0",
+                    "2" }),
+            21 }),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ProjectFileHostile, LongLinesAndOddBytesLoad)
+{
+    // A name of a megabyte keeps its first 50 characters; every byte of the
+    // code page reads as some character.
+    std::string odd;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            odd += static_cast<char>(b);
+    std::string bytes = "Ortamir10Cad\r\n460\r\n2\r\n" + std::string(1 << 20, 'A')
+        + "\r\n1\r\n10\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n" + odd
+        + "\r\n2\r\n10\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+    TProject project;
+    platform::TextReader reader(bytes);
+    project.LoadFromText(reader);
+    ASSERT_EQ(project.Sources.GetCount(), 2);
+    EXPECT_EQ(project.Sources.Items(0).Name, std::string(50, 'A'));
+    // What was read can be written and read back.
+    TProject again;
+    platform::TextReader back(Saved(project));
+    again.LoadFromText(back);
+    EXPECT_TRUE(again.IsEqual(project));
+}
+
+TEST(ProjectFileHostile, NegativeCountsMeanNone)
+{
+    TProject project;
+    platform::TextReader reader(FileOf(With(header, { "-3", "-1" })));
+    project.LoadFromText(reader);
+    EXPECT_EQ(project.Sources.Items(0).ModeWorks.GetCount(), 0);
+    EXPECT_EQ(project.Sources.Items(0).Lines.GetCount(), 0);
+}
+
+TEST(ProjectFileHostile, DirectionKeepsItsLowEightBitsSigned)
+{
+    TProject project;
+    platform::TextReader reader(FileOf(With(header, { "0", "1", "101", "1", "2", "255", "1", "0" })));
+    project.LoadFromText(reader);
+    EXPECT_EQ(project.Sources.Items(0).Lines.Items(0).DrawItem.Direction, -1);
+}
+
+} // namespace
