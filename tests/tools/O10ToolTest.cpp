@@ -1,0 +1,112 @@
+// o10tool run as a program: exit codes, its one-line messages and the files it
+// leaves.
+#include "platform/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path data = fs::path(ORTAMIR_TEST_DATA_DIR) / "model" / "data";
+
+struct ToolRun {
+    int exitCode;
+    std::string err;
+};
+
+std::string Quoted(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+ToolRun O10Tool(const std::vector<std::string>& args)
+{
+    const fs::path err = fs::path(testing::TempDir()) / "o10tool.err";
+    std::string command = Quoted(O10TOOL_PROGRAM);
+    for (const std::string& a : args)
+        command += " " + Quoted(a);
+    command += " 2>" + Quoted(err.string());
+    const int status = std::system(command.c_str());
+    ToolRun run { WIFEXITED(status) ? WEXITSTATUS(status) : -1, platform::ReadFileBytes(err) };
+    fs::remove(err);
+    return run;
+}
+
+int LineCount(const std::string& text)
+{
+    int n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
+class O10ToolTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        out_ = fs::path(testing::TempDir()) / "o10tool_out.o10";
+        fs::remove(out_);
+    }
+    void TearDown() override { fs::remove(out_); }
+    fs::path out_;
+};
+
+TEST_F(O10ToolTest, RoundtripWritesTheSameBytes)
+{
+    const fs::path in = data / "two_sources_backup_vdts.o10";
+    const ToolRun run = O10Tool({ "roundtrip", in.string(), out_.string() });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(platform::ReadFileBytes(out_), platform::ReadFileBytes(in));
+}
+
+TEST_F(O10ToolTest, RoundtripWritesTheOldFormAsTheCurrentOne)
+{
+    const ToolRun run = O10Tool({ "roundtrip", (data / "old_form_two_sources.o10").string(), out_.string() });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(platform::ReadFileBytes(out_).rfind("Ortamir10Cad\r\n460\r\n2\r\n", 0), 0u);
+}
+
+TEST_F(O10ToolTest, ADamagedVdtBlockIsSavedAndSaid)
+{
+    const ToolRun run = O10Tool({ "roundtrip", (data / "vdt_block_ends_early.o10").string(), out_.string() });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(LineCount(run.err), 1);
+    EXPECT_NE(run.err.find("1 VDT(s) read, 1 lost"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(out_));
+}
+
+TEST_F(O10ToolTest, AFailedLoadExitsNonZeroWithOneLineAndWritesNothing)
+{
+    for (const std::string& in :
+        { (data / "truncated_in_section.o10").string(), (data / "missing.o10").string() }) {
+        const ToolRun run = O10Tool({ "roundtrip", in, out_.string() });
+        EXPECT_EQ(run.exitCode, 1) << in;
+        EXPECT_EQ(LineCount(run.err), 1) << in;
+        EXPECT_EQ(run.err.rfind("o10tool: ", 0), 0u) << run.err;
+        EXPECT_FALSE(fs::exists(out_)) << in;
+    }
+}
+
+TEST_F(O10ToolTest, WrongArgumentsExitTwo)
+{
+    for (const auto& args : std::vector<std::vector<std::string>> {
+             {}, { "roundtrip" }, { "roundtrip", "a", "b", "c" }, { "no-such-command" } }) {
+        const ToolRun run = O10Tool(args);
+        EXPECT_EQ(run.exitCode, 2) << args.size();
+        EXPECT_FALSE(run.err.empty());
+    }
+    EXPECT_EQ(O10Tool({ "--help" }).exitCode, 0);
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// The subcommands of o10tool. Each gets the arguments after its name and
+// returns the exit code; a failure writes one line to stderr.
+
+#include <span>
+#include <string_view>
+
+namespace o10tool {
+
+// Exit codes shared by the subcommands.
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1; // the work failed (a file could not be read or written)
+constexpr int ExitUsage = 2; // wrong arguments
+
+struct Command {
+    std::string_view name;
+    std::string_view usage; // the arguments, for the help text
+    std::string_view summary;
+    int (*run)(std::span<char*> args);
+};
+
+// Prints "o10tool: <message>" as one line on stderr (line breaks become blanks).
+void Fail(std::string_view message);
+
+// o10tool roundtrip IN.o10 OUT.o10
+int Roundtrip(std::span<char*> args);
+
+} // namespace o10tool
