@@ -190,8 +190,13 @@ void TLine::LoadFromText(TextReader& F, int Version, TGridPoint DefaultPosition)
         BeginRecord(F);
         auto parcel = std::make_unique<TParcel>();
         parcel->LoadFromText(F, Version);
-        if (Version <= OldProjectFileVersion)
+        if (Version <= OldProjectFileVersion) {
+            // The old form stores no positions: each section goes one column
+            // further along the line head's row (a transformer takes a column
+            // more), so the line reads left to right on the scheme.
             parcel->DrawItem.X = DefaultPosition.X + (parcel->Trans.empty() ? 1 : 2) + c;
+            parcel->DrawItem.Y = DefaultPosition.Y;
+        }
         Parcels.Add(std::move(parcel));
     }
 }

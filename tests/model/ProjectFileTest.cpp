@@ -238,7 +238,8 @@ TEST(ProjectFile, OldFormPlacesLinesAndSectionsByIndex)
         const auto& parcels = project.Sources.Items(s).Lines.Items(1).Parcels;
         EXPECT_EQ(parcels.Items(0).DrawItem.X, 2); // 1 + 1 + 0
         EXPECT_EQ(parcels.Items(1).DrawItem.X, 4); // 1 + 2 + 1: it has a transformer
-        EXPECT_EQ(parcels.Items(1).DrawItem.Y, 0);
+        // Sections lie on their line head's row.
+        EXPECT_EQ(parcels.Items(1).DrawItem.Y, (2 * s + 1) * 2 + 2);
     }
     ASSERT_TRUE(project.Sources.Items(1).Lines.Items(1).Parcels.Items(1).HasVdt());
     EXPECT_EQ(project.Sources.Items(1).Lines.Items(1).Parcels.Items(1).Vdt->Position, 0.2);
