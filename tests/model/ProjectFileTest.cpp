@@ -103,7 +103,7 @@ TEST(ProjectFile, RoundTripThroughADiskFile)
 {
     TProject project;
     fixtures::RoundTripProject(project);
-    const auto path = std::filesystem::path(testing::TempDir()) / "round_trip.o10";
+    const auto path = fixtures::TempPath("round_trip.o10");
     project.SaveToFile(path);
     TProject loaded;
     loaded.LoadFromFile(path);
@@ -310,7 +310,7 @@ TEST(ProjectFile, SaveRefusesTextsTheFileCannotHold)
                 p.Sources.Items(0).Lines.Items(0).DrawItem.X = model::MaxGridCoordinate + 1;
             } },
     };
-    const auto path = std::filesystem::path(testing::TempDir()) / "refused.o10";
+    const auto path = fixtures::TempPath("refused.o10");
     for (const Case& c : cases) {
         TProject project;
         fixtures::RoundTripProject(project);
@@ -340,8 +340,7 @@ TEST(ProjectFile, AFailedWriteLeavesTheOldFile)
 {
     TProject project;
     fixtures::RoundTripProject(project);
-    EXPECT_THROW(project.SaveToFile(std::filesystem::path(testing::TempDir()) / "no_such_folder" / "x.o10"),
-        platform::EInOutError);
+    EXPECT_THROW(project.SaveToFile(fixtures::TempPath("no_such_folder") / "x.o10"), platform::EInOutError);
 }
 
 } // namespace

@@ -6,11 +6,21 @@
 
 #include "NetworkFixtures.h"
 
-#include <initializer_list>
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fixtures {
+
+// A path in the temporary folder that no other test process uses at the same
+// time (tests of several checkouts may run at once).
+inline std::filesystem::path TempPath(const std::string& name)
+{
+    return std::filesystem::path(testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
+}
 
 // The bytes of a project file of these lines: CP1251, each ended by CR LF.
 inline std::string FileOf(const std::vector<std::string>& lines)

@@ -2,7 +2,7 @@
 // confirmed deletes and the removal of the engine's work files.
 #include "model/Project.h"
 
-#include "NetworkFixtures.h"
+#include "ProjectFixtures.h"
 #include "ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +189,7 @@ TEST(ProjectDeletes, NothingElseIsAdjusted)
 
 TEST(ProjectDeletes, DeleteWorkFilesRemovesTheEngineFilesOnly)
 {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "o10_work_files";
+    const auto folder = fixtures::TempPath("o10_work_files");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     for (const char* name : { "ip", "REG", "PRINT", "lin", "print.tmp", "err.txt", "spravp.dat" })

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -31,7 +32,10 @@ std::string Quoted(const std::string& s)
 
 ToolRun O10Tool(const std::vector<std::string>& args)
 {
-    const fs::path err = fs::path(testing::TempDir()) / "o10tool.err";
+    // Each case runs as a process of its own, in parallel with the others.
+    const fs::path err = fs::path(testing::TempDir())
+        / (std::to_string(::getpid()) + "_o10tool_"
+            + testing::UnitTest::GetInstance()->current_test_info()->name() + ".err");
     std::string command = Quoted(O10TOOL_PROGRAM);
     for (const std::string& a : args)
         command += " " + Quoted(a);
@@ -54,7 +58,9 @@ class O10ToolTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        out_ = fs::path(testing::TempDir()) / "o10tool_out.o10";
+        out_ = fs::path(testing::TempDir())
+            / (std::to_string(::getpid()) + "_o10tool_"
+                + testing::UnitTest::GetInstance()->current_test_info()->name() + ".o10");
         fs::remove(out_);
     }
     void TearDown() override { fs::remove(out_); }
