@@ -5,6 +5,7 @@
 #include "xls/XLSCells.h"
 #include "xls/XLSFormats.h"
 #include "xls/XLSImages.h"
+#include "xls/XLSLinkTable.h"
 #include "xls/XLSPageSetup.h"
 #include "xls/XLSPalette.h"
 #include "xls/XLSRanges.h"
@@ -127,9 +128,11 @@ public:
     TVirtualXFTable& XFs() { return *FXFs; }
     TXLSPalette& Palette() { return FPalette; }
     TFormatContext& FormatContext() { return FFormatContext; }
+    // Defined names and linked workbooks.
+    TXLSLinkTable& LinkTable() { return FLinkTable; }
 
-    // Frees the sheets (none is left) and makes the format tables and the
-    // palette new; the load state stays.
+    // Frees the sheets (none is left), makes the format tables and the palette
+    // new and clears the link table; the load state stays.
     void Clear();
     std::uint8_t LoadState() const { return FFormatContext.LoadState; }
     void SetLoadState(std::uint8_t state) { FFormatContext.LoadState = state; }
@@ -154,8 +157,9 @@ private:
     std::unique_ptr<TVirtualXFTable> FXFs;
     TXLSPalette FPalette;
     TFormatContext FFormatContext;
+    TXLSLinkTable FLinkTable;
     std::uint32_t FCodePage = 1251;
-    char FListSeparator = ';';
+    char FListSeparator = ',';
 };
 
 // The options a load reads with.
@@ -174,7 +178,8 @@ struct TXLSReadOptions {
 class TXLSFile {
 public:
     // A workbook with one sheet, "Sheet1"; the code page 1251 (the program's
-    // ANSI code page) and the list separator ";" (the program's Russian locale).
+    // ANSI code page) and the list separator "," (the one formula texts use in
+    // the other programs that read and write these files).
     TXLSFile();
     TXLSFile(const TXLSFile&) = delete;
     TXLSFile& operator=(const TXLSFile&) = delete;
