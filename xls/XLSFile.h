@@ -3,12 +3,14 @@
 // holds, and the workbook model behind it: TWorkbook, its sheets and their parts.
 
 #include "xls/XLSCells.h"
+#include "xls/XLSComments.h"
 #include "xls/XLSFormats.h"
 #include "xls/XLSImages.h"
 #include "xls/XLSLinkTable.h"
 #include "xls/XLSPageSetup.h"
 #include "xls/XLSPalette.h"
 #include "xls/XLSRanges.h"
+#include "xls/XLSValidations.h"
 
 #include "platform/CodePage.h"
 
@@ -41,6 +43,8 @@ public:
     TPageSetup& PageSetup() { return FPageSetup; }
     TCellCoords& CellCoords() { return FCellCoords; }
     TXLSImages& Images() { return FImages; }
+    TCellValidations& Validations() { return FValidations; }
+    TCellComments& Comments() { return FComments; }
     TFormatContext& FormatContext() const;
 
     // The position in the workbook's sheets.
@@ -86,6 +90,8 @@ private:
     TPageSetup FPageSetup;
     TCellCoords FCellCoords;
     TXLSImages FImages;
+    TCellValidations FValidations;
+    TCellComments FComments;
 };
 
 class TSheets {

@@ -113,7 +113,7 @@ TEST_F(Formulas, RelativeModeStoresOffsetsFromTheBase)
 TEST_F(Formulas, FaultsAreInvalidFormulaWithTheText)
 {
     const std::string longString = "=\"" + std::string(256, 'x') + "\"";
-    for (const std::string formula : { longString, std::string("=(A1+1"), std::string("=A1+1)"),
+    for (const std::string& formula : { longString, std::string("=(A1+1"), std::string("=A1+1)"),
              std::string("SUM(A1"), std::string("A70000"), std::string("IW1+1"), std::string("Sheet1!A70000"),
              std::string("Nowhere!A1"), std::string("1+"), std::string("*2"), std::string("A1 B1"),
              std::string("\"open"), std::string("#BAD!"), std::string("Rate(1)"), std::string("A1(2)"),
