@@ -5,6 +5,17 @@
 // from other workbooks (EXTERNNAME). It reads and builds those record bodies,
 // resolves the reference texts of the formula compiler and produces the
 // reference texts of the decoder.
+//
+// Reading a workbook: ResetOwnDocument, then each BOUNDSHEET name through
+// OwnDocument().AddSheetName and each SUPBOOK, EXTERNNAME, EXTERNSHEET and NAME
+// body through its Read method, in file order; the formula decoder then finds
+// every sheet, book and name it needs here.
+// Writing one: Clear, each sheet's name through OwnDocument().AddSheetName,
+// EnsureSheetXtis, the defined names through OwnDocument().AddName, then every
+// formula compiled once (which adds the books, sheets and names the formulas
+// need); then the records: WriteSupBook for each document (followed by its
+// WriteExternName records when it is not this workbook), WriteExternSheet, and
+// WriteName for each defined name.
 
 #include "xls/XLSRanges.h"
 
