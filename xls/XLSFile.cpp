@@ -164,6 +164,7 @@ void TWorkbook::Clear()
     FSheets.Clear();
     MakeFormatTables();
     FPalette.Reset();
+    FLinkTable.Clear();
     ProtectionHash = 0;
 }
 
@@ -178,7 +179,7 @@ platform::CodePage TWorkbook::TextCodePage() const
 TXLSFile::TXLSFile()
 {
     SetCodePage(0);
-    SetListSeparator(';');
+    SetListSeparator(',');
 }
 
 void TXLSFile::Clear()

@@ -3,11 +3,14 @@
 // holds, and the workbook model behind it: TWorkbook, its sheets and their parts.
 
 #include "xls/XLSCells.h"
+#include "xls/XLSComments.h"
 #include "xls/XLSFormats.h"
 #include "xls/XLSImages.h"
+#include "xls/XLSLinkTable.h"
 #include "xls/XLSPageSetup.h"
 #include "xls/XLSPalette.h"
 #include "xls/XLSRanges.h"
+#include "xls/XLSValidations.h"
 
 #include "platform/CodePage.h"
 
@@ -40,6 +43,8 @@ public:
     TPageSetup& PageSetup() { return FPageSetup; }
     TCellCoords& CellCoords() { return FCellCoords; }
     TXLSImages& Images() { return FImages; }
+    TCellValidations& Validations() { return FValidations; }
+    TCellComments& Comments() { return FComments; }
     TFormatContext& FormatContext() const;
 
     // The position in the workbook's sheets.
@@ -85,6 +90,8 @@ private:
     TPageSetup FPageSetup;
     TCellCoords FCellCoords;
     TXLSImages FImages;
+    TCellValidations FValidations;
+    TCellComments FComments;
 };
 
 class TSheets {
@@ -127,9 +134,11 @@ public:
     TVirtualXFTable& XFs() { return *FXFs; }
     TXLSPalette& Palette() { return FPalette; }
     TFormatContext& FormatContext() { return FFormatContext; }
+    // Defined names and linked workbooks.
+    TXLSLinkTable& LinkTable() { return FLinkTable; }
 
-    // Frees the sheets (none is left) and makes the format tables and the
-    // palette new; the load state stays.
+    // Frees the sheets (none is left), makes the format tables and the palette
+    // new and clears the link table; the load state stays.
     void Clear();
     std::uint8_t LoadState() const { return FFormatContext.LoadState; }
     void SetLoadState(std::uint8_t state) { FFormatContext.LoadState = state; }
@@ -154,8 +163,9 @@ private:
     std::unique_ptr<TVirtualXFTable> FXFs;
     TXLSPalette FPalette;
     TFormatContext FFormatContext;
+    TXLSLinkTable FLinkTable;
     std::uint32_t FCodePage = 1251;
-    char FListSeparator = ';';
+    char FListSeparator = ',';
 };
 
 // The options a load reads with.
@@ -174,7 +184,8 @@ struct TXLSReadOptions {
 class TXLSFile {
 public:
     // A workbook with one sheet, "Sheet1"; the code page 1251 (the program's
-    // ANSI code page) and the list separator ";" (the program's Russian locale).
+    // ANSI code page) and the list separator "," (the one formula texts use in
+    // the other programs that read and write these files).
     TXLSFile();
     TXLSFile(const TXLSFile&) = delete;
     TXLSFile& operator=(const TXLSFile&) = delete;

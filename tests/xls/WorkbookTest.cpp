@@ -20,7 +20,7 @@ TEST(XLSFile, ANewFileHasOneSheetNamedSheet1)
     EXPECT_EQ(file.Workbook().Sheets().GetItem(0).Index(), 0);
     EXPECT_EQ(file.CodePage(), 1251u);
     EXPECT_EQ(file.Workbook().TextCodePage(), platform::CodePage::Cp1251);
-    EXPECT_EQ(file.ListSeparator(), ';');
+    EXPECT_EQ(file.ListSeparator(), ',');
     EXPECT_EQ(file.Workbook().LoadState(), 0);
     EXPECT_FALSE(file.Workbook().IsProtected());
     const TXLSReadOptions& options = file.ReadOptions;
@@ -59,10 +59,21 @@ TEST(XLSFile, CodePageAndListSeparatorAreSettings)
     EXPECT_EQ(file.CodePage(), 866u);
     file.SetCodePage(0);
     EXPECT_EQ(file.CodePage(), 1251u);
-    file.SetListSeparator(',');
-    EXPECT_EQ(file.Workbook().ListSeparator(), ',');
+    file.SetListSeparator(';');
+    EXPECT_EQ(file.Workbook().ListSeparator(), ';');
     TXLSFile other; // another file keeps its own settings
-    EXPECT_EQ(other.ListSeparator(), ';');
+    EXPECT_EQ(other.ListSeparator(), ',');
+}
+
+TEST(XLSFile, ClearEmptiesTheLinkTable)
+{
+    TXLSFile file;
+    TXLSLinkTable& links = file.Workbook().LinkTable();
+    links.OwnDocument().AddSheetName("Sheet1");
+    links.FindOrAddDocument("Book.xls");
+    file.Clear();
+    EXPECT_EQ(links.DocumentCount(), 1);
+    EXPECT_EQ(links.OwnDocument().SheetCount(), 0);
 }
 
 TEST(XLSFile, ClearLeavesNoSheetAndNewFormatTables)

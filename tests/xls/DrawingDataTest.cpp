@@ -1,0 +1,301 @@
+#include "BytesTestSupport.h"
+
+#include "xls/MSOData.h"
+#include "xls/XLSError.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using namespace xls;
+using xls_test::FromHex;
+using xls_test::Hex;
+
+namespace {
+
+// The head of a PNG: signature and the header chunk with the size.
+std::string Png(int width, int height, char fill = 'p')
+{
+    std::string png = FromHex("89 50 4E 47 0D 0A 1A 0A 00 00 00 0D 49 48 44 52");
+    for (int value : { width, height })
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(static_cast<char>((value >> shift) & 0xFF));
+    png += FromHex("08 06 00 00 00 00 00 00 00");
+    png += std::string(20, fill);
+    return png;
+}
+
+// A JPEG whose application segment and Huffman table come before the frame
+// header; both hold bytes that look like a frame marker.
+std::string Jpeg()
+{
+    return FromHex("FF D8 FF E0 00 10 4A 46 49 46 00 01 FF C0 00 11 22 33 44 55"
+                   "FF C4 00 07 00 09 09 09 09"
+                   "FF C0 00 0B 08 01 02 03 04 01 01 11 00"
+                   "FF DA 00 02 FF D9");
+}
+
+TEST(DrawingPictures, ThePictureTypeComesFromTheFirstBytes)
+{
+    EXPECT_EQ(TMSOData::DetectBlipType("BM123"), BlipDIB);
+    EXPECT_EQ(TMSOData::DetectBlipType(Png(1, 1).substr(0, 10)), BlipPNG);
+    EXPECT_EQ(TMSOData::DetectBlipType(Jpeg().substr(0, 10)), BlipJPEG);
+    EXPECT_EQ(TMSOData::DetectBlipType(FromHex("FF D8 FF E1 00 10 45 78 69 66")), BlipJPEG);
+    EXPECT_EQ(TMSOData::DetectBlipType(FromHex("FFFFFFFFFFFFFFFF 03 FF")), BlipWMF);
+    EXPECT_EQ(TMSOData::DetectBlipType(FromHex("FFFFFFFFFFFFFFFF 02 FF")), BlipEMF);
+    EXPECT_EQ(TMSOData::DetectBlipType("GIF89a...."), BlipUnknown);
+}
+
+TEST(DrawingPictures, PngAndJpegReportTheirTruePixelSizes)
+{
+    const auto path = std::filesystem::path(testing::TempDir()) / "drawing_picture_300x200.png";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << Png(300, 200);
+    }
+    TMSOData data;
+    int index = -1, width = 0, height = 0;
+    data.AddBlip(path.string(), nullptr, index, width, height);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 200);
+    // The same file again is the same picture.
+    data.AddBlip(path.string(), nullptr, index, width, height);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(data.BlipCount(), 1);
+    EXPECT_EQ(data.Blip(0).Data.Bytes(), Png(300, 200));
+    EXPECT_EQ(data.Blip(0).BlipType, BlipPNG);
+    std::filesystem::remove(path);
+
+    TEasyStream jpeg(Jpeg());
+    data.AddBlip("", &jpeg, index, width, height);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(width, 0x0304);
+    EXPECT_EQ(height, 0x0102);
+    // Equal bytes from another stream: one picture.
+    TEasyStream again(Jpeg());
+    data.AddBlip("", &again, index, width, height);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(data.BlipCount(), 2);
+}
+
+TEST(DrawingPictures, DibsAndMetafilesDropTheirHeaders)
+{
+    TMSOData data;
+    int index = 0, width = 0, height = 0;
+    const std::string dib
+        = "BM" + std::string(12, '\0') + FromHex("28000000 40000000 E0FFFFFF 0100 2000") + "pixels";
+    TEasyStream dibStream(dib);
+    data.AddBlip("", &dibStream, index, width, height);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 32);
+    EXPECT_EQ(data.Blip(0).Data.Bytes(), dib.substr(14));
+    TEasyStream emf(FromHex("FFFFFFFFFFFFFFFF 02 FF 01 00 00 00"));
+    data.AddBlip("", &emf, index, width, height);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(height, 1);
+    EXPECT_EQ(Hex(data.Blip(1).Data.Bytes()), "01 00 00 00");
+}
+
+TEST(DrawingPictures, BadPicturesAreRefused)
+{
+    TMSOData data;
+    int index = 0, width = 0, height = 0;
+    for (const std::string& bytes :
+        { std::string("GIF89a...."), FromHex("FF D8 FF E0 00 10 4A 46 49 46 00 01"),
+            FromHex("FF D8 FF C4 00 07 00 09 09 09 09 FF DA 00 02"), FromHex("FF D8 FF C0 00 0B 08 01") }) {
+        TEasyStream stream(bytes);
+        EXPECT_THROW(data.AddBlip("", &stream, index, width, height), std::runtime_error) << Hex(bytes);
+    }
+    TEasyStream gif(std::string("GIF89a...."));
+    try {
+        data.AddBlip("", &gif, index, width, height);
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Unsupported image file format");
+    }
+    TEasyStream noFrame(FromHex("FF D8 FF DA 00 02"));
+    try {
+        data.AddBlip("", &noFrame, index, width, height);
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Invalid JPEG file format");
+    }
+    EXPECT_EQ(data.BlipCount(), 0);
+}
+
+TEST(DrawingShapes, OnePictureOnASheetTakesShapeId1025)
+{
+    TMSOData data;
+    int index = 0, width = 0, height = 0;
+    TEasyStream png(Png(2, 2));
+    data.AddBlip("", &png, index, width, height);
+    data.AddImageShape(0, index, { 1, 0, 2, 0, 3, 512, 4, 128 });
+    data.BuildShapeMap();
+    EXPECT_EQ(data.Shape(0).ShapeId, 1025);
+    EXPECT_EQ(data.Shape(0).ObjectId, 1);
+    EXPECT_EQ(data.Blip(0).RefCount, 1);
+    const auto records = data.WriteSheetDrawing(0);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Type, TMSOData::RecordMsoDrawing);
+    // DgContainer, then Dg: shape count 2, last shape id 1025.
+    EXPECT_EQ(Hex(records[0].Body.substr(8, 16)), "10 00 08 F0 08 00 00 00 02 00 00 00 01 04 00 00");
+    EXPECT_EQ(records[1].Type, TMSOData::RecordObj);
+    EXPECT_EQ(records[1].Body.size(), 38u);
+    EXPECT_TRUE(data.WriteSheetDrawing(1).empty());
+    const std::string group = data.WriteDrawingGroup();
+    // Dgg: largest shape id 1025, two clusters, two shapes saved, one drawing.
+    EXPECT_EQ(
+        Hex(group.substr(8, 24)), "00 00 06 F0 18 00 00 00 01 04 00 00 02 00 00 00 02 00 00 00 01 00 00 00");
+}
+
+// Feeds the records of a written drawing to a reader as the workbook reader does.
+void ReadBack(TMSOData& read, const TMSOData& written, int sheets)
+{
+    read.ReadDrawingGroup(written.WriteDrawingGroup());
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        int continuePart = 0;
+        for (const TMSORecord& record : written.WriteSheetDrawing(sheet)) {
+            switch (record.Type) {
+            case TMSOData::RecordMsoDrawing:
+                read.ReadDrawing(record.Body, sheet);
+                break;
+            case TMSOData::RecordObj:
+                read.ReadObj(record.Body);
+                break;
+            case TMSOData::RecordTxo:
+                read.ReadTxoContinue(record.Body, 0);
+                continuePart = 1;
+                break;
+            case TMSOData::RecordContinue:
+                read.ReadTxoContinue(record.Body, continuePart++);
+                break;
+            case TMSOData::RecordNote:
+                read.ReadNote(record.Body, sheet);
+                break;
+            }
+        }
+    }
+    read.DropUnusable();
+}
+
+TEST(DrawingShapes, PicturesAndCommentsRoundTrip)
+{
+    TMSOData data;
+    int png = 0, dib = 0, emf = 0, width = 0, height = 0;
+    TEasyStream pngStream(Png(30, 20));
+    data.AddBlip("", &pngStream, png, width, height);
+    const std::string dibFile = "BM" + std::string(12, '\0') + FromHex("28000000 02000000 03000000") + "xyz";
+    TEasyStream dibStream(dibFile);
+    data.AddBlip("", &dibStream, dib, width, height);
+    TEasyStream emfStream(FromHex("FFFFFFFFFFFFFFFF 02 FF 20 45 4D 46"));
+    data.AddBlip("", &emfStream, emf, width, height);
+    data.AddImageShape(1, png, { 1, 10, 2, 20, 3, 30, 4, 40 });
+    const std::string runs = FromHex("0000 0000 00000000 0500 0100 00000000");
+    data.AddCommentShape(1, 6, 7, { 8, 0, 5, 0, 10, 0, 12, 0 }, "Текст", "Автор", runs);
+    data.AddImageShape(0, dib, { 0, 0, 0, 0, 1, 0, 1, 0 });
+    data.AddImageShape(1, emf, { 2, 0, 2, 0, 3, 0, 3, 0 });
+    data.AddCommentShape(1, 0, 255, { 0, 0, 0, 0, 1, 0, 1, 0 }, "Note", "", "");
+    data.BuildShapeMap();
+
+    TMSOData read;
+    ReadBack(read, data, 2);
+    ASSERT_EQ(read.BlipCount(), 3);
+    EXPECT_EQ(read.Blip(0).BlipType, BlipPNG);
+    EXPECT_EQ(read.Blip(0).Data.Bytes(), Png(30, 20));
+    EXPECT_EQ(read.Blip(1).Data.Bytes(), std::string("BMK") + std::string(11, '\0') + dibFile.substr(14));
+    EXPECT_EQ(Hex(read.Blip(2).Data.Bytes()), "FF FF FF FF FF FF FF FF 02 FF 20 45 4D 46");
+    ASSERT_EQ(read.ShapeCount(), 5);
+    // Sheet 0 comes first in the file.
+    ASSERT_EQ(read.Shape(0).Kind(), TMSOShape::Image);
+    EXPECT_EQ(static_cast<TMSOShapeImage&>(read.Shape(0)).BlipIndex, 2);
+    EXPECT_EQ(read.Shape(0).SheetIndex, 0);
+    ASSERT_EQ(read.Shape(1).Kind(), TMSOShape::Image);
+    EXPECT_EQ(static_cast<TMSOShapeImage&>(read.Shape(1)).BlipIndex, 1);
+    EXPECT_EQ(read.Shape(1).Anchor, (TMSOAnchor { 1, 10, 2, 20, 3, 30, 4, 40 }));
+    EXPECT_EQ(read.Shape(1).ObjectId, 1);
+    ASSERT_EQ(read.Shape(2).Kind(), TMSOShape::Comment);
+    const auto& comment = static_cast<TMSOShapeComment&>(read.Shape(2));
+    EXPECT_EQ(comment.Text, "Текст");
+    EXPECT_EQ(comment.Author, "Автор");
+    EXPECT_EQ(comment.Row, 6);
+    EXPECT_EQ(comment.Column, 7);
+    EXPECT_EQ(comment.Formatting, runs);
+    EXPECT_EQ(comment.Anchor, (TMSOAnchor { 8, 0, 5, 0, 10, 0, 12, 0 }));
+    const auto& note = static_cast<TMSOShapeComment&>(read.Shape(4));
+    EXPECT_EQ(note.Text, "Note");
+    EXPECT_EQ(note.Column, 255);
+    EXPECT_EQ(note.Formatting.size(), 16u); // a run table is always written
+}
+
+TEST(DrawingShapes, ShapesWithoutObjectOrPictureAreDropped)
+{
+    TMSOData data;
+    int index = 0, width = 0, height = 0;
+    TEasyStream png(Png(2, 2));
+    data.AddBlip("", &png, index, width, height);
+    data.AddImageShape(0, index, {});
+    data.BuildShapeMap();
+    const auto records = data.WriteSheetDrawing(0);
+    TMSOData read;
+    read.ReadDrawingGroup(data.WriteDrawingGroup());
+    read.ReadDrawing(records[0].Body, 0); // its OBJ never comes
+    read.ReadDrawing(records[0].Body, 0);
+    read.ReadObj(records[1].Body);
+    EXPECT_EQ(read.ShapeCount(), 4); // the group shapes are plain shapes
+
+    read.DropUnusable();
+    EXPECT_EQ(read.ShapeCount(), 1);
+
+    // A picture index past the pictures, a plain shape.
+    TMSOData other;
+    other.ReadDrawing(FromHex("2204 0BF0 0600 0000 0441 0500 0000"), 0);
+    other.ReadDrawing(FromHex("B204 0AF0 0800 0000 0104 0000 000A 0000"), 0);
+    other.ReadObj(FromHex("1500 1200 0800 0100 1160"));
+    EXPECT_EQ(other.ShapeCount(), 1);
+    other.DropUnusable();
+    EXPECT_EQ(other.ShapeCount(), 0);
+}
+
+TEST(DrawingShapes, DamagedDrawingRecordsRaise15)
+{
+    int line = 0;
+    auto expect15 = [&](const std::function<void()>& action) {
+        ++line;
+        try {
+            action();
+            ADD_FAILURE() << "case " << line;
+        } catch (const EXLSError& e) {
+            EXPECT_EQ(e.ErrorCode(), 15);
+            EXPECT_STREQ(e.what(), "Invalid data. Error in drawing stream.");
+        }
+    };
+    TMSOData data;
+    data.ReadDrawing(FromHex("B204 0AF0 0800 0000 0104 0000 000A 0000"), 0); // a picture frame
+    expect15([&] { data.ReadDrawing(FromHex("0000 10F0 0400 0000 0200 0100"), 0); });
+    expect15([&] { data.ReadObj(FromHex("1500 0200 0800")); });
+    data.ReadObj(FromHex("1500 1200 1900 0700"));
+    expect15([&] { data.ReadTxoContinue(FromHex("01 4100"), 1); });
+    expect15([&] { data.ReadNote(FromHex("0000 0000 0000 0700"), 0); });
+    expect15([&] { data.ReadNote(FromHex("0000 0000 0000 0900 0000"), 0); });
+    // A PNG whose BLIP is shorter than its own header.
+    expect15([&] {
+        data.ReadDrawingGroup(FromHex("6200 07F0 29000000") + std::string(20, '\0') + FromHex("05000000")
+            + std::string(12, '\0') + "12345");
+    });
+    // Lengths past the end are cut to the body, never read beyond it.
+    data.ReadDrawing(FromHex("0000 0BF0 FFFF0000 01"), 0);
+    data.ReadDrawingGroup(FromHex("0000 22F0 FFFFFFFF 01 02"));
+}
+
+TEST(DrawingUnits, OffsetsAndPixels)
+{
+    EXPECT_EQ(DxToPixels(512, 64), 32);
+    EXPECT_EQ(PixelsToDx(32, 64), 512);
+    EXPECT_EQ(PixelsToDx(5, 0), 0);
+    EXPECT_EQ(DyToPixels(128, 17), 9); // 8.5 rounds up
+    EXPECT_EQ(PixelsToDy(10, 20), 128);
+    EXPECT_EQ(PixelsToDy(10, 0), 0);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "BytesTestSupport.h"
+
+#include "xls/XLSError.h"
+#include "xls/XLSLinkTable.h"
+#include "xls/XLSPtgParser.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+using namespace xls;
+using xls_test::FromHex;
+using xls_test::Hex;
+
+namespace {
+
+struct DecodeCase {
+    const char* Tokens;
+    const char* Text; // nullptr: not decodable
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* out)
+{
+    *out << c.Tokens;
+}
+
+class DecodedTokens : public testing::TestWithParam<DecodeCase> {
+protected:
+    DecodedTokens() { Links.OwnDocument().AddSheetName("Sheet1"); }
+    TXLSLinkTable Links;
+    TPtgParser Decoder { Links };
+};
+
+TEST_P(DecodedTokens, GiveTheTextOrFail)
+{
+    const int result = Decoder.Decode(0, 0, 0, FromHex(GetParam().Tokens));
+    if (GetParam().Text) {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(Decoder.Text(), GetParam().Text);
+    } else {
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(Decoder.Error(), -1);
+        EXPECT_EQ(Decoder.Text(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecodedTokens,
+    testing::Values(
+        // Class variants decode alike; attributes other than "sum" are skipped.
+        DecodeCase { "24 0000 00C0 64 0100 0140 03", "A1+B$2" },
+        DecodeCase { "25 0000 0800 0000 0000 19 10 0000", "SUM($A$1:$A$9)" },
+        DecodeCase { "44 0000 00C0 19 02 0400 1E 0100 19 08 0300 1E 0200 42 03 0100", "IF(A1,1,2)" },
+        DecodeCase { "19 40 0100 1E 0500", "5" }, DecodeCase { "1E 0500 19 01 0000", "5" },
+        DecodeCase { "1E 0100 1E 0200 41 D400", "ROUNDUP(1,2)" },
+        DecodeCase { "1E 0100 1E 0200 21 1D01", "FLOOR(1,2)" },
+        DecodeCase { "44 0000 00C0 41 1700", "LOG10(A1)" }, DecodeCase { "1E 0100 13", "-1" },
+        DecodeCase { "1E 0100 12", "+1" }, DecodeCase { "1C 2A", "#N/A" },
+        DecodeCase { "16 1E 0100 42 02 0400", "SUM(,1)" }, DecodeCase { "17 02 00 41 22", "\"A\"\"\"" },
+        DecodeCase { "17 01 01 2804", "\"Ш\"" },
+        // Not decodable: codes outside the set, functions outside the table or
+        // of the wrong form, short tokens, an unbalanced stack.
+        DecodeCase { "1E 0100 14", nullptr }, DecodeCase { "1E 0100 1E 0200 07", nullptr },
+        DecodeCase { "1E 0100 1E 0200 41 5901", nullptr }, DecodeCase { "1E 0100 1E 0200 41 2F01", nullptr },
+        DecodeCase { "1E 0100 42 01 0200", nullptr }, DecodeCase { "1E 0100 19 04 0100 0000", nullptr },
+        DecodeCase { "7C", nullptr }, DecodeCase { "1E 0100 7C 03", nullptr }, DecodeCase { "13", nullptr },
+        DecodeCase { "03", nullptr }, DecodeCase { "1E 0100 1E 0200", nullptr },
+        DecodeCase { "42 02 0400", nullptr }, DecodeCase { "44 0000", nullptr },
+        DecodeCase { "1F 0000", nullptr }, DecodeCase { "17 05 00 41", nullptr },
+        DecodeCase { "17 02 01 4100", nullptr }, DecodeCase { "25 0000 0100 00C0", nullptr },
+        DecodeCase { "3B 0000", nullptr }, DecodeCase { "1F 0000 0000 0000 F07F", nullptr },
+        DecodeCase { "", nullptr }, DecodeCase { "42 00 FF00", nullptr }, DecodeCase { "1C 99", nullptr }));
+
+TEST(FormulaDecoder, StringOf200WideCharactersDecodesWhole)
+{
+    TXLSLinkTable links;
+    TPtgParser decoder(links);
+    std::string tokens = FromHex("17 C8 01");
+    for (int i = 0; i < 200; ++i)
+        tokens += FromHex("1004"); // "А"
+    ASSERT_EQ(decoder.Decode(0, 0, 0, tokens), 0);
+    std::string expected = "\"";
+    for (int i = 0; i < 200; ++i)
+        expected += "А";
+    EXPECT_EQ(decoder.Text(), expected + "\"");
+}
+
+TEST(FormulaDecoder, SharedFormulasDecodeAtTheirCell)
+{
+    TXLSLinkTable links;
+    TPtgParser decoder(links);
+    // Rows 4..5 of column D: the cell to the left, relative.
+    decoder.SharedFormulas().Add(0, FromHex("0400 0500 03 03 00 02 0500 4C 0000 FFC0"));
+    decoder.SharedFormulas().Add(1, FromHex("0000 0000 00 00 00 01 0300 1E 0700"));
+    decoder.SharedFormulas().Add(0, FromHex("0000"));
+    EXPECT_EQ(decoder.SharedFormulas().Count(), 2);
+    const std::string own = FromHex("01 0400 0300");
+    ASSERT_EQ(decoder.Decode(0, 4, 3, own, TPtgParser::SharedFlag), 0);
+    EXPECT_EQ(decoder.Text(), "C5");
+    ASSERT_EQ(decoder.Decode(0, 5, 3, own, TPtgParser::SharedFlag), 0);
+    EXPECT_EQ(decoder.Text(), "C6");
+    ASSERT_EQ(decoder.Decode(1, 0, 0, own, TPtgParser::SharedFlag), 0);
+    EXPECT_EQ(decoder.Text(), "7");
+    // Outside every block the record's own tokens are all there is.
+    EXPECT_EQ(decoder.Decode(0, 6, 3, own, TPtgParser::SharedFlag), -1);
+    // Without the flag the shared store is not consulted.
+    EXPECT_EQ(decoder.Decode(0, 4, 3, own, 0), -1);
+    // Offsets wrap around the sheet's edges.
+    EXPECT_EQ(decoder.Decode(0, 0, 0, FromHex("4C FFFF FFC0"), 0), 0);
+    EXPECT_EQ(decoder.Text(), "IV65536");
+}
+
+TEST(FormulaDecoder, ReferencesOutsideTheLinkTableRaise14)
+{
+    TXLSLinkTable links;
+    links.OwnDocument().AddSheetName("Sheet1");
+    links.EnsureSheetXtis();
+    TPtgParser decoder(links);
+    for (const char* tokens : { "3A 0100 0000 0000", "23 0100 0000", "39 0000 0100 0000", "23 0000 0000" }) {
+        try {
+            decoder.Decode(0, 0, 0, FromHex(tokens));
+            ADD_FAILURE() << tokens;
+        } catch (const EXLSError& e) {
+            EXPECT_EQ(e.ErrorCode(), 14) << tokens;
+        }
+    }
+    ASSERT_EQ(decoder.Decode(0, 0, 0, FromHex("3A 0000 0000 0000")), 0);
+    EXPECT_EQ(decoder.Text(), "'Sheet1'!$A$1");
+}
+
+} // namespace

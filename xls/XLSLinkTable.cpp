@@ -1,0 +1,764 @@
+#include "xls/XLSLinkTable.h"
+
+#include "xls/XLSBodyBytes.h"
+#include "xls/XLSContainers.h"
+#include "xls/XLSError.h"
+#include "xls/XLSStrings.h"
+
+#include <algorithm>
+#include <array>
+
+namespace xls {
+
+namespace {
+
+constexpr int LinkError = 14;
+
+constexpr std::array<std::string_view, 14> BuiltInNames = { "Consolidate_Area", "Auto_Open", "Auto_Close",
+    "Extract", "Database", "Criteria", "Print_Area", "Print_Titles", "Recorder", "Data_From", "Auto_Activate",
+    "Auto_Deactivate", "Sheet_Title", "_FilterDatabase" };
+
+constexpr char ExternalSheet = '\xFE'; // marks the XTI entry of an external name
+
+// A reference text cut at its sheet part: the part before the first "!" that
+// stands outside single quotes, and the rest after it.
+bool SplitAtSheetMark(std::string_view text, std::string_view& part, std::string_view& rest)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\'')
+            quoted = !quoted;
+        else if (text[i] == '!' && !quoted) {
+            part = text.substr(0, i);
+            rest = text.substr(i + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A name of a workbook or an add-in: a letter, "_" or "\" first, then letters,
+// digits, "_", "." and "?"; characters beyond ASCII count as letters.
+bool IsNameText(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    auto letter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '\\'
+            || static_cast<unsigned char>(c) >= 0x80;
+    };
+    if (!letter(text[0]))
+        return false;
+    return std::all_of(text.begin(), text.end(),
+        [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '?'; });
+}
+
+void FillCell(TXLSReference& ref, int row, int column, std::uint8_t flags)
+{
+    ref.Row1 = ref.Row2 = static_cast<std::uint16_t>(row);
+    ref.Col1 = ref.Col2 = static_cast<std::uint8_t>(column);
+    ref.Col1Abs = ref.Col2Abs = (flags & FirstColumnAbsolute) != 0;
+    ref.Row1Abs = ref.Row2Abs = (flags & FirstRowAbsolute) != 0;
+}
+
+bool ParseCellText(std::string_view text, TXLSReference& ref)
+{
+    int row = 0, column = 0;
+    std::uint8_t flags = 0;
+    if (!ParseCellRef(text, row, column, flags))
+        return false;
+    FillCell(ref, row, column, flags);
+    return true;
+}
+
+bool ParseAreaText(std::string_view text, TXLSReference& ref)
+{
+    if (text.find(':') == std::string_view::npos)
+        return false;
+    TRangeRect rect;
+    if (!ParseRangeRef(text, rect))
+        return false;
+    ref.Row1 = rect.FirstRow;
+    ref.Row2 = rect.LastRow;
+    ref.Col1 = rect.FirstColumn;
+    ref.Col2 = rect.LastColumn;
+    ref.Col1Abs = (rect.Flags & FirstColumnAbsolute) != 0;
+    ref.Row1Abs = (rect.Flags & FirstRowAbsolute) != 0;
+    ref.Col2Abs = (rect.Flags & LastColumnAbsolute) != 0;
+    ref.Row2Abs = (rect.Flags & LastRowAbsolute) != 0;
+    return true;
+}
+
+// A BIFF8 string of a 16-bit count: the flag byte and the characters.
+std::string ReadLongString(TBodyReader& reader, bool& wide)
+{
+    const std::uint16_t count = reader.Word();
+    const std::uint8_t flags = reader.Byte();
+    wide = (flags & 1) != 0;
+    return DecodeBiffChars(reader.Take(wide ? 2u * count : count), wide);
+}
+
+void PutWideString16(std::string& out, std::string_view utf8)
+{
+    PutWord(out, static_cast<unsigned>(Utf16Length(utf8)));
+    PutByte(out, 1);
+    out += WideToRawBytes(utf8);
+}
+
+} // namespace
+
+std::string_view BuiltInNameText(std::uint8_t builtIn)
+{
+    if (builtIn < 1 || builtIn > BuiltInNames.size())
+        return {};
+    return BuiltInNames[builtIn - 1];
+}
+
+std::string QuoteSheetPart(std::string_view text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        out.push_back(c);
+        if (c == '\'')
+            out.push_back(c);
+    }
+    out.push_back('\'');
+    return out;
+}
+
+std::string UnquoteSheetPart(std::string_view text)
+{
+    if (text.size() < 2 || text.front() != '\'' || text.back() != '\'')
+        return std::string(text);
+    std::string out;
+    const std::string_view inner = text.substr(1, text.size() - 2);
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        out.push_back(inner[i]);
+        if (inner[i] == '\'' && i + 1 < inner.size() && inner[i + 1] == '\'')
+            ++i;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// TXLSLinkDocument
+
+TXLSLinkName& TXLSLinkDocument::AddName(
+    std::string_view name, const TRangeRects& areas, std::uint16_t sheetIndex, std::uint8_t builtIn)
+{
+    auto item = std::make_unique<TXLSLinkName>();
+    item->Name = builtIn != 0 ? std::string(BuiltInNameText(builtIn)) : std::string(name);
+    item->Areas.AddAll(areas);
+    item->SheetIndex = sheetIndex;
+    item->BuiltIn = builtIn;
+    FNames.push_back(std::move(item));
+    return *FNames.back();
+}
+
+TXLSLinkName& TXLSLinkDocument::Name(int index) const
+{
+    if (index < 0 || index >= NameCount())
+        ThrowListIndexError(index);
+    return *FNames[index];
+}
+
+std::uint16_t TXLSLinkDocument::IndexOfName(std::string_view name) const
+{
+    for (std::size_t i = 0; i < FNames.size(); ++i)
+        if (FNames[i]->Name == name)
+            return static_cast<std::uint16_t>(i);
+    return 0xFFFF;
+}
+
+void TXLSLinkDocument::AddSheetName(std::string_view name)
+{
+    if (IndexOfSheet(name) == 0xFFFF)
+        FSheetNames.emplace_back(name);
+}
+
+const std::string& TXLSLinkDocument::SheetName(int index) const
+{
+    if (index < 0 || index >= SheetCount())
+        ThrowListIndexError(index);
+    return FSheetNames[index];
+}
+
+std::uint16_t TXLSLinkDocument::IndexOfSheet(std::string_view name) const
+{
+    for (std::size_t i = 0; i < FSheetNames.size(); ++i)
+        if (FSheetNames[i] == name)
+            return static_cast<std::uint16_t>(i);
+    return 0xFFFF;
+}
+
+void TXLSLinkDocument::Reset()
+{
+    FSheetNames.clear();
+    FNames.clear();
+    FileName.clear();
+    RawBody.clear();
+}
+
+// ---------------------------------------------------------------------------
+// TXLSLinkTable: upkeep
+
+TXLSLinkTable::TXLSLinkTable()
+{
+    Clear();
+}
+
+void TXLSLinkTable::Clear()
+{
+    FDocuments.clear();
+    FXti.clear();
+    FDocuments.push_back(std::make_unique<TXLSLinkDocument>());
+    FOwn = FDocuments.back().get();
+    FOwn->IsSelf = true;
+}
+
+void TXLSLinkTable::ResetOwnDocument()
+{
+    FOwn->Reset();
+    FOwn->IsSelf = true;
+    FOwn->IsAddIn = false;
+}
+
+void TXLSLinkTable::EnsureSheetXtis()
+{
+    const int own = OwnDocumentIndex();
+    for (int i = 0; i < FOwn->SheetCount(); ++i)
+        FindOrAddXti(own, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i), true);
+}
+
+std::uint16_t TXLSLinkTable::FindOrAddXti(int document, std::uint16_t first, std::uint16_t last, bool add)
+{
+    const TXLSXti entry { static_cast<std::uint16_t>(document), first, last };
+    const auto it = std::find(FXti.begin(), FXti.end(), entry);
+    if (it != FXti.end())
+        return static_cast<std::uint16_t>(it - FXti.begin());
+    if (!add || FXti.size() >= 0xFFFF)
+        return 0xFFFF;
+    FXti.push_back(entry);
+    return static_cast<std::uint16_t>(FXti.size() - 1);
+}
+
+int TXLSLinkTable::FindOrAddDocument(std::string_view fileName)
+{
+    for (std::size_t i = 0; i < FDocuments.size(); ++i) {
+        const auto& doc = *FDocuments[i];
+        if (fileName.empty() ? doc.IsAddIn : (!doc.IsSelf && doc.FileName == fileName))
+            return static_cast<int>(i);
+    }
+    auto doc = std::make_unique<TXLSLinkDocument>();
+    doc->FileName = fileName;
+    doc->IsAddIn = fileName.empty();
+    FDocuments.push_back(std::move(doc));
+    return DocumentCount() - 1;
+}
+
+TXLSLinkDocument& TXLSLinkTable::Document(int index) const
+{
+    if (index < 0 || index >= DocumentCount())
+        ThrowListIndexError(index);
+    return *FDocuments[index];
+}
+
+int TXLSLinkTable::OwnDocumentIndex() const
+{
+    for (std::size_t i = 0; i < FDocuments.size(); ++i)
+        if (FDocuments[i].get() == FOwn)
+            return static_cast<int>(i);
+    return 0;
+}
+
+const TXLSXti& TXLSLinkTable::Xti(int index) const
+{
+    if (index < 0 || index >= XtiCount())
+        ThrowListIndexError(index);
+    return FXti[index];
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void TXLSLinkTable::ReadSupBook(std::string_view body)
+{
+    TBodyReader reader(body, LinkError);
+    reader.Word(); // sheet count; the sheet names follow
+    const std::string_view rest = body.substr(2);
+    if (rest == std::string_view("\x01\x04", 2)) {
+        // This workbook: its SUPBOOK takes the own document to its place in the file.
+        const int own = OwnDocumentIndex();
+        auto doc = std::move(FDocuments[own]);
+        FDocuments.erase(FDocuments.begin() + own);
+        FDocuments.push_back(std::move(doc));
+        return;
+    }
+    auto doc = std::make_unique<TXLSLinkDocument>();
+    doc->RawBody = body;
+    if (rest == std::string_view("\x01\x3A", 2)) {
+        doc->IsAddIn = true;
+    } else {
+        bool wide = false;
+        const std::string encoded = ReadLongString(reader, wide);
+        doc->FileName = DecodeFileName(encoded, wide);
+        while (!reader.AtEnd())
+            doc->FSheetNames.push_back(ReadLongString(reader, wide));
+    }
+    FDocuments.push_back(std::move(doc));
+}
+
+void TXLSLinkTable::ReadExternName(std::string_view body)
+{
+    if (DocumentCount() < 2)
+        throw EXLSError(LinkError);
+    TBodyReader reader(body, LinkError);
+    reader.Skip(2);
+    const std::uint16_t sheetIndex = reader.Word();
+    reader.Skip(2);
+    const std::uint8_t count = reader.Byte();
+    const bool wide = (reader.Byte() & 1) != 0;
+    const std::string name = DecodeBiffChars(reader.Take(wide ? 2u * count : count), wide);
+    TXLSLinkName& item = FDocuments.back()->AddName(name, TRangeRects(), sheetIndex, 0);
+    item.RawBody = body;
+}
+
+void TXLSLinkTable::ReadExternSheet(std::string_view body)
+{
+    if (body.size() < 2)
+        return;
+    TBodyReader reader(body, LinkError);
+    const std::uint16_t count = reader.Word();
+    reader.Need(6u * count);
+    for (int i = 0; i < count; ++i) {
+        TXLSXti entry;
+        entry.Document = reader.Word();
+        entry.FirstSheet = reader.Word();
+        entry.LastSheet = reader.Word();
+        FXti.push_back(entry);
+    }
+}
+
+void TXLSLinkTable::ReadName(std::string_view body)
+{
+    auto& names = FOwn->FNames;
+    names.push_back(std::make_unique<TXLSLinkName>());
+    names.back()->RawBody = body;
+    ParseName(*names.back());
+}
+
+void TXLSLinkTable::ParseName(TXLSLinkName& name)
+{
+    TBodyReader reader(name.RawBody, LinkError);
+    if (reader.Remaining() < 15)
+        return;
+    const std::uint16_t options = reader.Word();
+    if (options != 0 && options != 0x20)
+        return;
+    reader.Skip(1);
+    const std::uint8_t length = reader.Byte();
+    const std::uint16_t formulaLength = reader.Word();
+    reader.Skip(8);
+    const bool wide = (reader.Byte() & 1) != 0;
+    if (reader.Remaining() < (wide ? 2u : 1u) * length)
+        return;
+    const std::string_view chars = reader.Take(wide ? 2u * length : length);
+    if (options == 0x20 && length > 0) {
+        const auto code = static_cast<std::uint8_t>(chars[0]);
+        if (code <= 13) {
+            name.BuiltIn = static_cast<std::uint8_t>(code + 1);
+            name.Name = BuiltInNameText(name.BuiltIn);
+        }
+    } else {
+        name.Name = DecodeBiffChars(chars, wide);
+    }
+    if (formulaLength == 0 || reader.Remaining() < formulaLength)
+        return;
+    const std::string_view tokens = reader.Take(formulaLength);
+    TBodyReader formula(tokens, LinkError);
+    if (tokens.size() >= 3 && static_cast<std::uint8_t>(tokens[0]) == 0x29)
+        formula.Skip(3);
+    // The formula is kept only as a list of 3-D references.
+    while (!formula.AtEnd()) {
+        const std::uint8_t code = formula.Byte();
+        const bool cell = code == 0x3A || code == 0x5A || code == 0x7A;
+        const bool area = code == 0x3B || code == 0x5B || code == 0x7B;
+        if ((!cell && !area) || formula.Remaining() < (cell ? 6u : 10u))
+            break;
+        const std::uint16_t xti = formula.Word();
+        if (xti >= FXti.size())
+            throw EXLSError(LinkError);
+        TRangeRect rect;
+        if (cell) {
+            rect.FirstRow = rect.LastRow = formula.Word();
+            rect.FirstColumn = rect.LastColumn = static_cast<std::uint8_t>(formula.Word());
+        } else {
+            rect.FirstRow = formula.Word();
+            rect.LastRow = formula.Word();
+            rect.FirstColumn = static_cast<std::uint8_t>(formula.Word());
+            rect.LastColumn = static_cast<std::uint8_t>(formula.Word());
+        }
+        if (name.SheetIndex == 0xFFFF)
+            name.SheetIndex = FXti[xti].FirstSheet;
+        name.Areas.AddRect(rect);
+        // The union operators that join the areas.
+        while (!formula.AtEnd() && tokens[formula.Position()] == 0x10)
+            formula.Skip(1);
+    }
+    if (name.SheetIndex == 0xFFFF)
+        name.Areas.Clear();
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+std::string TXLSLinkTable::WriteSupBook(int document) const
+{
+    const TXLSLinkDocument& doc = Document(document);
+    std::string body;
+    if (doc.IsSelf) {
+        PutWord(body, static_cast<unsigned>(doc.SheetCount()));
+        body += std::string_view("\x01\x04", 2);
+    } else if (!doc.RawBody.empty()) {
+        body = doc.RawBody;
+    } else if (doc.IsAddIn) {
+        PutWord(body, 1);
+        body += std::string_view("\x01\x3A", 2);
+    } else {
+        PutWord(body, static_cast<unsigned>(doc.SheetCount()));
+        PutWideString16(body, EncodeFileName(doc.FileName));
+        for (const auto& sheet : doc.FSheetNames)
+            PutWideString16(body, sheet);
+    }
+    return body;
+}
+
+std::string TXLSLinkTable::WriteExternName(int document, int name) const
+{
+    const TXLSLinkName& item = Document(document).Name(name);
+    if (!item.RawBody.empty())
+        return item.RawBody;
+    std::string body(6, '\0');
+    const std::string text = UnquoteSheetPart(item.Name);
+    const std::string raw = WideToRawBytes(Utf16Left(text, 255));
+    PutByte(body, static_cast<unsigned>(raw.size() / 2));
+    PutByte(body, 1);
+    body += raw;
+    body += std::string_view("\x00\x00\x00\x02\x00\x1C\x17", 7);
+    return body;
+}
+
+std::string TXLSLinkTable::WriteExternSheet() const
+{
+    std::string body;
+    PutWord(body, static_cast<unsigned>(FXti.size()));
+    for (const auto& entry : FXti) {
+        PutWord(body, entry.Document);
+        PutWord(body, entry.FirstSheet);
+        PutWord(body, entry.LastSheet);
+    }
+    return body;
+}
+
+std::string TXLSLinkTable::WriteName(int name)
+{
+    const TXLSLinkName& item = FOwn->Name(name);
+    if (item.Areas.IsEmpty() && !item.RawBody.empty())
+        return item.RawBody;
+    const bool builtIn = item.BuiltIn != 0;
+    const std::string raw = builtIn ? std::string() : WideToRawBytes(Utf16Left(item.Name, 255));
+
+    std::string formula;
+    const std::uint16_t xti
+        = item.Areas.IsEmpty() ? 0 : FindOrAddXti(OwnDocumentIndex(), item.SheetIndex, item.SheetIndex, true);
+    for (int i = 0; i < item.Areas.Count(); ++i) {
+        const TRangeRect& rect = item.Areas.Get(i);
+        PutByte(formula, 0x3B);
+        PutWord(formula, xti);
+        PutWord(formula, rect.FirstRow);
+        PutWord(formula, rect.LastRow);
+        PutWord(formula, rect.FirstColumn);
+        PutWord(formula, rect.LastColumn);
+        if (i > 0)
+            PutByte(formula, 0x10);
+    }
+    if (item.Areas.Count() >= 2) {
+        std::string prefix;
+        PutByte(prefix, 0x29);
+        PutWord(prefix, static_cast<unsigned>(formula.size()));
+        formula = prefix + formula;
+    }
+
+    std::string body;
+    PutByte(body, builtIn ? 0x20 : 0);
+    PutByte(body, 0);
+    PutByte(body, 0);
+    PutByte(body, builtIn ? 1 : static_cast<unsigned>(raw.size() / 2));
+    PutWord(body, static_cast<unsigned>(formula.size()));
+    const unsigned sheet = builtIn ? item.SheetIndex + 1u : 0u;
+    PutWord(body, sheet);
+    PutWord(body, sheet);
+    PutDWord(body, 0);
+    if (builtIn) {
+        PutByte(body, 0);
+        PutByte(body, item.BuiltIn <= BuiltInNames.size() ? item.BuiltIn - 1u : 255u);
+    } else {
+        PutByte(body, 1);
+        body += raw;
+    }
+    return body + formula;
+}
+
+// ---------------------------------------------------------------------------
+// Resolution for the compiler
+
+bool TXLSLinkTable::ResolveCell(std::string_view text, TXLSReference& ref) const
+{
+    if (!ParseCellText(text, ref))
+        return false;
+    ref.Kind = TXLSReference::Cell;
+    return true;
+}
+
+bool TXLSLinkTable::ResolveArea(std::string_view text, TXLSReference& ref) const
+{
+    if (!ParseAreaText(text, ref))
+        return false;
+    ref.Kind = TXLSReference::Area;
+    return true;
+}
+
+bool TXLSLinkTable::ParseSheetPart(std::string_view part, int document, bool addSheets, std::uint16_t& xti)
+{
+    const std::string text = UnquoteSheetPart(part);
+    const auto colon = text.find(':');
+    const std::string first = text.substr(0, colon);
+    const std::string last = colon == std::string::npos ? first : text.substr(colon + 1);
+    if (first.empty() || last.empty())
+        return false;
+    TXLSLinkDocument& doc = Document(document);
+    if (addSheets) {
+        doc.AddSheetName(first);
+        doc.AddSheetName(last);
+    }
+    const std::uint16_t firstIndex = doc.IndexOfSheet(first);
+    const std::uint16_t lastIndex = doc.IndexOfSheet(last);
+    if (firstIndex == 0xFFFF || lastIndex == 0xFFFF)
+        return false;
+    xti = FindOrAddXti(document, firstIndex, lastIndex, true);
+    return xti != 0xFFFF;
+}
+
+bool TXLSLinkTable::Resolve3D(std::string_view text, TXLSReference& ref)
+{
+    std::string_view part, rest;
+    if (!SplitAtSheetMark(text, part, rest) || part.empty()
+        || UnquoteSheetPart(part).find('[') != std::string::npos)
+        return false;
+    TXLSReference parsed;
+    std::uint8_t kind = 0;
+    if (ParseCellText(rest, parsed))
+        kind = TXLSReference::Cell3D;
+    else if (ParseAreaText(rest, parsed))
+        kind = TXLSReference::Area3D;
+    else
+        return false;
+    std::uint16_t xti = 0;
+    if (!ParseSheetPart(part, OwnDocumentIndex(), false, xti))
+        return false;
+    if (kind == TXLSReference::Cell3D && FXti[xti].FirstSheet != FXti[xti].LastSheet)
+        kind = TXLSReference::Cell3DRange;
+    parsed.Text = text;
+    parsed.Kind = kind;
+    parsed.XtiIndex = xti;
+    ref = parsed;
+    return true;
+}
+
+bool TXLSLinkTable::ResolveDefinedName(std::string_view text, TXLSReference& ref) const
+{
+    const std::uint16_t index = FOwn->IndexOfName(UnquoteSheetPart(text));
+    if (index == 0xFFFF)
+        return false;
+    ref.Kind = TXLSReference::DefinedName;
+    ref.NameIndex = static_cast<std::uint16_t>(index + 1);
+    return true;
+}
+
+bool TXLSLinkTable::ResolveExternal(std::string_view text, TXLSReference& ref)
+{
+    std::string_view part, rest;
+    if (!SplitAtSheetMark(text, part, rest))
+        return false;
+    const std::string book = UnquoteSheetPart(part);
+    const auto open = book.find('[');
+    const auto close = book.find(']');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return false;
+    const std::string fileName = book.substr(0, open) + book.substr(open + 1, close - open - 1);
+    const std::string sheets = book.substr(close + 1);
+    if (fileName.empty() || sheets.empty())
+        return false;
+    TXLSReference parsed;
+    std::uint8_t kind = 0;
+    if (ParseCellText(rest, parsed))
+        kind = TXLSReference::ExternalCell;
+    else if (ParseAreaText(rest, parsed))
+        kind = TXLSReference::ExternalArea;
+    else
+        return false;
+    std::uint16_t xti = 0;
+    if (!ParseSheetPart(sheets, FindOrAddDocument(fileName), true, xti))
+        return false;
+    parsed.Text = text;
+    parsed.Kind = kind;
+    parsed.XtiIndex = xti;
+    ref = parsed;
+    return true;
+}
+
+bool TXLSLinkTable::ResolveExternalName(std::string_view text, TXLSReference& ref)
+{
+    std::string fileName;
+    std::string name;
+    std::string_view part, rest;
+    if (SplitAtSheetMark(text, part, rest)) {
+        for (char c : UnquoteSheetPart(part))
+            if (c != '[' && c != ']')
+                fileName.push_back(c);
+        if (fileName.empty())
+            return false;
+        name = UnquoteSheetPart(rest);
+    } else {
+        name = UnquoteSheetPart(text);
+    }
+    if (!IsNameText(name))
+        return false;
+    const int document = FindOrAddDocument(fileName);
+    TXLSLinkDocument& doc = Document(document);
+    std::uint16_t index = doc.IndexOfName(name);
+    if (index == 0xFFFF) {
+        doc.AddName(name, TRangeRects(), 0xFFFF, 0);
+        index = static_cast<std::uint16_t>(doc.NameCount() - 1);
+    }
+    ref.Text = text;
+    ref.Kind = TXLSReference::ExternalName;
+    ref.XtiIndex = FindOrAddXti(document, 0xFFFE, 0xFFFE, true);
+    ref.NameIndex = static_cast<std::uint16_t>(index + 1);
+    return ref.XtiIndex != 0xFFFF;
+}
+
+// ---------------------------------------------------------------------------
+// Reference text for the decoder
+
+std::string TXLSLinkTable::ReferenceText(const TXLSReference& ref) const
+{
+    std::string book;
+    std::string sheet;
+    bool hasSheet = false;
+    const TXLSLinkDocument* doc = FOwn;
+    if (ref.Kind == TXLSReference::Xti || ref.Kind == TXLSReference::ExternalName) {
+        if (ref.XtiIndex >= FXti.size())
+            throw EXLSError(LinkError);
+        const TXLSXti& entry = FXti[ref.XtiIndex];
+        if (entry.Document >= FDocuments.size())
+            throw EXLSError(LinkError);
+        doc = FDocuments[entry.Document].get();
+        book = doc->FileName;
+        if (ref.Kind == TXLSReference::Xti) {
+            if (entry.FirstSheet >= doc->FSheetNames.size() || entry.LastSheet >= doc->FSheetNames.size())
+                throw EXLSError(LinkError);
+            sheet = doc->FSheetNames[entry.FirstSheet];
+            if (entry.LastSheet != entry.FirstSheet)
+                sheet += ":" + doc->FSheetNames[entry.LastSheet];
+            hasSheet = true;
+        }
+    } else if (ref.Kind != TXLSReference::DefinedName) {
+        throw EXLSError(LinkError);
+    }
+
+    std::string text = book;
+    if (hasSheet) {
+        if (!book.empty()) {
+            const auto slash = book.rfind('\\');
+            const std::size_t cut = slash == std::string::npos ? 0 : slash + 1;
+            text = book.substr(0, cut) + "[" + book.substr(cut) + "]";
+        }
+        text += sheet;
+    }
+    if (!text.empty())
+        text = QuoteSheetPart(text);
+    if (ref.Kind == TXLSReference::Xti)
+        return text;
+    if (ref.Kind == TXLSReference::ExternalName && !text.empty())
+        text += '!';
+    if (ref.NameIndex < 1 || ref.NameIndex > doc->NameCount())
+        throw EXLSError(LinkError);
+    const std::string& name = doc->FNames[ref.NameIndex - 1]->Name;
+    if (name.find(' ') != std::string::npos && !name.starts_with('\''))
+        text += QuoteSheetPart(name);
+    else
+        text += name;
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Encoded file names
+
+std::string TXLSLinkTable::EncodeFileName(std::string_view fileName)
+{
+    std::string text(fileName);
+    std::string out;
+    std::size_t i = 0;
+    if (text.starts_with("\\\\")) {
+        out += "\x01@";
+        i = 2;
+    } else if (text.size() >= 2 && text[1] == ':') {
+        out += '\x01';
+        out += text[0];
+        i = 2;
+        if (i < text.size() && text[i] == '\\')
+            ++i;
+    }
+    for (; i < text.size(); ++i)
+        out.push_back(text[i] == '\\' ? '\x03' : text[i]);
+    if (out.find('|') != std::string::npos) {
+        std::replace(out.begin(), out.end(), '|', '\x03');
+        return out;
+    }
+    return '\x01' + out;
+}
+
+std::string TXLSLinkTable::DecodeFileName(std::string_view encoded, bool wide)
+{
+    if (encoded.empty() || encoded[0] != '\x01') {
+        std::string out(encoded);
+        if (!wide)
+            std::replace(out.begin(), out.end(), '\x03', '|');
+        return out;
+    }
+    std::string_view text = encoded.substr(1);
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\x02' || c == '\x03') {
+            out += '\\';
+        } else if (c == '\x01' && i + 1 < text.size() && text[i + 1] == '@') {
+            out += "\\\\";
+            ++i;
+        } else if (c == '\x01' && i + 1 < text.size()) {
+            out += text[i + 1];
+            out += ':';
+            ++i;
+            if (i + 1 < text.size())
+                out += '\\';
+        } else {
+            out += c;
+        }
+    }
+    if (out.ends_with('\\'))
+        out.pop_back();
+    return out;
+}
+
+} // namespace xls

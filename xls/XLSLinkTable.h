@@ -1,0 +1,194 @@
+#pragma once
+// The workbook's link table: the linked workbooks (SUPBOOK: this workbook, other
+// workbooks, the add-in pseudo-workbook), the XTI entries (EXTERNSHEET) that 3-D
+// tokens index, the defined names of this workbook (NAME) and the names used
+// from other workbooks (EXTERNNAME). It reads and builds those record bodies,
+// resolves the reference texts of the formula compiler and produces the
+// reference texts of the decoder.
+//
+// Reading a workbook: ResetOwnDocument, then each BOUNDSHEET name through
+// OwnDocument().AddSheetName and each SUPBOOK, EXTERNNAME, EXTERNSHEET and NAME
+// body through its Read method, in file order; the formula decoder then finds
+// every sheet, book and name it needs here.
+// Writing one: Clear, each sheet's name through OwnDocument().AddSheetName,
+// EnsureSheetXtis, the defined names through OwnDocument().AddName, then every
+// formula compiled once (which adds the books, sheets and names the formulas
+// need); then the records: WriteSupBook for each document (followed by its
+// WriteExternName records when it is not this workbook), WriteExternSheet, and
+// WriteName for each defined name.
+
+#include "xls/XLSRanges.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xls {
+
+// A resolved cell, area, name or external reference, passed between the formula
+// compiler, the decoder and the link table.
+struct TXLSReference {
+    enum : std::uint8_t {
+        Cell = 1,
+        Area = 2,
+        Cell3D = 3,
+        Cell3DRange = 4, // a cell over a range of sheets
+        Area3D = 5,
+        Xti = 6, // decoder only: the sheet part of an XTI entry
+        DefinedName = 7,
+        ExternalName = 8,
+        ExternalCell = 9,
+        ExternalArea = 10,
+    };
+
+    // The reference text on input; the produced text in the decoder.
+    std::string Text;
+    std::uint8_t Kind = 0;
+    std::uint16_t XtiIndex = 0;
+    std::uint16_t Row1 = 0, Row2 = 0;
+    std::uint8_t Col1 = 0, Col2 = 0;
+    bool Row1Abs = false, Row2Abs = false, Col1Abs = false, Col2Abs = false;
+    // 1-based index of a defined name or external name.
+    std::uint16_t NameIndex = 0;
+};
+
+struct TXLSLinkName {
+    std::string Name;
+    // A defined name: the sheet of its first area, 0xFFFF while unknown. An
+    // external name read from a file: the 16 bits at bytes 2-3 of its body.
+    std::uint16_t SheetIndex = 0xFFFF;
+    TRangeRects Areas;
+    // 0 for a user name; 1..14 for the built-in names (the BIFF8 code plus 1).
+    std::uint8_t BuiltIn = 0;
+    // The record body as read; empty for a name made in memory.
+    std::string RawBody;
+};
+
+// The built-in name codes plus 1 that the library itself uses.
+constexpr std::uint8_t BuiltInPrintArea = 7;
+constexpr std::uint8_t BuiltInPrintTitles = 8;
+
+// The text of a built-in value 1..14 ("Print_Area" for 7); empty otherwise.
+std::string_view BuiltInNameText(std::uint8_t builtIn);
+
+class TXLSLinkDocument {
+public:
+    // The decoded file name; empty for this workbook and the add-in workbook.
+    std::string FileName;
+    bool IsSelf = false;
+    bool IsAddIn = false;
+    // The SUPBOOK body as read; written back unchanged.
+    std::string RawBody;
+
+    // Appends a name. A built-in one takes its text from the built-in list.
+    TXLSLinkName& AddName(
+        std::string_view name, const TRangeRects& areas, std::uint16_t sheetIndex, std::uint8_t builtIn);
+    int NameCount() const { return static_cast<int>(FNames.size()); }
+    TXLSLinkName& Name(int index) const;
+    // Position of the first name of exactly that text; 0xFFFF when absent.
+    std::uint16_t IndexOfName(std::string_view name) const;
+
+    // Appends the sheet name when it is not listed yet.
+    void AddSheetName(std::string_view name);
+    int SheetCount() const { return static_cast<int>(FSheetNames.size()); }
+    const std::string& SheetName(int index) const;
+    // 0xFFFF when absent (exact comparison).
+    std::uint16_t IndexOfSheet(std::string_view name) const;
+
+    // Empties sheet names, names and the file name.
+    void Reset();
+
+private:
+    friend class TXLSLinkTable;
+    std::vector<std::string> FSheetNames;
+    std::vector<std::unique_ptr<TXLSLinkName>> FNames;
+};
+
+struct TXLSXti {
+    std::uint16_t Document = 0;
+    std::uint16_t FirstSheet = 0;
+    std::uint16_t LastSheet = 0;
+    bool operator==(const TXLSXti&) const = default;
+};
+
+class TXLSLinkTable {
+public:
+    // Holds exactly one document: this workbook.
+    TXLSLinkTable();
+    TXLSLinkTable(const TXLSLinkTable&) = delete;
+    TXLSLinkTable& operator=(const TXLSLinkTable&) = delete;
+
+    // Frees all documents and XTI entries and starts again with a new own document.
+    void Clear();
+    // Empties the own document and marks it this workbook again.
+    void ResetOwnDocument();
+    // Finds or adds the XTI entry (own document, i, i) of every sheet of this
+    // workbook, in sheet order.
+    void EnsureSheetXtis();
+    // The index of the first equal entry; when none, appends one if add is set,
+    // else answers 0xFFFF.
+    std::uint16_t FindOrAddXti(int document, std::uint16_t first, std::uint16_t last, bool add);
+    // The first document of that file name (an empty name finds only the add-in
+    // document); else a new one, the add-in document when the name is empty.
+    int FindOrAddDocument(std::string_view fileName);
+
+    int DocumentCount() const { return static_cast<int>(FDocuments.size()); }
+    TXLSLinkDocument& Document(int index) const;
+    TXLSLinkDocument& OwnDocument() const { return *FOwn; }
+    int OwnDocumentIndex() const;
+    int XtiCount() const { return static_cast<int>(FXti.size()); }
+    const TXLSXti& Xti(int index) const;
+
+    // Record bodies from the reader. Failures raise EXLSError 14.
+    void ReadSupBook(std::string_view body);
+    void ReadExternName(std::string_view body);
+    void ReadExternSheet(std::string_view body);
+    // Appends a defined name, kept whether or not its formula could be read.
+    void ReadName(std::string_view body);
+
+    // Record bodies for the writer.
+    std::string WriteSupBook(int document) const;
+    std::string WriteExternName(int document, int name) const;
+    std::string WriteExternSheet() const;
+    // A defined name of this workbook, rebuilt from its areas. A name read from
+    // a file whose formula was not a list of areas is written as it was read.
+    std::string WriteName(int name);
+
+    // Resolution of a reference text for the compiler: fills ref and answers
+    // true, or answers false. Sheets, documents, names and XTI entries that the
+    // text needs are added.
+    bool ResolveCell(std::string_view text, TXLSReference& ref) const;
+    bool ResolveArea(std::string_view text, TXLSReference& ref) const;
+    bool Resolve3D(std::string_view text, TXLSReference& ref);
+    bool ResolveDefinedName(std::string_view text, TXLSReference& ref) const;
+    bool ResolveExternal(std::string_view text, TXLSReference& ref);
+    bool ResolveExternalName(std::string_view text, TXLSReference& ref);
+
+    // The text of a reference of kind Xti, DefinedName or ExternalName: the
+    // quoted sheet part ('Sheet1', 'Sheet1:Sheet3', 'C:\data\[Book.xls]Sheet1'),
+    // the name, or both. An index outside the table raises EXLSError 14.
+    std::string ReferenceText(const TXLSReference& ref) const;
+
+    // BIFF8 encoded file names (characters 1 and 3 standing for drive and folder
+    // marks), both ways.
+    static std::string EncodeFileName(std::string_view fileName);
+    static std::string DecodeFileName(std::string_view encoded, bool wide);
+
+private:
+    bool ParseSheetPart(std::string_view part, int document, bool addSheets, std::uint16_t& xti);
+    void ParseName(TXLSLinkName& name);
+
+    std::vector<std::unique_ptr<TXLSLinkDocument>> FDocuments;
+    std::vector<TXLSXti> FXti;
+    TXLSLinkDocument* FOwn = nullptr;
+};
+
+// A sheet, book or name part of a reference text between single quotes, with a
+// quote inside it doubled; as it is when it needs no quotes.
+std::string QuoteSheetPart(std::string_view text);
+// Removes surrounding single quotes and undoubles the quotes inside.
+std::string UnquoteSheetPart(std::string_view text);
+
+} // namespace xls

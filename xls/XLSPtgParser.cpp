@@ -1,0 +1,350 @@
+#include "xls/XLSPtgParser.h"
+
+#include "xls/XLSFunctions.h"
+#include "xls/XLSRanges.h"
+#include "xls/XLSStrings.h"
+
+#include "platform/Numbers.h"
+
+#include <bit>
+#include <cmath>
+
+namespace xls {
+
+namespace {
+
+// Reads the token bytes; every read is checked against what is left.
+class TTokenReader {
+public:
+    explicit TTokenReader(std::string_view tokens)
+        : FTokens(tokens)
+    {
+    }
+    bool AtEnd() const { return FPos >= FTokens.size(); }
+    bool Has(std::size_t count) const { return count <= FTokens.size() - FPos; }
+    std::uint8_t Byte() { return static_cast<std::uint8_t>(FTokens[FPos++]); }
+    std::uint16_t Word()
+    {
+        const std::uint16_t low = Byte();
+        return static_cast<std::uint16_t>(low | Byte() << 8);
+    }
+    std::string_view Take(std::size_t count)
+    {
+        const auto part = FTokens.substr(FPos, count);
+        FPos += count;
+        return part;
+    }
+
+private:
+    std::string_view FTokens;
+    std::size_t FPos = 0;
+};
+
+std::string QuoteString(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        out.push_back(c);
+        if (c == '"')
+            out.push_back('"');
+    }
+    out.push_back('"');
+    return out;
+}
+
+} // namespace
+
+std::string CellText(int row, int column, bool rowAbs, bool colAbs)
+{
+    std::string text;
+    if (colAbs)
+        text += '$';
+    text += ColumnIndexToLetters(column);
+    if (rowAbs)
+        text += '$';
+    text += std::to_string(row + 1);
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// TXLSSharedFormulas
+
+void TXLSSharedFormulas::Add(std::uint16_t sheetIndex, std::string_view body)
+{
+    if (body.size() < 10)
+        return;
+    auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(body[at]); };
+    TEntry entry;
+    entry.SheetIndex = sheetIndex;
+    entry.FirstRow = static_cast<std::uint16_t>(byte(0) | byte(1) << 8);
+    entry.LastRow = static_cast<std::uint16_t>(byte(2) | byte(3) << 8);
+    entry.FirstCol = byte(4);
+    entry.LastCol = byte(5);
+    entry.Tokens = body.substr(10);
+    FEntries.push_back(std::move(entry));
+}
+
+std::string TXLSSharedFormulas::Find(std::uint16_t sheetIndex, int row, int column) const
+{
+    for (const auto& entry : FEntries)
+        if (entry.SheetIndex == sheetIndex && row >= entry.FirstRow && row <= entry.LastRow
+            && column >= entry.FirstCol && column <= entry.LastCol)
+            return entry.Tokens;
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// TPtgParser
+
+TPtgParser::TPtgParser(TXLSLinkTable& linkTable, char separator)
+    : FSeparator(separator)
+    , FLinkTable(&linkTable)
+{
+}
+
+int TPtgParser::Decode(
+    std::uint16_t sheetIndex, int row, int column, std::string_view tokens, std::uint16_t flags)
+{
+    FError = 0;
+    FText.clear();
+    FBaseRow = static_cast<std::uint16_t>(row);
+    FBaseCol = static_cast<std::uint8_t>(column);
+    std::string shared;
+    if (flags & SharedFlag) {
+        shared = FShared.Find(sheetIndex, row, column);
+        if (!shared.empty())
+            tokens = shared;
+    }
+    if (!DecodeTokens(tokens)) {
+        FError = -1;
+        FText.clear();
+    }
+    return FError;
+}
+
+bool TPtgParser::DecodeTokens(std::string_view tokens)
+{
+    std::vector<std::string> stack;
+    TTokenReader reader(tokens);
+    auto pop = [&](std::string& out) {
+        if (stack.empty())
+            return false;
+        out = std::move(stack.back());
+        stack.pop_back();
+        return true;
+    };
+    auto call = [&](std::string_view name, int argCount, bool external) {
+        if (argCount < (external ? 1 : 0) || static_cast<std::size_t>(argCount) > stack.size())
+            return false;
+        const std::size_t first = stack.size() - argCount;
+        std::string text;
+        std::size_t from = first;
+        if (external)
+            text = stack[from++];
+        else
+            text = name;
+        text += '(';
+        for (std::size_t i = from; i < stack.size(); ++i) {
+            if (i > from)
+                text += FSeparator;
+            text += stack[i];
+        }
+        text += ')';
+        stack.resize(first);
+        stack.push_back(std::move(text));
+        return true;
+    };
+    auto cellFrom = [&](std::uint16_t row, std::uint16_t field, bool offsets) {
+        const bool rowRel = (field & 0x8000) != 0;
+        const bool colRel = (field & 0x4000) != 0;
+        int r = row;
+        int c = field & 0xFF;
+        if (offsets && rowRel)
+            r = static_cast<std::uint16_t>(FBaseRow + row);
+        if (offsets && colRel)
+            c = static_cast<std::uint8_t>(FBaseCol + c);
+        return CellText(r, c, !rowRel, !colRel);
+    };
+    auto sheetPart = [&](std::uint16_t xti) {
+        TXLSReference ref;
+        ref.Kind = TXLSReference::Xti;
+        ref.XtiIndex = xti;
+        return FLinkTable->ReferenceText(ref);
+    };
+
+    while (!reader.AtEnd()) {
+        const std::uint8_t code = reader.Byte();
+        if (code > 123)
+            return false;
+        const std::uint8_t base = code >= 0x20 ? static_cast<std::uint8_t>((code & 0x1F) | 0x20) : code;
+        std::string left, right;
+        if (const std::string_view op = OperatorText(code); !op.empty()) {
+            if (!pop(right) || !pop(left))
+                return false;
+            stack.push_back(left + std::string(op) + right);
+            continue;
+        }
+        switch (base) {
+        case 0x12:
+        case 0x13:
+            if (!pop(right))
+                return false;
+            stack.push_back((code == 0x12 ? "+" : "-") + right);
+            break;
+        case 0x15:
+            if (!pop(right))
+                return false;
+            stack.push_back("(" + right + ")");
+            break;
+        case 0x16:
+            stack.emplace_back();
+            break;
+        case 0x17: {
+            if (!reader.Has(2))
+                return false;
+            const std::uint8_t count = reader.Byte();
+            const bool wide = (reader.Byte() & 1) != 0;
+            const std::size_t size = wide ? 2u * count : count;
+            if (!reader.Has(size))
+                return false;
+            stack.push_back(QuoteString(DecodeBiffChars(reader.Take(size), wide)));
+            break;
+        }
+        case 0x19: {
+            if (!reader.Has(3))
+                return false;
+            const std::uint8_t attribute = reader.Byte();
+            reader.Take(2);
+            if (attribute & (0x40 | 0x02 | 0x08 | 0x01))
+                break;
+            if (attribute != 0x10 || !call("SUM", 1, false))
+                return false;
+            break;
+        }
+        case 0x1C: {
+            if (!reader.Has(1))
+                return false;
+            const std::string_view text = ErrorConstantText(reader.Byte());
+            if (text.empty())
+                return false;
+            stack.emplace_back(text);
+            break;
+        }
+        case 0x1D:
+            if (!reader.Has(1))
+                return false;
+            stack.emplace_back(reader.Byte() == 1 ? "TRUE" : "FALSE");
+            break;
+        case 0x1E:
+            if (!reader.Has(2))
+                return false;
+            stack.push_back(std::to_string(reader.Word()));
+            break;
+        case 0x1F: {
+            if (!reader.Has(8))
+                return false;
+            std::uint64_t bits = 0;
+            for (int i = 0; i < 8; ++i)
+                bits |= static_cast<std::uint64_t>(reader.Byte()) << (8 * i);
+            const double value = std::bit_cast<double>(bits);
+            if (!std::isfinite(value))
+                return false;
+            stack.push_back(platform::FloatToStr(value));
+            break;
+        }
+        case 0x21: {
+            if (!reader.Has(2))
+                return false;
+            const int row = FindFunctionByIndex(reader.Word());
+            if (row < 0 || XLSFunctions[row].ArgCount < 0
+                || !call(XLSFunctions[row].Name, XLSFunctions[row].ArgCount, false))
+                return false;
+            break;
+        }
+        case 0x22: {
+            if (!reader.Has(3))
+                return false;
+            const int count = reader.Byte() & 0x7F;
+            const std::uint16_t index = reader.Word() & 0x7FFF;
+            const int row = FindFunctionByIndex(index);
+            if (row < 0 || !call(XLSFunctions[row].Name, count, index == UdfFunctionIndex))
+                return false;
+            break;
+        }
+        case 0x23: {
+            if (!reader.Has(4))
+                return false;
+            TXLSReference ref;
+            ref.Kind = TXLSReference::DefinedName;
+            ref.NameIndex = reader.Word();
+            reader.Take(2);
+            stack.push_back(FLinkTable->ReferenceText(ref));
+            break;
+        }
+        case 0x24:
+        case 0x2C: {
+            if (!reader.Has(4))
+                return false;
+            const std::uint16_t row = reader.Word();
+            stack.push_back(cellFrom(row, reader.Word(), base == 0x2C));
+            break;
+        }
+        case 0x25:
+        case 0x2D: {
+            if (!reader.Has(8))
+                return false;
+            const std::uint16_t row1 = reader.Word();
+            const std::uint16_t row2 = reader.Word();
+            const std::uint16_t col1 = reader.Word();
+            const std::uint16_t col2 = reader.Word();
+            stack.push_back(cellFrom(row1, col1, base == 0x2D) + ":" + cellFrom(row2, col2, base == 0x2D));
+            break;
+        }
+        case 0x29:
+            if (!reader.Has(2))
+                return false;
+            reader.Take(2);
+            break;
+        case 0x39: {
+            if (!reader.Has(6))
+                return false;
+            TXLSReference ref;
+            ref.Kind = TXLSReference::ExternalName;
+            ref.XtiIndex = reader.Word();
+            ref.NameIndex = reader.Word();
+            reader.Take(2);
+            stack.push_back(FLinkTable->ReferenceText(ref));
+            break;
+        }
+        case 0x3A: {
+            if (!reader.Has(6))
+                return false;
+            const std::uint16_t xti = reader.Word();
+            const std::uint16_t row = reader.Word();
+            const std::uint16_t field = reader.Word();
+            stack.push_back(sheetPart(xti) + "!" + cellFrom(row, field, false));
+            break;
+        }
+        case 0x3B: {
+            if (!reader.Has(10))
+                return false;
+            const std::uint16_t xti = reader.Word();
+            const std::uint16_t row1 = reader.Word();
+            const std::uint16_t row2 = reader.Word();
+            const std::uint16_t col1 = reader.Word();
+            const std::uint16_t col2 = reader.Word();
+            stack.push_back(
+                sheetPart(xti) + "!" + cellFrom(row1, col1, false) + ":" + cellFrom(row2, col2, false));
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    if (stack.size() != 1)
+        return false;
+    FText = std::move(stack.front());
+    return true;
+}
+
+} // namespace xls

@@ -1,0 +1,82 @@
+#pragma once
+// The formula decoder: a BIFF8 token string back to formula text, the form the
+// workbook model keeps formulas in, and the store of shared formulas (SHRFMLA)
+// that cells marked shared are decoded from. Tokens outside the decoder's set
+// make the formula not decodable; a short or malformed token string, or one that
+// leaves the operand stack unbalanced, is not decodable either: the decoder never
+// reads past the tokens it was given.
+
+#include "xls/XLSLinkTable.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xls {
+
+class TXLSSharedFormulas {
+public:
+    struct TEntry {
+        std::uint16_t SheetIndex = 0;
+        std::uint16_t FirstRow = 0, LastRow = 0;
+        std::uint8_t FirstCol = 0, LastCol = 0;
+        std::string Tokens;
+    };
+
+    // A SHRFMLA record body: first and last row (16 bits), first and last column
+    // (8 bits), a reserved byte, the use count, the 16-bit token length, then the
+    // tokens. A body shorter than its header is ignored.
+    void Add(std::uint16_t sheetIndex, std::string_view body);
+    // The tokens of the first entry, in the order added, that covers the cell;
+    // empty when none does.
+    std::string Find(std::uint16_t sheetIndex, int row, int column) const;
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    void Clear() { FEntries.clear(); }
+
+private:
+    std::vector<TEntry> FEntries;
+};
+
+class TPtgParser {
+public:
+    // The shared-formula flag of a FORMULA record's options.
+    static constexpr std::uint16_t SharedFlag = 8;
+
+    // The link table is not owned; the separator joins function arguments.
+    explicit TPtgParser(TXLSLinkTable& linkTable, char separator = ',');
+    TPtgParser(const TPtgParser&) = delete;
+    TPtgParser& operator=(const TPtgParser&) = delete;
+
+    char Separator() const { return FSeparator; }
+    void SetSeparator(char separator) { FSeparator = separator; }
+
+    // 0 with the text (without "=") in Text(), or -1 when the tokens cannot be
+    // decoded (Text() is then empty). With the shared flag in flags, the tokens
+    // of the shared formula covering the cell are decoded instead, and the given
+    // ones only when none covers it. Relative references are taken from the
+    // cell's position. A reference outside the link table raises EXLSError 14.
+    int Decode(
+        std::uint16_t sheetIndex, int row, int column, std::string_view tokens, std::uint16_t flags = 0);
+
+    const std::string& Text() const { return FText; }
+    int Error() const { return FError; }
+    TXLSSharedFormulas& SharedFormulas() { return FShared; }
+
+private:
+    bool DecodeTokens(std::string_view tokens);
+
+    int FError = 0;
+    std::uint16_t FBaseRow = 0;
+    std::uint8_t FBaseCol = 0;
+    std::string FText;
+    char FSeparator;
+    TXLSSharedFormulas FShared;
+    TXLSLinkTable* FLinkTable;
+};
+
+// "A1" style text of a cell: column letters and the 1-based row, each after "$"
+// when absolute.
+std::string CellText(int row, int column, bool rowAbs, bool colAbs);
+
+} // namespace xls
