@@ -351,6 +351,12 @@ void TCell::SetValue(const TVariant& value)
     Changed();
 }
 
+void TCell::SetErrorValue(std::uint8_t code)
+{
+    FValue = TVariant::ErrorValue(code);
+    Changed();
+}
+
 std::string TCell::GetFormula() const
 {
     return GetTag(FExtras, "F");

@@ -142,6 +142,9 @@ public:
     // raises EXLSError 3 and keeps the old value. A date put into a cell of the
     // "General" format switches it to "mm/dd/yy".
     void SetValue(const TVariant& value);
+    // An error value (the BIFF8 error code: 0x07 #DIV/0!, 0x2A #N/A, ...), as a
+    // file holds it; SetValue refuses error values from callers.
+    void SetErrorValue(std::uint8_t code);
 
     // The formula text, without "=".
     std::string GetFormula() const;

@@ -351,10 +351,10 @@ const TFormatString& TFormatStrings::Get(int position) const
 
 int TFormatStrings::Find(int index) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (FEntries[i].Index == index)
-            return i;
-    return -1;
+    if (index < 0 || index > 0xFFFF)
+        return -1;
+    const auto it = FPositions.find(static_cast<std::uint16_t>(index));
+    return it == FPositions.end() ? -1 : it->second;
 }
 
 int TFormatStrings::AddOrReplace(std::string_view text, std::uint16_t index)
@@ -365,6 +365,7 @@ int TFormatStrings::AddOrReplace(std::string_view text, std::uint16_t index)
         return position;
     }
     FEntries.push_back({ index, std::string(text) });
+    FPositions.emplace(index, Count() - 1);
     if (index > FMaxIndex)
         FMaxIndex = index;
     return Count() - 1;
