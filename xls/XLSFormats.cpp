@@ -192,7 +192,8 @@ std::string FontToBiff(const TXLSFont& font)
 {
     TEasyStream body;
     body.WriteWord(static_cast<std::uint16_t>(font.Size * 20));
-    body.WriteWord(static_cast<std::uint16_t>((font.Italic ? 2 : 0) | (font.StrikeOut ? 8 : 0)));
+    // Bit 0 repeats the weight for readers of older BIFF versions (xlrd).
+    body.WriteWord(static_cast<std::uint16_t>((font.Bold ? 1 : 0) | (font.Italic ? 2 : 0) | (font.StrikeOut ? 8 : 0)));
     body.WriteWord(static_cast<std::uint16_t>(PaletteToBiff(font.ColorIndex)));
     body.WriteWord(font.Bold ? 700 : 400);
     body.WriteWord(font.Script);
