@@ -508,6 +508,12 @@ void TCustomXLSItems::ItemChanged(TCustomXLSItem& item)
     FIndex.push_back(&item);
 }
 
+void TCustomXLSItems::Reserve(std::size_t count)
+{
+    FItems.reserve(count);
+    FIndex.reserve(count);
+}
+
 TCustomXLSItem* TCustomXLSItems::Existing(std::uint32_t key) const
 {
     const auto it = FItems.find(key);

@@ -250,6 +250,9 @@ public:
     // The item's position among the registered ones, -1 when not registered.
     int IndexOf(const TCustomXLSItem& item) const { return item.FIndexPosition; }
 
+    // Room for that many items without rehashing (a reader knows the count).
+    void Reserve(std::size_t count);
+
     // Registers the item unless Merging is set.
     void ItemChanged(TCustomXLSItem& item);
     // While set, a change registers no item.

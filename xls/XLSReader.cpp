@@ -405,6 +405,22 @@ void TXLSReader::Dispatch()
     case 0x01B8:
         ReadHLink();
         break;
+    case 0x0200: // DIMENSIONS: room for the cells to come
+        if (TSheet* sheet = CurrentSheet(); sheet && FRec.Body.size() >= 12) {
+            TFields in(FRec.Body, FRec.Number);
+            const std::uint64_t firstRow = in.DWord();
+            const std::uint64_t lastRow = in.DWord();
+            const std::uint64_t firstColumn = in.Word();
+            const std::uint64_t lastColumn = in.Word();
+            if (lastRow > firstRow && lastColumn > firstColumn) {
+                // No more than the stream can hold (6 bytes a cell at the
+                // least), whatever a damaged record claims.
+                const std::uint64_t limit = static_cast<std::uint64_t>(FStream->GetSize()) / 6;
+                const std::uint64_t area = (lastRow - firstRow) * (lastColumn - firstColumn);
+                sheet->Cells().Reserve(static_cast<std::size_t>(std::min(area, limit)));
+            }
+        }
+        break;
     default:
         break;
     }

@@ -159,12 +159,6 @@ void TXLSWriter::End(std::size_t header)
     PutWordAt(FOut, header + 2, static_cast<std::uint16_t>(size));
 }
 
-void TXLSWriter::Word(std::uint16_t value)
-{
-    FOut.push_back(static_cast<std::uint8_t>(value));
-    FOut.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
 void TXLSWriter::DWord(std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -275,6 +269,12 @@ std::vector<std::uint8_t> TXLSWriter::BuildStream(bool withFilePass)
     if (FWorkbook.Sheets().Count() == 0)
         throw EXLSError(12);
     BuildSharedStrings();
+    std::size_t estimate = 1 << 16;
+    for (const auto& cells : FSheetCells)
+        estimate += cells.size() * 18;
+    for (const std::string& s : FSST)
+        estimate += s.size() + 1;
+    FOut.reserve(estimate);
     Progress(0.05);
     Progress(0.06);
     WriteGlobals(withFilePass);

@@ -47,7 +47,11 @@ private:
     std::size_t Begin(std::uint16_t number);
     void End(std::size_t header);
     void Byte(std::uint8_t value) { FOut.push_back(value); }
-    void Word(std::uint16_t value);
+    void Word(std::uint16_t value)
+    {
+        FOut.push_back(static_cast<std::uint8_t>(value));
+        FOut.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
     void DWord(std::uint32_t value);
     void Double(double value);
     void Bytes(std::string_view bytes) { FOut.insert(FOut.end(), bytes.begin(), bytes.end()); }
