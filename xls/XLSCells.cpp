@@ -351,6 +351,12 @@ void TCell::SetValue(const TVariant& value)
     Changed();
 }
 
+void TCell::SetErrorValue(std::uint8_t code)
+{
+    FValue = TVariant::ErrorValue(code);
+    Changed();
+}
+
 std::string TCell::GetFormula() const
 {
     return GetTag(FExtras, "F");
@@ -500,6 +506,12 @@ void TCustomXLSItems::ItemChanged(TCustomXLSItem& item)
     item.FRegistered = true;
     item.FIndexPosition = static_cast<int>(FIndex.size());
     FIndex.push_back(&item);
+}
+
+void TCustomXLSItems::Reserve(std::size_t count)
+{
+    FItems.reserve(count);
+    FIndex.reserve(count);
 }
 
 TCustomXLSItem* TCustomXLSItems::Existing(std::uint32_t key) const

@@ -142,6 +142,9 @@ public:
     // raises EXLSError 3 and keeps the old value. A date put into a cell of the
     // "General" format switches it to "mm/dd/yy".
     void SetValue(const TVariant& value);
+    // An error value (the BIFF8 error code: 0x07 #DIV/0!, 0x2A #N/A, ...), as a
+    // file holds it; SetValue refuses error values from callers.
+    void SetErrorValue(std::uint8_t code);
 
     // The formula text, without "=".
     std::string GetFormula() const;
@@ -246,6 +249,9 @@ public:
     int Count() const { return static_cast<int>(FIndex.size()); }
     // The item's position among the registered ones, -1 when not registered.
     int IndexOf(const TCustomXLSItem& item) const { return item.FIndexPosition; }
+
+    // Room for that many items without rehashing (a reader knows the count).
+    void Reserve(std::size_t count);
 
     // Registers the item unless Merging is set.
     void ItemChanged(TCustomXLSItem& item);

@@ -1,6 +1,8 @@
 #include "xls/XLSFile.h"
 
 #include "xls/XLSError.h"
+#include "xls/XLSReader.h"
+#include "xls/XLSWriter.h"
 #include "xls/XLSStrings.h"
 
 #include <algorithm>
@@ -186,6 +188,29 @@ void TXLSFile::Clear()
 {
     FWorkbook.Clear();
     FLoaded = false;
+}
+
+void TXLSFile::OpenFile(const std::filesystem::path& fileName, std::string_view password)
+{
+    TXLSReader reader(*this);
+    reader.Read(fileName, password);
+    FLoaded = true;
+}
+
+void TXLSFile::OpenBytes(std::span<const std::uint8_t> bytes, std::string_view password)
+{
+    TXLSReader reader(*this);
+    reader.ReadBytes(bytes, password);
+    FLoaded = true;
+}
+
+void TXLSFile::SaveAs(const std::filesystem::path& fileName, std::string_view password)
+{
+    TXLSWriter writer(*this);
+    if (password.empty())
+        writer.Save(fileName);
+    else
+        writer.SaveWithPassword(fileName, password);
 }
 
 void TXLSFile::SetCodePage(std::uint32_t codePage)

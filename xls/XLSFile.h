@@ -15,6 +15,8 @@
 #include "platform/CodePage.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <span>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,7 +76,8 @@ public:
     bool ShowZeros = true;
     std::uint16_t FrozenRows = 0;
     std::uint8_t FrozenColumns = 0;
-    std::uint8_t Zoom = 100;
+    // Percent; BIFF8 allows 10..400, more than a byte holds.
+    std::uint16_t Zoom = 100;
     bool PageBreakPreview = false;
 
 private:
@@ -198,6 +201,19 @@ public:
     void SetLoaded(bool loaded) { FLoaded = loaded; }
     // Empties the workbook (no sheet is left) and clears Loaded.
     void Clear();
+
+    // Reads a BIFF8 workbook, replacing the whole model; Loaded is set only
+    // when the whole file was read. A password opens an enciphered file (the
+    // default password of write-protected workbooks is tried after it).
+    // Failures: ECFileError (the file), EXLSError (its content),
+    // std::runtime_error (its encryption or a wrong password).
+    void OpenFile(const std::filesystem::path& fileName, std::string_view password = {});
+    // The same from the bytes of a compound file in memory.
+    void OpenBytes(std::span<const std::uint8_t> bytes, std::string_view password = {});
+    // Writes the workbook as a new file (temporary file, renamed over the
+    // target on success); a non-empty password enciphers it. The model is
+    // not changed.
+    void SaveAs(const std::filesystem::path& fileName, std::string_view password = {});
 
     std::uint32_t CodePage() const { return FWorkbook.FCodePage; }
     // 0 (the ANSI code page, 1251), 1251, 866 or 1252; others raise

@@ -192,7 +192,8 @@ std::string FontToBiff(const TXLSFont& font)
 {
     TEasyStream body;
     body.WriteWord(static_cast<std::uint16_t>(font.Size * 20));
-    body.WriteWord(static_cast<std::uint16_t>((font.Italic ? 2 : 0) | (font.StrikeOut ? 8 : 0)));
+    // Bit 0 repeats the weight for readers of older BIFF versions (xlrd).
+    body.WriteWord(static_cast<std::uint16_t>((font.Bold ? 1 : 0) | (font.Italic ? 2 : 0) | (font.StrikeOut ? 8 : 0)));
     body.WriteWord(static_cast<std::uint16_t>(PaletteToBiff(font.ColorIndex)));
     body.WriteWord(font.Bold ? 700 : 400);
     body.WriteWord(font.Script);
@@ -351,10 +352,10 @@ const TFormatString& TFormatStrings::Get(int position) const
 
 int TFormatStrings::Find(int index) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (FEntries[i].Index == index)
-            return i;
-    return -1;
+    if (index < 0 || index > 0xFFFF)
+        return -1;
+    const auto it = FPositions.find(static_cast<std::uint16_t>(index));
+    return it == FPositions.end() ? -1 : it->second;
 }
 
 int TFormatStrings::AddOrReplace(std::string_view text, std::uint16_t index)
@@ -365,6 +366,7 @@ int TFormatStrings::AddOrReplace(std::string_view text, std::uint16_t index)
         return position;
     }
     FEntries.push_back({ index, std::string(text) });
+    FPositions.emplace(index, Count() - 1);
     if (index > FMaxIndex)
         FMaxIndex = index;
     return Count() - 1;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace xls {
@@ -153,6 +154,8 @@ public:
 
 private:
     std::vector<TFormatString> FEntries;
+    // Format index -> position: a file may hold tens of thousands of formats.
+    std::unordered_map<std::uint16_t, int> FPositions;
     std::uint16_t FMaxIndex = 0;
 };
 

@@ -57,6 +57,10 @@ public:
     // Marks the range merged and sets the merge flag of every cell of its
     // rectangles, which makes and registers them.
     void Merge();
+    // Marks the range merged and leaves its cells alone: a file being read
+    // already gave each cell its merge flag, and a hostile range may span the
+    // whole sheet.
+    void MarkMerged() { FMerged = true; }
 
 private:
     TSheet* FSheet;

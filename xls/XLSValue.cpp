@@ -96,6 +96,13 @@ const std::string& TVariant::AsText() const
     return text ? *text : empty;
 }
 
+std::int32_t TVariant::AsErrorCode() const
+{
+    if (FType != TVarType::Error)
+        return 0;
+    return static_cast<std::int32_t>(std::get<std::int64_t>(FValue));
+}
+
 bool TVariant::AsBoolean() const
 {
     const auto* b = std::get_if<bool>(&FValue);

@@ -146,6 +146,8 @@ public:
     // The text of a string value, empty for other types.
     const std::string& AsText() const;
     bool AsBoolean() const;
+    // The code of an error value, 0 for other types.
+    std::int32_t AsErrorCode() const;
     TDateTime AsDateTime() const { return { AsDouble() }; }
 
     // Equal when of the same type and value.

@@ -1,0 +1,216 @@
+// Workbooks against independent programs: what we write, xlrd and LibreOffice
+// read with the same values and formats; what xlwt and LibreOffice write, we
+// read with the same values, and after "xlstool copy" they still do; password
+// encryption both ways with msoffcrypto and LibreOffice.
+#include "CompoundFileTestSupport.h"
+
+#include "xls/XLSFile.h"
+
+using namespace xls;
+using namespace xlstest;
+
+namespace {
+
+std::string XlsOracle(const std::vector<std::string>& args)
+{
+    std::string command = Quote(ORTAMIR_PYTHON) + " "
+        + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "xls_oracle.py").string());
+    for (const std::string& arg : args)
+        command += " " + Quote(arg);
+    int status = 0;
+    std::string output = RunCommand(command + " 2>&1", status);
+    EXPECT_EQ(status, 0) << command << "\n" << output;
+    return output;
+}
+
+std::string XlsTool(const std::vector<std::string>& args, int expectedStatus = 0)
+{
+    std::string command = Quote((fs::path(ORTAMIR_BINARY_DIR) / "tools" / "xlstool" / "xlstool").string());
+    for (const std::string& arg : args)
+        command += " " + Quote(arg);
+    int status = 0;
+    std::string output = RunCommand(command + " 2>&1", status);
+    EXPECT_EQ(WEXITSTATUS(status), expectedStatus) << command << "\n" << output;
+    return output;
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+// Cell lines only (a dump of LibreOffice's also has format lines), without the
+// lines a filter drops.
+std::vector<std::string> CellLines(const std::string& dump, const std::function<bool(const std::string&)>& drop = {})
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : SplitLines(dump)) {
+        if (line.rfind("FMT", 0) == 0 || line.rfind("MERGE", 0) == 0 || line.rfind("COLW", 0) == 0
+            || line.rfind("ROWH", 0) == 0 || line.rfind("NOTE", 0) == 0)
+            continue;
+        if (drop && drop(line))
+            continue;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Formula cells: their text is read from the file once the formula decoder
+// is there; the writer of the file may leave their value empty.
+bool IsFormulaLine(const std::string& line)
+{
+    return Contains(line, "\tf\t");
+}
+
+std::string Cyrillic(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "Ё";
+    return text;
+}
+
+// Several sheets, numbers, Cyrillic and Latin-1 texts, Booleans, dates,
+// formats, merged cells, sizes, and shared strings of far more than 8,224 bytes.
+void MakeWorkbook(TXLSFile& file)
+{
+    TWorkbook& book = file.Workbook();
+    TSheet& first = book.Sheets().GetItem(0);
+    first.SetName("Расчёт");
+    TCells& cells = first.Cells();
+    cells.GetItem(0, 0).SetValue(TVariant("Узел"));
+    cells.GetItem(0, 0).SetFontBold(true);
+    cells.GetItem(0, 1).SetValue(TVariant("Größe à la carte"));
+    cells.GetItem(1, 0).SetValue(TVariant(12.5));
+    cells.GetItem(1, 1).SetValue(TVariant(std::int32_t { -7 }));
+    cells.GetItem(2, 0).SetValue(TVariant(true));
+    cells.GetItem(2, 1).SetValue(TVariant(false));
+    cells.GetItem(3, 0).SetValue(TVariant(EncodeDate(2024, 2, 29)));
+    cells.GetItem(3, 1).SetValue(TVariant(0.1 + 0.2));
+    cells.GetItem(4, 0).SetValue(TVariant(1.5e-9));
+    cells.GetItem(4, 1).SetValue(TVariant(123456789012345.0));
+    TRange& merged = first.Ranges().Add();
+    merged.Add(6, 7, 0, 2);
+    merged.Merge();
+    cells.GetItem(6, 0).SetValue(TVariant("Объединено"));
+    first.Columns().GetItem(0).SetWidth(25);
+    first.Rows().GetItem(1).SetHeight(30);
+    TSheet& second = book.Sheets().Add("Strings");
+    for (int row = 0; row < 400; ++row) {
+        second.Cells().GetItem(row, 0).SetValue(TVariant("строка " + std::to_string(row) + " " + Cyrillic(40)));
+        second.Cells().GetItem(row, 1).SetValue(TVariant(row * 0.25));
+    }
+    second.Cells().GetItem(400, 0).SetValue(TVariant(Cyrillic(9000)));
+    book.Sheets().Add("Empty");
+}
+
+} // namespace
+
+TEST(WorkbookIOInterop, OursReadByXlrdAndLibreOffice)
+{
+    TempDir dir;
+    TXLSFile file;
+    MakeWorkbook(file);
+    file.SaveAs(dir / "ours.xls");
+    const std::string ours = XlsTool({ "dump", (dir / "ours.xls").string() });
+    ASSERT_TRUE(Contains(ours, "SHEET\t0\tРасчёт"));
+    EXPECT_EQ(CellLines(XlsOracle({ "dump", (dir / "ours.xls").string() })), CellLines(ours));
+
+    const std::string formats = XlsOracle({ "formats", (dir / "ours.xls").string() });
+    EXPECT_TRUE(Contains(formats, "CELL Расчёт 0 0 fmt=General font=Arial size=10 bold=1")) << formats;
+    EXPECT_TRUE(Contains(formats, "CELL Расчёт 3 0 fmt=m/d/yy")) << formats;
+    EXPECT_TRUE(Contains(formats, "MERGE Расчёт 6 7 0 2")) << formats;
+    EXPECT_TRUE(Contains(formats, "ROWH Расчёт 1 600")) << formats;
+    EXPECT_TRUE(Contains(formats, "COLW Расчёт 0 6583")) << formats;
+
+    const std::string office = XlsOracle({ "lo-dump", (dir / "ours.xls").string() });
+    EXPECT_EQ(CellLines(office), CellLines(ours));
+    EXPECT_TRUE(Contains(office, "FMT\t0\t0\tGeneral\tbold=1")) << office;
+    EXPECT_TRUE(Contains(office, "FMT\t3\t0\tM/D/YYYY")) << office;
+    EXPECT_TRUE(Contains(office, "MERGE\t6\t7\t0\t2")) << office;
+    EXPECT_TRUE(Contains(office, "ROWH\t1\t1058")) << office;
+}
+
+TEST(WorkbookIOInterop, XlwtWorkbookReadAndCopied)
+{
+    TempDir dir;
+    XlsOracle({ "xlwt", (dir / "xlwt.xls").string() });
+    // xlwt leaves formula results empty; those cells are not compared here.
+    const auto noEmptyText = [](const std::string& line) { return line.size() >= 3 && line.ends_with("\ts\t"); };
+    const auto expected = CellLines(XlsOracle({ "dump", (dir / "xlwt.xls").string() }), noEmptyText);
+    ASSERT_GT(expected.size(), 600u);
+    EXPECT_EQ(CellLines(XlsTool({ "dump", (dir / "xlwt.xls").string() }), IsFormulaLine), expected);
+
+    XlsTool({ "copy", (dir / "xlwt.xls").string(), (dir / "copy.xls").string() });
+    EXPECT_EQ(CellLines(XlsOracle({ "dump", (dir / "copy.xls").string() }), noEmptyText), expected);
+    // Formats, merges, widths and custom heights as xlrd sees them.
+    const auto formatLines = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (const std::string& line : SplitLines(text))
+            if (!line.ends_with(" 255") || line.rfind("ROWH", 0) != 0)
+                lines.push_back(line);
+        return lines;
+    };
+    const auto before = formatLines(XlsOracle({ "formats", (dir / "xlwt.xls").string() }));
+    const auto after = formatLines(XlsOracle({ "formats", (dir / "copy.xls").string() }));
+    for (const std::string& line : before) {
+        if (Contains(line, "CELL Данные 4 "))
+            continue; // formula cells
+        EXPECT_NE(std::find(after.begin(), after.end(), line), after.end()) << line;
+    }
+}
+
+TEST(WorkbookIOInterop, LibreOfficeWorkbookReadAndCopied)
+{
+    TempDir dir;
+    XlsOracle({ "lo-make", (dir / "office.xls").string() });
+    const auto expected = CellLines(XlsOracle({ "dump", (dir / "office.xls").string() }));
+    ASSERT_FALSE(expected.empty());
+    const auto ours = CellLines(XlsTool({ "dump", (dir / "office.xls").string() }), IsFormulaLine);
+    for (const std::string& line : ours)
+        EXPECT_NE(std::find(expected.begin(), expected.end(), line), expected.end()) << line;
+
+    XlsTool({ "copy", (dir / "office.xls").string(), (dir / "copy.xls").string() });
+    EXPECT_EQ(CellLines(XlsOracle({ "dump", (dir / "copy.xls").string() })), ours);
+    const std::string office = XlsOracle({ "lo-dump", (dir / "copy.xls").string() });
+    EXPECT_EQ(CellLines(office, IsFormulaLine), ours);
+    EXPECT_TRUE(Contains(office, "FMT\t2\t2\tDD.MM.YYYY")) << office;
+    EXPECT_TRUE(Contains(office, "FMT\t0\t0\tGeneral\tbold=1")) << office;
+    EXPECT_TRUE(Contains(office, "MERGE\t7\t8\t0\t2")) << office;
+    EXPECT_TRUE(Contains(office, "COLW\t0\t3999")) << office;
+}
+
+TEST(WorkbookIOInterop, PasswordsBothWays)
+{
+    TempDir dir;
+    TXLSFile file;
+    MakeWorkbook(file);
+    file.SaveAs(dir / "plain.xls");
+    file.SaveAs(dir / "locked.xls", "Пароль 2");
+    const auto expected = CellLines(XlsTool({ "dump", (dir / "plain.xls").string() }));
+    EXPECT_EQ(CellLines(XlsOracle({ "dump", (dir / "locked.xls").string(), "Пароль 2" })), expected);
+    EXPECT_EQ(CellLines(XlsOracle({ "lo-dump", (dir / "locked.xls").string(), "Пароль 2" })), expected);
+
+    XlsOracle({ "lo-make", (dir / "office.xls").string(), "Ortamir10" });
+    const std::string opened = XlsTool({ "dump", (dir / "office.xls").string(), "--password", "Ortamir10" });
+    EXPECT_TRUE(Contains(opened, "SHEET\t1\tSecond")) << opened;
+    EXPECT_TRUE(Contains(opened, "3\t2\tn\t7")) << opened;
+    EXPECT_EQ(XlsTool({ "dump", (dir / "office.xls").string(), "--password", "wrong" }, 1),
+        "Error: file is protected, and password is invalid!\n");
+
+    // Copied under a new password, LibreOffice opens it with that one.
+    XlsTool({ "copy", (dir / "office.xls").string(), (dir / "again.xls").string(), "--password", "Ortamir10",
+        "--save-password", "Новый" });
+    EXPECT_EQ(CellLines(XlsOracle({ "dump", (dir / "again.xls").string(), "Новый" })),
+        CellLines(opened, IsFormulaLine));
+}

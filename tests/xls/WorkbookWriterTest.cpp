@@ -1,0 +1,281 @@
+// The workbook writer: the records it lays out, shared strings and their
+// CONTINUE records, padding and encryption, and saves that fail.
+#include "CompoundFileTestSupport.h"
+#include "WorkbookIOTestSupport.h"
+
+#include "xls/XLSError.h"
+#include "xls/XLSFile.h"
+#include "xls/XLSWriter.h"
+
+using namespace xls;
+using namespace xlstest;
+
+namespace {
+
+std::vector<BiffRecord> Records(TXLSFile& file)
+{
+    TXLSWriter writer(file);
+    return WalkStream(writer.BuildStream(false));
+}
+
+std::vector<std::uint8_t> SavedStream(const fs::path& path)
+{
+    TCFile file(TCFile::cfOpenRead, path);
+    return file.Root().FindStream("Workbook")->Data();
+}
+
+// The records of each substream: [0] the globals, then one a sheet.
+std::vector<std::vector<BiffRecord>> Substreams(const std::vector<BiffRecord>& records)
+{
+    std::vector<std::vector<BiffRecord>> parts;
+    for (const BiffRecord& r : records) {
+        if (r.Number == 0x0809)
+            parts.emplace_back();
+        parts.back().push_back(r);
+    }
+    return parts;
+}
+
+} // namespace
+
+TEST(WorkbookWriter, NewWorkbookWritesFixedXFsAndOffsetsCellFormats)
+{
+    TXLSFile file;
+    TCell& cell = file.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0);
+    cell.SetValue(TVariant(1.5));
+    cell.SetFontBold(true);
+    const auto records = Records(file);
+    const int tableXFs = file.Workbook().XFs().Count();
+    EXPECT_EQ(CountRecords(records, 0x00E0), 21 + tableXFs);
+    EXPECT_GE(CountRecords(records, 0x0031), 4) << "Excel reads at least four fonts";
+    for (const BiffRecord& r : records)
+        if (r.Number == 0x0203)
+            EXPECT_EQ(WordOf(r.Body, 4), 21 + cell.XFIndex());
+}
+
+TEST(WorkbookWriter, EmptySheetHasNoDimensionsAndEmptyPageBreaks)
+{
+    TXLSFile file;
+    const auto parts = Substreams(Records(file));
+    ASSERT_EQ(parts.size(), 2u);
+    const auto& sheet = parts[1];
+    EXPECT_EQ(CountRecords(sheet, 0x0200), 0);
+    for (std::uint16_t number : { 0x001B, 0x001A }) {
+        ASSERT_EQ(CountRecords(sheet, number), 1);
+        for (const BiffRecord& r : sheet)
+            if (r.Number == number)
+                EXPECT_EQ(r.Body, std::string(2, '\0'));
+    }
+}
+
+TEST(WorkbookWriter, BoundSheetOffsetsPointAtSheetBOFs)
+{
+    TXLSFile file;
+    file.Workbook().Sheets().Add("Второй");
+    TXLSWriter writer(file);
+    const auto stream = writer.BuildStream(false);
+    const auto records = WalkStream(stream);
+    int sheets = 0;
+    for (const BiffRecord& r : records) {
+        if (r.Number != 0x0085)
+            continue;
+        const std::uint32_t offset = DWordOf(r.Body, 0);
+        ASSERT_LT(offset + 6, stream.size());
+        EXPECT_EQ(stream[offset], 0x09);
+        EXPECT_EQ(stream[offset + 1], 0x08);
+        EXPECT_EQ(stream[offset + 6], 0x10) << "a worksheet BOF";
+        ++sheets;
+    }
+    EXPECT_EQ(sheets, 2);
+}
+
+TEST(WorkbookWriter, DatesAsSerialsOfThe1900System)
+{
+    struct Case {
+        int Year, Month, Day;
+        double Serial;
+    };
+    const Case cases[] = { { 1900, 2, 28, 59 }, { 1900, 3, 1, 61 }, { 1900, 1, 1, 1 }, { 2026, 12, 12, 46368 } };
+    for (const Case& c : cases) {
+        TXLSFile file;
+        file.Workbook().Sheets().GetItem(0).Cells().GetItem(2, 3).SetValue(
+            TVariant(EncodeDate(c.Year, c.Month, c.Day)));
+        bool found = false;
+        for (const BiffRecord& r : Records(file))
+            if (r.Number == 0x0203) {
+                double value;
+                std::memcpy(&value, r.Body.data() + 6, 8);
+                EXPECT_EQ(value, c.Serial) << c.Year << "-" << c.Month << "-" << c.Day;
+                found = true;
+            }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST(WorkbookWriter, EqualTextsShareOneString)
+{
+    TXLSFile file;
+    TCells& cells = file.Workbook().Sheets().GetItem(0).Cells();
+    cells.GetItem(0, 0).SetValue(TVariant("same"));
+    cells.GetItem(5, 1).SetValue(TVariant("same"));
+    cells.GetItem(6, 1).SetValue(TVariant("other"));
+    for (const BiffRecord& r : Records(file))
+        if (r.Number == 0x00FC) {
+            EXPECT_EQ(DWordOf(r.Body, 0), 2u);
+            EXPECT_EQ(DWordOf(r.Body, 4), 2u);
+        }
+}
+
+// Long texts over the 8,224-byte record limit: a CONTINUE that carries on a
+// string starts with its flags byte and cuts no character; a string header
+// (with its first character) is never split; the texts read back whole.
+TEST(WorkbookWriter, SharedStringsContinueWithoutSplittingCharactersOrHeaders)
+{
+    std::string cyrillic;
+    for (int i = 0; i < 5000; ++i)
+        cyrillic += "ж";
+    for (std::size_t room : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 11 }) {
+        TXLSFile file;
+        TCells& cells = file.Workbook().Sheets().GetItem(0).Cells();
+        // The filler leaves `room` bytes of the SST record for the next string.
+        const std::string filler(8224 - 8 - 3 - room, 'a');
+        cells.GetItem(0, 0).SetValue(TVariant(filler));
+        cells.GetItem(1, 0).SetValue(TVariant(cyrillic));
+        cells.GetItem(2, 0).SetValue(TVariant("Latin-1: éàü"));
+        TCell& rich = cells.GetItem(3, 0);
+        rich.SetValue(TVariant("rich text"));
+        rich.SetRichText("1-4(style:b;);");
+        TXLSWriter writer(file);
+        const auto records = WalkStream(writer.BuildStream(false));
+        std::vector<const BiffRecord*> sst;
+        for (const BiffRecord& r : records)
+            if (r.Number == 0x00FC || (!sst.empty() && r.Number == 0x003C && sst.back() == &r - 1))
+                sst.push_back(&r);
+        ASSERT_GE(sst.size(), 3u) << "room " << room;
+        for (const BiffRecord* r : sst)
+            EXPECT_LE(r->Body.size(), 8224u);
+        const std::string& next = sst[1]->Body;
+        if (room < 5) {
+            // The whole header moved on: count 5000, flags 1.
+            EXPECT_EQ(sst[0]->Body.size(), 8224 - room) << "room " << room;
+            EXPECT_EQ(WordOf(next, 0), 5000) << "room " << room;
+            EXPECT_EQ(next[2], '\x01');
+        } else {
+            EXPECT_EQ((sst[0]->Body.size() - (8 + 3 + filler.size() + 3)) % 2, 0u) << "whole characters";
+            EXPECT_EQ(next[0], '\x01') << "room " << room;
+        }
+        EXPECT_EQ(sst[2]->Body[0], '\x01') << "room " << room;
+
+        TempDir dir;
+        file.SaveAs(dir / "long.xls");
+        TXLSFile back;
+        back.OpenFile(dir / "long.xls");
+        TCells& read = back.Workbook().Sheets().GetItem(0).Cells();
+        EXPECT_EQ(read.GetItem(0, 0).GetValue().AsText(), filler);
+        EXPECT_EQ(read.GetItem(1, 0).GetValue().AsText(), cyrillic) << "room " << room;
+        EXPECT_EQ(read.GetItem(2, 0).GetValue().AsText(), "Latin-1: éàü");
+        EXPECT_EQ(read.GetItem(3, 0).GetValue().AsText(), "rich text");
+    }
+}
+
+TEST(WorkbookWriter, StreamIsFilledToWholeSectorsAndBlocks)
+{
+    TempDir dir;
+    TXLSFile file;
+    file.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).SetValue(TVariant("x"));
+    file.SaveAs(dir / "plain.xls");
+    EXPECT_EQ(SavedStream(dir / "plain.xls").size() % 512, 0u);
+    for (int length = 1; length <= 8; ++length) {
+        file.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).SetValue(TVariant(std::string(length, 'y')));
+        file.SaveAs(dir / "locked.xls", "secret");
+        const auto stream = SavedStream(dir / "locked.xls");
+        EXPECT_EQ(stream.size() % 1024, 0u);
+        // The records and the zero filling read as whole record headers.
+        std::size_t at = 0;
+        while (at + 4 <= stream.size())
+            at += 4 + (stream[at + 2] | stream[at + 3] << 8);
+        EXPECT_EQ(at, stream.size()) << "text of " << length;
+    }
+}
+
+TEST(WorkbookWriter, ProtectedWorkbookIsEncipheredWithTheDefaultPassword)
+{
+    TempDir dir;
+    TXLSFile file;
+    file.Workbook().ProtectionHash = 0xCC3D;
+    file.Workbook().Sheets().GetItem(0).Cells().GetItem(1, 1).SetValue(TVariant(7.0));
+    file.SaveAs(dir / "protected.xls");
+    const auto records = WalkStream(SavedStream(dir / "protected.xls"));
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records[1].Number, 0x002F);
+    TXLSFile back;
+    back.OpenFile(dir / "protected.xls");
+    EXPECT_EQ(back.Workbook().ProtectionHash, 0xCC3D);
+    EXPECT_EQ(back.Workbook().Sheets().GetItem(0).Cells().GetItem(1, 1).GetValue().AsDouble(), 7.0);
+}
+
+TEST(WorkbookWriter, PasswordOfSixteenCharactersIsRefused)
+{
+    TempDir dir;
+    TXLSFile file;
+    try {
+        file.SaveAs(dir / "x.xls", "0123456789abcdef");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "File protection password must have 0-15 characters.");
+    }
+    EXPECT_FALSE(fs::exists(dir / "x.xls"));
+}
+
+TEST(WorkbookWriter, FailedSaveLeavesTheOldFile)
+{
+    TempDir dir;
+    const fs::path target = dir / "book.xls";
+    WriteFileBytes(target, { 'o', 'l', 'd' });
+
+    TXLSFile empty;
+    empty.Clear();
+    try {
+        empty.SaveAs(target);
+        FAIL();
+    } catch (const EXLSError& e) {
+        EXPECT_EQ(e.ErrorCode(), 12);
+    }
+    TXLSFile link;
+    link.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).SetHyperlink("http://" + std::string(9000, 'h'));
+    EXPECT_THROW(link.SaveAs(target), EXLSError) << "an HLINK longer than a record holds";
+    EXPECT_EQ(ReadFileBytes(target), (std::vector<std::uint8_t> { 'o', 'l', 'd' }));
+    EXPECT_THROW(link.SaveAs(dir / "no" / "such" / "folder.xls"), std::exception);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.Path))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string> { "book.xls" }) << "no temporary file is left";
+}
+
+TEST(WorkbookWriter, FrozenPanesZoomAndWindowFlags)
+{
+    struct Case {
+        int Rows, Columns;
+        std::uint16_t ActivePane;
+    };
+    for (const Case& c : { Case { 2, 0, 2 }, Case { 0, 3, 1 }, Case { 1, 1, 0 } }) {
+        TXLSFile file;
+        TSheet& sheet = file.Workbook().Sheets().GetItem(0);
+        sheet.FrozenRows = static_cast<std::uint16_t>(c.Rows);
+        sheet.FrozenColumns = static_cast<std::uint8_t>(c.Columns);
+        sheet.Zoom = 400;
+        const auto records = Records(file);
+        for (const BiffRecord& r : records) {
+            if (r.Number == 0x0041) {
+                EXPECT_EQ(WordOf(r.Body, 0), c.Columns);
+                EXPECT_EQ(WordOf(r.Body, 2), c.Rows);
+                EXPECT_EQ(WordOf(r.Body, 8), c.ActivePane);
+            }
+            if (r.Number == 0x023E)
+                EXPECT_EQ(WordOf(r.Body, 0) & 0x0108, 0x0108);
+            if (r.Number == 0x00A0)
+                EXPECT_EQ(WordOf(r.Body, 0), 400);
+        }
+        EXPECT_EQ(CountRecords(records, 0x0041), 1);
+    }
+}

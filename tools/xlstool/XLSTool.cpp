@@ -1,0 +1,175 @@
+// xlstool dump FILE [--password P]
+//   One line "SHEET<TAB>index<TAB>name" a sheet, then one line
+//   "row<TAB>column<TAB>kind<TAB>value" a non-empty cell, in row then column
+//   order (0-based). Kinds: n number (a date as its 1900 serial), s text,
+//   b Boolean (TRUE or FALSE), e error (#DIV/0! ...), f formula ("=" and its
+//   text). Numbers have up to 15 significant digits. In texts a backslash,
+//   tab, line feed and carriage return are written \\, \t, \n and \r.
+// xlstool copy IN OUT [--password P] [--save-password Q]
+//   Opens IN and saves it as OUT.
+// Exit code 0 on success; otherwise the library's message on stderr.
+#include "platform/Numbers.h"
+#include "xls/XLSFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Escape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string ErrorText(int code)
+{
+    switch (code) {
+    case 0x00:
+        return "#NULL!";
+    case 0x07:
+        return "#DIV/0!";
+    case 0x0F:
+        return "#VALUE!";
+    case 0x17:
+        return "#REF!";
+    case 0x1D:
+        return "#NAME?";
+    case 0x24:
+        return "#NUM!";
+    case 0x2A:
+        return "#N/A";
+    default:
+        return "#ERR" + std::to_string(code);
+    }
+}
+
+bool CellLine(const xls::TCell& cell, std::string& kind, std::string& value)
+{
+    const std::string formula = cell.GetFormula();
+    if (!formula.empty()) {
+        kind = "f";
+        value = "=" + formula;
+        return true;
+    }
+    const xls::TVariant& v = cell.GetValue();
+    switch (v.VarType()) {
+    case xls::TVarType::Empty:
+    case xls::TVarType::Null:
+        return false;
+    case xls::TVarType::String:
+        kind = "s";
+        value = Escape(v.AsText());
+        return true;
+    case xls::TVarType::Boolean:
+        kind = "b";
+        value = v.AsBoolean() ? "TRUE" : "FALSE";
+        return true;
+    case xls::TVarType::Error:
+        kind = "e";
+        value = ErrorText(v.AsErrorCode());
+        return true;
+    case xls::TVarType::Date:
+        kind = "n";
+        value = platform::FloatToStr(xls::DateTimeToSerial(v.AsDateTime()));
+        return true;
+    default:
+        if (!v.IsNumber())
+            return false;
+        kind = "n";
+        value = platform::FloatToStr(v.AsDouble());
+        return true;
+    }
+}
+
+void Dump(const xls::TXLSFile& file)
+{
+    const xls::TSheets& sheets = file.Workbook().Sheets();
+    std::string out;
+    for (int s = 0; s < sheets.Count(); ++s) {
+        const xls::TSheet& sheet = sheets.GetItem(s);
+        out += "SHEET\t" + std::to_string(s) + "\t" + Escape(sheet.Name()) + "\n";
+        std::vector<const xls::TCell*> cells;
+        for (int i = 0; i < sheet.Cells().Count(); ++i)
+            cells.push_back(&sheet.Cells().ItemAt(i));
+        std::sort(cells.begin(), cells.end(), [](const xls::TCell* a, const xls::TCell* b) {
+            return a->Row() != b->Row() ? a->Row() < b->Row() : a->Column() < b->Column();
+        });
+        std::string kind;
+        std::string value;
+        for (const xls::TCell* cell : cells)
+            if (CellLine(*cell, kind, value))
+                out += std::to_string(cell->Row()) + "\t" + std::to_string(cell->Column()) + "\t" + kind + "\t"
+                    + value + "\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+int Usage()
+{
+    std::cerr << "usage: xlstool dump FILE [--password P]\n"
+                 "       xlstool copy IN OUT [--password P] [--save-password Q]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> positional;
+    std::string password;
+    std::string savePassword;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "--password" || args[i] == "--save-password") && i + 1 < args.size()) {
+            (args[i] == "--password" ? password : savePassword) = args[i + 1];
+            ++i;
+        } else if (args[i].rfind("--", 0) == 0) {
+            return Usage();
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.empty())
+        return Usage();
+    try {
+        xls::TXLSFile file;
+        if (positional[0] == "dump" && positional.size() == 2) {
+            file.OpenFile(positional[1], password);
+            Dump(file);
+            return 0;
+        }
+        if (positional[0] == "copy" && positional.size() == 3) {
+            file.OpenFile(positional[1], password);
+            file.SaveAs(positional[2], savePassword);
+            return 0;
+        }
+        return Usage();
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,1021 @@
+#include "xls/XLSReader.h"
+
+#include "xls/CFile.h"
+#include "xls/Encryption.h"
+#include "xls/XLSError.h"
+#include "xls/XLSFile.h"
+#include "xls/XLSHyperlink.h"
+#include "xls/XLSStrings.h"
+#include "xls/XLSUnits.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace xls {
+
+namespace {
+
+// Excel's own limit is far below; this keeps a hostile file's sheet names
+// (each checked against all others) from taking minutes.
+constexpr int MaxSheets = 8192;
+// A hyperlink over more cells than this is not a file any program wrote.
+constexpr long long MaxHyperlinkCells = 65536;
+
+[[noreturn]] void ShortRecord(std::uint16_t number)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string name = "0x";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        name += digits[(number >> shift) & 15];
+    throw EXLSError::CreateExtra(1, "Record " + name + " is shorter than its fields.");
+}
+
+// Little-endian fields of a record body; a read past the end raises EXLSError 1.
+class TFields {
+public:
+    TFields(const std::vector<std::uint8_t>& body, std::uint16_t number, std::size_t at = 0)
+        : FBody(body)
+        , FNumber(number)
+        , FAt(at)
+    {
+    }
+    std::size_t Remaining() const { return FAt < FBody.size() ? FBody.size() - FAt : 0; }
+    std::size_t Position() const { return FAt; }
+    void Need(std::size_t count) const
+    {
+        if (Remaining() < count)
+            ShortRecord(FNumber);
+    }
+    void Skip(std::size_t count)
+    {
+        Need(count);
+        FAt += count;
+    }
+    std::uint8_t Byte()
+    {
+        Need(1);
+        return FBody[FAt++];
+    }
+    std::uint16_t Word()
+    {
+        Need(2);
+        const std::uint16_t value = static_cast<std::uint16_t>(FBody[FAt] | FBody[FAt + 1] << 8);
+        FAt += 2;
+        return value;
+    }
+    std::uint32_t DWord()
+    {
+        Need(4);
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | FBody[FAt + static_cast<std::size_t>(i)];
+        FAt += 4;
+        return value;
+    }
+    double Double()
+    {
+        Need(8);
+        std::uint64_t bits = 0;
+        for (int i = 7; i >= 0; --i)
+            bits = bits << 8 | FBody[FAt + static_cast<std::size_t>(i)];
+        FAt += 8;
+        return std::bit_cast<double>(bits);
+    }
+    std::string_view Bytes(std::size_t count)
+    {
+        Need(count);
+        const std::string_view bytes(reinterpret_cast<const char*>(FBody.data()) + FAt, count);
+        FAt += count;
+        return bytes;
+    }
+
+private:
+    const std::vector<std::uint8_t>& FBody;
+    std::uint16_t FNumber;
+    std::size_t FAt;
+};
+
+double DecodeRK(std::uint32_t rk)
+{
+    double value;
+    if (rk & 2) {
+        value = static_cast<double>(static_cast<std::int32_t>(rk & ~3u) >> 2);
+    } else {
+        value = std::bit_cast<double>(static_cast<std::uint64_t>(rk & ~3u) << 32);
+    }
+    return (rk & 1) ? value / 100 : value;
+}
+
+std::string U16ToUtf8(const std::u16string& text)
+{
+    std::string raw(text.size() * 2, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        raw[2 * i] = static_cast<char>(text[i] & 0xFF);
+        raw[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return RawBytesToWide(raw);
+}
+
+void AppendChars(std::u16string& out, std::string_view bytes, bool wide)
+{
+    if (wide) {
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            out += static_cast<char16_t>(
+                static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+    } else {
+        // Compressed characters are the low bytes of UTF-16 units (Latin-1),
+        // whatever code page the workbook names.
+        for (char c : bytes)
+            out += static_cast<char16_t>(static_cast<unsigned char>(c));
+    }
+}
+
+// The characters of a string that lies wholly inside the fields.
+std::string ReadChars(TFields& in, std::size_t count, bool wide)
+{
+    const std::size_t size = count * (wide ? 2 : 1);
+    return DecodeBiffChars(in.Bytes(size), wide);
+}
+
+// Header and footer sections: each marker's text runs to the first of the
+// other two markers after it.
+void SplitSections(const std::string& text, std::string& left, std::string& centre, std::string& right)
+{
+    const auto section = [&](const char* marker, std::string& out) {
+        const std::size_t at = text.find(marker);
+        if (at == std::string::npos)
+            return;
+        const std::size_t from = at + 2;
+        std::size_t to = text.size();
+        for (const char* other : { "&L", "&C", "&R" }) {
+            if (std::strcmp(other, marker) == 0)
+                continue;
+            const std::size_t next = text.find(other, from);
+            if (next != std::string::npos)
+                to = std::min(to, next);
+        }
+        out = text.substr(from, to - from);
+    };
+    section("&L", left);
+    section("&C", centre);
+    section("&R", right);
+}
+
+} // namespace
+
+TXLSReader::TXLSReader(TXLSFile& file)
+    : FFile(file)
+    , FWorkbook(file.Workbook())
+{
+}
+
+void TXLSReader::Read(const std::filesystem::path& fileName, std::string_view password)
+{
+    FPassword.clear();
+    const std::string raw = WideToRawBytes(password);
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2)
+        FPassword += static_cast<char16_t>(
+            static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8);
+    FFile.Clear();
+    TCFile file(TCFile::cfOpenRead, fileName);
+    ReadCompoundFile(file);
+}
+
+void TXLSReader::ReadBytes(std::span<const std::uint8_t> bytes, std::string_view password)
+{
+    FPassword.clear();
+    const std::string raw = WideToRawBytes(password);
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2)
+        FPassword += static_cast<char16_t>(
+            static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8);
+    FFile.Clear();
+    auto file = TCFile::CreateFromStream(bytes);
+    ReadCompoundFile(*file);
+}
+
+void TXLSReader::ReadCompoundFile(TCFile& file)
+{
+    TCFileStream* stream = file.Root().FindStream("Workbook");
+    if (stream == nullptr)
+        throw EXLSError::CreateFmt(2, "Workbook");
+    FWorkbook.SetLoadState(1);
+    FStream = std::make_unique<TBIFFStream>(*stream);
+    FStream->Reset();
+    while (Next())
+        Dispatch();
+    FStream.reset();
+    // Post-processing.
+    FWorkbook.XFs().ResolveDefault();
+    FWorkbook.SetLoadState(2);
+}
+
+bool TXLSReader::Next()
+{
+    if (FHeld) {
+        FHeld = false;
+        return true;
+    }
+    if (!FStream->ReadRecord())
+        return false;
+    const TBIFFRecord& rec = FStream->Rec();
+    FRec.Number = static_cast<std::uint16_t>(rec.RecordNumber);
+    FRec.Body = rec.Data.Data();
+    if (FFile.OnProgress) {
+        const auto size = FStream->GetSize();
+        FFile.OnProgress(size > 0 ? static_cast<double>(FStream->GetPosition()) / static_cast<double>(size) : 1.0);
+    }
+    return true;
+}
+
+bool TXLSReader::FetchContinue()
+{
+    if (!Next())
+        return false;
+    if (FRec.Number == 0x003C)
+        return true;
+    // Not ours: it is dispatched next.
+    FHeld = true;
+    return false;
+}
+
+void TXLSReader::Dispatch()
+{
+    const TXLSReadOptions& options = FFile.ReadOptions;
+    switch (FRec.Number) {
+    case 0x0809: // BOF
+        ++FSubstreamDepth;
+        FFrozen = false;
+        break;
+    case 0x000A: // EOF
+        --FSubstreamDepth;
+        if (FSubstreamDepth <= 0) {
+            FSubstreamDepth = 0;
+            if (!FGlobalsDone)
+                FGlobalsDone = true;
+            else
+                ++FSheetIndex;
+        }
+        break;
+    case 0x002F:
+        ReadFilePass();
+        break;
+    case 0x0085:
+        ReadBoundSheet();
+        break;
+    case 0x0022: { // DATEMODE
+        TFields in(FRec.Body, FRec.Number);
+        FDate1904 = (in.Word() & 1) != 0;
+        break;
+    }
+    case 0x0031:
+        ReadFont();
+        break;
+    case 0x041E:
+        ReadFormat();
+        break;
+    case 0x00E0:
+        ReadXF();
+        break;
+    case 0x0092:
+        ReadPalette();
+        break;
+    case 0x00FC:
+        ReadSST();
+        break;
+    case 0x00FD:
+        ReadLabelSST();
+        break;
+    case 0x0204:
+        ReadLabel();
+        break;
+    case 0x027E:
+        ReadRK();
+        break;
+    case 0x00BD:
+        ReadMulRK();
+        break;
+    case 0x0203:
+        ReadNumber();
+        break;
+    case 0x0205:
+        ReadBoolErr();
+        break;
+    case 0x0201:
+        if (options.ReadBlanks)
+            ReadBlank();
+        break;
+    case 0x00BE:
+        if (options.ReadBlanks)
+            ReadMulBlank();
+        break;
+    case 0x0006:
+        ReadFormula();
+        break;
+    case 0x0207:
+        ReadString();
+        break;
+    case 0x0208:
+        if (options.ReadRows)
+            ReadRow();
+        break;
+    case 0x007D:
+        if (options.ReadColumns)
+            ReadColInfo();
+        break;
+    case 0x00E5:
+        ReadMergeCells();
+        break;
+    case 0x00A1:
+        ReadSetup();
+        break;
+    case 0x0081: { // WSBOOL
+        if (TSheet* sheet = CurrentSheet()) {
+            TFields in(FRec.Body, FRec.Number);
+            const std::uint16_t flags = in.Word();
+            TPageSetup& setup = sheet->PageSetup();
+            setup.SummaryRowsAbove = !(flags & 0x0040);
+            setup.SummaryColumnsLeft = !(flags & 0x0080);
+            setup.UseScale = !(flags & 0x0100);
+        }
+        break;
+    }
+    case 0x002A:
+    case 0x002B:
+    case 0x0083:
+    case 0x0084:
+        if (TSheet* sheet = CurrentSheet()) {
+            TFields in(FRec.Body, FRec.Number);
+            const bool on = in.Word() == 1;
+            TPageSetup& setup = sheet->PageSetup();
+            (FRec.Number == 0x002A ? setup.PrintHeaders
+                    : FRec.Number == 0x002B ? setup.PrintGrid
+                    : FRec.Number == 0x0083 ? setup.CenterHorizontally
+                                            : setup.CenterVertically)
+                = on;
+        }
+        break;
+    case 0x0028:
+    case 0x0029:
+    case 0x0026:
+    case 0x0027:
+        if (TSheet* sheet = CurrentSheet()) {
+            TFields in(FRec.Body, FRec.Number);
+            const double value = in.Double();
+            TPageSetup& setup = sheet->PageSetup();
+            (FRec.Number == 0x0028 ? setup.TopMargin
+                    : FRec.Number == 0x0029 ? setup.BottomMargin
+                    : FRec.Number == 0x0026 ? setup.LeftMargin
+                                            : setup.RightMargin)
+                = value;
+        }
+        break;
+    case 0x0014:
+    case 0x0015:
+        ReadHeaderFooter(FRec.Number == 0x0014);
+        break;
+    case 0x023E:
+        ReadWindow2();
+        break;
+    case 0x0041:
+        ReadPane();
+        break;
+    case 0x00A0:
+        ReadSCL();
+        break;
+    case 0x0013: { // PASSWORD
+        TFields in(FRec.Body, FRec.Number);
+        const std::uint16_t hash = in.Word();
+        if (!FGlobalsDone)
+            FWorkbook.ProtectionHash = hash;
+        else if (TSheet* sheet = CurrentSheet())
+            sheet->ProtectionHash = hash;
+        break;
+    }
+    case 0x0867: // sheet protection
+        if (FRec.Body.size() >= 21) {
+            if (TSheet* sheet = CurrentSheet()) {
+                TFields in(FRec.Body, FRec.Number, 19);
+                sheet->ProtectionOptions = in.Word();
+            }
+        }
+        break;
+    case 0x01B8:
+        ReadHLink();
+        break;
+    case 0x0200: // DIMENSIONS: room for the cells to come
+        if (TSheet* sheet = CurrentSheet(); sheet && FRec.Body.size() >= 12) {
+            TFields in(FRec.Body, FRec.Number);
+            const std::uint64_t firstRow = in.DWord();
+            const std::uint64_t lastRow = in.DWord();
+            const std::uint64_t firstColumn = in.Word();
+            const std::uint64_t lastColumn = in.Word();
+            if (lastRow > firstRow && lastColumn > firstColumn) {
+                // No more than the stream can hold (6 bytes a cell at the
+                // least), whatever a damaged record claims.
+                const std::uint64_t limit = static_cast<std::uint64_t>(FStream->GetSize()) / 6;
+                const std::uint64_t area = (lastRow - firstRow) * (lastColumn - firstColumn);
+                sheet->Cells().Reserve(static_cast<std::size_t>(std::min(area, limit)));
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+TSheet* TXLSReader::CurrentSheet()
+{
+    if (!FGlobalsDone || FSheetIndex >= FWorkbook.Sheets().Count())
+        return nullptr;
+    return &FWorkbook.Sheets().GetItem(FSheetIndex);
+}
+
+TCell* TXLSReader::CellAt(std::uint16_t row, std::uint16_t column)
+{
+    TSheet* sheet = CurrentSheet();
+    if (sheet == nullptr)
+        return nullptr;
+    return &sheet->Cells().GetItem(row, column);
+}
+
+void TXLSReader::ApplyFormat(TCell& cell, int xf)
+{
+    TVirtualXFTable& xfs = FWorkbook.XFs();
+    if (xf < 0 || xf >= xfs.Count())
+        return;
+    cell.SetXFIndex(xf);
+    if (xf != FLastXF) {
+        const TFormatStrings& formats = FWorkbook.FormatStrings();
+        const int position = xfs.GetRecord(xf).FormatIndex;
+        std::string kind;
+        if (position >= 0 && position < formats.Count()) {
+            const TFormatString& format = formats.Get(position);
+            kind = FormatKindOfIndex(format.Index);
+            if (kind.empty() && !format.Text.empty())
+                kind = FormatKindOfText(format.Text);
+        }
+        FLastXF = xf;
+        FLastIsDate = kind == "date";
+    }
+    if (FLastIsDate && cell.GetValue().IsNumber()) {
+        const double serial = cell.GetValue().AsDouble();
+        // The 1904 date system counts from 1 January 1904 and has no 29
+        // February 1900 to skip.
+        const TDateTime date
+            = FDate1904 ? TDateTime { serial + EncodeDate(1904, 1, 1).Value } : SerialToDateTime(serial);
+        cell.SetValue(TVariant(date));
+    }
+}
+
+void TXLSReader::SetNumber(TCell& cell, double value, int xf)
+{
+    cell.SetValue(TVariant(value));
+    ApplyFormat(cell, xf);
+}
+
+// ---------------------------------------------------------------------------
+// Globals
+
+void TXLSReader::ReadFilePass()
+{
+    const TFilePass filePass = xls::ReadFilePass(FRec.Body);
+    TBytes16 keyHash;
+    if (!VerifyPassword(
+            FPassword, filePass.Salt, filePass.EncryptedVerifier, keyHash, filePass.EncryptedVerifierHash)
+        && !VerifyPassword(
+            DefaultPassword, filePass.Salt, filePass.EncryptedVerifier, keyHash, filePass.EncryptedVerifierHash))
+        throw std::runtime_error("Error: file is protected, and password is invalid!");
+    FStream->SetReadKey(keyHash);
+}
+
+void TXLSReader::ReadBoundSheet()
+{
+    if (FGlobalsDone)
+        return;
+    TFields in(FRec.Body, FRec.Number);
+    in.Skip(4);
+    const std::uint16_t options = in.Word();
+    const std::size_t length = in.Byte();
+    const bool wide = in.Byte() & 1;
+    const std::string name = ReadChars(in, length, wide);
+    if (FWorkbook.Sheets().Count() >= MaxSheets)
+        throw EXLSError::CreateExtra(6, "The workbook has more sheets than a workbook holds.");
+    TSheet& sheet = FWorkbook.Sheets().Add(name);
+    if (options & 3)
+        sheet.Visible = false;
+}
+
+void TXLSReader::ReadFont()
+{
+    if (!FFontsCleared) {
+        FWorkbook.Fonts().Clear();
+        FFontsCleared = true;
+    }
+    FWorkbook.Fonts().Append(
+        BiffToFont(std::string_view(reinterpret_cast<const char*>(FRec.Body.data()), FRec.Body.size())));
+}
+
+void TXLSReader::ReadFormat()
+{
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint16_t index = in.Word();
+    const std::size_t length = in.Word();
+    const bool wide = in.Byte() & 1;
+    const std::string text = ReadChars(in, length, wide);
+    FWorkbook.FormatStrings().AddOrReplace(text, index);
+    FLastXF = -1;
+}
+
+void TXLSReader::ReadXF()
+{
+    if (!FXFsCleared) {
+        FWorkbook.XFs().Clear();
+        FXFsCleared = true;
+    }
+    TXLSXF xf = BiffToXF(std::string_view(reinterpret_cast<const char*>(FRec.Body.data()), FRec.Body.size()));
+    // BIFF8 has no font 4; and a font the file does not have is its first.
+    if (xf.FontIndex >= 4)
+        --xf.FontIndex;
+    if (xf.FontIndex >= FWorkbook.Fonts().Count())
+        xf.FontIndex = 0;
+    const int position = FWorkbook.FormatStrings().Find(xf.FormatIndex);
+    xf.FormatIndex = static_cast<std::uint16_t>(position < 0 ? 0 : position);
+    FWorkbook.XFs().Append(xf);
+    FLastXF = -1;
+}
+
+void TXLSReader::ReadPalette()
+{
+    TFields in(FRec.Body, FRec.Number);
+    const int count = in.Word();
+    for (int i = 1; i <= count; ++i) {
+        const std::uint32_t color = in.DWord();
+        if (i <= TXLSPalette::Count)
+            FWorkbook.Palette().SetPaletteColor(i, color & 0x00FFFFFF);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Strings
+
+bool TXLSReader::ReadContinuedChars(std::size_t& at, std::size_t count, bool wide, std::u16string& out)
+{
+    std::size_t left = count;
+    while (left > 0) {
+        const std::size_t bytesLeft = at < FRec.Body.size() ? FRec.Body.size() - at : 0;
+        const std::size_t take = std::min(left, wide ? bytesLeft / 2 : bytesLeft);
+        if (take > 0) {
+            const std::size_t size = take * (wide ? 2 : 1);
+            AppendChars(out, std::string_view(reinterpret_cast<const char*>(FRec.Body.data()) + at, size), wide);
+            at += size;
+            left -= take;
+            continue;
+        }
+        // The characters go on in a CONTINUE that starts with their flags.
+        if (!FetchContinue() || FRec.Body.empty())
+            return false;
+        wide = FRec.Body[0] & 1;
+        at = 1;
+    }
+    return true;
+}
+
+void TXLSReader::ReadSST()
+{
+    FSST.clear();
+    std::size_t at = 8;
+    if (FRec.Body.size() < 8)
+        ShortRecord(FRec.Number);
+    // A byte of the string header, read on in a CONTINUE when the record ends.
+    const auto byte = [&](std::uint8_t& value) {
+        while (at >= FRec.Body.size()) {
+            if (!FetchContinue())
+                return false;
+            at = 0;
+        }
+        value = FRec.Body[at++];
+        return true;
+    };
+    const auto word = [&](std::uint32_t& value, int bytes) {
+        value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            std::uint8_t b;
+            if (!byte(b))
+                return false;
+            value |= static_cast<std::uint32_t>(b) << (8 * i);
+        }
+        return true;
+    };
+    const auto skip = [&](std::size_t count) {
+        while (count > 0) {
+            if (at >= FRec.Body.size()) {
+                if (!FetchContinue())
+                    return false;
+                at = 0;
+                continue;
+            }
+            const std::size_t take = std::min(count, FRec.Body.size() - at);
+            at += take;
+            count -= take;
+        }
+        return true;
+    };
+    for (;;) {
+        std::uint32_t count;
+        std::uint8_t flags;
+        if (!word(count, 2) || !byte(flags))
+            break;
+        std::uint32_t runs = 0;
+        std::uint32_t extended = 0;
+        if ((flags & 8) && !word(runs, 2))
+            break;
+        if ((flags & 4) && !word(extended, 4))
+            break;
+        std::u16string text;
+        text.reserve(count);
+        const bool complete = ReadContinuedChars(at, count, flags & 1, text);
+        FSST.push_back(U16ToUtf8(text));
+        if (!complete)
+            break;
+        if (!skip(static_cast<std::size_t>(runs) * 4 + extended))
+            break;
+    }
+}
+
+void TXLSReader::ReadLabelSST()
+{
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint16_t row = in.Word();
+    const std::uint16_t column = in.Word();
+    const std::uint16_t xf = in.Word();
+    const std::uint32_t index = in.DWord();
+    if (index >= FSST.size())
+        throw EXLSError::CreateExtra(3, "A cell names a shared string the file does not have.");
+    if (TCell* cell = CellAt(row, column)) {
+        cell->SetValue(TVariant(FSST[index]));
+        ApplyFormat(*cell, xf);
+    }
+}
+
+void TXLSReader::ReadLabel()
+{
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint16_t row = in.Word();
+    const std::uint16_t column = in.Word();
+    const std::uint16_t xf = in.Word();
+    const std::size_t length = in.Word();
+    std::string text;
+    if (length > 0) {
+        const bool wide = in.Byte() & 1;
+        text = ReadChars(in, length, wide);
+    }
+    if (TCell* cell = CellAt(row, column)) {
+        cell->SetValue(TVariant(text));
+        ApplyFormat(*cell, xf);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Numbers, Booleans, errors, blanks
+
+void TXLSReader::ReadRK()
+{
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint16_t row = in.Word();
+    const std::uint16_t column = in.Word();
+    const std::uint16_t xf = in.Word();
+    const double value = DecodeRK(in.DWord());
+    if (TCell* cell = CellAt(row, column))
+        SetNumber(*cell, value, xf);
+}
+
+void TXLSReader::ReadMulRK()
+{
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint16_t row = in.Word();
+    int column = in.Word();
+    while (in.Remaining() >= 7) {
+        const std::uint16_t xf = in.Word();
+        const double value = DecodeRK(in.DWord());
+        if (column > 255)
+            throw EXLSError(5);
+        if (TCell* cell = CellAt(row, static_cast<std::uint16_t>(column)))
+            SetNumber(*cell, value, xf);
+        ++column;
+    }
+}
+
+void TXLSReader::ReadNumber()
+{
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint16_t row = in.Word();
+    const std::uint16_t column = in.Word();
+    const std::uint16_t xf = in.Word();
+    const double value = in.Double();
+    if (TCell* cell = CellAt(row, column))
+        SetNumber(*cell, value, xf);
+}
+
+void TXLSReader::ReadBoolErr()
+{
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint16_t row = in.Word();
+    const std::uint16_t column = in.Word();
+    const std::uint16_t xf = in.Word();
+    const std::uint8_t value = in.Byte();
+    const std::uint8_t isError = in.Byte();
+    TCell* cell = CellAt(row, column);
+    if (cell == nullptr)
+        return;
+    if (isError)
+        cell->SetErrorValue(value);
+    else
+        cell->SetValue(TVariant(value != 0));
+    ApplyFormat(*cell, xf);
+}
+
+void TXLSReader::ReadBlank()
+{
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint16_t row = in.Word();
+    const std::uint16_t column = in.Word();
+    const std::uint16_t xf = in.Word();
+    if (xf >= FWorkbook.XFs().Count() || IsPlainXF(FWorkbook.XFs().GetRecord(xf)))
+        return;
+    if (TCell* cell = CellAt(row, column))
+        ApplyFormat(*cell, xf);
+}
+
+void TXLSReader::ReadMulBlank()
+{
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint16_t row = in.Word();
+    int column = in.Word();
+    while (in.Remaining() >= 3) {
+        const std::uint16_t xf = in.Word();
+        if (column > 255)
+            throw EXLSError(5);
+        if (xf < FWorkbook.XFs().Count() && !IsPlainXF(FWorkbook.XFs().GetRecord(xf)))
+            if (TCell* cell = CellAt(row, static_cast<std::uint16_t>(column)))
+                ApplyFormat(*cell, xf);
+        ++column;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Formulas
+
+void TXLSReader::ReadFormula()
+{
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint16_t row = in.Word();
+    const std::uint16_t column = in.Word();
+    const std::uint16_t xf = in.Word();
+    const std::string_view result = in.Bytes(8);
+    TCell* cell = CellAt(row, column);
+    if (cell == nullptr)
+        return;
+    const auto byte = [&](int i) { return static_cast<std::uint8_t>(result[static_cast<std::size_t>(i)]); };
+    if (byte(6) != 0xFF || byte(7) != 0xFF) {
+        double value;
+        std::memcpy(&value, result.data(), 8);
+        if (std::isfinite(value))
+            cell->SetValue(TVariant(value));
+    } else {
+        switch (byte(0)) {
+        case 0:
+            FPendingRow = row;
+            FPendingColumn = column;
+            FPendingXF = xf;
+            break;
+        case 1:
+            cell->SetValue(TVariant(byte(2) == 1));
+            break;
+        case 2:
+            cell->SetErrorValue(byte(2));
+            break;
+        default:
+            break;
+        }
+    }
+    ApplyFormat(*cell, xf);
+}
+
+void TXLSReader::ReadString()
+{
+    if (FPendingRow < 0)
+        return;
+    const int row = FPendingRow;
+    const int column = FPendingColumn;
+    const int xf = FPendingXF;
+    FPendingRow = FPendingColumn = FPendingXF = -1;
+    TFields in(FRec.Body, FRec.Number);
+    const std::size_t count = in.Word();
+    bool wide = false;
+    std::u16string text;
+    if (count > 0) {
+        wide = in.Byte() & 1;
+        std::size_t at = in.Position();
+        ReadContinuedChars(at, count, wide, text);
+    }
+    if (TCell* cell = CellAt(static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(column))) {
+        cell->SetValue(TVariant(U16ToUtf8(text)));
+        ApplyFormat(*cell, xf);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Rows, columns, merged cells
+
+void TXLSReader::ReadRow()
+{
+    TSheet* sheet = CurrentSheet();
+    if (sheet == nullptr)
+        return;
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint16_t number = in.Word();
+    in.Skip(4);
+    const std::uint16_t twips = in.Word();
+    in.Skip(4);
+    const std::uint16_t options = in.Word();
+    const std::uint16_t xfField = in.Word();
+    TRow& row = sheet->Rows().GetItem(number);
+    row.SetHeight(std::min((twips & 0x7FFF) / 20.0, 409.5));
+    if (options & 0x0020)
+        row.SetHidden(true);
+    for (int level = options & 7; level > 0; --level)
+        sheet->GroupRows(number, number);
+    if (!(options & 0x0040))
+        row.ClearSizeSet();
+    const int xf = xfField & 0x0FFF;
+    if ((options & 0x0080) && xf < FWorkbook.XFs().Count())
+        row.SetXFIndex(xf);
+}
+
+void TXLSReader::ReadColInfo()
+{
+    TSheet* sheet = CurrentSheet();
+    if (sheet == nullptr)
+        return;
+    TFields in(FRec.Body, FRec.Number);
+    const int first = in.Word();
+    const int last = std::min<int>(in.Word(), 255);
+    const std::uint16_t width = in.Word();
+    const std::uint16_t xf = in.Word();
+    const std::uint16_t options = in.Word();
+    if (first > last)
+        return;
+    const double characters = std::min(BiffToColumnWidth(width), 255.0);
+    for (int number = first; number <= last; ++number) {
+        TColumn& column = sheet->Columns().GetItem(number);
+        column.SetWidth(characters);
+        if (options & 1)
+            column.SetHidden(true);
+        if (xf < FWorkbook.XFs().Count())
+            column.SetXFIndex(xf);
+    }
+    for (int level = (options >> 8) & 7; level > 0; --level)
+        sheet->GroupColumns(first, last);
+}
+
+void TXLSReader::ReadMergeCells()
+{
+    TSheet* sheet = CurrentSheet();
+    if (sheet == nullptr)
+        return;
+    TFields in(FRec.Body, FRec.Number);
+    in.Skip(2);
+    while (in.Remaining() >= 8) {
+        const int firstRow = in.Word();
+        const int lastRow = in.Word();
+        const int firstColumn = in.Word();
+        const int lastColumn = in.Word();
+        if (firstRow > lastRow || firstColumn > lastColumn)
+            continue;
+        TRange& range = sheet->Ranges().Add();
+        range.Add(firstRow, lastRow, firstColumn, lastColumn);
+        range.MarkMerged();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Page setup and window
+
+void TXLSReader::ReadSetup()
+{
+    TSheet* sheet = CurrentSheet();
+    if (sheet == nullptr)
+        return;
+    TFields in(FRec.Body, FRec.Number);
+    TPageSetup& setup = sheet->PageSetup();
+    setup.PaperSize = static_cast<std::uint8_t>(in.Word());
+    setup.Scale = in.Word();
+    setup.FirstPageNumber = in.Word();
+    setup.FitWidth = in.Word();
+    setup.FitHeight = in.Word();
+    const std::uint16_t options = in.Word();
+    setup.PageOrder = options & 1;
+    setup.Orientation = (options & 2) ? 1 : 0;
+    setup.BlackAndWhite = (options & 8) != 0;
+    setup.DraftQuality = (options & 16) != 0;
+    if (!(options & 128))
+        setup.FirstPageNumber = 65535;
+    in.Skip(4);
+    setup.HeaderMargin = in.Double();
+    setup.FooterMargin = in.Double();
+}
+
+void TXLSReader::ReadHeaderFooter(bool header)
+{
+    TSheet* sheet = CurrentSheet();
+    if (sheet == nullptr || FRec.Body.empty())
+        return;
+    TFields in(FRec.Body, FRec.Number);
+    const std::size_t length = in.Word();
+    std::string text;
+    if (length > 0) {
+        const bool wide = in.Byte() & 1;
+        text = ReadChars(in, length, wide);
+    }
+    TPageSetup& setup = sheet->PageSetup();
+    if (header)
+        SplitSections(text, setup.HeaderLeft, setup.HeaderCenter, setup.HeaderRight);
+    else
+        SplitSections(text, setup.FooterLeft, setup.FooterCenter, setup.FooterRight);
+}
+
+void TXLSReader::ReadWindow2()
+{
+    TSheet* sheet = CurrentSheet();
+    if (sheet == nullptr)
+        return;
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint16_t options = in.Word();
+    sheet->ShowGrid = (options & 0x0002) != 0;
+    sheet->ShowHeaders = (options & 0x0004) != 0;
+    sheet->ShowZeros = (options & 0x0010) != 0;
+    sheet->RightToLeft = (options & 0x0040) != 0;
+    sheet->PageBreakPreview = (options & 0x0800) != 0;
+    FFrozen = (options & 0x0008) != 0;
+}
+
+void TXLSReader::ReadPane()
+{
+    TSheet* sheet = CurrentSheet();
+    // A split that is not frozen gives its positions in twips, not in rows and
+    // columns: it is no frozen pane.
+    if (sheet == nullptr || !FFrozen)
+        return;
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint16_t columns = in.Word();
+    const std::uint16_t rows = in.Word();
+    sheet->FrozenColumns = static_cast<std::uint8_t>(std::min<int>(columns, 255));
+    sheet->FrozenRows = rows;
+}
+
+void TXLSReader::ReadSCL()
+{
+    TSheet* sheet = CurrentSheet();
+    if (sheet == nullptr)
+        return;
+    TFields in(FRec.Body, FRec.Number);
+    const std::uint32_t numerator = in.Word();
+    const std::uint32_t denominator = in.Word();
+    if (denominator == 0)
+        return;
+    const std::uint32_t zoom = numerator * 100 / denominator;
+    if (zoom > 0 && zoom <= 0xFFFF)
+        sheet->Zoom = static_cast<std::uint16_t>(zoom);
+}
+
+void TXLSReader::ReadHLink()
+{
+    TSheet* sheet = CurrentSheet();
+    if (sheet == nullptr)
+        return;
+    const THyperlinkData link = ParseHyperlinkData(
+        std::string_view(reinterpret_cast<const char*>(FRec.Body.data()), FRec.Body.size()),
+        FWorkbook.TextCodePage());
+    if (link.Address.empty())
+        return;
+    if (link.FirstRow > link.LastRow || link.FirstColumn > link.LastColumn)
+        return;
+    const long long cells = (static_cast<long long>(link.LastRow) - link.FirstRow + 1)
+        * (static_cast<long long>(link.LastColumn) - link.FirstColumn + 1);
+    if (cells > MaxHyperlinkCells || !IsValidColumn(link.LastColumn))
+        throw EXLSError(16);
+    for (int row = link.FirstRow; row <= link.LastRow; ++row)
+        for (int column = link.FirstColumn; column <= link.LastColumn; ++column) {
+            TCell& cell = sheet->Cells().GetItem(row, column);
+            // The file gave the cell its format: the hyperlink keeps it.
+            const int xf = cell.XFIndex();
+            cell.SetHyperlink(link.Address);
+            cell.SetHyperlinkKind(link.Kind);
+            cell.SetXFIndex(xf);
+        }
+}
+
+} // namespace xls

@@ -1,0 +1,105 @@
+#pragma once
+// TXLSReader: a BIFF8 workbook (the stream "Workbook" of a compound file) into
+// the workbook model. Every record has one handler; a handler reads only
+// inside its record, and a record too short for its fields, an index outside
+// its table or a cell outside the sheet raises EXLSError, never more.
+
+#include "xls/BIFFStream.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xls {
+
+class TXLSFile;
+class TWorkbook;
+class TSheet;
+class TCell;
+
+class TXLSReader {
+public:
+    explicit TXLSReader(TXLSFile& file);
+    TXLSReader(const TXLSReader&) = delete;
+    TXLSReader& operator=(const TXLSReader&) = delete;
+
+    // Clears the workbook and reads the file into it.
+    void Read(const std::filesystem::path& fileName, std::string_view password);
+    // The same from the bytes of a compound file.
+    void ReadBytes(std::span<const std::uint8_t> bytes, std::string_view password);
+
+private:
+    struct TRecord {
+        std::uint16_t Number = 0;
+        std::vector<std::uint8_t> Body;
+    };
+
+    void ReadCompoundFile(TCFile& file);
+    bool Next();
+    void Dispatch();
+    bool FetchContinue();
+
+    TSheet* CurrentSheet();
+    // The cell of the current sheet; nullptr outside a worksheet substream.
+    TCell* CellAt(std::uint16_t row, std::uint16_t column);
+    void ApplyFormat(TCell& cell, int xf);
+
+    void ReadFilePass();
+    void ReadBoundSheet();
+    void ReadFont();
+    void ReadFormat();
+    void ReadXF();
+    void ReadPalette();
+    void ReadSST();
+    // Characters of a string that may continue in CONTINUE records; false when
+    // the body ended without one.
+    bool ReadContinuedChars(std::size_t& at, std::size_t count, bool wide, std::u16string& out);
+    void ReadLabelSST();
+    void ReadLabel();
+    void ReadRK();
+    void ReadMulRK();
+    void ReadNumber();
+    void ReadBoolErr();
+    void ReadBlank();
+    void ReadMulBlank();
+    void ReadFormula();
+    void ReadString();
+    void ReadRow();
+    void ReadColInfo();
+    void ReadMergeCells();
+    void ReadSetup();
+    void ReadHeaderFooter(bool header);
+    void ReadWindow2();
+    void ReadPane();
+    void ReadSCL();
+    void ReadHLink();
+
+    void SetNumber(TCell& cell, double value, int xf);
+
+    TXLSFile& FFile;
+    TWorkbook& FWorkbook;
+    std::u16string FPassword;
+    std::unique_ptr<TBIFFStream> FStream;
+    TRecord FRec;
+    bool FHeld = false;
+
+    int FSubstreamDepth = 0;
+    bool FGlobalsDone = false;
+    int FSheetIndex = 0;
+    bool FFontsCleared = false;
+    bool FXFsCleared = false;
+    bool FDate1904 = false;
+    bool FFrozen = false;
+    int FPendingRow = -1;
+    int FPendingColumn = -1;
+    int FPendingXF = -1;
+    int FLastXF = -1;
+    bool FLastIsDate = false;
+    // The shared strings, UTF-8.
+    std::vector<std::string> FSST;
+};
+
+} // namespace xls

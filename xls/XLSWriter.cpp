@@ -1,0 +1,909 @@
+#include "xls/XLSWriter.h"
+
+#include "xls/BIFFStream.h"
+#include "xls/CFile.h"
+#include "xls/XLSError.h"
+#include "xls/XLSFile.h"
+#include "xls/XLSHyperlink.h"
+#include "xls/XLSRichText.h"
+#include "xls/XLSStrings.h"
+#include "xls/XLSUnits.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace xls {
+
+namespace {
+
+enum : std::uint16_t {
+    RecBOF = 0x0809,
+    RecEOF = 0x000A,
+    RecFilePass = 0x002F,
+    RecInterfaceHdr = 0x00E1,
+    RecMMS = 0x00C1,
+    RecInterfaceEnd = 0x00E2,
+    RecExcel9File = 0x01C0,
+    RecDSF = 0x0161,
+    RecTabId = 0x013D,
+    RecProtect = 0x0012,
+    RecWindowProtect = 0x0019,
+    RecPassword = 0x0013,
+    RecWindow1 = 0x003D,
+    RecHideObj = 0x008D,
+    RecDateMode = 0x0022,
+    RecFont = 0x0031,
+    RecFormat = 0x041E,
+    RecXF = 0x00E0,
+    RecStyle = 0x0293,
+    RecPalette = 0x0092,
+    RecBoundSheet = 0x0085,
+    RecCountry = 0x008C,
+    RecRecalcId = 0x01C1,
+    RecSST = 0x00FC,
+    RecExtSST = 0x00FF,
+    RecContinue = 0x003C,
+    RecIndex = 0x020B,
+    RecHPageBreaks = 0x001B,
+    RecVPageBreaks = 0x001A,
+    RecSetup = 0x00A1,
+    RecWsBool = 0x0081,
+    RecPrintHeaders = 0x002A,
+    RecPrintGridlines = 0x002B,
+    RecGuts = 0x0080,
+    RecTopMargin = 0x0028,
+    RecBottomMargin = 0x0029,
+    RecLeftMargin = 0x0026,
+    RecRightMargin = 0x0027,
+    RecHCenter = 0x0083,
+    RecVCenter = 0x0084,
+    RecHeader = 0x0014,
+    RecFooter = 0x0015,
+    RecScenProtect = 0x00DD,
+    RecObjProtect = 0x0063,
+    RecFeatHdr = 0x0867,
+    RecColInfo = 0x007D,
+    RecDimensions = 0x0200,
+    RecDefaultRowHeight = 0x0225,
+    RecRow = 0x0208,
+    RecBlank = 0x0201,
+    RecNumber = 0x0203,
+    RecBoolErr = 0x0205,
+    RecLabelSST = 0x00FD,
+    RecString = 0x0207,
+    RecWindow2 = 0x023E,
+    RecSCL = 0x00A0,
+    RecPane = 0x0041,
+    RecMergeCells = 0x00E5,
+    RecHLink = 0x01B8,
+};
+
+constexpr int FixedXFCount = 21;
+// Excel reads at least four fonts; a new workbook's table may hold one.
+constexpr int MinFontCount = 4;
+
+std::string RecordName(std::uint16_t number)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string name = "record 0x";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        name += digits[(number >> shift) & 15];
+    return name;
+}
+
+void PutWordAt(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t value)
+{
+    out[at] = static_cast<std::uint8_t>(value);
+    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void PutDWordAt(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::u16string ToUtf16(std::string_view utf8)
+{
+    const std::string raw = WideToRawBytes(utf8);
+    std::u16string out(raw.size() / 2, u'\0');
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i])
+            | static_cast<unsigned char>(raw[2 * i + 1]) << 8);
+    return out;
+}
+
+// A text as a BIFF8 string with a 16-bit count and 16-bit characters.
+std::string WideString16(std::string_view utf8)
+{
+    const std::string raw = WideToRawBytes(utf8);
+    std::string out;
+    const std::size_t count = raw.size() / 2;
+    out += static_cast<char>(count & 0xFF);
+    out += static_cast<char>(count >> 8);
+    out += '\x01';
+    out += raw;
+    return out;
+}
+
+bool HasTag(const std::string& extras, std::string_view key)
+{
+    return !extras.empty() && !GetTag(extras, key).empty();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Record primitives
+
+std::size_t TXLSWriter::Begin(std::uint16_t number)
+{
+    const std::size_t header = FOut.size();
+    Word(number);
+    Word(0);
+    return header;
+}
+
+void TXLSWriter::End(std::size_t header)
+{
+    const std::size_t size = FOut.size() - header - 4;
+    if (size > MaxRecordBody) {
+        const std::uint16_t number = static_cast<std::uint16_t>(FOut[header] | FOut[header + 1] << 8);
+        throw EXLSError::CreateExtra(
+            1, "The " + RecordName(number) + " of " + std::to_string(size) + " bytes does not fit a BIFF8 record.");
+    }
+    PutWordAt(FOut, header + 2, static_cast<std::uint16_t>(size));
+}
+
+void TXLSWriter::DWord(std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        FOut.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void TXLSWriter::Double(double value)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i)
+        FOut.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+}
+
+void TXLSWriter::Record(std::uint16_t number, std::string_view body)
+{
+    const std::size_t header = Begin(number);
+    Bytes(body);
+    End(header);
+}
+
+void TXLSWriter::WordRecord(std::uint16_t number, std::uint16_t value)
+{
+    const std::size_t header = Begin(number);
+    Word(value);
+    End(header);
+}
+
+// ---------------------------------------------------------------------------
+
+TXLSWriter::TXLSWriter(TXLSFile& file)
+    : FFile(file)
+    , FWorkbook(file.Workbook())
+    , FXFOffset(file.Loaded() ? 0 : FixedXFCount)
+{
+}
+
+void TXLSWriter::Progress(double value)
+{
+    if (!FFile.OnProgress)
+        return;
+    FFile.OnProgress(std::clamp(value, 0.0, 1.0));
+}
+
+void TXLSWriter::Save(const std::filesystem::path& fileName)
+{
+    if (FWorkbook.IsProtected()) {
+        const std::u16string password(DefaultPassword);
+        std::string utf8;
+        for (char16_t c : password)
+            utf8 += static_cast<char>(c);
+        SaveWithPassword(fileName, utf8);
+    } else {
+        SaveWithPassword(fileName, {});
+    }
+}
+
+void TXLSWriter::SaveWithPassword(const std::filesystem::path& fileName, std::string_view password)
+{
+    FPassword = ToUtf16(password);
+    const bool encrypt = !FPassword.empty();
+    if (encrypt)
+        MakeFilePass(FPassword, FFilePass.Salt, FFilePass.EncryptedVerifier, FKeyHash,
+            FFilePass.EncryptedVerifierHash);
+    std::vector<std::uint8_t> stream = BuildStream(encrypt);
+    // Zero filling to a multiple of 512 bytes.
+    stream.resize((stream.size() + 511) / 512 * 512, 0);
+
+    TCFile file(TCFile::cfCreate, fileName);
+    TCFileStream& out = file.Root().CreateStream("Workbook");
+    if (out.Write(stream.data(), static_cast<std::int32_t>(stream.size())) != static_cast<std::int32_t>(stream.size()))
+        throw ECFileError(ECFileError::CannotCommit, "the workbook stream is too long");
+    if (encrypt) {
+        // In place: each record is read back and rewritten enciphered; the
+        // write position never passes the read position.
+        TBIFFStream biff(out);
+        biff.Reset();
+        std::uint32_t previous = 0;
+        std::size_t written = 0;
+        while (biff.ReadRecord()) {
+            biff.WriteRecord();
+            written += 4 + biff.Rec().Size;
+            if (previous == RecFilePass)
+                biff.SetWriteKey(FKeyHash);
+            previous = biff.Rec().RecordNumber;
+        }
+        // The zero filling up to the block's end reads as empty records of
+        // number 0. Readers that walk it four bytes at a time (msoffcrypto)
+        // fail on a tail of one to three bytes, so a record of number 0
+        // takes up the odd bytes.
+        if (const std::size_t odd = written % 4) {
+            biff.Rec().RecordNumber = 0;
+            biff.Rec().Data.Clear();
+            biff.Rec().Data.SetSize(4 - odd);
+            biff.WriteRecord();
+        }
+        biff.Flush();
+    }
+    file.Commit();
+}
+
+std::vector<std::uint8_t> TXLSWriter::BuildStream(bool withFilePass)
+{
+    FOut.clear();
+    FOut.reserve(1 << 16);
+    FSheetOffsets.clear();
+    FProgress = 0;
+    Progress(0);
+    if (FWorkbook.Sheets().Count() == 0)
+        throw EXLSError(12);
+    BuildSharedStrings();
+    std::size_t estimate = 1 << 16;
+    for (const auto& cells : FSheetCells)
+        estimate += cells.size() * 18;
+    for (const std::string& s : FSST)
+        estimate += s.size() + 1;
+    FOut.reserve(estimate);
+    Progress(0.05);
+    Progress(0.06);
+    WriteGlobals(withFilePass);
+    Progress(0.1);
+    std::size_t cellCount = 0;
+    for (const auto& cells : FSheetCells)
+        cellCount += cells.size();
+    FProgress = 0.1;
+    FProgressStep = cellCount > 0 ? (0.9 - 0.1) / static_cast<double>(cellCount) : 0;
+    for (int i = 0; i < FWorkbook.Sheets().Count(); ++i)
+        WriteSheet(i);
+    FSST.clear();
+    FCellStrings.clear();
+    FSheetCells.clear();
+    Progress(1.0);
+    return std::move(FOut);
+}
+
+// ---------------------------------------------------------------------------
+// Shared strings
+
+void TXLSWriter::BuildSharedStrings()
+{
+    FSST.clear();
+    FCellStrings.clear();
+    FSheetCells.clear();
+    std::unordered_map<std::string, std::uint32_t> index;
+    TVirtualFontTable& fonts = FWorkbook.Fonts();
+    for (int s = 0; s < FWorkbook.Sheets().Count(); ++s) {
+        const TSheet& sheet = FWorkbook.Sheets().GetItem(s);
+        const TCells& cells = sheet.Cells();
+        // Cells go out in row, then column order, as BIFF8 readers expect.
+        std::vector<const TCell*> order;
+        order.reserve(static_cast<std::size_t>(cells.Count()));
+        for (int i = 0; i < cells.Count(); ++i)
+            order.push_back(&cells.ItemAt(i));
+        std::sort(order.begin(), order.end(), [](const TCell* a, const TCell* b) {
+            return a->Row() != b->Row() ? a->Row() < b->Row() : a->Column() < b->Column();
+        });
+        std::vector<std::uint32_t> strings(order.size(), 0);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const TCell& cell = *order[i];
+            if (!cell.GetValue().IsText())
+                continue;
+            const std::string& text = cell.GetValue().AsText();
+            const std::string chars = ToBiffString(text);
+            const std::size_t count = Utf16Length(text);
+            std::string runs;
+            if (!cell.Extras().empty()) {
+                const std::string rich = cell.GetRichText();
+                if (!rich.empty())
+                    runs = TextToFormattingRuns(rich, cell.XF().FontIndex, fonts, FWorkbook.Palette());
+            }
+            std::string biff;
+            biff.reserve(chars.size() + 4 + runs.size());
+            biff += static_cast<char>(count & 0xFF);
+            biff += static_cast<char>(count >> 8);
+            if (runs.empty()) {
+                biff += chars;
+            } else {
+                const std::size_t runCount = runs.size() / 4;
+                biff += static_cast<char>(chars[0] | 0x08);
+                biff += static_cast<char>(runCount & 0xFF);
+                biff += static_cast<char>(runCount >> 8);
+                biff.append(chars, 1);
+                biff += runs;
+            }
+            const auto [it, added] = index.emplace(std::move(biff), static_cast<std::uint32_t>(FSST.size()));
+            if (added)
+                FSST.push_back(it->first);
+            strings[i] = it->second;
+        }
+        FSheetCells.push_back(std::move(order));
+        FCellStrings.push_back(std::move(strings));
+    }
+}
+
+void TXLSWriter::WriteSST()
+{
+    std::size_t header = Begin(RecSST);
+    DWord(static_cast<std::uint32_t>(FSST.size()));
+    DWord(static_cast<std::uint32_t>(FSST.size()));
+    const auto room = [&] { return MaxRecordBody - (FOut.size() - header - 4); };
+    const auto startContinue = [&] {
+        End(header);
+        header = Begin(RecContinue);
+    };
+    for (const std::string& s : FSST) {
+        const std::uint8_t flags = static_cast<std::uint8_t>(s[2]);
+        const bool wide = flags & 1;
+        const bool rich = flags & 8;
+        const std::size_t headerSize = rich ? 5 : 3;
+        const std::size_t count = static_cast<std::uint8_t>(s[0]) | static_cast<std::uint8_t>(s[1]) << 8;
+        const std::size_t charBytes = count * (wide ? 2 : 1);
+        const std::size_t runBytes = s.size() - headerSize - charBytes;
+        // The header of a string (count, flags, run count) is never split, and
+        // comes with its first character.
+        if (room() < headerSize + (count > 0 ? (wide ? 2 : 1) : 0))
+            startContinue();
+        Bytes(std::string_view(s).substr(0, headerSize));
+        std::size_t at = headerSize;
+        const std::size_t charsEnd = headerSize + charBytes;
+        while (at < charsEnd) {
+            std::size_t piece = std::min(charsEnd - at, room());
+            if (wide)
+                piece &= ~std::size_t { 1 };
+            if (piece == 0) {
+                // Characters continue in a CONTINUE that starts with their flags.
+                startContinue();
+                Byte(wide ? 1 : 0);
+                continue;
+            }
+            Bytes(std::string_view(s).substr(at, piece));
+            at += piece;
+        }
+        // Formatting runs, four bytes each, split only between runs and with no
+        // flags byte before them.
+        for (std::size_t run = 0; run < runBytes; run += 4) {
+            if (room() < 4)
+                startContinue();
+            Bytes(std::string_view(s).substr(charsEnd + run, 4));
+        }
+    }
+    End(header);
+    WordRecord(RecExtSST, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Globals
+
+void TXLSWriter::WriteGlobals(bool withFilePass)
+{
+    const int sheetCount = FWorkbook.Sheets().Count();
+    const auto bof = [&](std::uint16_t type) {
+        const std::size_t h = Begin(RecBOF);
+        Word(0x0600);
+        Word(type);
+        Word(0x1846);
+        Word(0x07CD);
+        DWord(0x000040C1);
+        DWord(0x00000106);
+        End(h);
+    };
+    bof(0x0005);
+    if (withFilePass) {
+        const auto body = FilePassBody(FFilePass);
+        Record(RecFilePass, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+    }
+    WordRecord(RecInterfaceHdr, 0x04B0);
+    Record(RecMMS, {});
+    Record(RecInterfaceEnd, {});
+    Record(RecExcel9File, {});
+    WordRecord(RecDSF, 0);
+    if (sheetCount * 2 > static_cast<int>(MaxRecordBody))
+        throw EXLSError::CreateExtra(1, "A workbook of " + std::to_string(sheetCount) + " sheets has too many sheets.");
+    std::size_t h = Begin(RecTabId);
+    for (int i = 0; i < sheetCount; ++i)
+        Word(static_cast<std::uint16_t>(i));
+    End(h);
+    if (FWorkbook.ProtectionHash != 0) {
+        WordRecord(RecProtect, 1);
+        WordRecord(RecWindowProtect, 0);
+        WordRecord(RecPassword, FWorkbook.ProtectionHash);
+    } else {
+        WordRecord(RecWindowProtect, 0);
+        WordRecord(RecProtect, 0);
+    }
+    h = Begin(RecWindow1);
+    Word(360);
+    Word(15);
+    Word(11340);
+    Word(6795);
+    Word(0x0038);
+    Word(0);
+    Word(0);
+    Word(1);
+    Word(600);
+    End(h);
+    WordRecord(RecHideObj, 0);
+    WordRecord(RecDateMode, 0);
+    WriteFonts();
+    WriteFormats();
+    WriteXFs();
+    static constexpr std::uint16_t Styles[6][2] = { { 16, 4 }, { 17, 7 }, { 0, 0 }, { 18, 5 }, { 19, 3 }, { 20, 6 } };
+    for (const auto& style : Styles) {
+        h = Begin(RecStyle);
+        Word(static_cast<std::uint16_t>(style[0] | 0x8000));
+        Byte(static_cast<std::uint8_t>(style[1]));
+        Byte(0xFF);
+        End(h);
+    }
+    h = Begin(RecPalette);
+    Word(56);
+    for (int i = 1; i <= 56; ++i)
+        DWord(FWorkbook.Palette().PaletteColor(i));
+    End(h);
+    for (int i = 0; i < sheetCount; ++i) {
+        const TSheet& sheet = FWorkbook.Sheets().GetItem(i);
+        h = Begin(RecBoundSheet);
+        FSheetOffsets.push_back(FOut.size());
+        DWord(0);
+        Word(sheet.Visible ? 0 : 1);
+        const std::string raw = WideToRawBytes(sheet.Name());
+        Byte(static_cast<std::uint8_t>(raw.size() / 2));
+        Byte(1);
+        Bytes(raw);
+        End(h);
+    }
+    h = Begin(RecCountry);
+    Word(1);
+    Word(1);
+    End(h);
+    h = Begin(RecRecalcId);
+    Word(RecRecalcId);
+    Word(0);
+    DWord(92512);
+    End(h);
+    WriteSST();
+    Record(RecEOF, {});
+}
+
+void TXLSWriter::WriteFonts()
+{
+    TVirtualFontTable& fonts = FWorkbook.Fonts();
+    const int count = fonts.Count();
+    for (int i = 0; i < std::max(count, MinFontCount); ++i)
+        Record(RecFont, FontToBiff(fonts.GetRecord(i < count ? i : 0)));
+}
+
+void TXLSWriter::WriteFormats()
+{
+    const TFormatStrings& formats = FWorkbook.FormatStrings();
+    for (int i = TFormatStrings::BuiltInCount; i < formats.Count(); ++i) {
+        const TFormatString& format = formats.Get(i);
+        const std::size_t h = Begin(RecFormat);
+        Word(format.Index);
+        Bytes(WideString16(Utf16Left(format.Text, 255)));
+        End(h);
+    }
+}
+
+void TXLSWriter::WriteXFs()
+{
+    if (FXFOffset == FixedXFCount) {
+        const auto fixed = [&](std::uint16_t font, std::uint16_t format, std::uint16_t options, std::uint8_t attributes) {
+            const std::size_t h = Begin(RecXF);
+            Word(font);
+            Word(format);
+            Word(options);
+            Word(0x20);
+            Byte(0);
+            Byte(attributes);
+            DWord(0);
+            DWord(0);
+            Word(0x20C0);
+            End(h);
+        };
+        for (int i = 0; i < 15; ++i)
+            fixed(0, 0, 0xFFF5, 0);
+        fixed(0, 0, 0x0001, 0);
+        for (std::uint16_t format : { 44, 42, 9, 43, 41 })
+            fixed(1, format, 0xFFF5, 0xF8);
+    }
+    const TVirtualXFTable& xfs = FWorkbook.XFs();
+    const TFormatStrings& formats = FWorkbook.FormatStrings();
+    const int fontCount = std::max(FWorkbook.Fonts().Count(), MinFontCount);
+    for (int i = 0; i < xfs.Count(); ++i) {
+        TXLSXF xf = xfs.GetRecord(i);
+        if (xf.FontIndex >= fontCount)
+            xf.FontIndex = 0;
+        if (xf.FontIndex >= 4)
+            ++xf.FontIndex;
+        xf.FormatIndex = xf.FormatIndex < formats.Count() ? formats.Get(xf.FormatIndex).Index : 0;
+        Record(RecXF, XFToBiff(xf));
+    }
+}
+
+std::uint16_t TXLSWriter::CellXF(int xfIndex) const
+{
+    return static_cast<std::uint16_t>(FXFOffset + xfIndex);
+}
+
+// ---------------------------------------------------------------------------
+// Sheets
+
+void TXLSWriter::WriteSheet(int index)
+{
+    TSheet& sheet = FWorkbook.Sheets().GetItem(index);
+    PutDWordAt(FOut, FSheetOffsets[static_cast<std::size_t>(index)], static_cast<std::uint32_t>(FOut.size()));
+    std::size_t h = Begin(RecBOF);
+    Word(0x0600);
+    Word(0x0010);
+    Word(0x1846);
+    Word(0x07CD);
+    DWord(0x000040C1);
+    DWord(0x00000106);
+    End(h);
+    h = Begin(RecIndex);
+    DWord(0);
+    DWord(0);
+    DWord(0xFFFF);
+    DWord(0);
+    End(h);
+
+    // Page breaks: a coordinate holds the row in its high word and the column
+    // in its low word; a zero part is no break.
+    const TCellCoords& breaks = sheet.CellCoords();
+    std::vector<std::uint16_t> rows;
+    std::vector<std::uint16_t> columns;
+    for (int i = 0; i < breaks.Count(); ++i) {
+        const std::uint32_t value = breaks.Get(i);
+        if (value >> 16)
+            rows.push_back(static_cast<std::uint16_t>(value >> 16));
+        if (value & 0xFFFF)
+            columns.push_back(static_cast<std::uint16_t>(value & 0xFFFF));
+    }
+    h = Begin(RecHPageBreaks);
+    Word(static_cast<std::uint16_t>(rows.size()));
+    for (std::uint16_t row : rows) {
+        Word(row);
+        Word(0);
+        Word(255);
+    }
+    End(h);
+    h = Begin(RecVPageBreaks);
+    Word(static_cast<std::uint16_t>(columns.size()));
+    for (std::uint16_t column : columns) {
+        Word(column);
+        Word(0);
+        Word(65535);
+    }
+    End(h);
+
+    WritePageSetup(sheet);
+
+    if (sheet.ProtectionHash != 0) {
+        WordRecord(RecProtect, 1);
+        WordRecord(RecScenProtect, 1);
+        WordRecord(RecObjProtect, 1);
+        WordRecord(RecPassword, sheet.ProtectionHash);
+        h = Begin(RecFeatHdr);
+        Word(RecFeatHdr);
+        Word(0);
+        DWord(0);
+        DWord(0);
+        Word(2);
+        Byte(1);
+        DWord(0xFFFFFFFF);
+        Word(sheet.ProtectionOptions);
+        Word(0);
+        End(h);
+    }
+
+    // Columns and rows go out in number order.
+    std::vector<const TColumn*> columnItems;
+    for (int i = 0; i < sheet.Columns().Count(); ++i)
+        columnItems.push_back(&sheet.Columns().ItemAt(i));
+    std::sort(columnItems.begin(), columnItems.end(),
+        [](const TColumn* a, const TColumn* b) { return a->Number() < b->Number(); });
+    for (const TColumn* column : columnItems) {
+        h = Begin(RecColInfo);
+        Word(static_cast<std::uint16_t>(column->Number()));
+        Word(static_cast<std::uint16_t>(column->Number()));
+        Word(static_cast<std::uint16_t>(std::min(ColumnWidthToBiff(column->Size()), 0xFFFF)));
+        Word(CellXF(column->XFIndex()));
+        Word(static_cast<std::uint16_t>(column->OutlineLevel() * 256 + (column->Hidden() ? 1 : 0)));
+        Byte(0);
+        End(h);
+    }
+
+    int firstRow, lastRow, firstColumn, lastColumn;
+    if (sheet.GetUsedRange(firstRow, lastRow, firstColumn, lastColumn)) {
+        h = Begin(RecDimensions);
+        DWord(static_cast<std::uint32_t>(firstRow));
+        DWord(static_cast<std::uint32_t>(lastRow + 1));
+        Word(static_cast<std::uint16_t>(firstColumn));
+        Word(static_cast<std::uint16_t>(lastColumn + 1));
+        Word(0);
+        End(h);
+    }
+    h = Begin(RecDefaultRowHeight);
+    Word(0);
+    Word(255);
+    End(h);
+
+    std::vector<const TRow*> rowItems;
+    for (int i = 0; i < sheet.Rows().Count(); ++i)
+        rowItems.push_back(&sheet.Rows().ItemAt(i));
+    std::sort(rowItems.begin(), rowItems.end(), [](const TRow* a, const TRow* b) { return a->Number() < b->Number(); });
+    for (const TRow* row : rowItems) {
+        h = Begin(RecRow);
+        Word(static_cast<std::uint16_t>(row->Number()));
+        Word(0);
+        Word(0);
+        Word(static_cast<std::uint16_t>(std::lround(row->Size() * 20)));
+        Word(0);
+        Word(0);
+        Word(static_cast<std::uint16_t>(row->OutlineLevel() | 0x0180 | (row->SizeSet() ? 0x0040 : 0)
+            | (row->Hidden() ? 0x0020 : 0)));
+        Word(CellXF(row->XFIndex()));
+        End(h);
+    }
+
+    const auto& cells = FSheetCells[static_cast<std::size_t>(index)];
+    const auto& strings = FCellStrings[static_cast<std::size_t>(index)];
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        WriteCell(*cells[i], strings[i]);
+        FProgress += FProgressStep;
+        if (FFile.OnProgress)
+            Progress(FProgress);
+    }
+
+    WriteWindow(sheet);
+    WriteMergedCells(sheet);
+    WriteHyperlinks(sheet);
+    Record(RecEOF, {});
+}
+
+void TXLSWriter::WritePageSetup(TSheet& sheet)
+{
+    const TPageSetup& setup = sheet.PageSetup();
+    std::size_t h = Begin(RecSetup);
+    Word(setup.PaperSize);
+    Word(setup.Scale);
+    Word(setup.FirstPageNumber);
+    Word(setup.UseScale ? 1 : setup.FitWidth);
+    Word(setup.UseScale ? 1 : setup.FitHeight);
+    Word(static_cast<std::uint16_t>((setup.PageOrder ? 1 : 0) | (setup.Orientation ? 2 : 0)
+        | (setup.BlackAndWhite ? 8 : 0) | (setup.DraftQuality ? 16 : 0)
+        | (setup.FirstPageNumber < 65535 ? 128 : 0)));
+    Word(0);
+    Word(0);
+    Double(setup.HeaderMargin);
+    Double(setup.FooterMargin);
+    Word(0);
+    End(h);
+    WordRecord(RecWsBool, static_cast<std::uint16_t>(0x0400 | (setup.SummaryRowsAbove ? 0 : 0x0040)
+        | (setup.SummaryColumnsLeft ? 0 : 0x0080) | (setup.UseScale ? 0 : 0x0100)));
+    WordRecord(RecPrintHeaders, setup.PrintHeaders ? 1 : 0);
+    WordRecord(RecPrintGridlines, setup.PrintGrid ? 1 : 0);
+    int rowLevel = 0;
+    int columnLevel = 0;
+    for (int i = 0; i < sheet.Rows().Count(); ++i)
+        rowLevel = std::max(rowLevel, sheet.Rows().ItemAt(i).OutlineLevel());
+    for (int i = 0; i < sheet.Columns().Count(); ++i)
+        columnLevel = std::max(columnLevel, sheet.Columns().ItemAt(i).OutlineLevel());
+    h = Begin(RecGuts);
+    Word(static_cast<std::uint16_t>(29 * rowLevel));
+    Word(static_cast<std::uint16_t>(29 * columnLevel));
+    Word(static_cast<std::uint16_t>(rowLevel ? rowLevel + 1 : 0));
+    Word(static_cast<std::uint16_t>(columnLevel ? columnLevel + 1 : 0));
+    End(h);
+    const auto margin = [&](std::uint16_t number, double value) {
+        const std::size_t m = Begin(number);
+        Double(value);
+        End(m);
+    };
+    margin(RecTopMargin, setup.TopMargin);
+    margin(RecBottomMargin, setup.BottomMargin);
+    margin(RecLeftMargin, setup.LeftMargin);
+    margin(RecRightMargin, setup.RightMargin);
+    WordRecord(RecHCenter, setup.CenterHorizontally ? 1 : 0);
+    WordRecord(RecVCenter, setup.CenterVertically ? 1 : 0);
+    for (const auto& [number, text] : { std::pair { RecHeader, setup.HeaderText() }, std::pair { RecFooter, setup.FooterText() } }) {
+        if (text.empty())
+            continue;
+        // Excel takes at most 255 characters here.
+        Record(number, WideString16(Utf16Left(text, 255)));
+    }
+}
+
+void TXLSWriter::WriteCell(const TCell& cell, std::uint32_t stringIndex)
+{
+    const TVariant& value = cell.GetValue();
+    const std::uint16_t xf = CellXF(cell.XFIndex());
+    const auto address = [&](std::uint16_t number) {
+        const std::size_t h = Begin(number);
+        Word(static_cast<std::uint16_t>(cell.Row()));
+        Word(static_cast<std::uint16_t>(cell.Column()));
+        Word(xf);
+        return h;
+    };
+    std::size_t h;
+    switch (value.VarType()) {
+    case TVarType::Empty:
+        End(address(RecBlank));
+        return;
+    case TVarType::Date:
+        h = address(RecNumber);
+        Double(DateTimeToSerial(value.AsDateTime()));
+        End(h);
+        return;
+    case TVarType::Boolean:
+        h = address(RecBoolErr);
+        Byte(value.AsBoolean() ? 1 : 0);
+        Byte(0);
+        End(h);
+        return;
+    case TVarType::Error:
+        h = address(RecBoolErr);
+        Byte(static_cast<std::uint8_t>(value.AsErrorCode()));
+        Byte(1);
+        End(h);
+        return;
+    case TVarType::String:
+        h = address(RecLabelSST);
+        DWord(stringIndex);
+        End(h);
+        return;
+    default:
+        if (value.IsNumber()) {
+            h = address(RecNumber);
+            Double(value.AsDouble());
+            End(h);
+        }
+        return;
+    }
+}
+
+void TXLSWriter::WriteStringRecord(std::string_view text)
+{
+    // A formula's text result: 16-bit characters, continued (each CONTINUE
+    // beginning with the flags byte) when longer than one record holds.
+    const std::string raw = WideToRawBytes(text);
+    const std::size_t count = raw.size() / 2;
+    std::size_t h = Begin(RecString);
+    Word(static_cast<std::uint16_t>(count));
+    Byte(1);
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t room = (MaxRecordBody - (FOut.size() - h - 4)) & ~std::size_t { 1 };
+        const std::size_t piece = std::min(raw.size() - at, room);
+        Bytes(std::string_view(raw).substr(at, piece));
+        at += piece;
+        if (at >= raw.size())
+            break;
+        End(h);
+        h = Begin(RecContinue);
+        Byte(1);
+    }
+    End(h);
+}
+
+void TXLSWriter::WriteWindow(TSheet& sheet)
+{
+    const bool frozen = sheet.FrozenRows > 0 || sheet.FrozenColumns > 0;
+    std::uint16_t options = 0x04A0;
+    if (frozen)
+        options |= 0x0108;
+    if (sheet.ShowGrid)
+        options |= 0x0002;
+    if (sheet.ShowHeaders)
+        options |= 0x0004;
+    if (sheet.ShowZeros)
+        options |= 0x0010;
+    if (sheet.RightToLeft)
+        options |= 0x0040;
+    if (sheet.PageBreakPreview)
+        options |= 0x0800;
+    if (sheet.Index() == 0)
+        options |= 0x0200;
+    std::size_t h = Begin(RecWindow2);
+    Word(options);
+    Word(0);
+    Word(0);
+    DWord(0);
+    Word(0);
+    Word(0);
+    DWord(0);
+    End(h);
+    if (sheet.Zoom != 100) {
+        h = Begin(RecSCL);
+        Word(sheet.Zoom);
+        Word(100);
+        End(h);
+    }
+    if (frozen) {
+        h = Begin(RecPane);
+        Word(sheet.FrozenColumns);
+        Word(sheet.FrozenRows);
+        Word(sheet.FrozenRows);
+        Word(sheet.FrozenColumns);
+        Word(sheet.FrozenColumns == 0 ? 2 : sheet.FrozenRows == 0 ? 1 : 0);
+        End(h);
+    }
+}
+
+void TXLSWriter::WriteMergedCells(TSheet& sheet)
+{
+    std::vector<TRangeRect> rects;
+    for (int i = 0; i < sheet.Ranges().Count(); ++i) {
+        const TRange& range = sheet.Ranges().Get(i);
+        if (!range.Merged())
+            continue;
+        for (int r = 0; r < range.Count(); ++r)
+            rects.push_back(range.Get(r));
+    }
+    for (std::size_t first = 0; first < rects.size(); first += 1024) {
+        const std::size_t count = std::min<std::size_t>(1024, rects.size() - first);
+        const std::size_t h = Begin(RecMergeCells);
+        Word(static_cast<std::uint16_t>(count));
+        for (std::size_t i = first; i < first + count; ++i) {
+            Word(rects[i].FirstRow);
+            Word(rects[i].LastRow);
+            Word(rects[i].FirstColumn);
+            Word(rects[i].LastColumn);
+        }
+        End(h);
+    }
+}
+
+void TXLSWriter::WriteHyperlinks(TSheet& sheet)
+{
+    for (const TCell* cell : FSheetCells[static_cast<std::size_t>(sheet.Index())]) {
+        if (!HasTag(cell->Extras(), "H"))
+            continue;
+        const std::string data = BuildHyperlinkData(cell->GetHyperlink(), cell->GetHyperlinkKind());
+        if (data.empty())
+            continue;
+        if (data.size() + 8 > MaxRecordBody)
+            throw EXLSError::CreateExtra(16, "The hyperlink of a cell is longer than a BIFF8 record holds.");
+        const std::size_t h = Begin(RecHLink);
+        Word(static_cast<std::uint16_t>(cell->Row()));
+        Word(static_cast<std::uint16_t>(cell->Row()));
+        Word(static_cast<std::uint16_t>(cell->Column()));
+        Word(static_cast<std::uint16_t>(cell->Column()));
+        Bytes(data);
+        End(h);
+    }
+}
+
+} // namespace xls

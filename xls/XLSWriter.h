@@ -1,0 +1,94 @@
+#pragma once
+// TXLSWriter: the workbook model as a BIFF8 workbook, one stream "Workbook" in
+// a new compound file, enciphered with RC4 when a password is given.
+//
+// The records are laid out in memory and reach the compound file whole; the
+// file is written beside the target and renamed over it only when everything
+// succeeded, so a failed save leaves the old file as it was.
+
+#include "xls/Encryption.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xls {
+
+class TXLSFile;
+class TWorkbook;
+class TSheet;
+class TCell;
+
+// The largest record body BIFF8 readers take.
+constexpr std::size_t MaxRecordBody = 8224;
+
+class TXLSWriter {
+public:
+    explicit TXLSWriter(TXLSFile& file);
+    TXLSWriter(const TXLSWriter&) = delete;
+    TXLSWriter& operator=(const TXLSWriter&) = delete;
+
+    // Without a password: a protected workbook is enciphered with the default
+    // password, any other is written plain.
+    void Save(const std::filesystem::path& fileName);
+    // A non-empty password (at most 15 UTF-16 units) enciphers the stream.
+    void SaveWithPassword(const std::filesystem::path& fileName, std::string_view password);
+
+    // The whole workbook stream, unenciphered and unfilled (for tests and the
+    // encrypted save).
+    std::vector<std::uint8_t> BuildStream(bool withFilePass);
+
+private:
+    struct TSharedString;
+
+    // Record primitives over the stream being built.
+    std::size_t Begin(std::uint16_t number);
+    void End(std::size_t header);
+    void Byte(std::uint8_t value) { FOut.push_back(value); }
+    void Word(std::uint16_t value)
+    {
+        FOut.push_back(static_cast<std::uint8_t>(value));
+        FOut.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+    void DWord(std::uint32_t value);
+    void Double(double value);
+    void Bytes(std::string_view bytes) { FOut.insert(FOut.end(), bytes.begin(), bytes.end()); }
+    void Record(std::uint16_t number, std::string_view body);
+    void WordRecord(std::uint16_t number, std::uint16_t value);
+
+    void BuildSharedStrings();
+    void WriteGlobals(bool withFilePass);
+    void WriteFonts();
+    void WriteFormats();
+    void WriteXFs();
+    void WriteSST();
+    void WriteSheet(int index);
+    void WritePageSetup(TSheet& sheet);
+    void WriteCell(const TCell& cell, std::uint32_t stringIndex);
+    void WriteStringRecord(std::string_view text);
+    void WriteWindow(TSheet& sheet);
+    void WriteMergedCells(TSheet& sheet);
+    void WriteHyperlinks(TSheet& sheet);
+    std::uint16_t CellXF(int xfIndex) const;
+    void Progress(double value);
+
+    TXLSFile& FFile;
+    TWorkbook& FWorkbook;
+    std::vector<std::uint8_t> FOut;
+    std::u16string FPassword;
+    TBytes16 FKeyHash {};
+    TFilePass FFilePass {};
+    int FXFOffset = 21;
+    std::vector<std::size_t> FSheetOffsets;
+    // The unique shared strings in their BIFF8 form, and for each sheet the
+    // string index of each of its cells in write order.
+    std::vector<std::string> FSST;
+    std::vector<std::vector<std::uint32_t>> FCellStrings;
+    std::vector<std::vector<const TCell*>> FSheetCells;
+    double FProgress = 0;
+    double FProgressStep = 0;
+};
+
+} // namespace xls
