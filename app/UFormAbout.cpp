@@ -23,6 +23,7 @@ TVcLabel* MakeLabel(QWidget* parent, const char* name, int top, int height, cons
     label->setFont(font);
     label->SetAlignment(TAlignment::taCenter);
     label->SetWordWrap(true);
+    label->SetTransparent(true);
     label->setGeometry(16, top, 368, height);
     return label;
 }

@@ -63,6 +63,8 @@ TEST_F(Catalogues, MissingFileIsReportedAndTheCatalogueIsEmpty)
     ASSERT_EQ(ui.Messages.size(), 1u);
     EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(wires.List.Count(), 0);
+    wires.show();
+    EXPECT_LE(wires.Grid()->geometry().bottom(), wires.Grid()->parentWidget()->height() - 4);
     EXPECT_EQ(wires.Grid()->GetRowCount(), 1);
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(wires.Grid()->GetCells(c, 0), QString());
@@ -212,6 +214,8 @@ TEST_F(FilledCatalogue, DeleteAsksAndNoChangesNothing)
     wires.ButDeleteClick();
     wires.ButDeleteClick();
     EXPECT_EQ(wires.List.Count(), 0);
+    wires.show();
+    EXPECT_LE(wires.Grid()->geometry().bottom(), wires.Grid()->parentWidget()->height() - 4);
     EXPECT_EQ(wires.Grid()->GetRowCount(), 1);
     EXPECT_FALSE(wires.ButDelete()->isEnabled());
     EXPECT_EQ(wires.ChangeCount, 3);

@@ -15,6 +15,7 @@
 #include "app/catalogues/OvTransBaseForm.h"
 #include "app/catalogues/OvTransVdtBaseForm.h"
 #include "app/catalogues/OvWiresBaseForm.h"
+#include "controls/grid/AlignedGrid.h"
 #include "controls/tabs/VcPageControl.h"
 
 #include <QDir>
@@ -25,9 +26,43 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+
+#include <unistd.h>
 
 namespace {
+
+// Milliseconds since the process was started (exec and dynamic loading
+// included), from the kernel's start time of the process; 10 ms resolution.
+double MillisecondsSinceProcessStart()
+{
+    std::FILE* stat = std::fopen("/proc/self/stat", "r");
+    if (!stat)
+        return -1;
+    char buffer[1024] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, stat);
+    std::fclose(stat);
+    buffer[n] = 0;
+    // Field 22 (starttime, in clock ticks after boot) counts from after the ")" of field 2.
+    const char* p = std::strrchr(buffer, ')');
+    if (!p)
+        return -1;
+    unsigned long long startTicks = 0;
+    int field = 2;
+    for (const char* q = p + 1; *q; ++q) {
+        if (*q == ' ' && ++field == 22) {
+            startTicks = std::strtoull(q + 1, nullptr, 10);
+            break;
+        }
+    }
+    timespec now {};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - static_cast<double>(startTicks) / ticks)
+        * 1000.0;
+}
 
 class FirstPaint : public QObject {
 public:
@@ -74,17 +109,24 @@ int main(int argc, char** argv)
     while (!watcher.painted && guard.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     const auto painted = std::chrono::steady_clock::now();
+    const double sinceExec = MillisecondsSinceProcessStart();
 
     using ms = std::chrono::duration<double, std::milli>;
     std::printf("application object: %.1f ms\n", ms(appReady - start).count());
     std::printf("settings, windows, first paint: %.1f ms\n", ms(painted - appReady).count());
     std::printf("start-up to first paint: %.1f ms%s\n", ms(painted - start).count(),
         watcher.painted ? "" : " (no paint seen)");
+    std::printf("process start (exec, libraries) to first paint: %.0f ms (10 ms resolution)\n", sinceExec);
 
     if (!shots.isEmpty()) {
         QDir().mkpath(shots);
         Shot(*windows.FormMain, shots, "main");
         Shot(*windows.FormWiresBase, shots, "wires");
+        {
+            QWidget* grid = windows.FormWiresBase->Grid();
+            std::printf("grid %d,%d %dx%d in %dx%d\n", grid->x(), grid->y(), grid->width(), grid->height(),
+                grid->parentWidget()->width(), grid->parentWidget()->height());
+        }
         windows.FormWiresBase->hide();
         Shot(*windows.FormTransBase, shots, "trans");
         windows.FormTransBase->hide();
