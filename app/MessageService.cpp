@@ -1,0 +1,221 @@
+#include "app/MessageService.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+
+TMessageHook messageHook;
+TDialogHook dialogHook;
+TFileHook fileHook;
+TShellOpenHook shellOpenHook;
+QPointer<QWidget> owner;
+
+QMessageBox::StandardButton ToStandard(TMsgDlgBtn button)
+{
+    switch (button) {
+    case TMsgDlgBtn::mbYes:
+        return QMessageBox::Yes;
+    case TMsgDlgBtn::mbNo:
+        return QMessageBox::No;
+    case TMsgDlgBtn::mbOK:
+        return QMessageBox::Ok;
+    case TMsgDlgBtn::mbCancel:
+        return QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+int ToModalResult(int standard)
+{
+    switch (standard) {
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    case QMessageBox::Ok:
+        return mrOk;
+    default:
+        return mrCancel;
+    }
+}
+
+QString Caption(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QStringLiteral("Предупреждение");
+    case TMsgDlgType::mtError:
+        return QStringLiteral("Ошибка");
+    case TMsgDlgType::mtInformation:
+        return QStringLiteral("Информация");
+    case TMsgDlgType::mtConfirmation:
+        return QStringLiteral("Подтверждение");
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return QStringLiteral("Ortamir10");
+}
+
+QMessageBox::Icon Icon(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString ButtonText(TMsgDlgBtn button)
+{
+    switch (button) {
+    case TMsgDlgBtn::mbYes:
+        return QStringLiteral("&Да");
+    case TMsgDlgBtn::mbNo:
+        return QStringLiteral("&Нет");
+    case TMsgDlgBtn::mbOK:
+        return QStringLiteral("OK");
+    case TMsgDlgBtn::mbCancel:
+        return QStringLiteral("Отмена");
+    }
+    return {};
+}
+
+// "Ortamir(*.o10)|*.o10|All|*" as Qt's "Ortamir(*.o10) (*.o10);;All (*)".
+QString QtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+int MessageDlg(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons)
+{
+    TMessageRequest request { text, type, buttons.empty() ? TMsgDlgButtons { TMsgDlgBtn::mbOK } : buttons };
+    if (messageHook)
+        return messageHook(request);
+    QMessageBox box(Icon(type), Caption(type), text, QMessageBox::NoButton, owner);
+    bool hasCancel = false;
+    for (TMsgDlgBtn b : request.Buttons) {
+        box.addButton(ToStandard(b))->setText(ButtonText(b));
+        hasCancel = hasCancel || b == TMsgDlgBtn::mbCancel;
+    }
+    const int result = box.exec();
+    if (result == QMessageBox::Escape
+        || (!hasCancel && result != QMessageBox::Yes && result != QMessageBox::No
+            && result != QMessageBox::Ok))
+        return hasCancel ? mrCancel : mrNo;
+    return ToModalResult(result);
+}
+
+void ShowMessage(const QString& text)
+{
+    MessageDlg(text, TMsgDlgType::mtCustom, { TMsgDlgBtn::mbOK });
+}
+
+void ShowError(const QString& text)
+{
+    MessageDlg(text, TMsgDlgType::mtError, { TMsgDlgBtn::mbOK });
+}
+
+bool ConfirmWarning(const QString& text)
+{
+    return MessageDlg(text, TMsgDlgType::mtWarning, { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo }) == mrYes;
+}
+
+int ShowModal(QDialog& dialog)
+{
+    if (dialogHook)
+        return dialogHook(dialog);
+    return dialog.exec();
+}
+
+QString ChooseFile(const TFileRequest& request)
+{
+    if (fileHook)
+        return fileHook(request);
+    QFileDialog dialog(owner, request.Title, QString(), QtFilter(request.Filter));
+    dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!request.FileName.isEmpty())
+        dialog.selectFile(request.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+bool ShellOpen(const QString& path)
+{
+    if (shellOpenHook)
+        return shellOpenHook(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+TMessageHook SetMessageHook(TMessageHook hook)
+{
+    return std::exchange(messageHook, std::move(hook));
+}
+
+TDialogHook SetDialogHook(TDialogHook hook)
+{
+    return std::exchange(dialogHook, std::move(hook));
+}
+
+TFileHook SetFileHook(TFileHook hook)
+{
+    return std::exchange(fileHook, std::move(hook));
+}
+
+TShellOpenHook SetShellOpenHook(TShellOpenHook hook)
+{
+    return std::exchange(shellOpenHook, std::move(hook));
+}
+
+bool RunGuarded(const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception& e) {
+        try {
+            ShowError(QString::fromUtf8(e.what()));
+        } catch (...) {
+        }
+    } catch (...) {
+        try {
+            ShowError(QStringLiteral("Неизвестная ошибка"));
+        } catch (...) {
+        }
+    }
+    return false;
+}
+
+void SetMessageOwner(QWidget* value)
+{
+    owner = value;
+}
+
+QWidget* MessageOwner()
+{
+    return owner;
+}

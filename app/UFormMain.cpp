@@ -1,0 +1,539 @@
+#include "app/UFormMain.h"
+
+#include "app/ActionImages.h"
+#include "app/Localization.h"
+#include "app/MessageService.h"
+#include "app/Save_project.h"
+#include "app/UFormAbout.h"
+#include "app/catalogues/OvTransBaseForm.h"
+#include "app/catalogues/OvTransVdtBaseForm.h"
+#include "app/catalogues/OvWiresBaseForm.h"
+#include "controls/buttons/VcBitBtn.h"
+#include "controls/buttons/VcButtons.h"
+#include "controls/buttons/VcCheckControls.h"
+#include "controls/buttons/VcToolButton.h"
+#include "controls/drawing/ImageList.h"
+#include "controls/drawing/NumberFormat.h"
+#include "controls/drawing/VcCommon.h"
+#include "controls/labels/VcLabel.h"
+#include "controls/panels/VcPanels.h"
+#include "controls/panels/VcToolbar.h"
+#include "controls/tabs/VcPageControl.h"
+#include "resources/eldemand/ElDemandResource.h"
+#include "shellctrls/dialogs/VcFileDialogs.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+model::TElDemandList LoadGraphList;
+TFormMain* FormMain = nullptr;
+
+const QString TFormMain::DesignCaption = QStringLiteral("Ortamir10");
+const QString TFormMain::CaptionTail = QStringLiteral(
+    " - Схемы и расчёты сетей 6, 10 (без и с ВДТ), 20 кВ на потери напряжения и токи короткого замыкания.");
+
+namespace {
+
+const QString Slogan = QStringLiteral("Ortamir10: расчёт распределительных сетей 6, 10 и 20 кВ");
+
+// Wraps a handler so that nothing it throws leaves the Qt event handler.
+template<class F> auto Guarded(F f)
+{
+    return [f] { RunGuarded(f); };
+}
+
+QWidget* Placeholder(const QString& name)
+{
+    auto* widget = new QWidget;
+    widget->setObjectName(name);
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(palette);
+    return widget;
+}
+
+} // namespace
+
+TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent)
+    : QMainWindow(parent)
+    , programFolder_(programFolder)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(DesignCaption);
+    if (!FormMain)
+        FormMain = this;
+    SetMessageOwner(this);
+
+    // FormCreate. Every file of the program is written and read with ".".
+    FormatSettings().DecimalSeparator = u'.';
+
+    // The load-graph table is read straight from the program's own copy: no
+    // "ElDemand.dat" is written into (and left behind in) the program folder.
+    const auto table = eldemand::ElDemandTable();
+    try {
+        LoadGraphList.LoadFromBytes(
+            std::string_view(reinterpret_cast<const char*>(table.data()), table.size()));
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+
+    imageList_ = new TImageList(this);
+    FillActionImages(*imageList_);
+    openProject_ = new TVcOpenDialog(this);
+    saveProject_ = new TVcSaveDialog(this);
+    {
+        using enum TVcOpenSaveOption;
+        const TVcOpenSaveOptions options { osoHideReadOnly, osoNoChangeDir, osoAllowTree, osoShowHints,
+            osoOleDrag, osoOleDrop, osoShowHidden };
+        for (TVcFileDialog* dialog :
+            { static_cast<TVcFileDialog*>(openProject_), static_cast<TVcFileDialog*>(saveProject_) }) {
+            dialog->SetFilter(QStringLiteral("Ortamir(*.o10)|*.o10"));
+            // The filter names "o10"; a default extension of "net" would give
+            // names the open dialog then does not list.
+            dialog->SetDefaultExt(QStringLiteral("o10"));
+            dialog->SetOptions(options);
+        }
+    }
+
+    CreateActions();
+    CreateMenus();
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Central"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    CreateToolbar(central);
+    layout->addWidget(toolbar_);
+    panelProjectName_ = new TVcPanel(central);
+    panelProjectName_->setObjectName(QStringLiteral("PanelProjectName"));
+    panelProjectName_->setFont(MakeFont(QStringLiteral("Arial"), -16, true));
+    SetFontColor(*panelProjectName_, clHighlight);
+    panelProjectName_->SetAlignment(TAlignment::taLeftJustify);
+    panelProjectName_->SetTextMargin(8);
+    panelProjectName_->setFixedHeight(28);
+    layout->addWidget(panelProjectName_);
+    CreatePages(central);
+    layout->addWidget(pageControl_, 1);
+    setCentralWidget(central);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->showMessage(Slogan);
+    setStatusBar(status);
+
+    resize(875, 700);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(875 / 2, 700 / 2));
+    }
+}
+
+TFormMain::~TFormMain()
+{
+    if (FormMain == this)
+        FormMain = nullptr;
+    if (MessageOwner() == this)
+        SetMessageOwner(nullptr);
+}
+
+QAction* TFormMain::MakeAction(const char* name, const char* category, const QString& caption, int image)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setProperty("Category", QString::fromLatin1(category));
+    action->setProperty("ImageIndex", image);
+    // Actions without an image have no hint (Qt would show the caption).
+    const QString hint = image >= 0 ? caption : QString();
+    action->setProperty("Hint", hint);
+    action->setToolTip(hint);
+    if (image >= 0)
+        action->setIcon(QIcon(imageList_->GetBitmap(image)));
+    actions_.push_back(action);
+    return action;
+}
+
+void TFormMain::CreateActions()
+{
+    ActProjectCreate = MakeAction("ActProjectCreate", "Project", QStringLiteral("Новый проект"), 7);
+    ActProjectOpen = MakeAction("ActProjectOpen", "Project", QStringLiteral("Открыть проект"), 1);
+    ActProjectSave = MakeAction("ActProjectSave", "Project", QStringLiteral("Сохранить проект"), 0);
+    ActProjectSaveAs
+        = MakeAction("ActProjectSaveAs", "Project", QStringLiteral("Сохранить проект как ..."), 0);
+    ActExit = MakeAction("ActExit", "Project", QStringLiteral("Выход"), 6);
+    ActWiresGuide = MakeAction("ActWiresGuide", "Guides", QStringLiteral("Провода и кабели"), 4);
+    ActTransGuide = MakeAction("ActTransGuide", "Guides", QStringLiteral("Трансформаторы"), 2);
+    ActTransVdtGuide
+        = MakeAction("ActTransVdtGuide", "Guides", QStringLiteral("Вольтодобавочные трансформаторы"), 2);
+    ActCalcSingle = MakeAction("ActCalcSingle", "Calc", QStringLiteral("Расчёт режима без ВДТ"), 3);
+    ActCalcSingleVdt = MakeAction("ActCalcSingleVdt", "Calc", QStringLiteral("Расчёт режима c ВДТ"), 3);
+    ActCalcAll = MakeAction("ActCalcAll", "Calc", QStringLiteral("Расчёт режимов без ВДТ"), 3);
+    ActCalcAllVdt = MakeAction("ActCalcAllVdt", "Calc", QStringLiteral("Расчёт режимов с ВДТ"), 3);
+    ActCad = MakeAction("ActCad", "Cad", QStringLiteral("Электрическая схема"), 9);
+    ActAbout = MakeAction("ActAbout", "Help", QStringLiteral("О программе"), 8);
+    ActHelp = MakeAction("ActHelp", "Help", QStringLiteral("Помощь"), 5);
+    ActParcelInsertKnot = MakeAction("ActParcelInsertKnot", "Parcel", QStringLiteral("Вставить узел"), -1);
+    ActParcelInsertVdt = MakeAction("ActParcelInsertVdt", "Parcel", QStringLiteral("Вставить ВДТ"), -1);
+    ActParcelDel = MakeAction("ActParcelDel", "Parcel", QStringLiteral("Удалить участок"), -1);
+    ActKnotDel = MakeAction("ActKnotDel", "Knot", QStringLiteral("Удалить узел"), -1);
+    ActTPDel = MakeAction("ActTPDel", "TP", QStringLiteral("Удалить нагрузку"), -1);
+    ActSourceDel = MakeAction("ActSourceDel", "Source", QStringLiteral("Удалить источник"), -1);
+    ActLineDel = MakeAction("ActLineDel", "Lines", QStringLiteral("Удалить линию"), -1);
+    ActLineSel = MakeAction("ActLineSel", "Lines", QStringLiteral("Выделить линию"), -1);
+    ActModeWorkDel
+        = MakeAction("ActModeWorkDel", "ModeWork", QStringLiteral("Удалить участок резервирования"), -1);
+    ActEditClearSelected = MakeAction("ActEditClearSelected", "Edit", QStringLiteral("Снять выделения"), -1);
+    ActEditSelectAll = MakeAction("ActEditSelectAll", "Edit", QStringLiteral("Выделить все"), -1);
+
+    // The calculation, the DXF export and the scheme editing have no handler
+    // in this window yet: their actions exist and stay disabled.
+    for (QAction* a : { ActCalcSingle, ActCalcSingleVdt, ActCalcAll, ActCalcAllVdt, ActCad,
+             ActParcelInsertKnot, ActParcelInsertVdt, ActParcelDel, ActKnotDel, ActTPDel, ActSourceDel,
+             ActLineDel, ActLineSel, ActModeWorkDel, ActEditClearSelected, ActEditSelectAll })
+        a->setEnabled(false);
+    // The form keeps these two disabled until it is shown.
+    ActCalcSingleVdt->setEnabled(false);
+    ActTransVdtGuide->setEnabled(false);
+
+    connect(ActProjectCreate, &QAction::triggered, this, [] {});
+    connect(ActProjectOpen, &QAction::triggered, this, [] {});
+    connect(ActProjectSave, &QAction::triggered, this, [] {});
+    connect(ActProjectSaveAs, &QAction::triggered, this, [] {});
+    connect(ActExit, &QAction::triggered, this, Guarded([this] { ActExitExecute(); }));
+    connect(ActWiresGuide, &QAction::triggered, this, Guarded([this] { ActWiresGuideExecute(); }));
+    connect(ActTransGuide, &QAction::triggered, this, Guarded([this] { ActTransGuideExecute(); }));
+    connect(ActTransVdtGuide, &QAction::triggered, this, Guarded([this] { ActTransVdtGuideExecute(); }));
+    connect(ActAbout, &QAction::triggered, this, Guarded([this] { ActAboutExecute(); }));
+    connect(ActHelp, &QAction::triggered, this, Guarded([this] { ActHelpExecute(); }));
+
+    auto dataAction = [this](const char* name) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(false);
+        return action;
+    };
+    DataActions = { dataAction("ActSourceCreate"), dataAction("ActSourceEdit"), dataAction("ActSourceDelete"),
+        dataAction("ActLineCreate"), dataAction("ActLineDelete"), dataAction("ActModeWorkCreate"),
+        dataAction("ActModeWorkDelete"), dataAction("ActModeWorkEdit"), dataAction("ActParcelCreate"),
+        dataAction("ActParcelInsert"), dataAction("ActParcelEdit"), dataAction("ActParcelDelete"),
+        dataAction("ActParcelInsertVdt") };
+}
+
+void TFormMain::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* project = bar->addMenu(QStringLiteral("Проект"));
+    project->setObjectName(QStringLiteral("MenuProject"));
+    project->addActions({ ActProjectCreate, ActProjectOpen, ActProjectSave, ActProjectSaveAs });
+    project->addSeparator();
+    project->addAction(ActExit);
+    QMenu* guides = bar->addMenu(QStringLiteral("Справочники"));
+    guides->setObjectName(QStringLiteral("MenuGuides"));
+    guides->addActions({ ActWiresGuide, ActTransGuide, ActTransVdtGuide });
+    QMenu* calc = bar->addMenu(QStringLiteral("Расчёты"));
+    calc->setObjectName(QStringLiteral("MenuCalc"));
+    calc->addActions({ ActCalcSingle, ActCalcSingleVdt });
+    QMenu* cad = bar->addMenu(QStringLiteral("CAD"));
+    cad->setObjectName(QStringLiteral("MenuCad"));
+    cad->addAction(ActCad);
+    QMenu* help = bar->addMenu(QStringLiteral("Помощь"));
+    help->setObjectName(QStringLiteral("MenuHelp"));
+    help->addActions({ ActAbout, ActHelp });
+    for (QMenu* menu : { project, guides, calc, cad, help })
+        menu->setToolTipsVisible(true);
+
+    popupMenuCalc_ = new QMenu(this);
+    popupMenuCalc_->setObjectName(QStringLiteral("PopupMenuCalc"));
+    popupMenuCalc_->addActions({ ActCalcSingle, ActCalcSingleVdt });
+}
+
+void TFormMain::CreateToolbar(QWidget* parent)
+{
+    toolbar_ = new TVcToolbar(parent);
+    toolbar_->setObjectName(QStringLiteral("VcToolbar1"));
+    toolbar_->SetImages(imageList_);
+    toolbar_->SetBorderOuter(TFrameStyleEx::fsNone);
+    toolbar_->SetVisualStyle(TVcVisualStyle::vsGradient);
+    toolbar_->SetButtonWidth(25);
+    toolbar_->SetButtonHeight(25);
+    auto button = [this](QAction* action) {
+        auto* b = new TVcToolButton(toolbar_);
+        b->setObjectName(QStringLiteral("ToolButton") + action->objectName().mid(3));
+        b->SetAction(action);
+        return b;
+    };
+    auto spacer = [this] {
+        auto* s = new TVcSpacer(toolbar_);
+        s->resize(10, 25);
+        s->SetGrooved(true);
+    };
+    button(ActProjectCreate);
+    button(ActProjectOpen);
+    button(ActProjectSave);
+    spacer();
+    button(ActWiresGuide);
+    button(ActTransGuide);
+    spacer();
+    calcButton_ = button(ActCalcSingle);
+    calcButton_->setObjectName(QStringLiteral("ToolButtonCalc"));
+    calcButton_->SetToolStyle(TVcToolStyle::tsDropDown);
+    calcButton_->SetDropDownMenu(popupMenuCalc_);
+    spacer();
+    button(ActHelp);
+    spacer();
+    button(ActExit);
+    toolbar_->setFixedHeight(31);
+}
+
+void TFormMain::CreatePages(QWidget* parent)
+{
+    pageControl_ = new TVcPageControl(parent);
+    pageControl_->setObjectName(QStringLiteral("PageControl"));
+    pageControl_->setFont(MakeFont(QStringLiteral("Arial"), -13, true));
+    pageControl_->SetTabOrientation(TVcTabOrientation::toLeft);
+    pageControl_->SetTextOrientation(TOrientation::orVertical);
+    pageControl_->SetTabSequence(TVcTabSequence::tsReverse);
+    pageControl_->SetTabStyle(TVcTabStyle::tsBackSlant);
+
+    tabSheetData_ = new TVcTabSheet(pageControl_);
+    tabSheetData_->setObjectName(QStringLiteral("TabSheet2"));
+    tabSheetData_->SetCaption(QStringLiteral("Данные"));
+    dataPageLayout_ = new QVBoxLayout(tabSheetData_);
+    dataPageLayout_->setContentsMargins(2, 2, 2, 2);
+    dataPageWidget_ = Placeholder(QStringLiteral("DataPagePlaceholder"));
+    dataPageLayout_->addWidget(dataPageWidget_);
+
+    tabSheetScheme_ = new TVcTabSheet(pageControl_);
+    tabSheetScheme_->setObjectName(QStringLiteral("TabSheet1"));
+    tabSheetScheme_->SetCaption(QStringLiteral("Схема"));
+    CreateSchemeToolPanel(tabSheetScheme_);
+
+    pageControl_->SetActivePageIndex(0);
+    pageControl_->OnPageChange = [this](QObject*) { RunGuarded([this] { PageControlPageChange(); }); };
+}
+
+void TFormMain::CreateSchemeToolPanel(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    auto* panel = new TVcPanel(page);
+    panel->setObjectName(QStringLiteral("PanelSchemeTools"));
+    panel->setFixedHeight(64);
+    panel->setFont(MakeFont(QStringLiteral("Arial"), -12));
+    layout->addWidget(panel);
+    schemeViewWidget_ = Placeholder(QStringLiteral("ImgView"));
+    layout->addWidget(schemeViewWidget_, 1);
+
+    cbEdit_ = new TVcCheckBox(panel);
+    cbEdit_->setObjectName(QStringLiteral("CbEdit"));
+    cbEdit_->SetCaption(QStringLiteral("Режим создания схемы"));
+    cbEdit_->move(8, 24);
+    cbEdit_->setEnabled(false);
+
+    auto arrowGroup
+        = [panel](const char* name, const QString& caption, int left, const char* const names[4]) {
+              auto* group = new TVcGroupBox(panel);
+              group->setObjectName(QString::fromLatin1(name));
+              group->SetCaption(caption);
+              group->setGeometry(left, 4, 130, 56);
+              static const char* const arrows[4] = { "←", "↑", "→", "↓" };
+              for (int tag = 0; tag < 4; ++tag) {
+                  auto* b = new TVcBitBtn(group);
+                  b->setObjectName(QString::fromLatin1(names[tag]));
+                  b->SetCaption(QString::fromUtf8(arrows[tag]));
+                  b->SetTag(tag);
+                  b->setGeometry(8 + tag * 29, 24, 26, 24);
+                  b->setEnabled(false);
+              }
+              return group;
+          };
+    static const char* const extendNames[4] = { "BitBtnL", "BitBtnT", "BitBtnR", "BitBtnB" };
+    static const char* const shiftNames[4] = { "BitBtnSh_L", "BitBtnSh_T", "BitBtnSh_R", "BitBtnSh_B" };
+    arrowGroup("GroupBoxExtend", QStringLiteral("Расширение поля"), 190, extendNames);
+    arrowGroup("GroupBoxShift", QStringLiteral("Сдвиг элементов"), 326, shiftNames);
+
+    auto* selectAll = new TVcButton(panel);
+    selectAll->setObjectName(QStringLiteral("ButSelectAll"));
+    selectAll->SetAction(ActEditSelectAll);
+    selectAll->setGeometry(464, 8, 120, 23);
+    auto* clearSelect = new TVcButton(panel);
+    clearSelect->setObjectName(QStringLiteral("ButClearSelect"));
+    clearSelect->SetAction(ActEditClearSelected);
+    clearSelect->SetCaption(QStringLiteral("Снять выделение"));
+    clearSelect->setGeometry(464, 35, 120, 23);
+
+    auto* coords = new TVcGroupBox(panel);
+    coords->setObjectName(QStringLiteral("GroupBoxCoords"));
+    coords->SetCaption(QStringLiteral("Логичеcкие координаты"));
+    coords->setGeometry(592, 4, 160, 56);
+    auto* lab = new TVcLabel(coords);
+    lab->setObjectName(QStringLiteral("lab"));
+    lab->setGeometry(8, 26, 144, 20);
+}
+
+QStatusBar* TFormMain::StatusBar1() const
+{
+    return statusBar();
+}
+
+void TFormMain::SetDataPageWidget(QWidget* widget)
+{
+    if (!widget || widget == dataPageWidget_)
+        return;
+    dataPageLayout_->replaceWidget(dataPageWidget_, widget);
+    delete dataPageWidget_;
+    dataPageWidget_ = widget;
+}
+
+void TFormMain::SetSchemeViewWidget(QWidget* widget)
+{
+    if (!widget || widget == schemeViewWidget_)
+        return;
+    tabSheetScheme_->layout()->replaceWidget(schemeViewWidget_, widget);
+    delete schemeViewWidget_;
+    schemeViewWidget_ = widget;
+}
+
+void TFormMain::SetSelectedIndices(int source, int line, int mode)
+{
+    selectedSourceIndex_ = source;
+    selectedLineIndex_ = line;
+    selectedModeIndex_ = mode;
+}
+
+void TFormMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        RunGuarded([this] { FormShow(); });
+    }
+}
+
+void TFormMain::FormShow()
+{
+    setWindowTitle(DesignCaption + CaptionTail);
+    // The calculation handlers come with the calculation commands; until
+    // then the VDT calculations stay disabled with the rest.
+    ActTransVdtGuide->setEnabled(true);
+    UpdateDataActions();
+    PageControlPageChange();
+}
+
+void TFormMain::PageControlPageChange()
+{
+    dataPageActive_ = pageControl_->GetActivePageIndex() != 1;
+    UpdateCalcActions();
+    if (dataPageActive_)
+        RefreshDataPage();
+}
+
+void TFormMain::RefreshDataPage()
+{
+    RefreshSourceData();
+}
+
+void TFormMain::RefreshSourceData()
+{
+    UpdateDataActions();
+}
+
+void TFormMain::UpdateDataActions()
+{
+    const TDataActions& a = DataActions;
+    a.ActSourceCreate->setEnabled(true);
+    for (QAction* action : { a.ActSourceEdit, a.ActSourceDelete, a.ActLineCreate, a.ActLineDelete,
+             a.ActModeWorkCreate, a.ActModeWorkDelete, a.ActModeWorkEdit, a.ActParcelCreate,
+             a.ActParcelInsert, a.ActParcelEdit, a.ActParcelDelete, a.ActParcelInsertVdt })
+        action->setEnabled(false);
+}
+
+void TFormMain::UpdateCalcActions()
+{
+    // Enabled exactly while the data page is shown, once the calculation
+    // commands are part of the window.
+    constexpr bool calculationAvailable = false;
+    ActCalcSingle->setEnabled(calculationAvailable && dataPageActive_);
+    ActCalcSingleVdt->setEnabled(calculationAvailable && dataPageActive_);
+}
+
+void TFormMain::ActWiresGuideExecute()
+{
+    if (FormWiresBase)
+        FormWiresBase->ShowForEditing();
+}
+
+void TFormMain::ActTransGuideExecute()
+{
+    if (FormTransBase)
+        FormTransBase->ShowForEditing();
+}
+
+void TFormMain::ActTransVdtGuideExecute()
+{
+    if (FormTransVdtBase)
+        FormTransVdtBase->ShowForEditing();
+}
+
+void TFormMain::ActAboutExecute()
+{
+    if (FormAbout)
+        ShowModal(*FormAbout);
+}
+
+void TFormMain::ActHelpExecute()
+{
+    // The result is ignored: a missing manual simply does not open.
+    ShellOpen(QString::fromStdString((programFolder_ / "ORTAMIR10.pdf").string()));
+}
+
+void TFormMain::ActExitExecute()
+{
+    close();
+}
+
+bool TFormMain::SaveCatalogues()
+{
+    TOvCatalogueForm* forms[] = { FormWiresBase, FormTransBase, FormTransVdtBase };
+    for (TOvCatalogueForm* form : forms) {
+        if (!form)
+            continue;
+        try {
+            form->SaveIfChanged();
+        } catch (const std::exception& e) {
+            // Closing now would lose the catalogue's changes: the user decides.
+            if (!ConfirmWarning(QString::fromUtf8(e.what())
+                    + QStringLiteral("\r\n\r\nИзменения справочника будут потеряны. Закрыть программу?")))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TFormMain::FormCloseQuery()
+{
+    if (!ConfirmWarning(QStringLiteral("Вы уверены, что хотите закрыть программу?")))
+        return false;
+    return SaveCatalogues();
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = false;
+    RunGuarded([&] { mayClose = FormCloseQuery(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,186 @@
+#pragma once
+// TFormMain: the main window: the project name panel, the toolbar, the menus,
+// the status bar and the page control with the pages "Данные" (the data
+// grids) and "Схема" (the scheme). It owns the project being edited and its
+// snapshot as last created, opened or saved, runs the project commands, opens
+// the catalogue windows and decides on closing.
+//
+// Every action handler runs inside RunGuarded: an exception is shown as a
+// message and the handler ends; no exception leaves a Qt event handler.
+
+#include "model/ElDemand.h"
+
+#include <QMainWindow>
+
+#include <filesystem>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QStatusBar;
+class QVBoxLayout;
+class TImageList;
+class TVcBitBtn;
+class TVcButton;
+class TVcCheckBox;
+class TVcGroupBox;
+class TVcLabel;
+class TVcOpenDialog;
+class TVcPageControl;
+class TVcPanel;
+class TVcSaveDialog;
+class TVcTabSheet;
+class TVcToolbar;
+class TVcToolButton;
+
+// The load graphs of the consumer categories, filled when the main window is
+// created; the element dialogs read them.
+extern model::TElDemandList LoadGraphList;
+
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // FormCreate runs here; the program folder holds the catalogues.
+    explicit TFormMain(const std::filesystem::path& programFolder, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    static const QString DesignCaption;
+    static const QString CaptionTail;
+
+    // The program's actions (the action list), by name.
+    QAction* ActProjectCreate;
+    QAction* ActProjectOpen;
+    QAction* ActProjectSave;
+    QAction* ActProjectSaveAs;
+    QAction* ActExit;
+    QAction* ActWiresGuide;
+    QAction* ActTransGuide;
+    QAction* ActTransVdtGuide;
+    QAction* ActCalcSingle;
+    QAction* ActCalcSingleVdt;
+    QAction* ActCalcAll;
+    QAction* ActCalcAllVdt;
+    QAction* ActCad;
+    QAction* ActAbout;
+    QAction* ActHelp;
+    QAction* ActParcelInsertKnot;
+    QAction* ActParcelInsertVdt;
+    QAction* ActParcelDel;
+    QAction* ActKnotDel;
+    QAction* ActTPDel;
+    QAction* ActSourceDel;
+    QAction* ActLineDel;
+    QAction* ActLineSel;
+    QAction* ActModeWorkDel;
+    QAction* ActEditClearSelected;
+    QAction* ActEditSelectAll;
+    const std::vector<QAction*>& ActionList() const { return actions_; }
+
+    // The actions of the data page's frames that UpdateDataActions enables by
+    // what exists; the frames bind their buttons and pop-ups to them.
+    struct TDataActions {
+        QAction* ActSourceCreate;
+        QAction* ActSourceEdit;
+        QAction* ActSourceDelete;
+        QAction* ActLineCreate;
+        QAction* ActLineDelete;
+        QAction* ActModeWorkCreate;
+        QAction* ActModeWorkDelete;
+        QAction* ActModeWorkEdit;
+        QAction* ActParcelCreate;
+        QAction* ActParcelInsert;
+        QAction* ActParcelEdit;
+        QAction* ActParcelDelete;
+        QAction* ActParcelInsertVdt;
+    };
+    TDataActions DataActions;
+
+    // Parts of the window.
+    TVcPanel* PanelProjectName() const { return panelProjectName_; }
+    TVcToolbar* VcToolbar1() const { return toolbar_; }
+    TVcToolButton* CalcButton() const { return calcButton_; }
+    QMenu* PopupMenuCalc() const { return popupMenuCalc_; }
+    QStatusBar* StatusBar1() const;
+    TVcPageControl* PageControl() const { return pageControl_; }
+    TVcTabSheet* TabSheet2() const { return tabSheetData_; }
+    TVcTabSheet* TabSheet1() const { return tabSheetScheme_; }
+    TImageList* ImageList1() const { return imageList_; }
+    TVcOpenDialog* OpenProject() const { return openProject_; }
+    TVcSaveDialog* SaveProject() const { return saveProject_; }
+    TVcCheckBox* CbEdit() const { return cbEdit_; }
+
+    // The data page holds one widget: a placeholder until the data grids
+    // replace it. The page takes ownership; the old widget is deleted.
+    QWidget* DataPageWidget() const { return dataPageWidget_; }
+    void SetDataPageWidget(QWidget* widget);
+    // The scheme page's view area, beside its tool panel.
+    QWidget* SchemeViewWidget() const { return schemeViewWidget_; }
+    void SetSchemeViewWidget(QWidget* widget);
+
+    std::filesystem::path ProgramFolder() const { return programFolder_; }
+    bool DataPageActive() const { return dataPageActive_; }
+
+    // The rows selected in the sources, lines and modes grids (kept by the
+    // data page's frames; 0 until they exist).
+    int SelectedSourceIndex() const { return selectedSourceIndex_; }
+    int SelectedLineIndex() const { return selectedLineIndex_; }
+    int SelectedModeIndex() const { return selectedModeIndex_; }
+    void SetSelectedIndices(int source, int line, int mode);
+
+    void RefreshDataPage();
+    void RefreshSourceData();
+    void UpdateDataActions();
+    void UpdateCalcActions();
+
+    // Handlers.
+    void FormShow();
+    void PageControlPageChange();
+    void ActWiresGuideExecute();
+    void ActTransGuideExecute();
+    void ActTransVdtGuideExecute();
+    void ActAboutExecute();
+    void ActHelpExecute();
+    void ActExitExecute();
+    // The closing questions and saves; true when the window may close.
+    bool FormCloseQuery();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* MakeAction(const char* name, const char* category, const QString& caption, int image);
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolbar(QWidget* parent);
+    void CreatePages(QWidget* parent);
+    void CreateSchemeToolPanel(QWidget* page);
+    // Saves each catalogue that changed; false when one could not be saved and
+    // the user chose to stay.
+    bool SaveCatalogues();
+
+    std::filesystem::path programFolder_;
+    std::vector<QAction*> actions_;
+    TImageList* imageList_;
+    QMenu* popupMenuCalc_ = nullptr;
+    TVcPanel* panelProjectName_ = nullptr;
+    TVcToolbar* toolbar_ = nullptr;
+    TVcToolButton* calcButton_ = nullptr;
+    TVcPageControl* pageControl_ = nullptr;
+    TVcTabSheet* tabSheetData_ = nullptr;
+    TVcTabSheet* tabSheetScheme_ = nullptr;
+    QVBoxLayout* dataPageLayout_ = nullptr;
+    QWidget* dataPageWidget_ = nullptr;
+    QWidget* schemeViewWidget_ = nullptr;
+    TVcCheckBox* cbEdit_ = nullptr;
+    TVcOpenDialog* openProject_;
+    TVcSaveDialog* saveProject_;
+    bool dataPageActive_ = true;
+    bool shownOnce_ = false;
+    bool closeConfirmed_ = false;
+    int selectedSourceIndex_ = 0;
+    int selectedLineIndex_ = 0;
+    int selectedModeIndex_ = 0;
+};
+
+extern TFormMain* FormMain;

@@ -1,0 +1,113 @@
+#include "app/catalogues/OvTransBaseForm.h"
+
+#include "app/catalogues/OvRecordChecks.h"
+#include "controls/edits/VcEdits.h"
+#include "controls/flat/FlatEdits.h"
+#include "platform/Numbers.h"
+
+TFormTransBase* FormTransBase = nullptr;
+TFormTransEdit* FormTransEdit = nullptr;
+
+namespace {
+
+TFlatSpinEditFloat* ValueEdit(const char* name)
+{
+    auto* edit = new TFlatSpinEditFloat;
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetFloatFormat(TFloatFormat::ffGeneral);
+    edit->SetPrecision(9);
+    edit->SetDigits(2);
+    edit->SetIncrement(0.5);
+    return edit;
+}
+
+QString Number(double value)
+{
+    return QString::fromStdString(platform::FloatToStr(value));
+}
+
+} // namespace
+
+TFormTransEdit::TFormTransEdit(QWidget* mainWindow)
+    : TOvRecordForm(QStringLiteral("Добавление/исправление марки трансформатора"),
+        QStringLiteral("Трансформатор"), mainWindow)
+{
+    setObjectName(QStringLiteral("FormTransEdit"));
+    Name = new TVcEdit;
+    Name->setObjectName(QStringLiteral("Name"));
+    S = new TFlatSpinEditInteger;
+    S->setObjectName(QStringLiteral("S"));
+    U = ValueEdit("U");
+    dP = ValueEdit("dP");
+    AddRow(QStringLiteral("Марка"), Name);
+    AddRow(QStringLiteral("S"), S, QString(), QStringLiteral("ном"));
+    AddRow(QStringLiteral("U"), U, QString(), QStringLiteral("k%"));
+    AddRow(QStringLiteral("dP"), dP, QString(), QStringLiteral("k"));
+    if (!FormTransEdit)
+        FormTransEdit = this;
+}
+
+TFormTransEdit::~TFormTransEdit()
+{
+    if (FormTransEdit == this)
+        FormTransEdit = nullptr;
+}
+
+void TFormTransEdit::ShowRecord(const model::TTrans& record)
+{
+    Name->SetText(QString::fromStdString(record.Name.str()));
+    S->SetValue(record.RatedPower);
+    U->SetValue(record.Uk);
+    dP->SetValue(record.Pk);
+}
+
+void TFormTransEdit::StoreRecord(model::TTrans& record) const
+{
+    record.Name = Name->GetText().toStdString();
+    record.RatedPower = static_cast<std::uint16_t>(S->GetValue());
+    record.Uk = static_cast<double>(U->GetValue());
+    record.Pk = static_cast<double>(dP->GetValue());
+}
+
+QString TFormTransEdit::Check() const
+{
+    const int power = S->GetValue();
+    if (power < 0 || power > 65535)
+        return QStringLiteral("Номинальная мощность должна быть от 0 до 65535 кВА");
+    model::TTrans record;
+    StoreRecord(record);
+    return CatalogueRecordProblem<model::TransFileLayout>(record);
+}
+
+TFormTransBase::TFormTransBase(const std::filesystem::path& programFolder, QWidget* mainWindow)
+    : TOvCatalogueFormOf(
+        TLayout { QStringLiteral("Справочник трансформаторов"), QStringLiteral("Трансформатор"),
+            { QStringLiteral("Марка"), QStringLiteral("S ном"), QStringLiteral("U k,\n%"),
+                QStringLiteral("dP k") },
+            QStringLiteral("Вы уверены, что хотите удалить трансформатор?"),
+            QString::fromUtf8(model::TransFileName.data(), static_cast<int>(model::TransFileName.size())) },
+        programFolder, mainWindow)
+{
+    setObjectName(QStringLiteral("FormTransBase"));
+    if (!FormTransBase)
+        FormTransBase = this;
+    LoadCatalogue();
+}
+
+TFormTransBase::~TFormTransBase()
+{
+    if (FormTransBase == this)
+        FormTransBase = nullptr;
+}
+
+QStringList TFormTransBase::RowTexts(int index) const
+{
+    const model::TTrans& trans = List.Items(index);
+    return { QString::fromStdString(trans.Name.str()), QString::number(trans.RatedPower), Number(trans.Uk),
+        Number(trans.Pk) };
+}
+
+TFormTransEdit* TFormTransBase::GlobalEditForm() const
+{
+    return FormTransEdit;
+}

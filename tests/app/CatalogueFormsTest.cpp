@@ -1,0 +1,293 @@
+// The three catalogue windows and their record dialogs: create, edit, delete,
+// the change counter and the save on demand, select mode, an empty catalogue,
+// files that cannot be read, and records the file could not hold.
+#include "app/catalogues/OvTransBaseForm.h"
+#include "app/catalogues/OvTransVdtBaseForm.h"
+#include "app/catalogues/OvWiresBaseForm.h"
+#include "controls/buttons/VcButtons.h"
+#include "controls/edits/VcEdits.h"
+#include "controls/flat/FlatEdits.h"
+#include "controls/grid/AlignedGrid.h"
+#include "controls/panels/VcPanels.h"
+#include "platform/TextFile.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+std::vector<std::string> FileLines(const std::filesystem::path& path)
+{
+    platform::TextReader reader = platform::TextReader::FromFile(path, platform::CodePage::Cp866);
+    std::vector<std::string> lines;
+    while (!reader.Eof())
+        lines.push_back(reader.ReadLine());
+    return lines;
+}
+
+// Fills the record dialog's controls and clicks OK; returns the dialog's result.
+template<class TEdit> auto FillAndOk(std::function<void(TEdit&)> fill)
+{
+    return [fill](QDialog& dialog) {
+        auto& form = dynamic_cast<TEdit&>(dialog);
+        fill(form);
+        form.ButOK()->Click();
+        return form.result();
+    };
+}
+
+std::vector<int> Columns(const std::string& utf8, char c)
+{
+    const QString text = QString::fromStdString(utf8);
+    std::vector<int> columns;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == QChar::fromLatin1(c))
+            columns.push_back(i + 1);
+    return columns;
+}
+
+class Catalogues : public ::testing::Test {
+protected:
+    std::filesystem::path Folder() const { return ToPath(folder_); }
+    QTemporaryDir folder_;
+    ScriptedUi ui;
+};
+
+TEST_F(Catalogues, MissingFileIsReportedAndTheCatalogueIsEmpty)
+{
+    TFormWiresBase wires(Folder());
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(wires.List.Count(), 0);
+    wires.show();
+    EXPECT_LE(wires.Grid()->geometry().bottom(), wires.Grid()->parentWidget()->height() - 4);
+    EXPECT_EQ(wires.Grid()->GetRowCount(), 1);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(wires.Grid()->GetCells(c, 0), QString());
+    EXPECT_FALSE(wires.ButEdit()->isEnabled());
+    EXPECT_FALSE(wires.ButDelete()->isEnabled());
+    EXPECT_FALSE(wires.ButSelect()->isEnabled());
+    EXPECT_TRUE(wires.CurrentWire().Name.empty());
+    wires.ButEditClick();
+    EXPECT_TRUE(ui.DialogTitles.empty());
+}
+
+TEST_F(Catalogues, NewWireIsSavedInItsColumnsAndListedAfterARestart)
+{
+    {
+        TFormWiresBase wires(Folder());
+        ui.Dialogs.push_back(FillAndOk<TFormWireEdit>([](TFormWireEdit& f) {
+            f.Name->SetText(QStringLiteral("АС-50"));
+            f.R->SetValue(0.6);
+            f.X->SetValue(0.4);
+            f.Tok->SetValue(0.21);
+        }));
+        wires.ButCreateClick();
+        ASSERT_EQ(ui.DialogTitles, std::vector<QString> { QStringLiteral("Добавление") });
+        EXPECT_EQ(wires.ChangeCount, 1);
+        EXPECT_EQ(wires.Grid()->GetRowCount(), 1);
+        EXPECT_EQ(wires.Grid()->GetCells(0, 0), QStringLiteral("АС-50"));
+        EXPECT_EQ(wires.Grid()->GetCells(1, 0), QStringLiteral("0.6"));
+        EXPECT_EQ(wires.Grid()->GetCells(3, 0), QStringLiteral("0.21"));
+        EXPECT_TRUE(wires.ButEdit()->isEnabled());
+        EXPECT_FALSE(std::filesystem::exists(Folder() / "spravp.dat"));
+        wires.SaveIfChanged();
+        EXPECT_EQ(wires.ChangeCount, 0);
+    }
+    const auto lines = FileLines(Folder() / "spravp.dat");
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[1], "1000");
+    EXPECT_EQ(Columns(lines[9], ':'), (std::vector<int> { 10, 19, 28, 36 }));
+    EXPECT_TRUE(lines[9].starts_with("АС-50    :"));
+    EXPECT_NE(lines[9].find(" 0.6"), std::string::npos);
+
+    ui.Messages.clear();
+    TFormWiresBase again(Folder());
+    EXPECT_TRUE(ui.Messages.empty());
+    ASSERT_EQ(again.List.Count(), 1);
+    EXPECT_EQ(again.List.Items(0).Name, "АС-50    ");
+    EXPECT_DOUBLE_EQ(again.List.Items(0).CurrentLimit, 0.21);
+}
+
+TEST_F(Catalogues, NewTransformerAndVdtAreSavedAndListedAfterARestart)
+{
+    {
+        TFormTransBase trans(Folder());
+        ui.Dialogs.push_back(FillAndOk<TFormTransEdit>([](TFormTransEdit& f) {
+            f.Name->SetText(QStringLiteral("ТМ-400"));
+            f.S->SetValue(400);
+            f.U->SetValue(4.5);
+            f.dP->SetValue(5.5);
+        }));
+        trans.ButCreateClick();
+        EXPECT_EQ(trans.Grid()->GetCells(1, 0), QStringLiteral("400"));
+        trans.SaveIfChanged();
+        TFormTransVdtBase vdt(Folder());
+        ui.Dialogs.push_back(FillAndOk<TFormTransVdtEdit>([](TFormTransVdtEdit& f) {
+            f.Name->SetText(QStringLiteral("ВДТ-10"));
+            f.R->SetValue(0.1);
+            f.X->SetValue(0.2);
+            f.Id->SetValue(0.3);
+        }));
+        vdt.ButCreateClick();
+        vdt.SaveIfChanged();
+    }
+    const auto transLines = FileLines(Folder() / "spravt.dat");
+    ASSERT_EQ(transLines.size(), 6u);
+    EXPECT_EQ(Columns(transLines[5], ':'), (std::vector<int> { 10, 16, 22, 28 }));
+    const auto vdtLines = FileLines(Folder() / "spravdt.dat");
+    ASSERT_EQ(vdtLines.size(), 7u);
+    EXPECT_EQ(Columns(vdtLines[6], ':'), (std::vector<int> { 10, 19, 28, 36 }));
+
+    TFormTransBase trans(Folder());
+    TFormTransVdtBase vdt(Folder());
+    ASSERT_EQ(trans.List.Count(), 1);
+    EXPECT_EQ(trans.List.Items(0).RatedPower, 400);
+    EXPECT_EQ(trans.CurrentTrans().Name, "ТМ-400   ");
+    ASSERT_EQ(vdt.List.Count(), 1);
+    EXPECT_DOUBLE_EQ(vdt.CurrentTransVdt().X, 0.2);
+}
+
+TEST_F(Catalogues, CancelledCreateAddsNothing)
+{
+    TFormWiresBase wires(Folder());
+    ui.Messages.clear();
+    ui.Dialogs.push_back([](QDialog& d) {
+        dynamic_cast<TFormWireEdit&>(d).Name->SetText(QStringLiteral("АС-70"));
+        return static_cast<int>(mrCancel);
+    });
+    wires.ButCreateClick();
+    EXPECT_EQ(wires.List.Count(), 0);
+    EXPECT_EQ(wires.ChangeCount, 0);
+}
+
+class FilledCatalogue : public Catalogues {
+protected:
+    void SetUp() override
+    {
+        model::TWireList list;
+        for (const char* name : { "АС-35", "АС-50", "АС-70" })
+            list.Add(model::TWire { name, 0.5, 0.4, 0.2 });
+        list.SaveToFile(Folder() / "spravp.dat");
+    }
+};
+
+TEST_F(FilledCatalogue, EditRewritesTheRowAndCounts)
+{
+    TFormWiresBase wires(Folder());
+    wires.Grid()->SetRow(1);
+    EXPECT_EQ(wires.SelectedRow, 1);
+    ui.Dialogs.push_back(FillAndOk<TFormWireEdit>([](TFormWireEdit& f) {
+        EXPECT_EQ(f.Name->GetText(), QStringLiteral("АС-50    "));
+        f.R->SetValue(0.65);
+    }));
+    wires.ButEditClick();
+    EXPECT_EQ(ui.DialogTitles.back(), QStringLiteral("Изменение"));
+    EXPECT_EQ(wires.Grid()->GetCells(1, 1), QStringLiteral("0.65"));
+    EXPECT_DOUBLE_EQ(wires.List.Items(1).R, 0.65);
+    EXPECT_EQ(wires.ChangeCount, 1);
+}
+
+TEST_F(FilledCatalogue, DeleteAsksAndNoChangesNothing)
+{
+    TFormWiresBase wires(Folder());
+    wires.Grid()->SetRow(2);
+    ui.Answers = { mrNo };
+    wires.ButDeleteClick();
+    EXPECT_EQ(ui.Texts(), std::vector<QString> { QStringLiteral("Вы уверены, что хотите удалить провод?") });
+    EXPECT_EQ(wires.List.Count(), 3);
+    EXPECT_EQ(wires.ChangeCount, 0);
+
+    ui.Answers = { mrYes };
+    wires.ButDeleteClick();
+    ASSERT_EQ(wires.List.Count(), 2);
+    // The last row went: the new last row is selected.
+    EXPECT_EQ(wires.SelectedRow, 1);
+    EXPECT_EQ(wires.Grid()->GetRow(), 1);
+    EXPECT_EQ(wires.ChangeCount, 1);
+
+    ui.Answers = { mrYes, mrYes };
+    wires.ButDeleteClick();
+    wires.ButDeleteClick();
+    EXPECT_EQ(wires.List.Count(), 0);
+    wires.show();
+    EXPECT_LE(wires.Grid()->geometry().bottom(), wires.Grid()->parentWidget()->height() - 4);
+    EXPECT_EQ(wires.Grid()->GetRowCount(), 1);
+    EXPECT_FALSE(wires.ButDelete()->isEnabled());
+    EXPECT_EQ(wires.ChangeCount, 3);
+}
+
+TEST_F(FilledCatalogue, SelectModeOffersARowForChoice)
+{
+    TFormWiresBase wires(Folder());
+    ui.Dialogs.push_back([&](QDialog& dialog) {
+        EXPECT_EQ(&dialog, &wires);
+        wires.show();
+        EXPECT_TRUE(wires.PanelSelect()->isVisible());
+        EXPECT_FALSE(wires.PanelEdit()->isVisible());
+        wires.Grid()->SetRow(2);
+        wires.ButSelect()->Click();
+        return wires.result();
+    });
+    ASSERT_TRUE(wires.ChooseEntry());
+    EXPECT_EQ(wires.CurrentWire().Name, "АС-70    ");
+
+    ui.Dialogs.push_back([&](QDialog&) {
+        wires.ButCancelSelect()->Click();
+        return wires.result();
+    });
+    EXPECT_FALSE(wires.ChooseEntry());
+
+    wires.ShowForEditing();
+    EXPECT_FALSE(wires.SelectMode);
+    EXPECT_TRUE(wires.PanelEdit()->isVisible());
+    EXPECT_FALSE(wires.PanelSelect()->isVisible());
+    EXPECT_FALSE(wires.isModal());
+}
+
+TEST_F(FilledCatalogue, RecordsTheFileCannotHoldAreRefusedInTheDialog)
+{
+    TFormWiresBase wires(Folder());
+    TFormWireEdit edit;
+    edit.ShowRecord(model::TWire {});
+    edit.Name->SetText(QStringLiteral("АС:50"));
+    edit.ButOK()->Click();
+    EXPECT_EQ(edit.result(), mrNone);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_TRUE(ui.Messages[0].Text.contains(QStringLiteral(":")));
+
+    edit.Name->SetText(QStringLiteral("АС-50"));
+    edit.R->SetValue(1e12);
+    edit.ButOK()->Click();
+    EXPECT_EQ(edit.result(), mrNone);
+
+    TFormTransEdit trans;
+    trans.ShowRecord(model::TTrans {});
+    trans.Name->SetText(QStringLiteral("ТМ"));
+    trans.S->SetValue(70000);
+    trans.ButOK()->Click();
+    EXPECT_EQ(trans.result(), mrNone);
+    trans.S->SetValue(1000);
+    trans.ButOK()->Click();
+    EXPECT_EQ(trans.result(), mrOk);
+}
+
+TEST_F(Catalogues, DamagedFileKeepsTheRowsBeforeTheFaultAndIsNotOverwritten)
+{
+    {
+        std::ofstream out(Folder() / "spravp.dat", std::ios::binary);
+        out << ":\r\n1000\r\nA-35     : 0.5   : 0.4   : 0.2  :\r\nA-50     : bad   : 0.4   : 0.2  :\r\n";
+    }
+    TFormWiresBase wires(Folder());
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(wires.List.Count(), 1);
+    wires.ChangeCount = 1;
+    EXPECT_THROW(wires.SaveIfChanged(), std::exception);
+    EXPECT_EQ(wires.ChangeCount, 1);
+}
+
+} // namespace

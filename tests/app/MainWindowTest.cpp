@@ -1,0 +1,232 @@
+// The main window and the start-up: caption, pages, settings, carried files,
+// actions with their captions, images and places, help and about, and the
+// questions on closing.
+#include "app/Localization.h"
+#include "app/Program.h"
+#include "app/UFormAbout.h"
+#include "app/UFormMain.h"
+#include "app/catalogues/OvTransVdtBaseForm.h"
+#include "app/catalogues/OvWiresBaseForm.h"
+#include "controls/buttons/VcToolButton.h"
+#include "controls/panels/VcToolbar.h"
+#include "controls/tabs/VcPageControl.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitLocalization(QLocale(QLocale::English, QLocale::UnitedStates));
+        windows_ = std::make_unique<TProgramWindows>(ToPath(folder_));
+        main_ = windows_->FormMain.get();
+        main_->show();
+    }
+    void TearDown() override { windows_.reset(); }
+    std::filesystem::path Folder() const { return ToPath(folder_); }
+
+    ScopedSettings settings_;
+    QTemporaryDir folder_;
+    ScriptedUi ui;
+    std::unique_ptr<TProgramWindows> windows_;
+    TFormMain* main_ = nullptr;
+};
+
+TEST_F(MainWindow, FirstStartInAnEmptyFolder)
+{
+    EXPECT_EQ(main_->windowTitle(),
+        QStringLiteral(
+            "Ortamir10 - Схемы и расчёты сетей 6, 10 (без и с ВДТ), 20 кВ на потери напряжения и токи "
+            "короткого замыкания."));
+    EXPECT_EQ(main_->PageControl()->GetActivePageIndex(), 0);
+    EXPECT_EQ(main_->PageControl()->GetActivePage()->GetCaption(), QStringLiteral("Данные"));
+    EXPECT_TRUE(main_->DataPageActive());
+    EXPECT_EQ(main_->size(), QSize(875, 700));
+    EXPECT_EQ(main_->PanelProjectName()->GetCaption(), QString());
+    QSettings stored = settings_.Open();
+    EXPECT_EQ(stored.value(QStringLiteral("Param/Language")).toInt(), 1);
+    EXPECT_EQ(stored.value(QStringLiteral("Param/Units")).toInt(), 0);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "ElDemand.dat"));
+    EXPECT_EQ(LoadGraphList.GetCount(), 32);
+    // The first-install catalogues are in place and loaded without a message.
+    for (const char* name : { "spravp.dat", "spravt.dat", "spravdt.dat" })
+        EXPECT_TRUE(std::filesystem::exists(Folder() / name)) << name;
+    EXPECT_GT(windows_->FormWiresBase->List.Count(), 0);
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_FALSE(main_->StatusBar1()->currentMessage().isEmpty());
+}
+
+TEST_F(MainWindow, ActionsHaveTheirCaptionsImagesAndHints)
+{
+    struct Case {
+        QAction* action;
+        const char* name;
+        const char* category;
+        const char* caption;
+        int image;
+    };
+    const Case cases[] = {
+        { main_->ActProjectCreate, "ActProjectCreate", "Project", "Новый проект", 7 },
+        { main_->ActProjectOpen, "ActProjectOpen", "Project", "Открыть проект", 1 },
+        { main_->ActProjectSave, "ActProjectSave", "Project", "Сохранить проект", 0 },
+        { main_->ActProjectSaveAs, "ActProjectSaveAs", "Project", "Сохранить проект как ...", 0 },
+        { main_->ActExit, "ActExit", "Project", "Выход", 6 },
+        { main_->ActWiresGuide, "ActWiresGuide", "Guides", "Провода и кабели", 4 },
+        { main_->ActTransGuide, "ActTransGuide", "Guides", "Трансформаторы", 2 },
+        { main_->ActTransVdtGuide, "ActTransVdtGuide", "Guides", "Вольтодобавочные трансформаторы", 2 },
+        { main_->ActCalcSingle, "ActCalcSingle", "Calc", "Расчёт режима без ВДТ", 3 },
+        { main_->ActCalcSingleVdt, "ActCalcSingleVdt", "Calc", "Расчёт режима c ВДТ", 3 },
+        { main_->ActCalcAll, "ActCalcAll", "Calc", "Расчёт режимов без ВДТ", 3 },
+        { main_->ActCalcAllVdt, "ActCalcAllVdt", "Calc", "Расчёт режимов с ВДТ", 3 },
+        { main_->ActCad, "ActCad", "Cad", "Электрическая схема", 9 },
+        { main_->ActAbout, "ActAbout", "Help", "О программе", 8 },
+        { main_->ActHelp, "ActHelp", "Help", "Помощь", 5 },
+        { main_->ActParcelInsertKnot, "ActParcelInsertKnot", "Parcel", "Вставить узел", -1 },
+        { main_->ActParcelInsertVdt, "ActParcelInsertVdt", "Parcel", "Вставить ВДТ", -1 },
+        { main_->ActParcelDel, "ActParcelDel", "Parcel", "Удалить участок", -1 },
+        { main_->ActKnotDel, "ActKnotDel", "Knot", "Удалить узел", -1 },
+        { main_->ActTPDel, "ActTPDel", "TP", "Удалить нагрузку", -1 },
+        { main_->ActSourceDel, "ActSourceDel", "Source", "Удалить источник", -1 },
+        { main_->ActLineDel, "ActLineDel", "Lines", "Удалить линию", -1 },
+        { main_->ActLineSel, "ActLineSel", "Lines", "Выделить линию", -1 },
+        { main_->ActModeWorkDel, "ActModeWorkDel", "ModeWork", "Удалить участок резервирования", -1 },
+        { main_->ActEditClearSelected, "ActEditClearSelected", "Edit", "Снять выделения", -1 },
+        { main_->ActEditSelectAll, "ActEditSelectAll", "Edit", "Выделить все", -1 },
+    };
+    EXPECT_EQ(main_->ActionList().size(), std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.action->objectName(), QString::fromLatin1(c.name));
+        EXPECT_EQ(c.action->property("Category").toString(), QString::fromLatin1(c.category));
+        EXPECT_EQ(c.action->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.action->property("ImageIndex").toInt(), c.image);
+        EXPECT_EQ(
+            c.action->property("Hint").toString(), c.image >= 0 ? QString::fromUtf8(c.caption) : QString());
+    }
+    // The calculation, DXF and scheme editing commands have no handler yet.
+    for (QAction* a : { main_->ActCalcSingle, main_->ActCalcSingleVdt, main_->ActCalcAll,
+             main_->ActCalcAllVdt, main_->ActCad, main_->ActEditSelectAll })
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(main_->ActTransVdtGuide->isEnabled());
+}
+
+TEST_F(MainWindow, MenusAndToolbarHoldTheirActionsInOrder)
+{
+    auto names = [](const QList<QAction*>& actions) {
+        QStringList out;
+        for (QAction* a : actions)
+            out << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->text() : a->objectName());
+        return out;
+    };
+    const QList<QAction*> top = main_->menuBar()->actions();
+    EXPECT_EQ(names(top), (QStringList { "Проект", "Справочники", "Расчёты", "CAD", "Помощь" }));
+    EXPECT_EQ(names(top[0]->menu()->actions()),
+        (QStringList {
+            "ActProjectCreate", "ActProjectOpen", "ActProjectSave", "ActProjectSaveAs", "-", "ActExit" }));
+    EXPECT_EQ(names(top[1]->menu()->actions()),
+        (QStringList { "ActWiresGuide", "ActTransGuide", "ActTransVdtGuide" }));
+    EXPECT_EQ(names(top[2]->menu()->actions()), (QStringList { "ActCalcSingle", "ActCalcSingleVdt" }));
+    EXPECT_EQ(names(top[3]->menu()->actions()), (QStringList { "ActCad" }));
+    EXPECT_EQ(names(top[4]->menu()->actions()), (QStringList { "ActAbout", "ActHelp" }));
+
+    QStringList bar;
+    for (QWidget* w : main_->VcToolbar1()->ToolbarControls()) {
+        if (auto* b = qobject_cast<TVcToolButton*>(w))
+            bar << b->GetAction()->objectName();
+        else
+            bar << QStringLiteral("|");
+    }
+    EXPECT_EQ(bar,
+        (QStringList { "ActProjectCreate", "ActProjectOpen", "ActProjectSave", "|", "ActWiresGuide",
+            "ActTransGuide", "|", "ActCalcSingle", "|", "ActHelp", "|", "ActExit" }));
+    EXPECT_EQ(main_->CalcButton()->GetToolStyle(), TVcToolStyle::tsDropDown);
+    EXPECT_EQ(main_->CalcButton()->GetHint(), QStringLiteral("Расчёт режима без ВДТ"));
+    EXPECT_EQ(
+        names(main_->PopupMenuCalc()->actions()), (QStringList { "ActCalcSingle", "ActCalcSingleVdt" }));
+}
+
+TEST_F(MainWindow, PageChangeFollowsTheActivePage)
+{
+    main_->PageControl()->SetActivePageIndex(1);
+    EXPECT_FALSE(main_->DataPageActive());
+    EXPECT_FALSE(main_->ActCalcSingle->isEnabled());
+    main_->PageControl()->SetActivePageIndex(0);
+    EXPECT_TRUE(main_->DataPageActive());
+    EXPECT_TRUE(main_->DataActions.ActSourceCreate->isEnabled());
+    EXPECT_FALSE(main_->DataActions.ActSourceEdit->isEnabled());
+}
+
+TEST_F(MainWindow, DataPageHoldsOneReplaceableWidget)
+{
+    auto* grids = new QWidget;
+    main_->SetDataPageWidget(grids);
+    EXPECT_EQ(main_->DataPageWidget(), grids);
+    EXPECT_EQ(grids->parentWidget(), main_->TabSheet2());
+}
+
+TEST_F(MainWindow, CatalogueCommandsOpenTheWindowsForEditing)
+{
+    windows_->FormWiresBase->SelectMode = true;
+    main_->ActWiresGuide->trigger();
+    EXPECT_TRUE(windows_->FormWiresBase->isVisible());
+    EXPECT_FALSE(windows_->FormWiresBase->SelectMode);
+    EXPECT_FALSE(windows_->FormWiresBase->isModal());
+    main_->ActTransVdtGuide->trigger();
+    EXPECT_TRUE(windows_->FormTransVdtBase->isVisible());
+}
+
+TEST_F(MainWindow, HelpOpensTheManualAndAboutShowsTheBox)
+{
+    main_->ActHelp->trigger();
+    ASSERT_EQ(ui.Opened.size(), 1u);
+    EXPECT_EQ(ui.Opened[0], QString::fromStdString((Folder() / "ORTAMIR10.pdf").string()));
+    main_->ActAbout->trigger();
+    EXPECT_EQ(ui.DialogTitles, std::vector<QString> { QStringLiteral("О программе") });
+}
+
+TEST_F(MainWindow, ClosingAsksAndNoKeepsTheWindowAndSavesNothing)
+{
+    windows_->FormWiresBase->List.Delete(0);
+    windows_->FormWiresBase->ChangeCount = 1;
+    const auto before = std::filesystem::file_size(Folder() / "spravp.dat");
+    ui.Answers = { mrNo };
+    EXPECT_FALSE(main_->close());
+    EXPECT_EQ(
+        ui.Texts(), std::vector<QString> { QStringLiteral("Вы уверены, что хотите закрыть программу?") });
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_EQ(std::filesystem::file_size(Folder() / "spravp.dat"), before);
+
+    ui.Answers = { mrYes };
+    EXPECT_TRUE(main_->close());
+    EXPECT_LT(std::filesystem::file_size(Folder() / "spravp.dat"), before);
+    EXPECT_EQ(windows_->FormWiresBase->ChangeCount, 0);
+}
+
+TEST_F(MainWindow, CatalogueThatCannotBeSavedLetsTheUserStay)
+{
+    windows_->FormWiresBase->List.Items(0).Name = "АС:1";
+    windows_->FormWiresBase->ChangeCount = 1;
+    ui.Answers = { mrYes, mrNo };
+    EXPECT_FALSE(main_->close());
+    ASSERT_EQ(ui.Messages.size(), 2u);
+    EXPECT_TRUE(ui.Messages[1].Text.contains(QStringLiteral("Закрыть программу?")));
+    EXPECT_EQ(windows_->FormWiresBase->ChangeCount, 1);
+}
+
+TEST(TopLevelError, NamesTheFaultAndTheContacts)
+{
+    ScopedSettings settings;
+    InitLocalization(QLocale(QLocale::Russian, QLocale::Russia));
+    EXPECT_TRUE(TopLevelErrorText().startsWith(
+        QStringLiteral("Ошибка в работе программы, обратитесь к разработчикам\r\n\r\n")));
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// The wait box, the save prompt, the About box and the message service's guard.
+#include "app/Localization.h"
+#include "app/MessageService.h"
+#include "app/Save_project.h"
+#include "app/UFormAbout.h"
+#include "app/UWaitDlg.h"
+#include "controls/buttons/VcButtons.h"
+#include "controls/labels/VcLabel.h"
+#include "controls/panels/VcPanels.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+void SetLanguage(const ScopedSettings& settings, int language)
+{
+    settings.Open().setValue(QStringLiteral("Param/Language"), language);
+    InitLocalization(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+TEST(WaitBox, ShowsTheTextAndTheLocalCaption)
+{
+    ScopedSettings settings;
+    for (int language : { 1, 0 }) {
+        SetLanguage(settings, language);
+        QMainWindow main;
+        TFormWait wait(&main);
+        ASSERT_EQ(FormWait, &wait);
+        wait.ShowText(QStringLiteral("Расчёт: 0101"));
+        EXPECT_TRUE(wait.isVisible());
+        EXPECT_FALSE(wait.isModal());
+        EXPECT_EQ(wait.Panel()->GetCaption(), QStringLiteral("Расчёт: 0101"));
+        EXPECT_EQ(wait.windowTitle(), language == 1 ? QStringLiteral("Ждите...") : QStringLiteral("Wait..."));
+        EXPECT_EQ(wait.size(), QSize(223, 49));
+        wait.close();
+    }
+    EXPECT_EQ(FormWait, nullptr);
+}
+
+TEST(WaitBox, ScopeClosesTheBoxWhenTheWorkThrows)
+{
+    ScopedSettings settings;
+    SetLanguage(settings, 1);
+    TFormWait wait;
+    try {
+        TWaitScope scope(QStringLiteral("Вывод в AutoCAD"));
+        EXPECT_TRUE(wait.isVisible());
+        throw std::runtime_error("сбой");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(wait.isVisible());
+}
+
+TEST(SavePrompt, AsksInTheCurrentLanguageAndAnswers1Or2)
+{
+    ScopedSettings settings;
+    SetLanguage(settings, 1);
+    TFormSave_Project prompt;
+    prompt.Prepare();
+    EXPECT_EQ(prompt.Label1()->GetCaption(),
+        QStringLiteral("В проекте были сделаны изменения.\r\nСохранить проект?"));
+    EXPECT_EQ(prompt.size(), QSize(303, 86));
+    SetLanguage(settings, 0);
+    prompt.Prepare();
+    EXPECT_EQ(prompt.Label1()->GetCaption(),
+        QStringLiteral("Changes have been done to the project.\r\nSave the project?"));
+
+    prompt.ButOK()->Click();
+    EXPECT_EQ(prompt.result(), 1);
+    prompt.ButCancel()->Click();
+    EXPECT_EQ(prompt.result(), 2);
+    prompt.reject();
+    EXPECT_EQ(prompt.result(), 2);
+}
+
+TEST(AboutBox, ShowsNameSubtitleAndVersionAndClosesOnAClick)
+{
+    ScopedSettings settings;
+    SetLanguage(settings, 1);
+    TFormAbout about;
+    about.show();
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("О программе"));
+    EXPECT_EQ(about.ProductName()->GetCaption(), QStringLiteral("Ortamir10"));
+    EXPECT_EQ(about.Subtitle()->GetCaption(),
+        QStringLiteral("Схемы и расчёты сетей 6, 10 (без и с ВДТ), 20 кВ\nна потери напряжения и токи "
+                       "короткого замыкания"));
+    EXPECT_EQ(ProgramVersionText(), QStringLiteral("4.6"));
+    EXPECT_TRUE(about.Version()->GetCaption().endsWith(QStringLiteral("4.6")));
+    EXPECT_FALSE(about.Developer()->GetCaption().isEmpty());
+    QTest::mouseClick(about.Subtitle(), Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST(MessageService, GuardShowsWhatABodyThrowsAndGoesOn)
+{
+    ScriptedUi ui;
+    EXPECT_FALSE(RunGuarded([] { throw std::runtime_error("Файл не найден"); }));
+    EXPECT_TRUE(RunGuarded([] {}));
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text, QStringLiteral("Файл не найден"));
+    EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtError);
+}
+
+TEST(MessageService, ConfirmationIsAWarningWithYesAndNo)
+{
+    ScriptedUi ui;
+    ui.Answers = { mrYes, mrNo };
+    EXPECT_TRUE(ConfirmWarning(QStringLiteral("Удалить?")));
+    EXPECT_FALSE(ConfirmWarning(QStringLiteral("Удалить?")));
+    ASSERT_EQ(ui.Messages.size(), 2u);
+    EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(ui.Messages[0].Buttons, (TMsgDlgButtons { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo }));
+}
+
+} // namespace
