@@ -262,18 +262,21 @@ private:
                         + "): названия конечных точек линии должны быть разными.",
                     place);
 
+            // A start point that is no section's end is the line head, node 0:
+            // the first section's start, whatever its name (a project file
+            // gives the line "101" and its first section the start "0101").
             const int parent = parcels.IndexOfEnd(p.StartName);
-            const bool atHead
-                = parent < 0 && RemoveBlanks(p.StartName.str()) == RemoveBlanks(line.Name.str());
-            if (parent < 0 && !atHead)
-                Problem("Начальная точка " + Quoted(p.StartName.str())
-                        + " участка не найдена ни среди конечных точек линии, ни в названии линии.",
-                    place);
-            else if (atHead && j != 0)
-                Problem("Участок отходит от головы линии, но стоит в линии не первым: от головы линии может "
+            if (parent < 0 && j != 0) {
+                if (IsHeadName(p.StartName.str(), line, parcels))
+                    Problem(
+                        "Участок отходит от головы линии, но стоит в линии не первым: от головы линии может "
                         "отходить только первый участок.",
-                    place);
-            else if (!atHead && j == 0)
+                        place);
+                else
+                    Problem("Начальная точка " + Quoted(p.StartName.str())
+                            + " участка не найдена среди конечных точек линии.",
+                        place);
+            } else if (parent >= 0 && j == 0)
                 Problem("Первый участок линии должен отходить от её головы " + Quoted(line.Name.str()) + ".",
                     place);
             else if (parent >= 0 && !ringReported && !ReachesHead(parcels, j)) {
@@ -289,6 +292,14 @@ private:
             CheckWire(p.Wire, place);
             CheckLoad(p, place);
         }
+    }
+
+    // The name of the line head: the first section's start, or the line's name
+    // with or without leading zeros.
+    static bool IsHeadName(const std::string& name, const TLine& line, const TParcelList& parcels)
+    {
+        return name == parcels.Items(0).StartName.str()
+            || NormalizeIntText(RemoveBlanks(name)) == NormalizeIntText(RemoveBlanks(line.Name.str()));
     }
 
     // Follows the start points towards the head; false when they go round.

@@ -157,6 +157,17 @@ TEST(EngineInputLocale, VdtRowsKeepTheirPointUnderARussianLocale)
         ExpectGolden(c, MakeGolden(c));
 }
 
+TEST(EngineInput, LineNamesLoseTheirLeadingZerosInAProjectFile)
+{
+    // Read back from a project file the line "0101" is "101", while its first
+    // section still starts at "0101": the same files.
+    auto sources = Network();
+    sources->Items(0).Lines.Items(0).Name = "101";
+    sources->Items(0).ModeWorks.Items(0).From = "101";
+    Catalogues catalogues;
+    ExpectGolden(kGolden[0], model::MakeModeInput(*sources, 0, 0, false, catalogues.View()));
+}
+
 TEST(EngineInput, VdtModeWithoutVdtsEndsWithTheEmptyLine)
 {
     auto sources = Network();
@@ -326,8 +337,12 @@ const CheckCase kChecks[] = {
     { "EndNameTwice", false, 1, 0, [](auto& s) { Section(s, 1, 1, 3).EndName = "2"; },
         "Конечная точка «2» есть и у участка (1 - 2)" },
     { "StartNotFound", false, 1, 0, [](auto& s) { Section(s, 1, 1, 3).StartName = "9"; },
-        "Начальная точка «9» участка не найдена ни среди конечных точек линии, ни в названии линии.\n "
-        "источник: ПС Южная\n линия: 0202\n участок: (9 - 4)" },
+        "Начальная точка «9» участка не найдена среди конечных точек линии.\n источник: ПС Южная\n линия: "
+        "0202\n "
+        "участок: (9 - 4)" },
+    { "SecondSectionFromTheHeadByTheLineName", false, 1, 0,
+        [](auto& s) { Section(s, 1, 1, 3).StartName = "202"; },
+        "от головы линии может отходить только первый участок." },
     { "SecondSectionFromTheHead", false, 1, 0, [](auto& s) { Section(s, 1, 1, 3).StartName = "0202"; },
         "от головы линии может отходить только первый участок.\n источник: ПС Южная\n линия: 0202\n участок: "
         "(0202 - 4)" },
