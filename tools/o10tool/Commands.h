@@ -25,4 +25,7 @@ void Fail(std::string_view message);
 // o10tool roundtrip IN.o10 OUT.o10
 int Roundtrip(std::span<char*> args);
 
+// o10tool engine-input IN.o10 SOURCE MODE DIR [--vdt]
+int EngineInput(std::span<char*> args);
+
 } // namespace o10tool

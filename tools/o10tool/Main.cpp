@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::array commands {
     Command { "roundtrip", "IN.o10 OUT.o10", "loads a project file and saves it again", Roundtrip },
+    Command { "engine-input", "IN.o10 SOURCE MODE DIR [--vdt]",
+        "writes the engine's files ip, lin, reg for mode MODE of source SOURCE (from 0) into DIR",
+        EngineInput },
 };
 
 void PrintUsage(std::FILE* out)
