@@ -19,8 +19,9 @@ namespace model {
 // What a scheme hit test found. A hit test writes only the fields its kind
 // names; the others keep the values they had.
 struct TSchemeHit {
-    int Kind
-        = 0; // the draw item's Kind (1 line head; 2, 3, 4 section end; 5 mode), 10 a section's connection
+    // The draw item's Kind (1 line head; 2, 3, 4 section end; 5 mode), or
+    // hkParcelLink for a section hit on its connection.
+    int Kind = 0;
     int SourceIndex = 0;
     int LineIndex = 0; // line and section hits
     int ParcelIndex = 0; // section hits
