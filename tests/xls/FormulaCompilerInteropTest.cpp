@@ -1,14 +1,10 @@
 // Formulas compiled by the library, in a small BIFF8 workbook made of the raw
 // records (globals with the link table, one sheet of FORMULA records), read by
 // LibreOffice Calc: it shows the text that was compiled.
-#include "BytesTestSupport.h"
-#include "CompoundFileTestSupport.h"
+#include "RawWorkbookTestSupport.h"
 
-#include "xls/CFile.h"
 #include "xls/XLSBodyBytes.h"
 #include "xls/XLSFormulaParser.h"
-#include "xls/XLSLinkTable.h"
-#include "xls/XLSStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -58,81 +54,6 @@ const std::vector<std::string> Formulas = {
     "SUM(B1:C2,1)",
 };
 
-void PutRecord(std::string& out, unsigned type, const std::string& body)
-{
-    PutWord(out, type);
-    PutWord(out, static_cast<unsigned>(body.size()));
-    out += body;
-}
-
-std::string Bof(unsigned kind)
-{
-    std::string body;
-    PutWord(body, 0x0600);
-    PutWord(body, kind);
-    PutWord(body, 0x0DBB);
-    PutWord(body, 0x07CC);
-    PutDWord(body, 0);
-    PutDWord(body, 6);
-    return body;
-}
-
-std::string WorkbookStream(TXLSLinkTable& links, const std::vector<std::string>& tokens)
-{
-    std::string globals;
-    PutRecord(globals, 0x0809, Bof(0x0005));
-    std::string codePage;
-    PutWord(codePage, 1200);
-    PutRecord(globals, 0x0042, codePage);
-    std::vector<std::size_t> offsets;
-    for (const std::string& name : SheetNames) {
-        std::string body(4, '\0');
-        offsets.push_back(globals.size() + 4);
-        PutWord(body, 0);
-        body += static_cast<char>(name.size());
-        body += '\x01';
-        body += WideToRawBytes(name);
-        PutRecord(globals, 0x0085, body);
-    }
-    for (int i = 0; i < links.DocumentCount(); ++i) {
-        PutRecord(globals, 0x01AE, links.WriteSupBook(i));
-        for (int n = 0; !links.Document(i).IsSelf && n < links.Document(i).NameCount(); ++n)
-            PutRecord(globals, 0x0023, links.WriteExternName(i, n));
-    }
-    PutRecord(globals, 0x0017, links.WriteExternSheet());
-    for (int i = 0; i < links.OwnDocument().NameCount(); ++i)
-        PutRecord(globals, 0x0018, links.WriteName(i));
-    PutRecord(globals, 0x000A, "");
-
-    std::string stream = globals;
-    for (std::size_t sheet = 0; sheet < SheetNames.size(); ++sheet) {
-        SetDWordAt(stream, offsets[sheet], static_cast<std::uint32_t>(stream.size()));
-        PutRecord(stream, 0x0809, Bof(0x0010));
-        std::string dimensions;
-        PutDWord(dimensions, 0);
-        PutDWord(dimensions, sheet == 0 ? static_cast<std::uint32_t>(tokens.size()) : 0u);
-        PutWord(dimensions, 0);
-        PutWord(dimensions, sheet == 0 ? 4 : 0);
-        PutWord(dimensions, 0);
-        PutRecord(stream, 0x0200, dimensions);
-        if (sheet == 0)
-            for (std::size_t row = 0; row < tokens.size(); ++row) {
-                std::string body;
-                PutWord(body, static_cast<unsigned>(row));
-                PutWord(body, 3);
-                PutWord(body, 0);
-                body.append(8, '\0');
-                PutWord(body, 0x0002); // calculate on load
-                PutDWord(body, 0);
-                PutWord(body, static_cast<unsigned>(tokens[row].size()));
-                body += tokens[row];
-                PutRecord(stream, 0x0006, body);
-            }
-        PutRecord(stream, 0x000A, "");
-    }
-    return stream;
-}
-
 TEST(FormulaCompilerInterop, LibreOfficeShowsTheCompiledFormulas)
 {
     TXLSLinkTable links;
@@ -147,19 +68,23 @@ TEST(FormulaCompilerInterop, LibreOfficeShowsTheCompiledFormulas)
     for (const std::string& formula : Formulas)
         tokens.push_back(compiler.Compile(formula));
 
-    const fs::path path = fs::path(testing::TempDir()) / "compiled_formulas.xls";
-    {
-        TCFile file(TCFile::cfCreate, path);
-        const std::string stream = WorkbookStream(links, tokens);
-        file.Root().CreateStream("Workbook").Write(stream.data(), static_cast<std::int32_t>(stream.size()));
-        file.Commit();
+    std::vector<xls_test::TRawRecord> cells;
+    for (std::size_t row = 0; row < tokens.size(); ++row) {
+        std::string body;
+        PutWord(body, static_cast<unsigned>(row));
+        PutWord(body, 3);
+        PutWord(body, 0);
+        body.append(8, '\0');
+        PutWord(body, 0x0002); // calculate on load
+        PutDWord(body, 0);
+        PutWord(body, static_cast<unsigned>(tokens[row].size()));
+        body += tokens[row];
+        cells.push_back({ 0x0006, body });
     }
+    const fs::path path = fs::path(testing::TempDir()) / "compiled_formulas.xls";
+    xls_test::WriteRawWorkbook(path, xls_test::RawWorkbookStream(SheetNames, links, {}, { cells }));
     int status = 0;
-    const std::string output = xlstest::RunCommand(xlstest::Quote(ORTAMIR_PYTHON) + " "
-            + xlstest::Quote(
-                (fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "formula_texts.py").string())
-            + " " + xlstest::Quote(path.string()),
-        status);
+    const std::string output = xls_test::RunOracleScript("formula_texts.py", { path.string() }, status);
     ASSERT_EQ(status, 0) << output;
 
     std::vector<std::string> shown(Formulas.size());
