@@ -81,7 +81,8 @@ TEST(FormulaCompilerInterop, LibreOfficeShowsTheCompiledFormulas)
         body += tokens[row];
         cells.push_back({ 0x0006, body });
     }
-    const fs::path path = fs::path(testing::TempDir()) / "compiled_formulas.xls";
+    const xlstest::TempDir folder;
+    const fs::path path = folder / "compiled_formulas.xls";
     xls_test::WriteRawWorkbook(path, xls_test::RawWorkbookStream(SheetNames, links, {}, { cells }));
     int status = 0;
     const std::string output = xls_test::RunOracleScript("formula_texts.py", { path.string() }, status);
@@ -111,8 +112,6 @@ TEST(FormulaCompilerInterop, LibreOfficeShowsTheCompiledFormulas)
     };
     for (std::size_t i = 0; i < Formulas.size(); ++i)
         EXPECT_EQ(withoutQuotes(shown[i]), withoutQuotes(Formulas[i])) << "row " << i << "\n" << output;
-    if (!HasFailure())
-        fs::remove(path);
 }
 
 } // namespace

@@ -74,7 +74,8 @@ TEST(SheetObjectsInterop, LibreOfficeReadsValidationsCommentsAndPictures)
 
     const std::string group = drawing.WriteDrawingGroup();
     ASSERT_LE(group.size(), 8224u);
-    const fs::path path = fs::path(testing::TempDir()) / "sheet_objects.xls";
+    const xlstest::TempDir folder;
+    const fs::path path = folder / "sheet_objects.xls";
     xls_test::WriteRawWorkbook(
         path, xls_test::RawWorkbookStream({ "Sheet1" }, links, { { 0x00EB, group } }, { sheet }));
     int status = 0;
@@ -87,8 +88,6 @@ TEST(SheetObjectsInterop, LibreOfficeReadsValidationsCommentsAndPictures)
     EXPECT_NE(output.find("VALIDATION\tG5\tWHOLE\tA1"), std::string::npos) << output;
     EXPECT_NE(output.find("NOTE\t4\t2\tПроверить сечение"), std::string::npos) << output;
     EXPECT_NE(output.find("PICTURE\t3\t2"), std::string::npos) << output;
-    if (!HasFailure())
-        fs::remove(path);
 }
 
 } // namespace
