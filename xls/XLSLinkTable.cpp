@@ -577,7 +577,16 @@ bool TXLSLinkTable::Resolve3D(std::string_view text, TXLSReference& ref)
 
 bool TXLSLinkTable::ResolveDefinedName(std::string_view text, TXLSReference& ref) const
 {
-    const std::uint16_t index = FOwn->IndexOfName(UnquoteSheetPart(text));
+    // Names are the same in any letter case, as in every spreadsheet; an exact
+    // match wins.
+    const std::string name = UnquoteSheetPart(text);
+    std::uint16_t index = FOwn->IndexOfName(name);
+    if (index == 0xFFFF) {
+        const std::string upper = UpperCase8(name);
+        for (int i = 0; i < FOwn->NameCount() && index == 0xFFFF; ++i)
+            if (UpperCase8(FOwn->Name(i).Name) == upper)
+                index = static_cast<std::uint16_t>(i);
+    }
     if (index == 0xFFFF)
         return false;
     ref.Kind = TXLSReference::DefinedName;

@@ -1,4 +1,5 @@
 #include "BytesTestSupport.h"
+#include "CompoundFileTestSupport.h"
 
 #include "xls/MSOData.h"
 #include "xls/XLSError.h"
@@ -50,7 +51,8 @@ TEST(DrawingPictures, ThePictureTypeComesFromTheFirstBytes)
 
 TEST(DrawingPictures, PngAndJpegReportTheirTruePixelSizes)
 {
-    const auto path = std::filesystem::path(testing::TempDir()) / "drawing_picture_300x200.png";
+    const xlstest::TempDir folder;
+    const auto path = folder / "picture_300x200.png";
     {
         std::ofstream out(path, std::ios::binary);
         out << Png(300, 200);
@@ -67,7 +69,6 @@ TEST(DrawingPictures, PngAndJpegReportTheirTruePixelSizes)
     EXPECT_EQ(data.BlipCount(), 1);
     EXPECT_EQ(data.Blip(0).Data.Bytes(), Png(300, 200));
     EXPECT_EQ(data.Blip(0).BlipType, BlipPNG);
-    std::filesystem::remove(path);
 
     TEasyStream jpeg(Jpeg());
     data.AddBlip("", &jpeg, index, width, height);

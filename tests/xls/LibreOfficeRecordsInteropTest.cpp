@@ -11,8 +11,8 @@ class LibreOfficeFreshRecords : public xls_test::LibreOfficeRecords {
 protected:
     static void SetUpTestSuite()
     {
-        const fs::path out = fs::path(testing::TempDir()) / "libreoffice_formula_records_fresh.txt";
-        fs::remove(out);
+        Folder = std::make_unique<xlstest::TempDir>();
+        const fs::path out = *Folder / "libreoffice_formula_records.txt";
         const std::string command = xlstest::Quote(ORTAMIR_PYTHON) + " "
             + xlstest::Quote(xlstest::FixturePath("make_formula_records.py").string()) + " "
             + xlstest::Quote(out.string()) + " 2>&1";
@@ -22,8 +22,11 @@ protected:
         FreshPath = out.string();
     }
 
+    static void TearDownTestSuite() { Folder.reset(); }
+
     std::string Path() const override { return FreshPath; }
 
+    static inline std::unique_ptr<xlstest::TempDir> Folder;
     static inline std::string FreshPath;
 };
 
