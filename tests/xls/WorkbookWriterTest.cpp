@@ -49,8 +49,9 @@ TEST(WorkbookWriter, NewWorkbookWritesFixedXFsAndOffsetsCellFormats)
     EXPECT_EQ(CountRecords(records, 0x00E0), 21 + tableXFs);
     EXPECT_GE(CountRecords(records, 0x0031), 4) << "Excel reads at least four fonts";
     for (const BiffRecord& r : records)
-        if (r.Number == 0x0203)
+        if (r.Number == 0x0203) {
             EXPECT_EQ(WordOf(r.Body, 4), 21 + cell.XFIndex());
+        }
 }
 
 TEST(WorkbookWriter, EmptySheetHasNoDimensionsAndEmptyPageBreaks)
@@ -63,8 +64,9 @@ TEST(WorkbookWriter, EmptySheetHasNoDimensionsAndEmptyPageBreaks)
     for (std::uint16_t number : { 0x001B, 0x001A }) {
         ASSERT_EQ(CountRecords(sheet, number), 1);
         for (const BiffRecord& r : sheet)
-            if (r.Number == number)
+            if (r.Number == number) {
                 EXPECT_EQ(r.Body, std::string(2, '\0'));
+            }
     }
 }
 
@@ -271,10 +273,12 @@ TEST(WorkbookWriter, FrozenPanesZoomAndWindowFlags)
                 EXPECT_EQ(WordOf(r.Body, 2), c.Rows);
                 EXPECT_EQ(WordOf(r.Body, 8), c.ActivePane);
             }
-            if (r.Number == 0x023E)
+            if (r.Number == 0x023E) {
                 EXPECT_EQ(WordOf(r.Body, 0) & 0x0108, 0x0108);
-            if (r.Number == 0x00A0)
+            }
+            if (r.Number == 0x00A0) {
                 EXPECT_EQ(WordOf(r.Body, 0), 400);
+            }
         }
         EXPECT_EQ(CountRecords(records, 0x0041), 1);
     }
