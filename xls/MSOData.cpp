@@ -741,7 +741,9 @@ std::vector<TMSORecord> TMSOData::WriteSheetDrawing(int sheetIndex) const
         PutWord(body, static_cast<unsigned>(author.size() / 2));
         PutByte(body, 1);
         body += author;
-        PutWord(body, 0);
+        // One unused byte ends the record; readers that check the record's
+        // length (xlrd) refuse a second one.
+        PutByte(body, 0);
         records.push_back({ RecordNote, body });
     }
     return records;

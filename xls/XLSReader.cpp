@@ -202,13 +202,19 @@ void TXLSReader::ReadCompoundFile(TCFile& file)
     if (stream == nullptr)
         throw EXLSError::CreateFmt(2, "Workbook");
     FWorkbook.SetLoadState(1);
+    FWorkbook.LinkTable().ResetOwnDocument();
+    FPtgParser = std::make_unique<TPtgParser>(FWorkbook.LinkTable(), FWorkbook.ListSeparator());
     FStream = std::make_unique<TBIFFStream>(*stream);
     FStream->Reset();
     while (Next())
         Dispatch();
     FStream.reset();
     // Post-processing.
+    ApplyNames();
+    DecodeFormulas();
     FWorkbook.XFs().ResolveDefault();
+    if (FFile.ReadOptions.ReadDrawings)
+        PlaceDrawings();
     FWorkbook.SetLoadState(2);
 }
 
@@ -405,6 +411,45 @@ void TXLSReader::Dispatch()
     case 0x01B8:
         ReadHLink();
         break;
+    case 0x0018:
+        FWorkbook.LinkTable().ReadName(BodyText());
+        break;
+    case 0x0017:
+        FWorkbook.LinkTable().ReadExternSheet(BodyText());
+        break;
+    case 0x0023:
+        FWorkbook.LinkTable().ReadExternName(BodyText());
+        break;
+    case 0x01AE:
+        FWorkbook.LinkTable().ReadSupBook(BodyText());
+        break;
+    case 0x04BC: // SHRFMLA
+        if (options.ReadFormulas && CurrentSheet())
+            FPtgParser->SharedFormulas().Add(static_cast<std::uint16_t>(FSheetIndex), BodyText());
+        break;
+    case 0x01BE:
+        ReadValidation();
+        break;
+    case 0x00EB:
+        if (options.ReadDrawings)
+            ReadDrawingGroup();
+        break;
+    case 0x00EC:
+        if (options.ReadDrawings && CurrentSheet())
+            FMsoData.ReadDrawing(BodyText(), FSheetIndex);
+        break;
+    case 0x005D:
+        if (options.ReadDrawings && CurrentSheet())
+            FMsoData.ReadObj(BodyText());
+        break;
+    case 0x01B6:
+        if (options.ReadDrawings && CurrentSheet())
+            ReadTextObject();
+        break;
+    case 0x001C:
+        if (options.ReadDrawings && CurrentSheet())
+            FMsoData.ReadNote(BodyText(), FSheetIndex);
+        break;
     case 0x0200: // DIMENSIONS: room for the cells to come
         if (TSheet* sheet = CurrentSheet(); sheet && FRec.Body.size() >= 12) {
             TFields in(FRec.Body, FRec.Number);
@@ -504,6 +549,7 @@ void TXLSReader::ReadBoundSheet()
     if (FWorkbook.Sheets().Count() >= MaxSheets)
         throw EXLSError::CreateExtra(6, "The workbook has more sheets than a workbook holds.");
     TSheet& sheet = FWorkbook.Sheets().Add(name);
+    FWorkbook.LinkTable().OwnDocument().AddSheetName(name);
     if (options & 3)
         sheet.Visible = false;
 }
@@ -802,6 +848,12 @@ void TXLSReader::ReadFormula()
         }
     }
     ApplyFormat(*cell, xf);
+    if (FFile.ReadOptions.ReadFormulas) {
+        const std::uint16_t options = in.Word();
+        in.Skip(4);
+        const std::size_t length = in.Word();
+        FFormulas.push_back({ FSheetIndex, row, column, options, std::string(in.Bytes(length)) });
+    }
 }
 
 void TXLSReader::ReadString()
@@ -1016,6 +1068,186 @@ void TXLSReader::ReadHLink()
             cell.SetHyperlinkKind(link.Kind);
             cell.SetXFIndex(xf);
         }
+}
+
+// ---------------------------------------------------------------------------
+// Validations, drawings, names and formulas
+
+void TXLSReader::ReadValidation()
+{
+    TSheet* sheet = CurrentSheet();
+    if (sheet == nullptr)
+        return;
+    auto validation = std::make_unique<TCellValidation>();
+    validation->ReadBody(
+        BodyText(), *FPtgParser, FFile.ReadOptions.StrictFormulas, static_cast<std::uint16_t>(FSheetIndex));
+    sheet->Validations().Add(std::move(validation));
+}
+
+void TXLSReader::ReadDrawingGroup()
+{
+    // The record and every CONTINUE or MSODRAWINGGROUP after it are one stream.
+    std::string content(BodyText());
+    for (;;) {
+        if (!Next())
+            break;
+        if (FRec.Number != 0x003C && FRec.Number != 0x00EB) {
+            FHeld = true;
+            break;
+        }
+        content += BodyText();
+    }
+    FMsoData.ReadDrawingGroup(content);
+}
+
+void TXLSReader::ReadTextObject()
+{
+    // The text comes in the CONTINUE records that follow, each with its flags
+    // byte, as long as the TXO announces; the formatting runs after it, as many
+    // bytes as announced. A record that is not a CONTINUE ends both early.
+    FMsoData.ReadTxoContinue(BodyText(), 0);
+    std::size_t textLeft = 0;
+    std::size_t runsLeft = 0;
+    if (FRec.Body.size() >= 14) {
+        TFields in(FRec.Body, FRec.Number, 10);
+        textLeft = in.Word();
+        runsLeft = in.Word();
+    }
+    while (textLeft > 0) {
+        if (!FetchContinue())
+            return;
+        FMsoData.ReadTxoContinue(BodyText(), 1);
+        if (FRec.Body.empty())
+            continue;
+        const std::size_t width = (FRec.Body[0] & 1) ? 2 : 1;
+        textLeft -= std::min(textLeft, (FRec.Body.size() - 1) / width);
+    }
+    while (runsLeft > 0) {
+        if (!FetchContinue())
+            return;
+        FMsoData.ReadTxoContinue(BodyText(), 2);
+        runsLeft -= std::min(runsLeft, FRec.Body.size());
+        if (FRec.Body.empty())
+            break;
+    }
+}
+
+void TXLSReader::ApplyNames()
+{
+    const TXLSLinkDocument& own = FWorkbook.LinkTable().OwnDocument();
+    for (int i = 0; i < own.NameCount(); ++i) {
+        const TXLSLinkName& name = own.Name(i);
+        if (name.SheetIndex >= FWorkbook.Sheets().Count() || name.Areas.IsEmpty())
+            continue;
+        TSheet& sheet = FWorkbook.Sheets().GetItem(name.SheetIndex);
+        switch (name.BuiltIn) {
+        case BuiltInPrintArea:
+            sheet.PageSetup().PrintArea().Clear();
+            sheet.PageSetup().PrintArea().AddAll(name.Areas);
+            break;
+        case BuiltInPrintTitles:
+            // Title rows span every column, title columns every row.
+            for (int r = 0; r < name.Areas.Count(); ++r) {
+                const TRangeRect& rect = name.Areas.Get(r);
+                if (rect.FirstColumn == 0 && rect.LastColumn == 255) {
+                    sheet.PageSetup().RepeatRowsFirst = rect.FirstRow;
+                    sheet.PageSetup().RepeatRowsLast = rect.LastRow;
+                } else {
+                    sheet.PageSetup().RepeatColumnsFirst = rect.FirstColumn;
+                    sheet.PageSetup().RepeatColumnsLast = rect.LastColumn;
+                }
+            }
+            break;
+        case 0: {
+            TRange& range = sheet.Ranges().Add();
+            range.AddAll(name.Areas);
+            range.SetName(name.Name);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void TXLSReader::DecodeFormulas()
+{
+    const bool strict = FFile.ReadOptions.StrictFormulas;
+    for (const TStoredFormula& formula : FFormulas) {
+        if (formula.Sheet >= FWorkbook.Sheets().Count())
+            continue;
+        TCell* cell = FWorkbook.Sheets().GetItem(formula.Sheet).Cells().Find(formula.Row, formula.Column);
+        if (cell == nullptr)
+            continue;
+        bool decoded = false;
+        try {
+            decoded = FPtgParser->Decode(static_cast<std::uint16_t>(formula.Sheet), formula.Row, formula.Column,
+                          formula.Tokens, formula.Options)
+                    == 0
+                && !FPtgParser->Text().empty();
+        } catch (const EXLSError&) {
+            if (strict)
+                throw;
+        }
+        if (decoded)
+            cell->SetFormula(FPtgParser->Text());
+        else if (strict)
+            throw EXLSError(13);
+    }
+    FFormulas.clear();
+}
+
+void TXLSReader::PlaceDrawings()
+{
+    FMsoData.DropUnusable();
+    const auto columnPixels = [](TSheet& sheet, int column) {
+        const TColumn* item = sheet.Columns().Peek(column);
+        return item ? item->GetSizePixels() : DefaultColumnWidthPixels;
+    };
+    const auto rowPixels = [](TSheet& sheet, int row) {
+        const TRow* item = sheet.Rows().Peek(row);
+        return item ? item->GetSizePixels() : DefaultRowHeightPixels;
+    };
+    for (int i = 0; i < FMsoData.ShapeCount(); ++i) {
+        const TMSOShape& shape = FMsoData.Shape(i);
+        if (shape.SheetIndex < 0 || shape.SheetIndex >= FWorkbook.Sheets().Count()) {
+            if (shape.Kind() == TMSOShape::Comment)
+                throw EXLSError(15);
+            continue;
+        }
+        TSheet& sheet = FWorkbook.Sheets().GetItem(shape.SheetIndex);
+        const TMSOAnchor& a = shape.Anchor;
+        if (!IsValidColumn(a.Col1) || !IsValidColumn(a.Col2) || !IsValidRow(a.Row1) || !IsValidRow(a.Row2)
+            || a.Col2 < a.Col1 || a.Row2 < a.Row1)
+            throw EXLSError(15);
+        const int left = DxToPixels(a.Dx1, columnPixels(sheet, a.Col1));
+        const int top = DyToPixels(a.Dy1, rowPixels(sheet, a.Row1));
+        int width = DxToPixels(a.Dx2, columnPixels(sheet, a.Col2)) - left;
+        for (int c = a.Col1; c < a.Col2; ++c)
+            width += columnPixels(sheet, c);
+        int height = DyToPixels(a.Dy2, rowPixels(sheet, a.Row2)) - top;
+        for (int r = a.Row1; r < a.Row2; ++r)
+            height += rowPixels(sheet, r);
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+        if (shape.Kind() == TMSOShape::Image) {
+            const auto& image = static_cast<const TMSOShapeImage&>(shape);
+            if (image.BlipIndex < 1 || image.BlipIndex > FMsoData.BlipCount())
+                continue;
+            const TMSOBLIP& blip = FMsoData.Blip(image.BlipIndex - 1);
+            sheet.Images().Add(blip.Data, blip.Data.Size(), a.Col1, a.Row1, left, top, width, height);
+        } else if (shape.Kind() == TMSOShape::Comment) {
+            const auto& note = static_cast<const TMSOShapeComment&>(shape);
+            if (!IsValidRow(note.Row) || !IsValidColumn(note.Column))
+                throw EXLSError(15);
+            TCellComment& comment = sheet.Comments().GetComment(note.Row, note.Column);
+            comment.SetAuthor(note.Author);
+            comment.SetText(note.Text);
+            comment.SetFormatting(note.Formatting);
+            comment.SetWidth(width);
+            comment.SetHeight(height);
+        }
+    }
 }
 
 } // namespace xls

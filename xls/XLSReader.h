@@ -5,10 +5,13 @@
 // its table or a cell outside the sheet raises EXLSError, never more.
 
 #include "xls/BIFFStream.h"
+#include "xls/MSOData.h"
+#include "xls/XLSPtgParser.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +44,10 @@ private:
     bool Next();
     void Dispatch();
     bool FetchContinue();
+    std::string_view BodyText() const
+    {
+        return { reinterpret_cast<const char*>(FRec.Body.data()), FRec.Body.size() };
+    }
 
     TSheet* CurrentSheet();
     // The cell of the current sheet; nullptr outside a worksheet substream.
@@ -78,6 +85,22 @@ private:
     void ReadHLink();
 
     void SetNumber(TCell& cell, double value, int xf);
+    void ReadValidation();
+    void ReadDrawingGroup();
+    void ReadTextObject();
+    void ApplyNames();
+    void DecodeFormulas();
+    void PlaceDrawings();
+
+    // A FORMULA record's tokens, decoded once the whole file (names, shared
+    // formulas) is read.
+    struct TStoredFormula {
+        int Sheet = 0;
+        int Row = 0;
+        int Column = 0;
+        std::uint16_t Options = 0;
+        std::string Tokens;
+    };
 
     TXLSFile& FFile;
     TWorkbook& FWorkbook;
@@ -100,6 +123,9 @@ private:
     bool FLastIsDate = false;
     // The shared strings, UTF-8.
     std::vector<std::string> FSST;
+    std::vector<TStoredFormula> FFormulas;
+    std::unique_ptr<TPtgParser> FPtgParser;
+    TMSOData FMsoData;
 };
 
 } // namespace xls

@@ -80,6 +80,14 @@ enum : std::uint16_t {
     RecPane = 0x0041,
     RecMergeCells = 0x00E5,
     RecHLink = 0x01B8,
+    RecFormula = 0x0006,
+    RecSupBook = 0x01AE,
+    RecExternName = 0x0023,
+    RecExternSheet = 0x0017,
+    RecName = 0x0018,
+    RecMsoDrawingGroup = 0x00EB,
+    RecDVal = 0x01B2,
+    RecDV = 0x01BE,
 };
 
 constexpr int FixedXFCount = 21;
@@ -268,6 +276,7 @@ std::vector<std::uint8_t> TXLSWriter::BuildStream(bool withFilePass)
     Progress(0);
     if (FWorkbook.Sheets().Count() == 0)
         throw EXLSError(12);
+    PrepareNames();
     BuildSharedStrings();
     std::size_t estimate = 1 << 16;
     for (const auto& cells : FSheetCells)
@@ -276,6 +285,7 @@ std::vector<std::uint8_t> TXLSWriter::BuildStream(bool withFilePass)
         estimate += s.size() + 1;
     FOut.reserve(estimate);
     Progress(0.05);
+    BuildDrawings();
     Progress(0.06);
     WriteGlobals(withFilePass);
     Progress(0.1);
@@ -289,6 +299,9 @@ std::vector<std::uint8_t> TXLSWriter::BuildStream(bool withFilePass)
     FSST.clear();
     FCellStrings.clear();
     FSheetCells.clear();
+    FFormulaTokens.clear();
+    FValidationBodies.clear();
+    FMsoData.reset();
     Progress(1.0);
     return std::move(FOut);
 }
@@ -317,7 +330,7 @@ void TXLSWriter::BuildSharedStrings()
         std::vector<std::uint32_t> strings(order.size(), 0);
         for (std::size_t i = 0; i < order.size(); ++i) {
             const TCell& cell = *order[i];
-            if (!cell.GetValue().IsText())
+            if (!cell.GetValue().IsText() || FFormulaTokens.count(&cell))
                 continue;
             const std::string& text = cell.GetValue().AsText();
             const std::string chars = ToBiffString(text);
@@ -487,6 +500,8 @@ void TXLSWriter::WriteGlobals(bool withFilePass)
     Word(1);
     Word(1);
     End(h);
+    WriteLinkTable();
+    WriteDrawingGroup();
     h = Begin(RecRecalcId);
     Word(RecRecalcId);
     Word(0);
@@ -687,9 +702,13 @@ void TXLSWriter::WriteSheet(int index)
             Progress(FProgress);
     }
 
+    if (FMsoData)
+        for (const TMSORecord& record : FMsoData->WriteSheetDrawing(index))
+            Record(record.Type, record.Body);
     WriteWindow(sheet);
     WriteMergedCells(sheet);
     WriteHyperlinks(sheet);
+    WriteValidations(index);
     Record(RecEOF, {});
 }
 
@@ -758,6 +777,54 @@ void TXLSWriter::WriteCell(const TCell& cell, std::uint32_t stringIndex)
         return h;
     };
     std::size_t h;
+    if (!cell.Extras().empty()) {
+        const auto formula = FFormulaTokens.find(&cell);
+        if (formula != FFormulaTokens.end()) {
+            const std::string& tokens = formula->second;
+            h = address(RecFormula);
+            bool stringResult = false;
+            switch (value.VarType()) {
+            case TVarType::Date:
+                Double(DateTimeToSerial(value.AsDateTime()));
+                break;
+            case TVarType::Boolean:
+                Bytes(std::string_view("\x01\x00", 2));
+                Byte(value.AsBoolean() ? 1 : 0);
+                Bytes(std::string_view("\x00\x00\x00\xFF\xFF", 5));
+                break;
+            case TVarType::Error:
+                Bytes(std::string_view("\x02\x00", 2));
+                Byte(static_cast<std::uint8_t>(value.AsErrorCode()));
+                Bytes(std::string_view("\x00\x00\x00\xFF\xFF", 5));
+                break;
+            case TVarType::String:
+                if (!value.AsText().empty()) {
+                    stringResult = true;
+                    Bytes(std::string_view("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8));
+                    break;
+                }
+                [[fallthrough]];
+            case TVarType::Empty:
+            case TVarType::Null:
+                Bytes(std::string_view("\x03\x00\x00\x00\x00\x00\xFF\xFF", 8));
+                break;
+            default:
+                if (value.IsNumber())
+                    Double(value.AsDouble());
+                else
+                    Bytes(std::string_view("\x00\x00\x00\x00\x00\x00\x00\x00", 8));
+                break;
+            }
+            Word(2); // recalculated on load
+            DWord(0);
+            Word(static_cast<std::uint16_t>(tokens.size()));
+            Bytes(tokens);
+            End(h);
+            if (stringResult)
+                WriteStringRecord(value.AsText());
+            return;
+        }
+    }
     switch (value.VarType()) {
     case TVarType::Empty:
         End(address(RecBlank));
@@ -904,6 +971,204 @@ void TXLSWriter::WriteHyperlinks(TSheet& sheet)
         Bytes(data);
         End(h);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Names, formulas, validations and drawings
+
+void TXLSWriter::PrepareNames()
+{
+    TXLSLinkTable& links = FWorkbook.LinkTable();
+    links.Clear();
+    const int sheetCount = FWorkbook.Sheets().Count();
+    for (int i = 0; i < sheetCount; ++i)
+        links.OwnDocument().AddSheetName(FWorkbook.Sheets().GetItem(i).Name());
+    links.EnsureSheetXtis();
+    // Defined names, sheet by sheet in the order of the sheets' names.
+    std::vector<int> order(static_cast<std::size_t>(sheetCount));
+    for (int i = 0; i < sheetCount; ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return FWorkbook.Sheets().GetItem(a).Name() < FWorkbook.Sheets().GetItem(b).Name();
+    });
+    for (int index : order) {
+        TSheet& sheet = FWorkbook.Sheets().GetItem(index);
+        const auto sheetIndex = static_cast<std::uint16_t>(index);
+        for (int r = 0; r < sheet.Ranges().Count(); ++r) {
+            const TRange& range = sheet.Ranges().Get(r);
+            if (!range.Name().empty() && !range.IsEmpty())
+                links.OwnDocument().AddName(range.Name(), range, sheetIndex, 0);
+        }
+        const TPageSetup& setup = sheet.PageSetup();
+        if (!setup.PrintArea().IsEmpty())
+            links.OwnDocument().AddName({}, setup.PrintArea(), sheetIndex, BuiltInPrintArea);
+        TRangeRects titles;
+        if (setup.RepeatRowsFirst >= 0 && setup.RepeatRowsLast >= 0)
+            titles.Add(setup.RepeatRowsFirst, setup.RepeatRowsLast, 0, 255);
+        if (setup.RepeatColumnsFirst >= 0 && setup.RepeatColumnsLast >= 0)
+            titles.Add(0, 65535, setup.RepeatColumnsFirst, setup.RepeatColumnsLast);
+        if (!titles.IsEmpty())
+            links.OwnDocument().AddName({}, titles, sheetIndex, BuiltInPrintTitles);
+    }
+    // Every formula once, before anything is written.
+    FFormulaParser = std::make_unique<TXLSFormulaParser>(links, FWorkbook.ListSeparator());
+    FFormulaTokens.clear();
+    FValidationBodies.assign(static_cast<std::size_t>(sheetCount), {});
+    for (int s = 0; s < sheetCount; ++s) {
+        TSheet& sheet = FWorkbook.Sheets().GetItem(s);
+        const TCells& cells = sheet.Cells();
+        for (int i = 0; i < cells.Count(); ++i) {
+            const TCell& cell = cells.ItemAt(i);
+            if (cell.Extras().empty())
+                continue;
+            const std::string formula = cell.GetFormula();
+            if (!formula.empty())
+                FFormulaTokens.emplace(&cell, FFormulaParser->Compile(formula));
+        }
+        for (int v = 0; v < sheet.Validations().Count(); ++v)
+            FValidationBodies[static_cast<std::size_t>(s)].push_back(
+                sheet.Validations().Items(v).WriteBody(*FFormulaParser));
+    }
+}
+
+void TXLSWriter::WriteLinkTable()
+{
+    TXLSLinkTable& links = FWorkbook.LinkTable();
+    for (int d = 0; d < links.DocumentCount(); ++d) {
+        Record(RecSupBook, links.WriteSupBook(d));
+        const TXLSLinkDocument& document = links.Document(d);
+        if (d != links.OwnDocumentIndex())
+            for (int n = 0; n < document.NameCount(); ++n)
+                Record(RecExternName, links.WriteExternName(d, n));
+    }
+    Record(RecExternSheet, links.WriteExternSheet());
+    for (int n = 0; n < links.OwnDocument().NameCount(); ++n)
+        Record(RecName, links.WriteName(n));
+}
+
+void TXLSWriter::WriteValidations(int sheetIndex)
+{
+    const auto& bodies = FValidationBodies[static_cast<std::size_t>(sheetIndex)];
+    if (bodies.empty())
+        return;
+    const std::size_t h = Begin(RecDVal);
+    Word(4);
+    DWord(0);
+    DWord(0);
+    DWord(0xFFFFFFFF);
+    DWord(static_cast<std::uint32_t>(bodies.size()));
+    End(h);
+    for (const std::string& body : bodies)
+        Record(RecDV, body);
+}
+
+namespace {
+
+int ColumnPixels(TSheet& sheet, int column)
+{
+    const TColumn* item = sheet.Columns().Peek(column);
+    return item ? item->GetSizePixels() : DefaultColumnWidthPixels;
+}
+
+int RowPixels(TSheet& sheet, int row)
+{
+    const TRow* item = sheet.Rows().Peek(row);
+    return item ? item->GetSizePixels() : DefaultRowHeightPixels;
+}
+
+// From a column (row), over `pixels`: the column (row) the walk ends in and the
+// offset there in 1/1024 of its width (1/256 of its height). A walk past the
+// sheet's last column (row) stops there, at its far edge.
+void Walk(TSheet& sheet, bool columns, int start, int pixels, int& cell, int& offset)
+{
+    const int last = columns ? 255 : 65535;
+    const int unit = columns ? 1024 : 256;
+    cell = std::clamp(start, 0, last);
+    int left = std::max(pixels, 0);
+    for (;;) {
+        const int size = columns ? ColumnPixels(sheet, cell) : RowPixels(sheet, cell);
+        if (left < size || (size == 0 && left == 0)) {
+            offset = size > 0 ? std::min(left * unit / size, unit - 1) : 0;
+            return;
+        }
+        if (cell == last) {
+            offset = unit - 1;
+            return;
+        }
+        left -= size;
+        ++cell;
+    }
+}
+
+} // namespace
+
+void TXLSWriter::BuildDrawings()
+{
+    FMsoData.reset();
+    bool any = false;
+    for (int s = 0; s < FWorkbook.Sheets().Count(); ++s) {
+        TSheet& sheet = FWorkbook.Sheets().GetItem(s);
+        any = any || sheet.Images().Count() > 0 || sheet.Comments().Count() > 0;
+    }
+    if (!any)
+        return;
+    FMsoData = std::make_unique<TMSOData>();
+    for (int s = 0; s < FWorkbook.Sheets().Count(); ++s) {
+        TSheet& sheet = FWorkbook.Sheets().GetItem(s);
+        for (int i = 0; i < sheet.Images().Count(); ++i) {
+            TXLSImage& image = sheet.Images().Get(i);
+            int blip = 0;
+            int width = 0;
+            int height = 0;
+            FMsoData->AddBlip({}, &image.Data, blip, width, height);
+            TMSOAnchor anchor;
+            Walk(sheet, true, image.Column, image.OffsetX, anchor.Col1, anchor.Dx1);
+            Walk(sheet, false, image.Row, image.OffsetY, anchor.Row1, anchor.Dy1);
+            if (image.LastColumn == -1 && image.LastRow == -1) {
+                Walk(sheet, true, image.Column, image.OffsetX + (image.Width > 0 ? image.Width : width),
+                    anchor.Col2, anchor.Dx2);
+                Walk(sheet, false, image.Row, image.OffsetY + (image.Height > 0 ? image.Height : height),
+                    anchor.Row2, anchor.Dy2);
+            } else {
+                anchor.Col2 = std::min(image.LastColumn + 1, 255);
+                anchor.Row2 = std::min(image.LastRow + 1, 65535);
+            }
+            FMsoData->AddImageShape(s, blip, anchor);
+        }
+        for (int i = 0; i < sheet.Comments().Count(); ++i) {
+            const TCellComment& comment = sheet.Comments().Items(i);
+            const int r = comment.Row();
+            const int c = comment.Column();
+            const int row = r + 10 > 65536 ? r - 10 : std::max(r - 1, 0);
+            const int column = c + 6 > 256 ? c - 6 : c + 1;
+            TMSOAnchor anchor;
+            Walk(sheet, true, column, 15, anchor.Col1, anchor.Dx1);
+            Walk(sheet, false, row, 10, anchor.Row1, anchor.Dy1);
+            Walk(sheet, true, column, comment.Width() + 15, anchor.Col2, anchor.Dx2);
+            Walk(sheet, false, row, comment.Height() + 10, anchor.Row2, anchor.Dy2);
+            std::string runs = comment.Formatting();
+            if (!runs.empty()) {
+                // The runs end with one at the text's end: font 0.
+                const std::size_t length = Utf16Length(comment.Text());
+                std::string closing(8, '\0');
+                closing[0] = static_cast<char>(length & 0xFF);
+                closing[1] = static_cast<char>(length >> 8);
+                if (runs.size() < 8 || runs.compare(runs.size() - 8, 8, closing) != 0)
+                    runs += closing;
+            }
+            FMsoData->AddCommentShape(s, r, c, anchor, comment.Text(), comment.Author(), runs);
+        }
+    }
+    FMsoData->BuildShapeMap();
+}
+
+void TXLSWriter::WriteDrawingGroup()
+{
+    if (!FMsoData)
+        return;
+    const std::string group = FMsoData->WriteDrawingGroup();
+    for (std::size_t at = 0; at < group.size(); at += MaxRecordBody)
+        Record(at == 0 ? RecMsoDrawingGroup : RecContinue, std::string_view(group).substr(at, MaxRecordBody));
 }
 
 } // namespace xls

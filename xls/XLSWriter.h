@@ -7,9 +7,13 @@
 // succeeded, so a failed save leaves the old file as it was.
 
 #include "xls/Encryption.h"
+#include "xls/MSOData.h"
+#include "xls/XLSFormulaParser.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +62,11 @@ private:
     void Record(std::uint16_t number, std::string_view body);
     void WordRecord(std::uint16_t number, std::uint16_t value);
 
+    void PrepareNames();
+    void BuildDrawings();
+    void WriteLinkTable();
+    void WriteDrawingGroup();
+    void WriteValidations(int sheetIndex);
     void BuildSharedStrings();
     void WriteGlobals(bool withFilePass);
     void WriteFonts();
@@ -87,6 +96,12 @@ private:
     std::vector<std::string> FSST;
     std::vector<std::vector<std::uint32_t>> FCellStrings;
     std::vector<std::vector<const TCell*>> FSheetCells;
+    // Compiled once before anything is written, so that the link table holds
+    // every sheet and name the formulas use.
+    std::unique_ptr<TXLSFormulaParser> FFormulaParser;
+    std::unordered_map<const TCell*, std::string> FFormulaTokens;
+    std::vector<std::vector<std::string>> FValidationBodies;
+    std::unique_ptr<TMSOData> FMsoData;
     double FProgress = 0;
     double FProgressStep = 0;
 };

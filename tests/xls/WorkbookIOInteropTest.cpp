@@ -6,6 +6,8 @@
 
 #include "xls/XLSFile.h"
 
+#include <set>
+
 using namespace xls;
 using namespace xlstest;
 
@@ -51,13 +53,24 @@ std::vector<std::string> CellLines(const std::string& dump, const std::function<
     std::vector<std::string> lines;
     for (const std::string& line : SplitLines(dump)) {
         if (line.rfind("FMT", 0) == 0 || line.rfind("MERGE", 0) == 0 || line.rfind("COLW", 0) == 0
-            || line.rfind("ROWH", 0) == 0 || line.rfind("NOTE", 0) == 0)
+            || line.rfind("ROWH", 0) == 0 || line.rfind("NOTE", 0) == 0 || line.rfind("VALID", 0) == 0
+            || line.rfind("SHAPES", 0) == 0 || line.rfind("NAME", 0) == 0)
             continue;
         if (drop && drop(line))
             continue;
         lines.push_back(line);
     }
     return lines;
+}
+
+std::vector<std::string> CellLines(
+    const std::vector<std::string>& lines, const std::function<bool(const std::string&)>& drop)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+        if (!drop(line))
+            kept.push_back(line);
+    return kept;
 }
 
 bool Contains(const std::string& text, const std::string& part)
@@ -70,6 +83,57 @@ bool Contains(const std::string& text, const std::string& part)
 bool IsFormulaLine(const std::string& line)
 {
     return Contains(line, "\tf\t");
+}
+
+// "row<TAB>column<TAB>" of a cell line.
+std::string Position(const std::string& line)
+{
+    const std::size_t first = line.find('\t');
+    const std::size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+    return second == std::string::npos ? line : line.substr(0, second + 1);
+}
+
+// The lines of cells that are no formula in `ours` (sheet by sheet), so that
+// a reader that sees formula cells only as values compares with ours.
+std::vector<std::string> WithoutFormulaCells(const std::vector<std::string>& lines, const std::vector<std::string>& ours)
+{
+    std::set<std::string> formulas;
+    std::string sheet;
+    for (const std::string& line : ours) {
+        if (line.rfind("SHEET", 0) == 0)
+            sheet = line;
+        else if (IsFormulaLine(line))
+            formulas.insert(sheet + "|" + Position(line));
+    }
+    std::vector<std::string> kept;
+    sheet.clear();
+    for (const std::string& line : lines) {
+        if (line.rfind("SHEET", 0) == 0)
+            sheet = line;
+        else if (formulas.count(sheet + "|" + Position(line)))
+            continue;
+        kept.push_back(line);
+    }
+    return kept;
+}
+
+std::vector<std::string> FormulaLines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+        if (line.rfind("SHEET", 0) == 0 || IsFormulaLine(line))
+            kept.push_back(line);
+    return kept;
+}
+
+// Everything LibreOffice shows but the heights of rows it sizes itself.
+std::vector<std::string> OfficeView(const std::string& dump)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : SplitLines(dump))
+        if (line.rfind("ROWH", 0) != 0)
+            kept.push_back(line);
+    return kept;
 }
 
 std::string Cyrillic(int count)
@@ -103,6 +167,28 @@ void MakeWorkbook(TXLSFile& file)
     merged.Add(6, 7, 0, 2);
     merged.Merge();
     cells.GetItem(6, 0).SetValue(TVariant("Объединено"));
+    // Formulas with their last results: a number, a text, a reference to
+    // another sheet and a defined name.
+    cells.GetItem(9, 0).SetValue(TVariant(25.0));
+    cells.GetItem(9, 0).SetFormula("B2*2+A2*3-10.5+SUM(A2:B2)-SUM(A2:B2)");
+    cells.GetItem(9, 1).SetValue(TVariant("abcd"));
+    cells.GetItem(9, 1).SetFormula("\"ab\"&\"cd\"");
+    cells.GetItem(9, 2).SetValue(TVariant(0.5));
+    cells.GetItem(9, 2).SetFormula("Strings!B3*2");
+    cells.GetItem(9, 3).SetValue(TVariant(5.5));
+    cells.GetItem(9, 3).SetFormula("SUM(Values)");
+    TRange& values = first.Ranges().Add();
+    values.Add(1, 1, 0, 1);
+    values.SetName("Values");
+    TCellComment& comment = first.Comments().GetComment(1, 0);
+    comment.SetAuthor("Ortamir");
+    comment.SetText("Примечание к узлу");
+    TCellValidation& rule = first.Validations().Add();
+    rule.ValidationType = TCellValidation::WholeNumber;
+    rule.Operator = 1;
+    rule.Formula1 = "1";
+    rule.Formula2 = "10";
+    rule.Areas.Add(1, 5, 3, 3);
     first.Columns().GetItem(0).SetWidth(25);
     first.Rows().GetItem(1).SetHeight(30);
     TSheet& second = book.Sheets().Add("Strings");
@@ -124,7 +210,13 @@ TEST(WorkbookIOInterop, OursReadByXlrdAndLibreOffice)
     file.SaveAs(dir / "ours.xls");
     const std::string ours = XlsTool({ "dump", (dir / "ours.xls").string() });
     ASSERT_TRUE(Contains(ours, "SHEET\t0\tРасчёт"));
-    EXPECT_EQ(CellLines(XlsOracle({ "dump", (dir / "ours.xls").string() })), CellLines(ours));
+    EXPECT_TRUE(Contains(ours, "9\t3\tf\t=SUM(Values)")) << ours;
+    const auto ourLines = CellLines(ours);
+    const auto xlrdLines = CellLines(XlsOracle({ "dump", (dir / "ours.xls").string() }));
+    EXPECT_EQ(WithoutFormulaCells(xlrdLines, ourLines), WithoutFormulaCells(ourLines, ourLines));
+    // The formulas' results as xlrd reads them.
+    for (const char* result : { "9\t0\tn\t25", "9\t1\ts\tabcd", "9\t2\tn\t0.5", "9\t3\tn\t5.5" })
+        EXPECT_NE(std::find(xlrdLines.begin(), xlrdLines.end(), result), xlrdLines.end()) << result;
 
     const std::string formats = XlsOracle({ "formats", (dir / "ours.xls").string() });
     EXPECT_TRUE(Contains(formats, "CELL Расчёт 0 0 fmt=General font=Arial size=10 bold=1")) << formats;
@@ -134,7 +226,14 @@ TEST(WorkbookIOInterop, OursReadByXlrdAndLibreOffice)
     EXPECT_TRUE(Contains(formats, "COLW Расчёт 0 6583")) << formats;
 
     const std::string office = XlsOracle({ "lo-dump", (dir / "ours.xls").string() });
-    EXPECT_EQ(CellLines(office), CellLines(ours));
+    EXPECT_EQ(CellLines(office, IsFormulaLine), CellLines(ours, IsFormulaLine));
+    EXPECT_EQ(FormulaLines(CellLines(office)),
+        (std::vector<std::string> { "SHEET\t0\tРасчёт", "9\t0\tf\t=B2*2+A2*3-10.5+SUM(A2:B2)-SUM(A2:B2)",
+            "9\t1\tf\t=\"ab\"&\"cd\"", "9\t2\tf\t=$Strings.B3*2", "9\t3\tf\t=SUM(Values)",
+            "SHEET\t1\tStrings", "SHEET\t2\tEmpty" }));
+    EXPECT_TRUE(Contains(office, "NOTE\t1\t0\tПримечание к узлу")) << office;
+    EXPECT_TRUE(Contains(office, "VALID\t1\t3\tWHOLE\tBETWEEN\t1\t10")) << office;
+    EXPECT_TRUE(Contains(office, "NAME\tValues\t$Расчёт.$A$2:$B$2")) << office;
     EXPECT_TRUE(Contains(office, "FMT\t0\t0\tGeneral\tbold=1")) << office;
     EXPECT_TRUE(Contains(office, "FMT\t3\t0\tM/D/YYYY")) << office;
     EXPECT_TRUE(Contains(office, "MERGE\t6\t7\t0\t2")) << office;
@@ -149,10 +248,13 @@ TEST(WorkbookIOInterop, XlwtWorkbookReadAndCopied)
     const auto noEmptyText = [](const std::string& line) { return line.size() >= 3 && line.ends_with("\ts\t"); };
     const auto expected = CellLines(XlsOracle({ "dump", (dir / "xlwt.xls").string() }), noEmptyText);
     ASSERT_GT(expected.size(), 600u);
-    EXPECT_EQ(CellLines(XlsTool({ "dump", (dir / "xlwt.xls").string() }), IsFormulaLine), expected);
+    const std::string ours = XlsTool({ "dump", (dir / "xlwt.xls").string() });
+    EXPECT_EQ(CellLines(ours, IsFormulaLine), expected);
+    EXPECT_TRUE(Contains(ours, "4\t0\tf\t=A2*2\n4\t1\tf\t=SUM(A2:B2)\n")) << ours;
 
     XlsTool({ "copy", (dir / "xlwt.xls").string(), (dir / "copy.xls").string() });
     EXPECT_EQ(CellLines(XlsOracle({ "dump", (dir / "copy.xls").string() }), noEmptyText), expected);
+    EXPECT_EQ(XlsTool({ "dump", (dir / "copy.xls").string() }), ours);
     // Formats, merges, widths and custom heights as xlrd sees them.
     const auto formatLines = [](const std::string& text) {
         std::vector<std::string> lines;
@@ -170,24 +272,30 @@ TEST(WorkbookIOInterop, XlwtWorkbookReadAndCopied)
     }
 }
 
+// Formats, merges, formulas (shared ones too), a name, a comment, a
+// validation and a picture, as LibreOffice writes them.
 TEST(WorkbookIOInterop, LibreOfficeWorkbookReadAndCopied)
 {
     TempDir dir;
     XlsOracle({ "lo-make", (dir / "office.xls").string() });
-    const auto expected = CellLines(XlsOracle({ "dump", (dir / "office.xls").string() }));
-    ASSERT_FALSE(expected.empty());
-    const auto ours = CellLines(XlsTool({ "dump", (dir / "office.xls").string() }), IsFormulaLine);
-    for (const std::string& line : ours)
-        EXPECT_NE(std::find(expected.begin(), expected.end(), line), expected.end()) << line;
+    const std::string ours = XlsTool({ "dump", (dir / "office.xls").string() });
+    const auto ourLines = CellLines(ours);
+    EXPECT_TRUE(Contains(ours, "5\t1\tf\t=A6*2\n")) << ours;
+    EXPECT_TRUE(Contains(ours, "1\t2\tf\t=SUM(A2:A6)\n")) << ours;
+    const auto xlrdLines = CellLines(XlsOracle({ "dump", (dir / "office.xls").string() }));
+    EXPECT_EQ(WithoutFormulaCells(ourLines, ourLines), WithoutFormulaCells(xlrdLines, ourLines));
 
     XlsTool({ "copy", (dir / "office.xls").string(), (dir / "copy.xls").string() });
-    EXPECT_EQ(CellLines(XlsOracle({ "dump", (dir / "copy.xls").string() })), ours);
-    const std::string office = XlsOracle({ "lo-dump", (dir / "copy.xls").string() });
-    EXPECT_EQ(CellLines(office, IsFormulaLine), ours);
-    EXPECT_TRUE(Contains(office, "FMT\t2\t2\tDD.MM.YYYY")) << office;
-    EXPECT_TRUE(Contains(office, "FMT\t0\t0\tGeneral\tbold=1")) << office;
-    EXPECT_TRUE(Contains(office, "MERGE\t7\t8\t0\t2")) << office;
-    EXPECT_TRUE(Contains(office, "COLW\t0\t3999")) << office;
+    EXPECT_EQ(XlsTool({ "dump", (dir / "copy.xls").string() }), ours);
+    EXPECT_EQ(CellLines(XlsOracle({ "dump", (dir / "copy.xls").string() })), xlrdLines);
+    const std::string before = XlsOracle({ "lo-dump", (dir / "office.xls").string() });
+    const std::string after = XlsOracle({ "lo-dump", (dir / "copy.xls").string() });
+    EXPECT_EQ(OfficeView(after), OfficeView(before));
+    EXPECT_EQ(FormulaLines(CellLines(after)), FormulaLines(ourLines));
+    for (const char* line : { "FMT\t2\t2\tDD.MM.YYYY", "FMT\t0\t0\tGeneral\tbold=1", "MERGE\t7\t8\t0\t2",
+             "COLW\t0\t3999", "NOTE\t1\t0\tЗаметка: узел", "VALID\t1\t3\tWHOLE\tBETWEEN\t1\t10",
+             "SHAPES\t1", "NAME\tValues\t$Расчёт.$A$2:$A$6" })
+        EXPECT_TRUE(Contains(after, line)) << line << "\n" << after;
 }
 
 TEST(WorkbookIOInterop, PasswordsBothWays)
@@ -198,8 +306,10 @@ TEST(WorkbookIOInterop, PasswordsBothWays)
     file.SaveAs(dir / "plain.xls");
     file.SaveAs(dir / "locked.xls", "Пароль 2");
     const auto expected = CellLines(XlsTool({ "dump", (dir / "plain.xls").string() }));
-    EXPECT_EQ(CellLines(XlsOracle({ "dump", (dir / "locked.xls").string(), "Пароль 2" })), expected);
-    EXPECT_EQ(CellLines(XlsOracle({ "lo-dump", (dir / "locked.xls").string(), "Пароль 2" })), expected);
+    EXPECT_EQ(WithoutFormulaCells(CellLines(XlsOracle({ "dump", (dir / "locked.xls").string(), "Пароль 2" })), expected),
+        WithoutFormulaCells(expected, expected));
+    EXPECT_EQ(CellLines(XlsOracle({ "lo-dump", (dir / "locked.xls").string(), "Пароль 2" }), IsFormulaLine),
+        CellLines(expected, IsFormulaLine));
 
     XlsOracle({ "lo-make", (dir / "office.xls").string(), "Ortamir10" });
     const std::string opened = XlsTool({ "dump", (dir / "office.xls").string(), "--password", "Ortamir10" });
@@ -211,6 +321,7 @@ TEST(WorkbookIOInterop, PasswordsBothWays)
     // Copied under a new password, LibreOffice opens it with that one.
     XlsTool({ "copy", (dir / "office.xls").string(), (dir / "again.xls").string(), "--password", "Ortamir10",
         "--save-password", "Новый" });
-    EXPECT_EQ(CellLines(XlsOracle({ "dump", (dir / "again.xls").string(), "Новый" })),
-        CellLines(opened, IsFormulaLine));
+    const auto openedLines = CellLines(opened);
+    EXPECT_EQ(WithoutFormulaCells(CellLines(XlsOracle({ "dump", (dir / "again.xls").string(), "Новый" })), openedLines),
+        WithoutFormulaCells(openedLines, openedLines));
 }

@@ -160,6 +160,7 @@ class Office:
                 time.sleep(0.1)
         else:
             raise RuntimeError("LibreOffice did not start")
+        self.ctx = ctx
         self.desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
         return self
 
@@ -254,11 +255,33 @@ def cmd_lo_dump(path, password=None):
             for annotation in sheet.Annotations:
                 a = annotation.Position
                 out.append("NOTE\t%d\t%d\t%s" % (a.Row, a.Column, escape(annotation.String)))
+            for row in range(min(last_row + 1, 12)):
+                for col in range(max(last_col + 1, 6)):
+                    v = sheet.getCellByPosition(col, row).Validation
+                    if v.Type.value != "ANY":
+                        out.append("VALID\t%d\t%d\t%s\t%s\t%s\t%s" % (row, col, v.Type.value, v.getOperator().value,
+                                                                   v.getFormula1(), v.getFormula2()))
+            out.append("SHAPES\t%d" % sheet.DrawPage.Count)
+        for name in doc.NamedRanges.ElementNames:
+            out.append("NAME\t%s\t%s" % (name, doc.NamedRanges.getByName(name).Content))
         doc.close(True)
     sys.stdout.write("\n".join(out) + "\n")
 
 
+def tiny_png():
+    """A 4 x 3 red PNG."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + b"\xff\x00\x00" * 4 for _ in range(3))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 3, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
 def cmd_lo_make(dst, password=None):
+    import uno
     with Office() as office:
         doc = office.desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
         sheets = doc.Sheets
@@ -286,6 +309,37 @@ def cmd_lo_make(dst, password=None):
         first.Rows.getByIndex(3).Height = 1000
         sheets.getByIndex(1).getCellByPosition(2, 3).setValue(7)
         sheets.getByIndex(1).getCellByPosition(0, 0).setString("x" * 50)
+        # A name, a comment, a validation and a picture.
+        from com.sun.star.table import CellAddress
+        from com.sun.star.sheet.ValidationType import WHOLE
+        from com.sun.star.sheet.ConditionOperator import BETWEEN
+        address = CellAddress()
+        address.Sheet, address.Column, address.Row = 0, 0, 1
+        doc.NamedRanges.addNewByName("Values", "$'Расчёт'.$A$2:$A$6", address, 0)
+        first.Annotations.insertNew(address, "Заметка: узел")
+        target = first.getCellRangeByName("D2:D6")
+        validation = target.Validation
+        validation.Type = WHOLE
+        validation.setOperator(BETWEEN)
+        validation.setFormula1("1")
+        validation.setFormula2("10")
+        target.Validation = validation
+        png = os.path.join(office.work, "dot.png")
+        with open(png, "wb") as f:
+            f.write(tiny_png())
+        provider = office.ctx.ServiceManager.createInstanceWithContext("com.sun.star.graphic.GraphicProvider",
+                                                                        office.ctx)
+        graphic = provider.queryGraphic((prop("URL", uno.systemPathToFileUrl(png)),))
+        shape = doc.createInstance("com.sun.star.drawing.GraphicObjectShape")
+        shape.Graphic = graphic
+        first.DrawPage.add(shape)
+        from com.sun.star.awt import Size, Point
+        size = Size()
+        size.Width, size.Height = 2000, 1000
+        shape.setSize(size)
+        point = Point()
+        point.X, point.Y = 8000, 3000
+        shape.setPosition(point)
         office.store(doc, dst, password or None)
         doc.close(True)
 
