@@ -49,7 +49,7 @@ TEST(WaitBox, ScopeClosesTheBoxWhenTheWorkThrows)
     SetLanguage(settings, 1);
     TFormWait wait;
     try {
-        TWaitScope scope(QStringLiteral("Вывод в AutoCAD"));
+        TWaitBoxScope scope(QStringLiteral("Вывод в AutoCAD"));
         EXPECT_TRUE(wait.isVisible());
         throw std::runtime_error("сбой");
     } catch (const std::runtime_error&) {
