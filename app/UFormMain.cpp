@@ -545,11 +545,22 @@ void TFormMain::PageControlPageChange()
 
 void TFormMain::RefreshDataPage()
 {
+    // The sources grid is refilled here once the data page has its grids.
     RefreshSourceData();
+}
+
+model::TSource* TFormMain::CurrentSource()
+{
+    model::TSourceList& sources = CurrentProject.Sources;
+    if (selectedSourceIndex_ < 0 || selectedSourceIndex_ >= sources.GetCount())
+        return nullptr;
+    return &sources.Items(selectedSourceIndex_);
 }
 
 void TFormMain::RefreshSourceData()
 {
+    // The modes and lines grids are refilled here from CurrentSource once the
+    // data page has its grids.
     UpdateDataActions();
 }
 
@@ -561,6 +572,31 @@ void TFormMain::UpdateDataActions()
              a.ActModeWorkCreate, a.ActModeWorkDelete, a.ActModeWorkEdit, a.ActParcelCreate,
              a.ActParcelInsert, a.ActParcelEdit, a.ActParcelDelete, a.ActParcelInsertVdt })
         action->setEnabled(false);
+    if (CurrentProject.Sources.GetCount() == 0)
+        return;
+    a.ActSourceEdit->setEnabled(true);
+    a.ActSourceDelete->setEnabled(true);
+    // A selected row past the end of a list (a refill with fewer rows) names
+    // no element: the actions that need one stay disabled.
+    const model::TSource* source = CurrentSource();
+    if (!source)
+        return;
+    a.ActLineCreate->setEnabled(true);
+    if (source->Lines.GetCount() > 0) {
+        a.ActLineDelete->setEnabled(true);
+        a.ActParcelCreate->setEnabled(true);
+        if (selectedLineIndex_ >= 0 && selectedLineIndex_ < source->Lines.GetCount()) {
+            const int sections = source->Lines.Items(selectedLineIndex_).Parcels.GetCount();
+            a.ActParcelInsert->setEnabled(sections > 0);
+            a.ActParcelEdit->setEnabled(sections > 0);
+            a.ActParcelDelete->setEnabled(sections > 0);
+            a.ActParcelInsertVdt->setEnabled(sections > 1);
+        }
+    }
+    a.ActModeWorkCreate->setEnabled(true);
+    const bool anyMode = source->ModeWorks.GetCount() > 0;
+    a.ActModeWorkDelete->setEnabled(anyMode);
+    a.ActModeWorkEdit->setEnabled(anyMode);
 }
 
 void TFormMain::UpdateCalcActions()

@@ -142,6 +142,9 @@ public:
     int SelectedModeIndex() const { return selectedModeIndex_; }
     void SetSelectedIndices(int source, int line, int mode);
 
+    // The source shown in the lower grids (the selected source row); null
+    // without sources.
+    model::TSource* CurrentSource();
     void RefreshDataPage();
     void RefreshSourceData();
     void UpdateDataActions();

@@ -199,4 +199,44 @@ TEST_F(ProjectCommands, NewAndOpenOfferToSaveAChangedProjectFirst)
     EXPECT_FALSE(main_->ProjectChanged());
 }
 
+TEST_F(ProjectCommands, DataActionsFollowWhatExists)
+{
+    const auto& a = main_->DataActions;
+    auto enabled = [&] {
+        std::vector<bool> states;
+        for (QAction* action : { a.ActSourceCreate, a.ActSourceEdit, a.ActSourceDelete, a.ActLineCreate,
+                 a.ActLineDelete, a.ActParcelCreate, a.ActParcelInsert, a.ActParcelEdit, a.ActParcelDelete,
+                 a.ActParcelInsertVdt, a.ActModeWorkCreate, a.ActModeWorkDelete, a.ActModeWorkEdit })
+            states.push_back(action->isEnabled());
+        return states;
+    };
+    struct Case {
+        int source, line;
+        std::vector<bool> expected;
+    };
+    const Case cases[] = {
+        // Source 0, line 0 with four sections, two modes.
+        { 0, 0, { true, true, true, true, true, true, true, true, true, true, true, true, true } },
+        // Line 1 has two sections: still "Вставить ВДТ"; line 2 has none.
+        { 0, 1, { true, true, true, true, true, true, true, true, true, true, true, true, true } },
+        { 0, 2, { true, true, true, true, true, true, false, false, false, false, true, true, true } },
+        // Source 1: one line of two sections, no modes.
+        { 1, 0, { true, true, true, true, true, true, true, true, true, true, true, false, false } },
+        // A row past the sources' end names none.
+        { 5, 0, { true, true, true, false, false, false, false, false, false, false, false, false, false } },
+    };
+    main_->CurrentProject.Assign(expected_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source * 10 + c.line);
+        main_->SetSelectedIndices(c.source, c.line, 0);
+        main_->UpdateDataActions();
+        EXPECT_EQ(enabled(), c.expected);
+    }
+    main_->CurrentProject.Clear();
+    main_->UpdateDataActions();
+    EXPECT_EQ(enabled(),
+        (std::vector<bool> {
+            true, false, false, false, false, false, false, false, false, false, false, false, false }));
+}
+
 } // namespace
