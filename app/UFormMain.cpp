@@ -202,8 +202,7 @@ void TFormMain::CreateActions()
              ActParcelInsertKnot, ActParcelInsertVdt, ActParcelDel, ActKnotDel, ActTPDel, ActSourceDel,
              ActLineDel, ActLineSel, ActModeWorkDel, ActEditClearSelected, ActEditSelectAll })
         a->setEnabled(false);
-    // The form keeps these two disabled until it is shown.
-    ActCalcSingleVdt->setEnabled(false);
+    // Enabled when the window is shown.
     ActTransVdtGuide->setEnabled(false);
 
     connect(ActProjectCreate, &QAction::triggered, this, Guarded([this] { ActProjectCreateExecute(); }));
