@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -130,7 +131,10 @@ TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
-    status->showMessage(Slogan);
+    // A widget of its own, not a status message, which menu hints would replace.
+    auto* slogan = new QLabel(Slogan, status);
+    slogan->setObjectName(QStringLiteral("StatusPanel"));
+    status->addWidget(slogan, 1);
     setStatusBar(status);
 
     resize(875, 700);
