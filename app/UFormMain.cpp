@@ -19,12 +19,14 @@
 #include "controls/panels/VcPanels.h"
 #include "controls/panels/VcToolbar.h"
 #include "controls/tabs/VcPageControl.h"
+#include "model/StrUtils.h"
 #include "resources/eldemand/ElDemandResource.h"
 #include "shellctrls/dialogs/VcFileDialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -70,6 +72,9 @@ TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent
     if (!FormMain)
         FormMain = this;
     SetMessageOwner(this);
+
+    CurrentProject.SetUserInterface(userInterface_);
+    SavedProject.SetUserInterface(userInterface_);
 
     // FormCreate. Every file of the program is written and read with ".".
     FormatSettings().DecimalSeparator = u'.';
@@ -126,7 +131,10 @@ TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
-    status->showMessage(Slogan);
+    // A widget of its own, not a status message, which menu hints would replace.
+    auto* slogan = new QLabel(Slogan, status);
+    slogan->setObjectName(QStringLiteral("StatusPanel"));
+    status->addWidget(slogan, 1);
     setStatusBar(status);
 
     resize(875, 700);
@@ -198,14 +206,13 @@ void TFormMain::CreateActions()
              ActParcelInsertKnot, ActParcelInsertVdt, ActParcelDel, ActKnotDel, ActTPDel, ActSourceDel,
              ActLineDel, ActLineSel, ActModeWorkDel, ActEditClearSelected, ActEditSelectAll })
         a->setEnabled(false);
-    // The form keeps these two disabled until it is shown.
-    ActCalcSingleVdt->setEnabled(false);
+    // Enabled when the window is shown.
     ActTransVdtGuide->setEnabled(false);
 
-    connect(ActProjectCreate, &QAction::triggered, this, [] {});
-    connect(ActProjectOpen, &QAction::triggered, this, [] {});
-    connect(ActProjectSave, &QAction::triggered, this, [] {});
-    connect(ActProjectSaveAs, &QAction::triggered, this, [] {});
+    connect(ActProjectCreate, &QAction::triggered, this, Guarded([this] { ActProjectCreateExecute(); }));
+    connect(ActProjectOpen, &QAction::triggered, this, Guarded([this] { ActProjectOpenExecute(); }));
+    connect(ActProjectSave, &QAction::triggered, this, Guarded([this] { ActProjectSaveExecute(); }));
+    connect(ActProjectSaveAs, &QAction::triggered, this, Guarded([this] { ActProjectSaveAsExecute(); }));
     connect(ActExit, &QAction::triggered, this, Guarded([this] { ActExitExecute(); }));
     connect(ActWiresGuide, &QAction::triggered, this, Guarded([this] { ActWiresGuideExecute(); }));
     connect(ActTransGuide, &QAction::triggered, this, Guarded([this] { ActTransGuideExecute(); }));
@@ -419,8 +426,110 @@ void TFormMain::showEvent(QShowEvent* event)
     }
 }
 
+model::TGridPoint TFormMain::ScreenFieldExtent()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->geometry().size() : QSize(0, 0);
+    const model::TPixelPoint cells = model::PixelToGrid({ size.width(), size.height() });
+    return { cells.X, cells.Y };
+}
+
+void TFormMain::SetProjectName(const QString& fileName)
+{
+    panelProjectName_->SetCaption(fileName.isEmpty() ? QString()
+                                                     : QStringLiteral("Проект: ")
+                + QString::fromStdString(model::FileBaseName(fileName.toStdString())));
+}
+
+bool TFormMain::AskToSaveChanges()
+{
+    if (!ProjectChanged())
+        return true;
+    if (!FormSave_Project || ShowModal(*FormSave_Project) != mrOk)
+        return true;
+    return ActProjectSaveExecute();
+}
+
+void TFormMain::ActProjectCreateExecute()
+{
+    // Unsaved changes are offered for saving first, as on closing.
+    if (!AskToSaveChanges())
+        return;
+    projectFileName_.clear();
+    CurrentProject.Clear();
+    SavedProject.Assign(CurrentProject);
+    FieldExtent = ScreenFieldExtent();
+    RefreshDataPage();
+    SetProjectName(QString());
+}
+
+void TFormMain::ActProjectOpenExecute()
+{
+    if (!AskToSaveChanges())
+        return;
+    if (!openProject_->Execute())
+        return;
+    const QString fileName = openProject_->GetFileName();
+    // Read whole or not at all: a file that fails leaves the open project and
+    // its file name as they were.
+    model::TProjectLoadResult loaded;
+    try {
+        loaded = CurrentProject.LoadFromFile(fileName.toStdString());
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("Не удалось открыть проект ") + fileName + QStringLiteral(":\r\n")
+            + QString::fromUtf8(e.what()));
+        return;
+    }
+    projectFileName_ = fileName;
+    const model::TGridPoint extent = CurrentProject.GetExtent();
+    FieldExtent = { extent.X + 3, extent.Y + 3 };
+    RefreshDataPage();
+    SavedProject.Assign(CurrentProject);
+    SetProjectName(projectFileName_);
+    UpdateDataActions();
+    if (loaded.Vdts.Lost > 0 || loaded.Vdts.Damaged)
+        MessageDlg(QStringLiteral("Проект открыт, но часть ВДТ из файла прочитать не удалось (потеряно: %1): "
+                                  "проверьте ВДТ на участках линий.")
+                       .arg(loaded.Vdts.Lost),
+            TMsgDlgType::mtWarning, { TMsgDlgBtn::mbOK });
+}
+
+bool TFormMain::ActProjectSaveExecute()
+{
+    if (!projectFileName_.isEmpty())
+        return SaveProjectFile(projectFileName_);
+    if (!saveProject_->Execute())
+        return false;
+    return SaveProjectFile(saveProject_->GetFileName());
+}
+
+bool TFormMain::ActProjectSaveAsExecute()
+{
+    saveProject_->SetFileName(projectFileName_);
+    if (!saveProject_->Execute())
+        return false;
+    return SaveProjectFile(saveProject_->GetFileName());
+}
+
+bool TFormMain::SaveProjectFile(const QString& fileName)
+{
+    try {
+        CurrentProject.SaveToFile(fileName.toStdString());
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("Не удалось сохранить проект в файл ") + fileName + QStringLiteral(":\r\n")
+            + QString::fromUtf8(e.what()));
+        return false;
+    }
+    projectFileName_ = fileName;
+    SetProjectName(projectFileName_);
+    SavedProject.Assign(CurrentProject);
+    ShowMessage(QStringLiteral("Файл ") + projectFileName_ + QStringLiteral(" успешно сохранен."));
+    return true;
+}
+
 void TFormMain::FormShow()
 {
+    FieldExtent = ScreenFieldExtent();
     setWindowTitle(DesignCaption + CaptionTail);
     // The calculation handlers come with the calculation commands; until
     // then the VDT calculations stay disabled with the rest.
@@ -439,11 +548,22 @@ void TFormMain::PageControlPageChange()
 
 void TFormMain::RefreshDataPage()
 {
+    // The sources grid is refilled here once the data page has its grids.
     RefreshSourceData();
+}
+
+model::TSource* TFormMain::CurrentSource()
+{
+    model::TSourceList& sources = CurrentProject.Sources;
+    if (selectedSourceIndex_ < 0 || selectedSourceIndex_ >= sources.GetCount())
+        return nullptr;
+    return &sources.Items(selectedSourceIndex_);
 }
 
 void TFormMain::RefreshSourceData()
 {
+    // The modes and lines grids are refilled here from CurrentSource once the
+    // data page has its grids.
     UpdateDataActions();
 }
 
@@ -455,6 +575,31 @@ void TFormMain::UpdateDataActions()
              a.ActModeWorkCreate, a.ActModeWorkDelete, a.ActModeWorkEdit, a.ActParcelCreate,
              a.ActParcelInsert, a.ActParcelEdit, a.ActParcelDelete, a.ActParcelInsertVdt })
         action->setEnabled(false);
+    if (CurrentProject.Sources.GetCount() == 0)
+        return;
+    a.ActSourceEdit->setEnabled(true);
+    a.ActSourceDelete->setEnabled(true);
+    // A selected row past the end of a list (a refill with fewer rows) names
+    // no element: the actions that need one stay disabled.
+    const model::TSource* source = CurrentSource();
+    if (!source)
+        return;
+    a.ActLineCreate->setEnabled(true);
+    if (source->Lines.GetCount() > 0) {
+        a.ActLineDelete->setEnabled(true);
+        a.ActParcelCreate->setEnabled(true);
+        if (selectedLineIndex_ >= 0 && selectedLineIndex_ < source->Lines.GetCount()) {
+            const int sections = source->Lines.Items(selectedLineIndex_).Parcels.GetCount();
+            a.ActParcelInsert->setEnabled(sections > 0);
+            a.ActParcelEdit->setEnabled(sections > 0);
+            a.ActParcelDelete->setEnabled(sections > 0);
+            a.ActParcelInsertVdt->setEnabled(sections > 1);
+        }
+    }
+    a.ActModeWorkCreate->setEnabled(true);
+    const bool anyMode = source->ModeWorks.GetCount() > 0;
+    a.ActModeWorkDelete->setEnabled(anyMode);
+    a.ActModeWorkEdit->setEnabled(anyMode);
 }
 
 void TFormMain::UpdateCalcActions()
@@ -522,6 +667,9 @@ bool TFormMain::SaveCatalogues()
 bool TFormMain::FormCloseQuery()
 {
     if (!ConfirmWarning(QStringLiteral("Вы уверены, что хотите закрыть программу?")))
+        return false;
+    // A save the user asked for that was cancelled or failed keeps the program open.
+    if (!AskToSaveChanges())
         return false;
     return SaveCatalogues();
 }

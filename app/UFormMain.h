@@ -8,7 +8,10 @@
 // Every action handler runs inside RunGuarded: an exception is shown as a
 // message and the handler ends; no exception leaves a Qt event handler.
 
+#include "app/QtUserInterface.h"
 #include "model/ElDemand.h"
+#include "model/Project.h"
+#include "model/SchemeGeometry.h"
 
 #include <QMainWindow>
 
@@ -117,6 +120,18 @@ public:
     QWidget* SchemeViewWidget() const { return schemeViewWidget_; }
     void SetSchemeViewWidget(QWidget* widget);
 
+    // The project being edited and a copy of it as last created, opened or
+    // saved; the project counts as changed while the two differ.
+    model::TProject CurrentProject;
+    model::TProject SavedProject;
+    bool ProjectChanged() const { return !CurrentProject.IsEqual(SavedProject); }
+    // The full name of the open project file; empty for a project never saved.
+    QString ProjectFileName() const { return projectFileName_; }
+    // The drawing field in grid cells.
+    model::TGridPoint FieldExtent;
+    // The model's messages, questions and wait box, shown with this program's windows.
+    TQtUserInterface& UserInterface() { return userInterface_; }
+
     std::filesystem::path ProgramFolder() const { return programFolder_; }
     bool DataPageActive() const { return dataPageActive_; }
 
@@ -127,6 +142,9 @@ public:
     int SelectedModeIndex() const { return selectedModeIndex_; }
     void SetSelectedIndices(int source, int line, int mode);
 
+    // The source shown in the lower grids (the selected source row); null
+    // without sources.
+    model::TSource* CurrentSource();
     void RefreshDataPage();
     void RefreshSourceData();
     void UpdateDataActions();
@@ -135,6 +153,16 @@ public:
     // Handlers.
     void FormShow();
     void PageControlPageChange();
+    void ActProjectCreateExecute();
+    void ActProjectOpenExecute();
+    // True when the project was written (false on Cancel or a failed write).
+    bool ActProjectSaveExecute();
+    bool ActProjectSaveAsExecute();
+    // Writes CurrentProject to the file; a failure is shown and gives false.
+    bool SaveProjectFile(const QString& fileName);
+    // Before a changed project is left: the save prompt, and on OK the save.
+    // False when the user chose to save and the save was cancelled or failed.
+    bool AskToSaveChanges();
     void ActWiresGuideExecute();
     void ActTransGuideExecute();
     void ActTransVdtGuideExecute();
@@ -159,7 +187,13 @@ private:
     // the user chose to stay.
     bool SaveCatalogues();
 
+    // The drawing field of a new project: the screen's size in grid cells.
+    static model::TGridPoint ScreenFieldExtent();
+    void SetProjectName(const QString& fileName);
+
     std::filesystem::path programFolder_;
+    TQtUserInterface userInterface_;
+    QString projectFileName_;
     std::vector<QAction*> actions_;
     TImageList* imageList_;
     QMenu* popupMenuCalc_ = nullptr;

@@ -52,18 +52,18 @@ void TFormWait::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-TWaitScope::TWaitScope(const QString& text)
+TWaitBoxScope::TWaitBoxScope(const QString& text)
 {
     SetText(text);
 }
 
-TWaitScope::~TWaitScope()
+TWaitBoxScope::~TWaitBoxScope()
 {
     if (FormWait)
         FormWait->close();
 }
 
-void TWaitScope::SetText(const QString& text)
+void TWaitBoxScope::SetText(const QString& text)
 {
     if (FormWait)
         FormWait->ShowText(text);

@@ -1,6 +1,6 @@
 #pragma once
 // TFormWait: the small tool window shown during long operations. Callers close
-// it with close(); TWaitScope closes it on every path, exceptions included.
+// it with close(); TWaitBoxScope closes it on every path, exceptions included.
 
 #include <QDialog>
 
@@ -28,11 +28,11 @@ extern TFormWait* FormWait;
 
 // Shows the wait box with a text for the scope's life; also works when the
 // program has no wait box (tests of single windows).
-class TWaitScope {
+class TWaitBoxScope {
 public:
-    explicit TWaitScope(const QString& text);
-    ~TWaitScope();
+    explicit TWaitBoxScope(const QString& text);
+    ~TWaitBoxScope();
     void SetText(const QString& text);
-    TWaitScope(const TWaitScope&) = delete;
-    TWaitScope& operator=(const TWaitScope&) = delete;
+    TWaitBoxScope(const TWaitBoxScope&) = delete;
+    TWaitBoxScope& operator=(const TWaitBoxScope&) = delete;
 };

@@ -249,6 +249,19 @@ TEST_F(FilledCatalogue, SelectModeOffersARowForChoice)
     EXPECT_FALSE(wires.isModal());
 }
 
+TEST_F(FilledCatalogue, DoubleClickEditsOrChooses)
+{
+    TFormWiresBase wires(Folder());
+    wires.Grid()->SetRow(0);
+    wires.GridDblClick();
+    EXPECT_EQ(ui.DialogTitles, std::vector<QString> { QStringLiteral("Изменение") });
+    wires.SelectMode = true;
+    wires.setResult(mrNone);
+    wires.GridDblClick();
+    EXPECT_EQ(wires.result(), mrOk);
+    EXPECT_EQ(ui.DialogTitles.size(), 1u);
+}
+
 TEST_F(FilledCatalogue, RecordsTheFileCannotHoldAreRefusedInTheDialog)
 {
     TFormWiresBase wires(Folder());

@@ -13,6 +13,7 @@
 #include "tests/app/AppTestSupport.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -61,7 +62,9 @@ TEST_F(MainWindow, FirstStartInAnEmptyFolder)
         EXPECT_TRUE(std::filesystem::exists(Folder() / name)) << name;
     EXPECT_GT(windows_->FormWiresBase->List.Count(), 0);
     EXPECT_TRUE(ui.Messages.empty());
-    EXPECT_FALSE(main_->StatusBar1()->currentMessage().isEmpty());
+    const auto* slogan = main_->StatusBar1()->findChild<QLabel*>(QStringLiteral("StatusPanel"));
+    ASSERT_NE(slogan, nullptr);
+    EXPECT_FALSE(slogan->text().isEmpty());
 }
 
 TEST_F(MainWindow, ActionsHaveTheirCaptionsImagesAndHints)

@@ -1,6 +1,7 @@
 // The wait box, the save prompt, the About box and the message service's guard.
 #include "app/Localization.h"
 #include "app/MessageService.h"
+#include "app/QtUserInterface.h"
 #include "app/Save_project.h"
 #include "app/UFormAbout.h"
 #include "app/UWaitDlg.h"
@@ -49,7 +50,7 @@ TEST(WaitBox, ScopeClosesTheBoxWhenTheWorkThrows)
     SetLanguage(settings, 1);
     TFormWait wait;
     try {
-        TWaitScope scope(QStringLiteral("Вывод в AutoCAD"));
+        TWaitBoxScope scope(QStringLiteral("Вывод в AutoCAD"));
         EXPECT_TRUE(wait.isVisible());
         throw std::runtime_error("сбой");
     } catch (const std::runtime_error&) {
@@ -116,6 +117,39 @@ TEST(MessageService, ConfirmationIsAWarningWithYesAndNo)
     ASSERT_EQ(ui.Messages.size(), 2u);
     EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtWarning);
     EXPECT_EQ(ui.Messages[0].Buttons, (TMsgDlgButtons { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo }));
+}
+
+} // namespace
+
+namespace {
+
+TEST(QtUserInterface, AnswersThroughTheMessageServiceAndShowsTheWaitBox)
+{
+    ScopedSettings settings;
+    InitLocalization(QLocale(QLocale::Russian, QLocale::Russia));
+    ScriptedUi ui;
+    TQtUserInterface qt;
+    ui.Answers = { mrYes, mrNo, mrNo, mrCancel };
+    EXPECT_TRUE(qt.AskYesNo(model::TMessageKind::Warning, "Удалить линию?"));
+    EXPECT_FALSE(qt.AskYesNo(model::TMessageKind::Warning, "Удалить линию?"));
+    EXPECT_EQ(qt.AskYesNoCancel(model::TMessageKind::Question, "Сохранить?"), model::TAnswer::No);
+    EXPECT_EQ(qt.AskYesNoCancel(model::TMessageKind::Question, "Сохранить?"), model::TAnswer::Cancel);
+    qt.ShowMessage(model::TMessageKind::Error, "Некорректные входные данные.");
+    ASSERT_EQ(ui.Messages.size(), 5u);
+    EXPECT_EQ(ui.Messages[0].Text, QStringLiteral("Удалить линию?"));
+    EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(ui.Messages[2].Buttons.size(), 3u);
+    EXPECT_EQ(ui.Messages[4].Type, TMsgDlgType::mtError);
+
+    TFormWait wait;
+    {
+        model::TWaitScope scope(qt, "Расчёт: 0101");
+        EXPECT_TRUE(wait.isVisible());
+        EXPECT_EQ(wait.Panel()->GetCaption(), QStringLiteral("Расчёт: 0101"));
+    }
+    EXPECT_FALSE(wait.isVisible());
+    EXPECT_TRUE(qt.ShellOpen("/tmp/report.xls"));
+    EXPECT_EQ(ui.Opened, std::vector<QString> { QStringLiteral("/tmp/report.xls") });
 }
 
 } // namespace

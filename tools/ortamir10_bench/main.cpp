@@ -5,7 +5,8 @@
 //   QT_QPA_PLATFORM=offscreen build/tools/ortamir10_bench/ortamir10_bench
 //   xvfb-run build/tools/ortamir10_bench/ortamir10_bench --shots DIR
 //
-// With --shots every window of the start-up is also drawn into DIR as a PNG.
+// With --shots every window of the start-up is also drawn into DIR as a PNG
+// (with --project FILE after opening that project).
 #include "app/Localization.h"
 #include "app/Program.h"
 #include "app/Save_project.h"
@@ -16,10 +17,13 @@
 #include "app/catalogues/OvTransVdtBaseForm.h"
 #include "app/catalogues/OvWiresBaseForm.h"
 #include "controls/grid/AlignedGrid.h"
+#include "shellctrls/dialogs/VcFileDialogs.h"
 #include "controls/tabs/VcPageControl.h"
 
 #include <QDir>
+#include <QAction>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEvent>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -89,9 +93,12 @@ int main(int argc, char** argv)
 {
     const auto start = std::chrono::steady_clock::now();
     QString shots;
+    QString project;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--shots") == 0)
             shots = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--project") == 0)
+            project = QFileInfo(QString::fromLocal8Bit(argv[i + 1])).absoluteFilePath();
 
     TOrtamirApplication app(argc, argv);
     QTemporaryDir settings;
@@ -120,6 +127,14 @@ int main(int argc, char** argv)
 
     if (!shots.isEmpty()) {
         QDir().mkpath(shots);
+        if (!project.isEmpty()) {
+            TVcShellDialog::SetModalHook([&](TVcShellOpenSaveForm& form) {
+                form.AcceptFileName(project);
+                return form.result();
+            });
+            windows.FormMain->ActProjectOpen->trigger();
+            TVcShellDialog::SetModalHook(nullptr);
+        }
         Shot(*windows.FormMain, shots, "main");
         Shot(*windows.FormWiresBase, shots, "wires");
         {

@@ -1,0 +1,242 @@
+// The project commands of the main window: open, save, save as, new and
+// close, with the save prompt before a changed project is left, and the
+// faults mended: a failed open changes nothing, a cancelled or failed save
+// keeps the program (or the project) open.
+#include "app/Localization.h"
+#include "app/Program.h"
+#include "app/UFormMain.h"
+#include "controls/panels/VcPanels.h"
+#include "shellctrls/dialogs/VcFileDialogs.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/model/ProjectFixtures.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class ProjectCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitLocalization(QLocale(QLocale::Russian, QLocale::Russia));
+        windows_ = std::make_unique<TProgramWindows>(ToPath(folder_));
+        main_ = windows_->FormMain.get();
+        main_->show();
+        fixtures::RoundTripProject(expected_);
+        expected_.SaveToFile(Folder() / "net0.o10");
+    }
+    void TearDown() override
+    {
+        TVcShellDialog::SetModalHook(nullptr);
+        windows_.reset();
+    }
+    std::filesystem::path Folder() const { return ToPath(folder_); }
+    QString Path(const char* name) const { return QString::fromStdString((Folder() / name).string()); }
+
+    // The next file dialogs accept this name; an empty name cancels them.
+    void ChooseFile(const QString& name)
+    {
+        TVcShellDialog::SetModalHook([name](TVcShellOpenSaveForm& form) {
+            if (name.isEmpty())
+                return static_cast<int>(mrCancel);
+            EXPECT_TRUE(form.AcceptFileName(name)) << name.toStdString();
+            return form.result();
+        });
+    }
+
+    ScopedSettings settings_;
+    QTemporaryDir folder_;
+    ScriptedUi ui;
+    std::unique_ptr<TProgramWindows> windows_;
+    TFormMain* main_ = nullptr;
+    model::TProject expected_;
+};
+
+TEST_F(ProjectCommands, OpenSaveAsNewAndOpenAgain)
+{
+    ChooseFile(Path("net0.o10"));
+    main_->ActProjectOpen->trigger();
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(main_->CurrentProject.IsEqual(expected_));
+    EXPECT_FALSE(main_->ProjectChanged());
+    EXPECT_EQ(main_->PanelProjectName()->GetCaption(), QStringLiteral("Проект: net0"));
+    EXPECT_EQ(main_->ProjectFileName(), Path("net0.o10"));
+    const model::TGridPoint extent = expected_.GetExtent();
+    EXPECT_EQ(main_->FieldExtent, (model::TGridPoint { extent.X + 3, extent.Y + 3 }));
+
+    // The default extension "o10" completes a name typed without one.
+    ChooseFile(Path("net1"));
+    main_->ActProjectSaveAs->trigger();
+    EXPECT_EQ(ui.Texts(),
+        std::vector<QString> {
+            QStringLiteral("Файл ") + Path("net1.o10") + QStringLiteral(" успешно сохранен.") });
+    EXPECT_EQ(main_->PanelProjectName()->GetCaption(), QStringLiteral("Проект: net1"));
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "net1.o10"));
+
+    main_->ActProjectCreate->trigger();
+    EXPECT_EQ(ui.Messages.size(), 1u);
+    EXPECT_TRUE(ui.DialogTitles.empty());
+    EXPECT_EQ(main_->CurrentProject.Sources.GetCount(), 0);
+    EXPECT_EQ(main_->ProjectFileName(), QString());
+    EXPECT_EQ(main_->PanelProjectName()->GetCaption(), QString());
+
+    ChooseFile(Path("net1.o10"));
+    main_->ActProjectOpen->trigger();
+    EXPECT_TRUE(main_->CurrentProject.IsEqual(expected_));
+    EXPECT_EQ(main_->PanelProjectName()->GetCaption(), QStringLiteral("Проект: net1"));
+}
+
+TEST_F(ProjectCommands, PlainSaveReportsEveryTimeAndTheNameStopsAtTheFirstDot)
+{
+    ChooseFile(Path("a.b.o10"));
+    main_->CurrentProject.Assign(expected_);
+    main_->ActProjectSave->trigger();
+    EXPECT_EQ(main_->PanelProjectName()->GetCaption(), QStringLiteral("Проект: a"));
+    ChooseFile(QString()); // no dialog may be needed now
+    main_->ActProjectSave->trigger();
+    const QString saved = QStringLiteral("Файл ") + Path("a.b.o10") + QStringLiteral(" успешно сохранен.");
+    EXPECT_EQ(ui.Texts(), (std::vector<QString> { saved, saved }));
+    EXPECT_FALSE(main_->ProjectChanged());
+}
+
+TEST_F(ProjectCommands, FailedOpenLeavesTheProjectAndItsNameAndSaysWhy)
+{
+    ChooseFile(Path("net0.o10"));
+    main_->ActProjectOpen->trigger();
+    {
+        std::ofstream bad(Folder() / "bad.o10", std::ios::binary);
+        bad << "Ortamir10Cad\r\n460\r\nnot a number\r\n";
+    }
+    ChooseFile(Path("bad.o10"));
+    main_->ActProjectOpen->trigger();
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(ui.Messages[0].Text.contains(QStringLiteral("bad.o10")));
+    EXPECT_TRUE(main_->CurrentProject.IsEqual(expected_));
+    EXPECT_EQ(main_->ProjectFileName(), Path("net0.o10"));
+    EXPECT_EQ(main_->PanelProjectName()->GetCaption(), QStringLiteral("Проект: net0"));
+}
+
+TEST_F(ProjectCommands, ClosingAnUnchangedProjectAsksOnlyWhetherToClose)
+{
+    ChooseFile(Path("net0.o10"));
+    main_->ActProjectOpen->trigger();
+    ui.Answers = { mrYes };
+    EXPECT_TRUE(main_->close());
+    EXPECT_EQ(
+        ui.Texts(), std::vector<QString> { QStringLiteral("Вы уверены, что хотите закрыть программу?") });
+    EXPECT_TRUE(ui.DialogTitles.empty());
+}
+
+TEST_F(ProjectCommands, ClosingAChangedProjectShowsTheSavePrompt)
+{
+    ChooseFile(Path("net0.o10"));
+    main_->ActProjectOpen->trigger();
+    main_->CurrentProject.Sources.Items(0).U = 20;
+
+    // OK in the prompt saves into the open file, then the program closes.
+    ui.Answers = { mrYes };
+    ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrOk); });
+    EXPECT_TRUE(main_->close());
+    ASSERT_EQ(ui.DialogTitles.size(), 1u);
+    model::TProject saved;
+    saved.LoadFromFile(Folder() / "net0.o10");
+    EXPECT_EQ(saved.Sources.Items(0).U, 20);
+}
+
+TEST_F(ProjectCommands, CancelInThePromptClosesWithoutSaving)
+{
+    main_->CurrentProject.Assign(expected_);
+    ui.Answers = { mrYes };
+    ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrCancel); });
+    EXPECT_TRUE(main_->close());
+    EXPECT_EQ(ui.DialogTitles.size(), 1u);
+}
+
+TEST_F(ProjectCommands, ASaveCancelledOrFailedOnClosingKeepsTheProgramOpen)
+{
+    main_->CurrentProject.Assign(expected_);
+    // Never saved: OK in the prompt asks for a file name; Cancel there.
+    ui.Answers = { mrYes };
+    ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrOk); });
+    ChooseFile(QString());
+    EXPECT_FALSE(main_->close());
+    EXPECT_TRUE(main_->isVisible());
+
+    // A project the file cannot hold (a line break in a name): the error is
+    // shown, nothing is written and the program stays.
+    main_->CurrentProject.Sources.Items(0).Name = "ПС\nСеверная";
+    ui.Messages.clear();
+    ui.Answers = { mrYes };
+    ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrOk); });
+    ChooseFile(Path("net.o10"));
+    EXPECT_FALSE(main_->close());
+    ASSERT_EQ(ui.Messages.size(), 2u);
+    EXPECT_EQ(ui.Messages[1].Type, TMsgDlgType::mtError);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "net.o10"));
+    EXPECT_TRUE(main_->ProjectChanged());
+    EXPECT_EQ(main_->ProjectFileName(), QString());
+}
+
+TEST_F(ProjectCommands, NewAndOpenOfferToSaveAChangedProjectFirst)
+{
+    main_->CurrentProject.Assign(expected_);
+    ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrOk); });
+    ChooseFile(QString()); // the save is cancelled: the new project is not made
+    main_->ActProjectCreate->trigger();
+    EXPECT_EQ(ui.DialogTitles.size(), 1u);
+    EXPECT_TRUE(main_->CurrentProject.IsEqual(expected_));
+
+    ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrCancel); });
+    ChooseFile(Path("net0.o10"));
+    main_->ActProjectOpen->trigger();
+    EXPECT_EQ(ui.DialogTitles.size(), 2u);
+    EXPECT_EQ(main_->ProjectFileName(), Path("net0.o10"));
+    EXPECT_FALSE(main_->ProjectChanged());
+}
+
+TEST_F(ProjectCommands, DataActionsFollowWhatExists)
+{
+    const auto& a = main_->DataActions;
+    auto enabled = [&] {
+        std::vector<bool> states;
+        for (QAction* action : { a.ActSourceCreate, a.ActSourceEdit, a.ActSourceDelete, a.ActLineCreate,
+                 a.ActLineDelete, a.ActParcelCreate, a.ActParcelInsert, a.ActParcelEdit, a.ActParcelDelete,
+                 a.ActParcelInsertVdt, a.ActModeWorkCreate, a.ActModeWorkDelete, a.ActModeWorkEdit })
+            states.push_back(action->isEnabled());
+        return states;
+    };
+    struct Case {
+        int source, line;
+        std::vector<bool> expected;
+    };
+    const Case cases[] = {
+        // Source 0, line 0 with four sections, two modes.
+        { 0, 0, { true, true, true, true, true, true, true, true, true, true, true, true, true } },
+        // Line 1 has two sections: still "Вставить ВДТ"; line 2 has none.
+        { 0, 1, { true, true, true, true, true, true, true, true, true, true, true, true, true } },
+        { 0, 2, { true, true, true, true, true, true, false, false, false, false, true, true, true } },
+        // Source 1: one line of two sections, no modes.
+        { 1, 0, { true, true, true, true, true, true, true, true, true, true, true, false, false } },
+        // A row past the sources' end names none.
+        { 5, 0, { true, true, true, false, false, false, false, false, false, false, false, false, false } },
+    };
+    main_->CurrentProject.Assign(expected_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source * 10 + c.line);
+        main_->SetSelectedIndices(c.source, c.line, 0);
+        main_->UpdateDataActions();
+        EXPECT_EQ(enabled(), c.expected);
+    }
+    main_->CurrentProject.Clear();
+    main_->UpdateDataActions();
+    EXPECT_EQ(enabled(),
+        (std::vector<bool> {
+            true, false, false, false, false, false, false, false, false, false, false, false, false }));
+}
+
+} // namespace
