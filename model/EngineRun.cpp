@@ -1,0 +1,351 @@
+#include "EngineRun.h"
+
+#include "model/StrUtils.h"
+#include "model/TransList.h"
+#include "model/TransVdtList.h"
+#include "model/WireList.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
+
+#include "ortamir_res_engine_embedded.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace model {
+
+namespace {
+
+// The engine's file in the work folder.
+constexpr const char* EngineFileName = "ovt10";
+
+bool SameNameNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+std::string_view AsText(std::span<const unsigned char> bytes)
+{
+    return { reinterpret_cast<const char*>(bytes.data()), bytes.size() };
+}
+
+std::string SystemText(int error)
+{
+    return std::strerror(error);
+}
+
+// The last line of the trail that holds more than blanks, trimmed, in UTF-8.
+std::string LastTrailLine(const std::filesystem::path& folder)
+{
+    const auto file = platform::FindFileNoCase(folder, "err.txt");
+    if (!file)
+        return {};
+    std::string bytes;
+    try {
+        bytes = platform::ReadFileBytes(*file);
+    } catch (const platform::EInOutError&) {
+        return {};
+    }
+    platform::TextReader reader(std::move(bytes), platform::CodePage::Cp866);
+    std::string last;
+    while (!reader.Eof()) {
+        std::string line = Trim(reader.ReadLine());
+        if (!line.empty())
+            last = std::move(line);
+    }
+    return last;
+}
+
+class SpawnSetup {
+public:
+    SpawnSetup()
+    {
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawnattr_init(&attr_);
+    }
+    ~SpawnSetup()
+    {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attr_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attr_;
+};
+
+pid_t StartEngine(const std::filesystem::path& folder)
+{
+    SpawnSetup setup;
+    // Hidden: no console in or out. Its own process group, so that a kill
+    // reaches whatever it started.
+    int failed = posix_spawn_file_actions_addchdir_np(&setup.actions_, folder.c_str());
+    for (int fd = 0; fd <= 2 && failed == 0; ++fd)
+        failed = posix_spawn_file_actions_addopen(
+            &setup.actions_, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    if (failed == 0)
+        failed = posix_spawnattr_setpgroup(&setup.attr_, 0);
+    if (failed == 0)
+        failed = posix_spawnattr_setsigmask(&setup.attr_, &none);
+    if (failed == 0)
+        failed = posix_spawnattr_setsigdefault(&setup.attr_, &all);
+    if (failed == 0)
+        failed = posix_spawnattr_setflags(
+            &setup.attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (failed != 0)
+        throw EEngineError("Не удалось запустить программу расчёта: " + SystemText(failed));
+
+    const std::string program = (folder / EngineFileName).string();
+    std::vector<char> arg0(program.begin(), program.end());
+    arg0.push_back('\0');
+    char* argv[] = { arg0.data(), nullptr };
+    pid_t pid = -1;
+    // A file just written can be "busy" for a moment when another thread of the
+    // process forked while it was open; try again a few times.
+    for (int attempt = 0;; ++attempt) {
+        failed = posix_spawn(&pid, program.c_str(), &setup.actions_, &setup.attr_, argv, environ);
+        if (failed != ETXTBSY || attempt == 50)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (failed != 0)
+        throw EEngineError("Не удалось запустить программу расчёта: " + SystemText(failed));
+    return pid;
+}
+
+// Waits up to `slice` for the process; true with its status when it ended.
+class ProcessWaiter {
+public:
+    explicit ProcessWaiter(pid_t pid)
+        : pid_(pid)
+    {
+#ifdef SYS_pidfd_open
+        pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#endif
+    }
+    ~ProcessWaiter()
+    {
+        if (pidfd_ >= 0)
+            close(pidfd_);
+    }
+    ProcessWaiter(const ProcessWaiter&) = delete;
+    ProcessWaiter& operator=(const ProcessWaiter&) = delete;
+
+    bool Wait(std::chrono::milliseconds slice, int& status)
+    {
+        if (Reap(status))
+            return true;
+        if (pidfd_ >= 0) {
+            pollfd fd { pidfd_, POLLIN, 0 };
+            const int ready = poll(&fd, 1, static_cast<int>(slice.count()));
+            return ready > 0 ? ReapBlocking(status) : Reap(status);
+        }
+        // Without a process descriptor: look often at first (an engine run
+        // takes a few milliseconds), then less often.
+        const auto end = std::chrono::steady_clock::now() + slice;
+        auto pause = std::chrono::microseconds(200);
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(pause);
+            if (Reap(status))
+                return true;
+            pause = std::min(pause * 2, std::chrono::microseconds(10000));
+        }
+        return false;
+    }
+
+    void Kill(int& status)
+    {
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+        ReapBlocking(status);
+    }
+
+private:
+    bool Reap(int& status)
+    {
+        pid_t r;
+        do
+            r = waitpid(pid_, &status, WNOHANG);
+        while (r < 0 && errno == EINTR);
+        if (r < 0) {
+            // Reaped elsewhere (a handler of the host program): nothing to read.
+            status = 0xFF00;
+            return true;
+        }
+        return r == pid_;
+    }
+    bool ReapBlocking(int& status)
+    {
+        pid_t r;
+        do
+            r = waitpid(pid_, &status, 0);
+        while (r < 0 && errno == EINTR);
+        if (r < 0)
+            status = 0xFF00;
+        return true;
+    }
+
+    pid_t pid_;
+    int pidfd_ = -1;
+};
+
+} // namespace
+
+TEngineFiles TEngineFiles::Carried()
+{
+    return { res_engine::Ovt10(), res_engine::HapDat(), res_engine::SpravDat() };
+}
+
+std::string TEngineResult::FailureText() const
+{
+    if (Succeeded())
+        return {};
+    std::string text;
+    if (TimedOut)
+        text = "Программа расчёта не закончила работу в отведённое время и остановлена.";
+    else if (ExitCode == engine_exit::MissingInput)
+        text = "Программа расчёта не нашла входной файл (код 2).";
+    else if (ExitCode == engine_exit::RunFailure)
+        text = "Программа расчёта не смогла записать свои файлы или завершилась с ошибкой (код 9).";
+    else if (ExitCode == engine_exit::AuxFile || ExitCode == engine_exit::AuxFileStatus)
+        text = "Программа расчёта не нашла файл HAP.DAT или SPRAV.DAT (код 1002).";
+    else if (ExitCode < 0)
+        text = "Программа расчёта завершилась аварийно (сигнал " + std::to_string(-ExitCode) + ").";
+    else
+        text = "Программа расчёта остановилась (код " + std::to_string(ExitCode) + ").";
+    if (!LastTrailLine.empty())
+        text += "\n" + LastTrailLine;
+    return text;
+}
+
+TEngineWorkFolder::TEngineWorkFolder(const TEngineFiles& files, const std::filesystem::path& parent)
+{
+    std::error_code ec;
+    std::filesystem::path base = parent.empty() ? std::filesystem::temp_directory_path(ec) : parent;
+    if (ec)
+        throw EEngineError("Нет временной папки для расчёта: " + ec.message());
+    std::string pattern = (base / "ortamir10-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr)
+        throw EEngineError(
+            "Не удалось создать папку для расчёта в \"" + base.string() + "\": " + SystemText(errno));
+    folder_ = name.data();
+    try {
+        WriteFile(EngineFileName, AsText(files.Engine));
+        std::filesystem::permissions(folder_ / EngineFileName, std::filesystem::perms::owner_all, ec);
+        if (ec)
+            throw EEngineError("Не удалось сделать программу расчёта исполняемой: " + ec.message());
+        WriteFile("HAP.DAT", AsText(files.HapDat));
+        WriteFile("SPRAV.DAT", AsText(files.SpravDat));
+    } catch (...) {
+        std::filesystem::remove_all(folder_, ec);
+        throw;
+    }
+}
+
+TEngineWorkFolder::~TEngineWorkFolder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+}
+
+void TEngineWorkFolder::WriteCatalogues(
+    const TWireList& wires, const TTransList& trans, const TTransVdtList& vdts)
+{
+    WriteFile("spravp.dat", wires.SaveToBytes("spravp.dat"));
+    WriteFile("spravt.dat", trans.SaveToBytes("spravt.dat"));
+    WriteFile("spravdt.dat", vdts.SaveToBytes("spravdt.dat"));
+}
+
+void TEngineWorkFolder::WriteFile(std::string_view name, std::string_view bytes)
+{
+    try {
+        platform::WriteFileAtomically(folder_ / std::string(name), bytes);
+    } catch (const platform::EInOutError& e) {
+        throw EEngineError(e.what());
+    }
+}
+
+void TEngineWorkFolder::RemoveOutputs()
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> doomed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (SameNameNoCase(name, "print") || SameNameNoCase(name, "print.tmp")
+            || SameNameNoCase(name, "err.txt"))
+            doomed.push_back(entry.path());
+    }
+    for (const auto& path : doomed)
+        std::filesystem::remove(path, ec);
+}
+
+TEngineResult TEngineWorkFolder::Run(std::chrono::milliseconds timeout, const std::function<void()>& onWait)
+{
+    const pid_t pid = StartEngine(folder_);
+    ProcessWaiter waiter(pid);
+    TEngineResult result;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            waiter.Kill(status);
+            result.TimedOut = true;
+            break;
+        }
+        if (waiter.Wait(std::min(left, std::chrono::milliseconds(50)), status))
+            break;
+        if (onWait)
+            onWait();
+    }
+    if (!result.TimedOut) {
+        if (WIFEXITED(status))
+            result.ExitCode = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            result.ExitCode = -WTERMSIG(status);
+        else
+            result.ExitCode = -1;
+    }
+    result.LastTrailLine = LastTrailLine(folder_);
+    return result;
+}
+
+std::optional<std::string> TEngineWorkFolder::ReadReport() const
+{
+    const auto file = platform::FindFileNoCase(folder_, "print");
+    if (!file)
+        return std::nullopt;
+    try {
+        return platform::ReadFileBytes(*file);
+    } catch (const platform::EInOutError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace model

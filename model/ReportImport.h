@@ -1,0 +1,77 @@
+#pragma once
+// The import of the engine's report "print" into the report sheet: figures
+// taken from the report's fixed columns, node numbers replaced by the names the
+// user gave the points. One import for a line calculated alone, one for a
+// back-up mode (two lines joined by a link).
+//
+// Row and column numbers below are those a spreadsheet shows, counted from 1
+// (row 4, column 1 is cell A4); the workbook library counts from 0, and
+// ReportCell is the one place that converts. The template is laid out for
+// these cells.
+//
+// An import never changes the model. An error part-way leaves the rows read so
+// far in the sheet and is reported, and the mode counts as failed.
+
+#include "model/ModeWork.h"
+#include "model/Source.h"
+
+#include <string>
+#include <string_view>
+
+namespace xls {
+class TCell;
+class TSheet;
+} // namespace xls
+
+namespace model {
+
+namespace report_layout {
+inline constexpr int TitleRow = 4;
+inline constexpr int TitleColumn = 1;
+inline constexpr int MaximaRow = 10;
+inline constexpr int MaximaFirstColumn = 2; // 15 load points: columns 2..16
+inline constexpr int BusRow = 14;
+inline constexpr int BusFirstColumn = 8; // four currents: columns 8..11
+inline constexpr int FirstBranchRow = 15; // one row per shown branch, columns 1..15
+inline constexpr int LastColumn = 16;
+} // namespace report_layout
+
+// The cell at a report row and column (both from 1).
+xls::TCell& ReportCell(xls::TSheet& sheet, int row, int column);
+
+// The number of the text (decimal point "."), stored in the cell; a text that
+// does not convert (blank, letters) leaves the cell as it is.
+void SetCellFloat(xls::TSheet& sheet, int row, int column, std::string_view text);
+
+struct TReportImportResult {
+    bool Complete = false; // the whole report was read
+    std::string Error; // why not; empty when complete
+    int BranchRows = 0; // branch rows written
+};
+
+// A line calculated alone: the source and the line of the run.
+TReportImportResult ImportLineReport(
+    std::string_view printBytes, const TSource& source, const TLine& line, xls::TSheet& sheet);
+
+// A back-up mode: the mode and the two lines of the run, as the run found them.
+struct TBackupReportRun {
+    const TModeWork& Mode;
+    const TSource& FromSource;
+    int FromLine;
+    const TSource& ToSource;
+    int ToLine;
+
+    const TLine& From() const { return FromSource.Lines.Items(FromLine); }
+    const TLine& To() const { return ToSource.Lines.Items(ToLine); }
+};
+
+TReportImportResult ImportBackupReport(
+    std::string_view printBytes, const TBackupReportRun& run, xls::TSheet& sheet);
+
+// The name of a node field of a back-up report: a line code (a negative field,
+// or one equal to either line's code) names its line; a node number names the
+// end point of its section (the to-line's nodes follow the from-line's and its
+// head); anything else stays as it is.
+std::string NodeNameOfReport(std::string_view field, const TBackupReportRun& run);
+
+} // namespace model

@@ -1,0 +1,181 @@
+// The engine run: the carried engine in a private work folder, its exit code,
+// its trail, the timeout, and the folder gone afterwards.
+#include "model/EngineRun.h"
+#include "model/TransList.h"
+#include "model/TransVdtList.h"
+#include "model/WireList.h"
+#include "platform/CodePage.h"
+#include "platform/TextFile.h"
+#include "resources/catalogues/FirstInstallCatalogues.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string_view Text(std::span<const unsigned char> bytes)
+{
+    return { reinterpret_cast<const char*>(bytes.data()), bytes.size() };
+}
+
+struct Catalogues {
+    model::TWireList Wires;
+    model::TTransList Trans;
+    model::TTransVdtList Vdts;
+
+    Catalogues()
+    {
+        for (const auto& file : catalogues::FirstInstallCatalogues()) {
+            if (file.name == "spravp.dat")
+                Wires.LoadFromBytes(Text(file.bytes), file.name);
+            else if (file.name == "spravt.dat")
+                Trans.LoadFromBytes(Text(file.bytes), file.name);
+            else
+                Vdts.LoadFromBytes(Text(file.bytes), file.name);
+        }
+    }
+};
+
+// One line of two sections: АС-70 (row 5), АС-50 (row 4); ТМ-100 (row 4).
+void WriteGoodInput(model::TEngineWorkFolder& folder)
+{
+    folder.WriteFile("ip",
+        platform::FromUtf8("ПС Южная             31,0.5,1.2,0.8,2.1,10\r\n\r\n1,1,100,4\r\n2,1,50",
+            platform::CodePage::Cp1251));
+    folder.WriteFile("lin",
+        "\xA8"
+        "3101,1,0.5,5\r\n1,2,0.75,4");
+    folder.WriteFile("reg", "3101");
+}
+
+TEST(EngineRun, CarriedEngineCalculatesInAPrivateFolderThatGoesAway)
+{
+    Catalogues books;
+    fs::path where;
+    {
+        model::TEngineWorkFolder folder;
+        where = folder.Path();
+        EXPECT_TRUE(fs::is_directory(where));
+        folder.WriteCatalogues(books.Wires, books.Trans, books.Vdts);
+        WriteGoodInput(folder);
+        const auto result = folder.Run(10s);
+        EXPECT_TRUE(result.Succeeded()) << result.FailureText();
+        EXPECT_EQ(result.FailureText(), "");
+        const auto report = folder.ReadReport();
+        ASSERT_TRUE(report.has_value());
+        EXPECT_NE(platform::ToUtf8(*report, platform::CodePage::Cp866).find("Сеть 10 кВ"), std::string::npos);
+
+        // Before the next mode the report and the trail go, in any case.
+        folder.WriteFile("Err.TXT", "x");
+        folder.WriteFile("print.TMP", "x");
+        folder.RemoveOutputs();
+        EXPECT_FALSE(folder.ReadReport().has_value());
+        for (const auto& entry : fs::directory_iterator(where)) {
+            EXPECT_NE(entry.path().filename(), "err.txt");
+            EXPECT_NE(entry.path().filename(), "Err.TXT");
+            EXPECT_NE(entry.path().filename(), "print.TMP");
+        }
+    }
+    EXPECT_FALSE(fs::exists(where));
+}
+
+struct StopCase {
+    const char* name;
+    const char* missing; // file removed before the run
+    int exitCode;
+    const char* text; // part of the failure text
+};
+
+class EngineStops : public testing::TestWithParam<StopCase> { };
+
+TEST_P(EngineStops, ExitCodeAndTheTrailsLastLineMakeTheMessage)
+{
+    Catalogues books;
+    model::TEngineWorkFolder folder;
+    folder.WriteCatalogues(books.Wires, books.Trans, books.Vdts);
+    WriteGoodInput(folder);
+    fs::remove(folder.Path() / GetParam().missing);
+    const auto result = folder.Run(10s);
+    EXPECT_FALSE(result.TimedOut);
+    EXPECT_EQ(result.ExitCode, GetParam().exitCode);
+    EXPECT_FALSE(result.Succeeded());
+    EXPECT_NE(result.FailureText().find(GetParam().text), std::string::npos) << result.FailureText();
+    EXPECT_FALSE(folder.ReadReport().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, EngineStops,
+    testing::Values(StopCase { "missing_input", "reg", 2, "СТОП! В КАТАЛОГЕ НЕТ ФАЙЛА reg" },
+        // 1002 arrives as 234 through the 8-bit process status.
+        StopCase { "missing_header_template", "HAP.DAT", 234, "код 1002" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+model::TEngineFiles Stub(const std::string& script)
+{
+    static std::vector<std::string> keep;
+    keep.push_back(script);
+    const auto& text = keep.back();
+    const auto bytes = std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    auto files = model::TEngineFiles::Carried();
+    files.Engine = bytes;
+    return files;
+}
+
+TEST(EngineRun, AnEngineThatHangsIsKilledAtTheTimeout)
+{
+    // The stub starts a child as well: the whole process group goes.
+    model::TEngineWorkFolder folder(Stub("#!/bin/sh\nsleep 30 &\nexec sleep 30\n"));
+    int waits = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = folder.Run(300ms, [&] { ++waits; });
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(result.TimedOut);
+    EXPECT_FALSE(result.Succeeded());
+    EXPECT_NE(result.FailureText().find("отведённое время"), std::string::npos);
+    EXPECT_GE(took, 300ms);
+    EXPECT_LT(took, 3s);
+    EXPECT_GE(waits, 2);
+}
+
+TEST(EngineRun, TheTrailIsReadInTheEnginesCodePage)
+{
+    const std::string trail = platform::FromUtf8(
+        " Выполняется расчет сети\r\n  *** СТОП! ОШИБКА В ЗАПИСИ ip\r\n  \r\n", platform::CodePage::Cp866);
+    std::string script = "#!/bin/sh\nprintf '";
+    for (unsigned char c : trail) {
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "\\%03o", c);
+        script += octal;
+    }
+    script += "' > err.txt\nexit 3\n";
+    model::TEngineWorkFolder folder(Stub(script));
+    const auto result = folder.Run(10s);
+    EXPECT_EQ(result.ExitCode, 3);
+    EXPECT_EQ(result.LastTrailLine, "*** СТОП! ОШИБКА В ЗАПИСИ ip");
+    EXPECT_EQ(result.FailureText(), "Программа расчёта остановилась (код 3).\n*** СТОП! ОШИБКА В ЗАПИСИ ip");
+}
+
+TEST(EngineRun, AFolderThatCannotBeMadeIsAnError)
+{
+    EXPECT_THROW(model::TEngineWorkFolder(model::TEngineFiles::Carried(), "/nonexistent/ortamir"),
+        model::EEngineError);
+}
+
+TEST(EngineRun, CataloguesAreWrittenAsTheListsSaveThem)
+{
+    Catalogues books;
+    model::TEngineWorkFolder folder;
+    folder.WriteCatalogues(books.Wires, books.Trans, books.Vdts);
+    EXPECT_EQ(platform::ReadFileBytes(folder.Path() / "spravp.dat"), books.Wires.SaveToBytes());
+    EXPECT_EQ(platform::ReadFileBytes(folder.Path() / "spravt.dat"), books.Trans.SaveToBytes());
+    EXPECT_EQ(platform::ReadFileBytes(folder.Path() / "spravdt.dat"), books.Vdts.SaveToBytes());
+    const auto engine = fs::status(folder.Path() / "ovt10").permissions();
+    EXPECT_NE(engine & fs::perms::owner_exec, fs::perms::none);
+}
+
+} // namespace
