@@ -113,4 +113,14 @@ private:
 // The timeout the program gives one mode: generous, a mode takes milliseconds.
 inline constexpr std::chrono::milliseconds DefaultEngineTimeout { 60000 };
 
+// How a calculation run starts the engine.
+struct TEngineSettings {
+    TEngineFiles Files = TEngineFiles::Carried();
+    std::chrono::milliseconds Timeout = DefaultEngineTimeout;
+    // Where the run's work folder is made; the system's temporary folder when empty.
+    std::filesystem::path WorkFolderParent;
+    // Called while the engine runs, every few tens of milliseconds.
+    std::function<void()> OnWait;
+};
+
 } // namespace model

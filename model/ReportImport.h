@@ -4,15 +4,15 @@
 // user gave the points. One import for a line calculated alone, one for a
 // back-up mode (two lines joined by a link).
 //
-// Row and column numbers below are those a spreadsheet shows, counted from 1
-// (row 4, column 1 is cell A4); the workbook library counts from 0, and
-// ReportCell is the one place that converts. The template is laid out for
-// these cells.
+// Rows and columns are counted from 1 as a spreadsheet shows them
+// (model/ReportLayout.h); ReportCell is the one place that converts to the
+// workbook library's count from 0. The template is laid out for these cells.
 //
 // An import never changes the model. An error part-way leaves the rows read so
 // far in the sheet and is reported, and the mode counts as failed.
 
 #include "model/ModeWork.h"
+#include "model/ReportLayout.h"
 #include "model/Source.h"
 
 #include <string>
@@ -24,17 +24,6 @@ class TSheet;
 } // namespace xls
 
 namespace model {
-
-namespace report_layout {
-inline constexpr int TitleRow = 4;
-inline constexpr int TitleColumn = 1;
-inline constexpr int MaximaRow = 10;
-inline constexpr int MaximaFirstColumn = 2; // 15 load points: columns 2..16
-inline constexpr int BusRow = 14;
-inline constexpr int BusFirstColumn = 8; // four currents: columns 8..11
-inline constexpr int FirstBranchRow = 15; // one row per shown branch, columns 1..15
-inline constexpr int LastColumn = 16;
-} // namespace report_layout
 
 // The cell at a report row and column (both from 1).
 xls::TCell& ReportCell(xls::TSheet& sheet, int row, int column);

@@ -1,6 +1,6 @@
 #include "ReportTemplateLayout.h"
 
-#include "model/ReportImport.h"
+#include "model/ReportLayout.h"
 #include "xls/XLSFile.h"
 
 #include <array>
@@ -65,9 +65,10 @@ constexpr std::array<Heading, 18> TableHeadings { {
     { 11, 13, 15, 15, "Недоп. раб. ток" },
 } };
 
+// Rows and columns from 1, as the import counts them.
 xls::TCell& Cell(xls::TSheet& sheet, int row, int column)
 {
-    return model::ReportCell(sheet, row, column);
+    return sheet.Cells().GetItem(row - 1, column - 1);
 }
 
 void Boxed(xls::TCell& cell)
