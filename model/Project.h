@@ -3,6 +3,7 @@
 // the report workbook; and the scheme operations the scheme editor calls (hit
 // tests, moves, selection, parent links, the confirmed deletes).
 
+#include "model/EngineRun.h"
 #include "model/SchemeGeometry.h"
 #include "model/Source.h"
 #include "model/UserInterface.h"
@@ -12,9 +13,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace model {
+
+struct TEngineCatalogues;
+struct TEngineInput;
 
 // What a scheme hit test found. A hit test writes only the fields its kind
 // names; the others keep the values they had.
@@ -141,10 +146,55 @@ public:
     // folder; missing files and files that cannot be removed are skipped.
     static void DeleteWorkFiles(const std::filesystem::path& Folder);
 
+    // Calculation of operating modes (ProjectCalc.cpp). A run: CheckData,
+    // CheckModeLine, OpenTemplate, per mode CalcLineMode or CalcBackupMode,
+    // SaveReport, EndCalculation. The catalogues are those the brands are
+    // checked against and the engine reads. Messages and the wait box go
+    // through UserInterface(); the wait box is closed on every path.
+
+    // How the run starts the engine (the carried one, its timeout, ...).
+    TEngineSettings Engine;
+
+    // True when every brand the project uses is in its catalogue; otherwise
+    // shows a message naming the first missing one with its place.
+    bool CheckData(const TEngineCatalogues& Catalogues);
+    // True when the source at Hit's source index has a mode and a line.
+    bool CheckModeLine(TSchemeHit Hit);
+    // Reads the report template into the workbook: "Forms/FormOrtamir10.xls"
+    // below the program folder when there is one, else the template the
+    // program carries. Errors are exceptions of the workbook library.
+    bool OpenTemplate(const std::filesystem::path& ProgramFolder);
+    // One mode: the line named LineName of the source at Hit's source index
+    // alone (Hit's line index is set), or the back-up mode at Hit's mode index.
+    // The engine runs in the run's private work folder; its report is read into
+    // sheet 0, which starts from the template again for every mode. False, with
+    // a message, when the mode failed: input the engine cannot take, an engine
+    // that stopped, hung or left no report, a report that does not read.
+    bool CalcLineMode(const TEngineCatalogues& Catalogues, TSchemeHit& Hit, const std::string& LineName);
+    bool CalcBackupMode(const TEngineCatalogues& Catalogues, TSchemeHit& Hit);
+    // The engine's report of the mode just run into sheet 0.
+    bool ReadReport(const TSchemeHit& Hit);
+    bool ReadBackupReport(const TSchemeHit& Hit);
+    // Saves the workbook under FileName with the extension ".xls" and asks the
+    // user interface to open it.
+    void SaveReport(const std::filesystem::path& FileName);
+    static std::filesystem::path ReportFileName(const std::filesystem::path& FileName);
+    // The run's work folder goes, with everything the engine left in it.
+    void EndCalculation();
+
 private:
     template<class Visit> void ForEachSchemeItem(Visit visit);
 
+    void ResetReport();
+    TEngineWorkFolder& EngineFolder(const TEngineCatalogues& Catalogues);
+    bool RunMode(const TEngineCatalogues& Catalogues, const std::string& WaitText,
+        const std::function<TEngineInput()>& MakeInput, const std::function<bool()>& Import);
+    std::optional<std::string> TakeReport();
+
     std::unique_ptr<xls::TXLSFile> xlsFile_;
+    std::unique_ptr<TEngineWorkFolder> engineFolder_; // during a run
+    std::string templateBytes_;
+    std::string lastTrailLine_;
     TUserInterface* ui_;
 };
 

@@ -248,7 +248,9 @@ TReportImportResult ImportLineReport(
                 const FoundVdt vdt = FindVdt(start, { &line });
                 SetText(sheet, row, 1, VdtName(*vdt.Parcel->Vdt, vdt.Number));
                 SetText(sheet, row, 2, vdt.Parcel->EndName.str());
-                SetNumber(sheet, row, 3, vdt.Parcel->Length - vdt.Parcel->Vdt->Position);
+                // Rounded to what a length holds, so that 1.1 - 0.4 reads 0.7.
+                SetNumber(
+                    sheet, row, 3, std::round((vdt.Parcel->Length - vdt.Parcel->Vdt->Position) * 1e6) / 1e6);
                 SetText(sheet, row, 12, vdt.Parcel->Trans);
             } else {
                 const int e = NodeNumber(end);

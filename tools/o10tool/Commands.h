@@ -28,4 +28,7 @@ int Roundtrip(std::span<char*> args);
 // o10tool engine-input IN.o10 SOURCE MODE DIR [--vdt]
 int EngineInput(std::span<char*> args);
 
+// o10tool calc IN.o10 SOURCE MODE OUT.xls [--vdt]
+int Calc(std::span<char*> args);
+
 } // namespace o10tool

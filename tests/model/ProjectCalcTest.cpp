@@ -1,0 +1,273 @@
+// The calculation of operating modes on the project: the checks and their
+// messages, one mode through the real engine into the report sheet, failed
+// modes (bad input, an engine that hangs) with their messages and no earlier
+// figures, the wait box closed on every path, and the saved report's name.
+#include "ScriptedUserInterface.h"
+
+#include "model/EngineInput.h"
+#include "model/Project.h"
+#include "model/TransList.h"
+#include "model/TransVdtList.h"
+#include "model/WireList.h"
+#include "resources/catalogues/FirstInstallCatalogues.h"
+#include "xls/XLSFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ScriptedUserInterface;
+using Call = ScriptedUserInterface::Call;
+using namespace std::chrono_literals;
+
+struct Catalogues {
+    model::TWireList Wires;
+    model::TTransList Trans;
+    model::TTransVdtList Vdts;
+    model::TEngineCatalogues View { Wires, Trans, Vdts };
+
+    Catalogues()
+    {
+        for (const auto& file : catalogues::FirstInstallCatalogues()) {
+            const std::string_view bytes(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+            if (file.name == "spravp.dat")
+                Wires.LoadFromBytes(bytes, file.name);
+            else if (file.name == "spravt.dat")
+                Trans.LoadFromBytes(bytes, file.name);
+            else
+                Vdts.LoadFromBytes(bytes, file.name);
+        }
+    }
+};
+
+std::unique_ptr<model::TParcel> Section(const std::string& start, const std::string& end, double length,
+    const std::string& wire, double power = 0, const std::string& trans = "")
+{
+    auto parcel = std::make_unique<model::TParcel>();
+    parcel->StartName = start;
+    parcel->EndName = end;
+    parcel->Length = length;
+    parcel->Wire = wire;
+    parcel->Power = power;
+    if (power > 0)
+        parcel->Category = "1";
+    parcel->Trans = trans;
+    return parcel;
+}
+
+// Source 1 with line 0101 (three sections) and two modes: the line alone, and
+// joined to line 0201 of source 2.
+struct Fixture {
+    Catalogues Books;
+    ScriptedUserInterface Ui;
+    model::TProject Project;
+    fs::path Work = fs::temp_directory_path() / ("calc-test-" + std::to_string(::getpid()));
+
+    Fixture()
+    {
+        fs::create_directories(Work);
+        Project.SetUserInterface(Ui);
+        Project.Engine.WorkFolderParent = Work;
+        for (int s = 1; s <= 2; ++s) {
+            auto source = std::make_unique<model::TSource>();
+            source->Name = s == 1 ? "ПС Южная" : "ПС Северная";
+            source->Number = s;
+            source->U = 10;
+            source->RMax = 0.5;
+            source->XMax = 1.2;
+            source->RMin = 0.8;
+            source->XMin = 2.1;
+            auto line = std::make_unique<model::TLine>();
+            const std::string name = s == 1 ? "0101" : "0201";
+            const std::string p = s == 1 ? "" : "2";
+            line->Name = name;
+            line->Parcels.Add(Section(name, p + "1", 2, "АС-70", 250, "ТМ-250"));
+            line->Parcels.Add(Section(p + "1", p + "2", 1.5, "АС-50", 100, "ТМ-100"));
+            line->Parcels.Add(Section(p + "1", p + "3", 0.8, "АС-35", 40));
+            source->Lines.Add(std::move(line));
+            auto alone = std::make_unique<model::TModeWork>();
+            alone->From = name;
+            source->ModeWorks.Add(std::move(alone));
+            Project.Sources.Add(std::move(source));
+        }
+        auto backup = std::make_unique<model::TModeWork>();
+        backup->From = "0101";
+        backup->To = "0201";
+        backup->JumperStart = "3";
+        backup->JumperEnd = "23";
+        backup->JumperLength = 1.2;
+        backup->JumperWire = "АС-50";
+        backup->CutNode = "2";
+        backup->LoadChange = 70;
+        Project.Sources.Items(0).ModeWorks.Add(std::move(backup));
+    }
+    ~Fixture()
+    {
+        std::error_code ec;
+        fs::remove_all(Work, ec);
+    }
+
+    xls::TSheet& Sheet() { return Project.XLSFile().Workbook().Sheets().GetItem(0); }
+    std::string Title()
+    {
+        const auto* cell = Sheet().Cells().Find(3, 0);
+        return cell ? cell->GetValue().AsText() : std::string();
+    }
+    bool WorkFolderEmpty() { return fs::is_empty(Work); }
+};
+
+TEST(CheckData, MessagesNameTheFirstMissingBrandAndItsPlace)
+{
+    struct Case {
+        const char* name;
+        std::function<void(model::TSourceList&)> spoil;
+        std::string message;
+    };
+    const std::string section = "\r источник: ПС Южная\r линия: 0101\r участок: (1 - 2)";
+    const std::vector<Case> cases {
+        { "no source", [](auto& s) { s.Clear(); },
+            "Недостаточно данных для расчета\rНеобходимо сначала создать источник питания" },
+        { "mode wire before section wire",
+            [](auto& s) {
+                s.Items(0).ModeWorks.Items(1).JumperWire = "АС-1";
+                s.Items(0).Lines.Items(0).Parcels.Items(1).Wire = "АС-2";
+            },
+            "Провод <АС-1> отсутствует в справочнике проводов.\r источник: ПС Южная, режим работы: (0101 - "
+            "0201)" },
+        { "section wire", [](auto& s) { s.Items(0).Lines.Items(0).Parcels.Items(1).Wire = "АС-2"; },
+            "Провод <АС-2> отсутствует в справочнике проводов." + section },
+        { "transformer", [](auto& s) { s.Items(0).Lines.Items(0).Parcels.Items(1).Trans = "ТМ-7"; },
+            "Трансформатор <ТМ-7> отсутствует в справочнике трансформаторов." + section },
+        { "vdt, in a run without VDTs too",
+            [](auto& s) { s.Items(0).Lines.Items(0).Parcels.Items(1).AddVdt().Brand = "ВДТ-9"; },
+            "Трансформатор ВДТ <ВДТ-9> отсутствует в справочнике трансформаторов ВДТ." + section },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        c.spoil(f.Project.Sources);
+        EXPECT_FALSE(f.Project.CheckData(f.Books.View));
+        EXPECT_EQ(f.Ui.Texts(Call::Message), std::vector<std::string> { c.message });
+    }
+    Fixture f;
+    // Blanks do not count in brand look-ups.
+    f.Project.Sources.Items(0).Lines.Items(0).Parcels.Items(1).Wire = "АС - 50";
+    EXPECT_TRUE(f.Project.CheckData(f.Books.View));
+    EXPECT_TRUE(f.Ui.Texts(Call::Message).empty());
+}
+
+TEST(CheckModeLine, ASourceNeedsAModeAndALine)
+{
+    Fixture f;
+    model::TSchemeHit hit;
+    EXPECT_TRUE(f.Project.CheckModeLine(hit));
+    f.Project.Sources.Items(0).Lines.Clear();
+    EXPECT_FALSE(f.Project.CheckModeLine(hit));
+    f.Project.Sources.Items(0).ModeWorks.Clear();
+    EXPECT_FALSE(f.Project.CheckModeLine(hit));
+    EXPECT_EQ(f.Ui.Texts(Call::Message),
+        (std::vector<std::string> { "Недостаточно данных для расчета\rНеобходимо сначала создать линию",
+            "Недостаточно данных для расчета\r + Необходимо сначала создать режим работы" }));
+}
+
+TEST(CalcMode, LineAndBackupModesFillTheReportAndTheFolderGoesAtTheEnd)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Project.CheckData(f.Books.View));
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    model::TSchemeHit hit;
+    ASSERT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    EXPECT_EQ(f.Title(), "Сеть 10 кВ ист.пит. ПС Южная линия 0101");
+    EXPECT_EQ(f.Sheet().Name(), "0101");
+    EXPECT_EQ(hit.LineIndex, 0);
+
+    hit.ModeIndex = 1;
+    ASSERT_TRUE(f.Project.CalcBackupMode(f.Books.View, hit));
+    EXPECT_EQ(f.Title(),
+        "Сеть 10 кВ ист.пит. ПС Южная линия 0101 - ист. пит. ПС Северная линия 0201 (до узла 2) (нагрузка - "
+        "70  %)");
+    EXPECT_EQ(f.Project.ToSourceIndex, 1);
+    EXPECT_EQ(f.Project.ToLineIndex, 0);
+    EXPECT_EQ(f.Project.ReportCounter, 2);
+    EXPECT_TRUE(f.Ui.Texts(Call::Message).empty());
+    EXPECT_EQ(f.Ui.Texts(Call::BeginWait),
+        (std::vector<std::string> {
+            "Расчёт: 0101", "Вывод в Excel: 0101", "Расчёт: 0101 - 0201", "Вывод в Excel:0101 - 0201" }));
+    EXPECT_FALSE(f.Ui.WaitShown());
+
+    EXPECT_FALSE(f.WorkFolderEmpty());
+    f.Project.EndCalculation();
+    EXPECT_TRUE(f.WorkFolderEmpty());
+}
+
+TEST(CalcMode, AnEngineStopOnBadInputFailsTheModeWithItsMessageAndNoEarlierFigures)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    model::TSchemeHit hit;
+    ASSERT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    f.Project.EndCalculation();
+    // A wire catalogue longer than the engine takes: it stops on it.
+    for (int i = 0; i < 99; ++i)
+        f.Books.Wires.Add(f.Books.Wires.Items(0));
+    EXPECT_FALSE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    const auto messages = f.Ui.Texts(Call::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Некорректные входные данные.\r", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("В СПРАВОЧНИКЕ ПРОВОДОВ БОЛЕЕ 99 СТРОК"), std::string::npos) << messages[0];
+    EXPECT_EQ(f.Title(), "");
+    EXPECT_FALSE(f.Ui.WaitShown());
+}
+
+TEST(CalcMode, AnEngineThatHangsIsStoppedAndTheModeFails)
+{
+    Fixture f;
+    static const std::string hang = "#!/bin/sh\nexec sleep 30\n";
+    f.Project.Engine.Files.Engine
+        = std::span(reinterpret_cast<const unsigned char*>(hang.data()), hang.size());
+    f.Project.Engine.Timeout = 300ms;
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    model::TSchemeHit hit;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    const auto messages = f.Ui.Texts(Call::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("отведённое время"), std::string::npos) << messages[0];
+    EXPECT_EQ(f.Title(), "");
+    EXPECT_FALSE(f.Ui.WaitShown());
+}
+
+TEST(CalcMode, AMissingLineIsAFailedModeWithItsName)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    model::TSchemeHit hit;
+    EXPECT_FALSE(f.Project.CalcLineMode(f.Books.View, hit, "0199"));
+    f.Project.Sources.Items(0).ModeWorks.Items(1).To = "0299";
+    hit.ModeIndex = 1;
+    EXPECT_FALSE(f.Project.CalcBackupMode(f.Books.View, hit));
+    EXPECT_EQ(f.Ui.Texts(Call::Message),
+        (std::vector<std::string> { "Линия 0199 отсутствует.", "Линия 0299 отсутствует." }));
+    EXPECT_FALSE(f.Ui.WaitShown());
+}
+
+TEST(SaveReport, TheReportIsSavedAsXlsAndOpened)
+{
+    const std::pair<const char*, const char*> names[] = { { "report", "report.xls" },
+        { "report.xlsx", "report.xls" }, { "a.b/report.txt", "a.b/report.xls" } };
+    for (const auto& [given, saved] : names)
+        EXPECT_EQ(model::TProject::ReportFileName(given), fs::path(saved));
+    Fixture f;
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    f.Project.SaveReport(f.Work / "out.xlsx");
+    EXPECT_TRUE(fs::exists(f.Work / "out.xls"));
+    EXPECT_EQ(f.Ui.Texts(Call::ShellOpen), std::vector<std::string> { (f.Work / "out.xls").string() });
+}
+
+} // namespace
