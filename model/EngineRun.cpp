@@ -270,7 +270,8 @@ TEngineWorkFolder::TEngineWorkFolder(const TEngineFiles& files, const std::files
 TEngineWorkFolder::~TEngineWorkFolder()
 {
     std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    if (!keep_)
+        std::filesystem::remove_all(folder_, ec);
 }
 
 void TEngineWorkFolder::WriteCatalogues(

@@ -82,6 +82,10 @@ public:
 
     const std::filesystem::path& Path() const { return folder_; }
 
+    // The folder stays when the object goes (to look at what the engine was
+    // given and left).
+    void Keep() { keep_ = true; }
+
     // Writes the three catalogues as the engine reads them ("spravp.dat",
     // "spravt.dat", "spravdt.dat"). Written from the lists, not copied from the
     // program folder: the program's reader skips blank and ":"-less lines which
@@ -108,6 +112,7 @@ public:
 
 private:
     std::filesystem::path folder_;
+    bool keep_ = false;
 };
 
 // The timeout the program gives one mode: generous, a mode takes milliseconds.

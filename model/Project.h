@@ -179,7 +179,8 @@ public:
     // user interface to open it.
     void SaveReport(const std::filesystem::path& FileName);
     static std::filesystem::path ReportFileName(const std::filesystem::path& FileName);
-    // The run's work folder goes, with everything the engine left in it.
+    // The run's work folder goes, with everything the engine left in it
+    // (unless KeepEngineFiles).
     void EndCalculation();
 
 private:

@@ -90,6 +90,9 @@ bool TProject::CheckModeLine(TSchemeHit Hit)
 
 bool TProject::OpenTemplate(const std::filesystem::path& ProgramFolder)
 {
+    // A run starts here: a work folder an earlier run left (ended by an
+    // exception) holds catalogues that may have changed since.
+    EndCalculation();
     // A template the user put below the program folder goes first; otherwise
     // the one the program carries.
     const auto forms = platform::FindFileNoCase(ProgramFolder, "Forms");
@@ -124,6 +127,8 @@ TEngineWorkFolder& TProject::EngineFolder(const TEngineCatalogues& Catalogues)
 
 void TProject::EndCalculation()
 {
+    if (KeepEngineFiles && engineFolder_)
+        engineFolder_->Keep();
     engineFolder_.reset();
 }
 

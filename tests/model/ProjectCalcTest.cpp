@@ -205,6 +205,20 @@ TEST(CalcMode, LineAndBackupModesFillTheReportAndTheFolderGoesAtTheEnd)
     EXPECT_TRUE(f.WorkFolderEmpty());
 }
 
+TEST(CalcMode, KeepEngineFilesLeavesTheWorkFolderToLookAt)
+{
+    Fixture f;
+    f.Project.KeepEngineFiles = true;
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    model::TSchemeHit hit;
+    ASSERT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    f.Project.EndCalculation();
+    ASSERT_FALSE(f.WorkFolderEmpty());
+    const auto kept = fs::directory_iterator(f.Work)->path();
+    for (const char* name : { "ip", "lin", "reg", "PRINT", "err.txt", "spravp.dat", "ovt10" })
+        EXPECT_TRUE(fs::exists(kept / name)) << name;
+}
+
 TEST(CalcMode, AnEngineStopOnBadInputFailsTheModeWithItsMessageAndNoEarlierFigures)
 {
     Fixture f;
