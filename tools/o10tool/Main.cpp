@@ -15,7 +15,6 @@ constexpr std::array commands {
     Command { "engine-input", "IN.o10 SOURCE MODE DIR [--vdt]",
         "writes the engine's files ip, lin, reg for mode MODE of source SOURCE (from 0) into DIR",
         EngineInput },
-
     Command { "calc", "IN.o10 SOURCE MODE OUT.xls [--vdt]",
         "calculates one operating mode (0-based indices) into a report workbook", Calc },
 };
