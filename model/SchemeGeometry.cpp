@@ -85,6 +85,54 @@ TPixelPoint ParentLinkPoint(const TDrawItem& item, TPixelPoint at)
     }
 }
 
+TDrawingBox ItemDrawingBox(const TDrawItem& item, TDrawingPoint at)
+{
+    double back = 1;
+    double forward = 1;
+    double side = 1;
+    switch (item.Kind) {
+    case dkLineHead:
+        forward = 15;
+        side = 10;
+        break;
+    case dkLoadTrans:
+        forward = 21;
+        side = 5;
+        break;
+    case dkLoad:
+        side = 5;
+        break;
+    default:
+        break;
+    }
+    const int direction = item.Kind == dkNode ? 0 : DirectionOf(item);
+    switch (direction) {
+    case 1:
+        return { at.X - side, at.Y - forward, at.X + side, at.Y + back };
+    case 2:
+        return { at.X - forward, at.Y - side, at.X + back, at.Y + side };
+    case 3:
+        return { at.X - side, at.Y - back, at.X + side, at.Y + forward };
+    default:
+        return { at.X - back, at.Y - side, at.X + forward, at.Y + side };
+    }
+}
+
+TDrawingPoint LabelOffset(const TDrawItem& item, TDrawingPoint at)
+{
+    const double d = item.Kind == dkLineHead ? 17 : 0;
+    switch (DirectionOf(item)) {
+    case 1:
+        return { at.X, at.Y - d };
+    case 2:
+        return { at.X - d, at.Y };
+    case 3:
+        return { at.X, at.Y + d };
+    default:
+        return { at.X + d, at.Y };
+    }
+}
+
 bool ItemContainsPoint(const TDrawItem& item, TPixelPoint p)
 {
     const TPixelRect r = ItemRect(item, GridToPixel(item.X, item.Y));

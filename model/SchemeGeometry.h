@@ -52,6 +52,33 @@ bool ItemContainsPoint(const TDrawItem& item, TPixelPoint p);
 // point to the element's position, and inside their bounding box widened by 6.
 bool LinkContainsPoint(const TDrawItem& item, TPixelPoint p);
 
+// Drawing units of the DXF export: Y grows upward (direction 1, down, is
+// decreasing Y).
+struct TDrawingPoint {
+    double X = 0;
+    double Y = 0;
+    friend bool operator==(const TDrawingPoint&, const TDrawingPoint&) = default;
+};
+
+struct TDrawingBox {
+    double Left = 0;
+    double Bottom = 0;
+    double Right = 0;
+    double Top = 0;
+    friend bool operator==(const TDrawingBox&, const TDrawingBox&) = default;
+};
+
+// The element's box in drawing units around `at`, as ItemRect's but smaller:
+// a line head reaches 1 back, 15 forward and 10 to each side; a load with a
+// transformer 1 back, 21 forward and 5 to each side; a load 1 back and forward
+// and 5 to each side; a node (and a jumper label, and anything unknown) 1 on
+// every side.
+TDrawingBox ItemDrawingBox(const TDrawItem& item, TDrawingPoint at);
+
+// Where a connection meets an element drawn at `at`: 17 units forward of a
+// line head (the end of its symbol), `at` itself for the others.
+TDrawingPoint LabelOffset(const TDrawItem& item, TDrawingPoint at);
+
 // Clears the four link flags.
 void ClearLinkSides(TDrawItem& item);
 // Sets on `a` the side toward `b`: LinkRight or LinkLeft when they share a row,

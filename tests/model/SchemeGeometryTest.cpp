@@ -155,4 +155,36 @@ TEST(SchemeGeometry, LinkWithoutParentIsThePointItself)
     EXPECT_FALSE(model::LinkContainsPoint(node, { 106, 100 })); // 6 px
 }
 
+struct DrawingBoxCase {
+    int kind;
+    int direction;
+    model::TDrawingBox box; // around the point (100, 50), Y upward
+    model::TDrawingPoint label;
+    friend void PrintTo(const DrawingBoxCase& c, std::ostream* os)
+    {
+        *os << "kind " << c.kind << " direction " << c.direction;
+    }
+};
+
+class ItemDrawingBoxTable : public testing::TestWithParam<DrawingBoxCase> { };
+TEST_P(ItemDrawingBoxTable, ReachesByKindAndDirectionWithYUpward)
+{
+    TDrawItem item(GetParam().kind);
+    item.Direction = static_cast<std::int8_t>(GetParam().direction);
+    const model::TDrawingBox box = model::ItemDrawingBox(item, { 100, 50 });
+    EXPECT_EQ(box, GetParam().box) << box.Left << " " << box.Bottom << " " << box.Right << " " << box.Top;
+    const model::TDrawingPoint label = model::LabelOffset(item, { 100, 50 });
+    EXPECT_EQ(label, GetParam().label) << label.X << " " << label.Y;
+}
+INSTANTIATE_TEST_SUITE_P(Table, ItemDrawingBoxTable,
+    testing::Values(DrawingBoxCase { 1, 0, { 99, 40, 115, 60 }, { 117, 50 } },
+        DrawingBoxCase { 1, 1, { 90, 35, 110, 51 }, { 100, 33 } }, // down is decreasing Y
+        DrawingBoxCase { 1, 2, { 85, 40, 101, 60 }, { 83, 50 } },
+        DrawingBoxCase { 1, 3, { 90, 49, 110, 65 }, { 100, 67 } },
+        DrawingBoxCase { 2, 1, { 99, 49, 101, 51 }, { 100, 50 } },
+        DrawingBoxCase { 3, 0, { 99, 45, 121, 55 }, { 100, 50 } },
+        DrawingBoxCase { 3, 1, { 95, 29, 105, 51 }, { 100, 50 } },
+        DrawingBoxCase { 4, 2, { 99, 45, 101, 55 }, { 100, 50 } },
+        DrawingBoxCase { 5, 3, { 99, 49, 101, 51 }, { 100, 50 } }));
+
 } // namespace
