@@ -122,15 +122,21 @@ void TSchemeDxf::Text(std::string_view text, TDrawingPoint at)
     writer_.Text(text, djCenter, static_cast<float>(at.X), static_cast<float>(at.Y));
 }
 
+model::TStrArray TSchemeDxf::WrapToWidth(std::string_view text, double width) const
+{
+    // Characters a line may hold, rounded to the nearest; without a character
+    // width, no limit.
+    const double cw = writer_.TextWidth();
+    const double fit = cw > 0 ? std::nearbyint(width / cw) : INT_MAX;
+    return model::WrapWords(
+        text, static_cast<int>(std::clamp(fit, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX))));
+}
+
 void TSchemeDxf::DxfTextBlock(TDrawingPoint at, std::string_view text, int position, double width)
 {
     const double h = writer_.TextHeight;
     const double cw = writer_.TextWidth();
-    // Characters a line may hold; without a character width, no limit.
-    const double fit = cw > 0 ? std::nearbyint(width / cw) : INT_MAX;
-    const int chars
-        = static_cast<int>(std::clamp(fit, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-    const model::TStrArray lines = model::WrapWords(text, chars);
+    const model::TStrArray lines = WrapToWidth(text, width);
     const double lineHeight = h + 0.4;
     const double H = static_cast<double>(lines.size()) * lineHeight;
     double longest = 0;
@@ -267,10 +273,8 @@ void TSchemeDxf::DrawLoadTexts(const TParcel& parcel, TDrawingPoint p, std::stri
     if (parcel.LoadName.empty())
         return;
     const double lowerBaseline = pairTop - pairHeight / 2 - 0.4 - lineHeight;
-    const double cw = writer_.TextWidth();
-    const int chars = cw > 0 ? static_cast<int>(std::nearbyint(loadNameWidth / cw)) : INT_MAX;
     const double blockHeight
-        = static_cast<double>(model::WrapWords(parcel.LoadName, chars).size()) * lineHeight;
+        = static_cast<double>(WrapToWidth(parcel.LoadName, loadNameWidth).size()) * lineHeight;
     // Code 2 lowers the first line by half the block's height.
     DxfTextBlock({ centre, lowerBaseline - lineHeight + blockHeight / 2 }, parcel.LoadName, 2, loadNameWidth);
 }

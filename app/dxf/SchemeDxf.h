@@ -10,6 +10,7 @@
 
 #include "app/dxf/AcadDxf.h"
 #include "model/SchemeGeometry.h"
+#include "model/StrUtils.h"
 
 #include <filesystem>
 #include <string_view>
@@ -94,6 +95,8 @@ private:
     void DrawLoadTexts(const model::TParcel& parcel, TDrawingPoint p, std::string_view loadLabel);
     void DrawVdt(const model::TParcel& parcel, TDrawingPoint a, TDrawingPoint b);
     void Text(std::string_view text, TDrawingPoint at);
+    // The text's lines in a block of that width.
+    model::TStrArray WrapToWidth(std::string_view text, double width) const;
 
     TAcadDxf& writer_;
     int extentRow_;

@@ -102,6 +102,15 @@ TEST_F(SchemeDxfText, ATextBlockLineStartsHalfItsEstimatedLengthLeftOfItsCentre)
     EXPECT_NEAR(texts[0].Number(20), 20, 1e-4);
 }
 
+TEST_F(SchemeDxfText, WithoutATextWidthABlockIsOneLine)
+{
+    writer.TextHeight = 0;
+    scheme.DxfTextBlock({ 0, 0 }, "Северная подстанция 110 кВ", 2, 20);
+    const std::vector<Placed> texts = TextsOf(Entities());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "Северная подстанция 110 кВ");
+}
+
 struct PairCase {
     int code;
     double x; // the upper text's centre
