@@ -1,0 +1,259 @@
+#include "app/scheme/SchemePainter.h"
+#include "tests/app/scheme/SchemeFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <ostream>
+
+using model::TPixelPoint;
+using scheme::TSchemePainter;
+
+namespace {
+
+// Text is drawn smoothed: its pixels are black or dark grey.
+int CountDark(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() < 100 && c.green() < 100 && c.blue() < 100;
+        }
+    return count;
+}
+
+int CountColor(const QImage& image, const QRect& area, const QColor& color)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += image.pixelColor(x, y).rgb() == color.rgb();
+    return count;
+}
+
+QColor At(const QImage& image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
+
+// The small scheme drawn on a field 3 cells wider and higher than its extent,
+// as the program sizes it after opening a project.
+struct DrawnScheme {
+    model::TProject project;
+    model::TTransList trans = fixtures::SmallTransList();
+    TSchemePainter painter;
+    int changes = 0;
+
+    DrawnScheme()
+    {
+        fixtures::FillSmallScheme(project);
+        const model::TGridPoint extent = project.GetExtent();
+        painter.SetFieldSize({ extent.X + 3, extent.Y + 3 });
+        painter.TransList = &trans;
+        painter.OnChanged = [this] { ++changes; };
+        painter.DrawScheme(project);
+        if (const char* dir = std::getenv("ORTAMIR_SCHEME_PNG_DIR"))
+            painter.Bitmap().save(QString::fromLocal8Bit(dir) + QStringLiteral("/small_scheme.png"));
+    }
+    const QImage& image() const { return painter.Bitmap(); }
+};
+
+struct ConversionCase {
+    TPixelPoint pixel;
+    TPixelPoint cell;
+    friend void PrintTo(const ConversionCase& c, std::ostream* os)
+    {
+        *os << c.pixel.X << "," << c.pixel.Y << " -> " << c.cell.X << "," << c.cell.Y;
+    }
+};
+
+class PixelToGridTable : public testing::TestWithParam<ConversionCase> { };
+TEST_P(PixelToGridTable, RoundsHalfCellsUpAndTruncatesTowardZero)
+{
+    EXPECT_EQ(model::PixelToGrid(GetParam().pixel), GetParam().cell);
+}
+INSTANTIATE_TEST_SUITE_P(Table, PixelToGridTable,
+    testing::Values(ConversionCase { { 149, 150 }, { 1, 2 } }, ConversionCase { { -49, 0 }, { 0, 0 } },
+        ConversionCase { { -50, 49 }, { 0, 0 } }, ConversionCase { { -51, 50 }, { 0, 1 } },
+        ConversionCase { { -150, 250 }, { -1, 3 } }, ConversionCase { { -151, 1049 }, { -1, 10 } }));
+
+TEST(SchemeCoordinates, ViewAndImageDifferByTheScrollOffset)
+{
+    TSchemePainter painter;
+    painter.ScrollOffset = { -250, -120 };
+    struct Case {
+        TPixelPoint view;
+        TPixelPoint image;
+    };
+    for (const Case& c : { Case { { 0, 0 }, { 250, 120 } }, Case { { 30, 40 }, { 280, 160 } },
+             Case { { -5, 7 }, { 245, 127 } } }) {
+        EXPECT_EQ(painter.ViewToImage(c.view), c.image);
+        EXPECT_EQ(painter.ImageToView(c.image), c.view);
+    }
+    EXPECT_EQ(painter.GridToView(3, 2), (TPixelPoint { 50, 80 }));
+}
+
+TEST(SchemePainter, BitmapFollowsTheFieldExtent)
+{
+    DrawnScheme s;
+    EXPECT_EQ(s.project.GetExtent(), (model::TGridPoint { 5, 6 }));
+    EXPECT_EQ(s.image().size(), QSize(800, 900));
+    s.painter.SetFieldSize({ 12, 4 });
+    EXPECT_EQ(s.image().size(), QSize(1200, 400));
+    s.painter.SetFieldSize({ -3, 2 });
+    EXPECT_TRUE(s.image().isNull());
+}
+
+TEST(SchemePainter, GridIsAStippleOfGreyDotsCoveringTheField)
+{
+    DrawnScheme s;
+    const QColor grey = scheme::colors::GridDot;
+    // Far from every element: the dots of both grid lines, one pixel in four.
+    EXPECT_EQ(At(s.image(), 700, 800), grey);
+    EXPECT_EQ(At(s.image(), 704, 800), grey);
+    EXPECT_EQ(At(s.image(), 701, 800), Qt::white);
+    EXPECT_EQ(At(s.image(), 700, 804), grey);
+    EXPECT_EQ(At(s.image(), 700, 802), Qt::white);
+    EXPECT_EQ(At(s.image(), 750, 850), Qt::white);
+    // A field of 7.5 cells still gets its grid down to the last partial cell.
+    s.painter.SetFieldSize({ 8, 9 });
+    s.painter.SetViewport(QRect(0, 0, 750, 850));
+    s.painter.DrawBackground();
+    EXPECT_EQ(At(s.image(), 700, 848), grey);
+    EXPECT_EQ(At(s.image(), 748, 800), grey);
+}
+
+TEST(SchemePainter, SymbolsAndConnectionsStandWhereTheModelPutsThem)
+{
+    DrawnScheme s;
+    const QImage& image = s.image();
+    const QColor blue = scheme::colors::Line;
+    // Line head 0101 at (100, 200): the bus bar's left edge, the box, the stub
+    // to the connection point at x 154.
+    EXPECT_EQ(At(image, 96, 180), blue);
+    EXPECT_EQ(At(image, 130, 190), Qt::black);
+    EXPECT_EQ(At(image, 150, 200), blue);
+    // Its caption above: source name, " л." and the line name.
+    EXPECT_GT(CountDark(image, QRect(60, 130, 90, 38)), 20);
+    // The connection to node 1, and the node's circle.
+    EXPECT_EQ(At(image, 200, 200), blue);
+    EXPECT_GT(CountColor(image, QRect(295, 194, 11, 4), Qt::black), 0);
+    // The bold node label above the node (its top side is free).
+    EXPECT_GT(CountDark(image, QRect(285, 175, 30, 19)), 5);
+    // The VDT halfway to load 2: its circle's white inside hides the connection.
+    EXPECT_EQ(At(image, 370, 200), blue);
+    EXPECT_EQ(At(image, 392, 200), Qt::white);
+    EXPECT_EQ(At(image, 400, 185), blue);
+    // Load 2 with its transformer: the bus, the two windings, the far bus.
+    EXPECT_EQ(At(image, 500, 190), blue);
+    EXPECT_EQ(At(image, 525, 185), blue);
+    EXPECT_EQ(At(image, 565, 190), blue);
+    // Its texts below the symbol: name, label, load name.
+    EXPECT_GT(CountDark(image, QRect(494, 218, 73, 45)), 30);
+    // Load 3 points down: its bus runs across, its connection comes from above.
+    EXPECT_EQ(At(image, 290, 400), blue);
+    EXPECT_EQ(At(image, 300, 300), blue);
+    // The back-up link to its label at (600, 400), dark green.
+    EXPECT_EQ(At(image, 450, 400), scheme::colors::Jumper);
+    // The kinds set from the sections.
+    const model::TParcelList& parcels = s.project.Sources.Items(0).Lines.Items(0).Parcels;
+    EXPECT_EQ(parcels.Items(0).DrawItem.Kind, model::dkNode);
+    EXPECT_EQ(parcels.Items(1).DrawItem.Kind, model::dkLoadTrans);
+    EXPECT_EQ(parcels.Items(2).DrawItem.Kind, model::dkLoad);
+    EXPECT_GE(s.changes, 1);
+}
+
+TEST(SchemePainter, SelectedElementsAreRed)
+{
+    DrawnScheme s;
+    model::TLine& line = s.project.Sources.Items(0).Lines.Items(0);
+    line.DrawItem.Selected = true;
+    line.Parcels.Items(2).DrawItem.Selected = true;
+    s.project.Sources.Items(0).ModeWorks.Items(0).DrawItem->Selected = true;
+    s.painter.DrawScheme(s.project);
+    EXPECT_EQ(At(s.image(), 96, 180), scheme::colors::Selected);
+    EXPECT_EQ(At(s.image(), 290, 400), scheme::colors::Selected);
+    EXPECT_EQ(At(s.image(), 450, 400), scheme::colors::Selected);
+    EXPECT_EQ(At(s.image(), 500, 190), scheme::colors::Line);
+}
+
+TEST(SchemePainter, MovedElementFollowsTheMouse)
+{
+    DrawnScheme s;
+    s.painter.Move = { true, model::dkLoad, 0, 0, 2, 0 };
+    s.painter.MousePoint = { 600, 700 };
+    s.painter.DrawScheme(s.project);
+    EXPECT_EQ(At(s.image(), 590, 700), scheme::colors::Line); // the bus at the mouse
+    EXPECT_NE(At(s.image(), 290, 400), scheme::colors::Line); // not at its cell
+}
+
+TEST(SchemePainter, LinkWhoseStartIsMissingIsLeftOut)
+{
+    DrawnScheme s;
+    s.project.Sources.Items(0).ModeWorks.Items(0).JumperStart = "99";
+    EXPECT_NO_THROW(s.painter.DrawScheme(s.project));
+    EXPECT_NE(At(s.image(), 450, 400), scheme::colors::Jumper);
+}
+
+TEST(SchemePainter, ViewportHoldsTheSamePixelsAsTheWholeField)
+{
+    DrawnScheme s;
+    const QImage whole = s.image().copy();
+    const QRect part(250, 150, 300, 280);
+    s.painter.SetViewport(part);
+    s.painter.DrawScheme(s.project);
+    ASSERT_EQ(s.image().size(), part.size());
+    EXPECT_EQ(s.image(), whole.copy(part));
+}
+
+TEST(SchemePainter, RubberLineDrawnTwiceLeavesTheBitmapAsItWas)
+{
+    DrawnScheme s;
+    const QImage before = s.image().copy();
+    s.painter.DrawRubberLine({ 120, 40 }, { 610, 530 });
+    EXPECT_NE(s.image(), before);
+    EXPECT_EQ(At(s.image(), 120, 40), Qt::black); // white inverted
+    s.painter.DrawRubberLine({ 120, 40 }, { 610, 530 });
+    EXPECT_EQ(s.image(), before);
+    s.painter.DrawRubberFrame({ 10, 30 }, { 90, 30 });
+    EXPECT_EQ(At(s.image(), 50, 30), Qt::black);
+}
+
+TEST(SchemePainter, DragLayerCoversTheHitElementInViewCoordinates)
+{
+    DrawnScheme s;
+    s.painter.ScrollOffset = { -50, -100 };
+    s.project.OnBeginDragItem = [&](const model::TDrawItem& item) { s.painter.BeginDragItem(item); };
+    s.project.OnBeginDragLink = [&](const model::TDrawItem& item) { s.painter.BeginDragLink(item); };
+    model::TSchemeHit hit;
+    // The right edge of load 3's rectangle (kind 4 pointing down: 17 to each side).
+    ASSERT_TRUE(s.project.HitTest({ 317, 400 }, hit));
+    EXPECT_EQ(hit.Kind, model::dkLoad);
+    EXPECT_EQ(hit.ParcelIndex, 2);
+    const scheme::TDragLayer& layer = s.painter.DragLayer();
+    EXPECT_TRUE(layer.Visible);
+    EXPECT_EQ(layer.Location, QPoint(283 - 50, 394 - 100));
+    EXPECT_EQ(layer.Bitmap.size(), QSize(34, 12));
+    EXPECT_EQ(layer.Bitmap.pixelColor(5, 5).rgb(), scheme::colors::DragFill.rgb());
+    EXPECT_EQ(layer.MasterAlpha, 125);
+    EXPECT_FALSE(s.project.HitTest({ 318, 400 }, hit) && hit.ParcelIndex == 2 && hit.Kind == model::dkLoad);
+
+    // Halfway along the vertical connection of load 3, 5 pixels off it.
+    model::TSchemeHit link;
+    ASSERT_TRUE(s.project.HitTestParcels({ 305, 300 }, link));
+    EXPECT_EQ(link.Kind, model::hkParcelLink);
+    EXPECT_EQ(link.ParcelIndex, 2);
+    EXPECT_EQ(layer.Location, QPoint(300 - 4 - 50, 200 - 4 - 100));
+    EXPECT_EQ(layer.Bitmap.size(), QSize(8, 208));
+    EXPECT_EQ(layer.Bitmap.pixelColor(4, 100).rgb(), scheme::colors::DragLinkOutline.rgb());
+    EXPECT_EQ(layer.Bitmap.pixelColor(0, 100).rgb(), QColor(Qt::white).rgb());
+    s.painter.HideDragLayer();
+    EXPECT_FALSE(layer.Visible);
+}
+
+} // namespace
