@@ -68,7 +68,8 @@ QRect ToQRect(const TPixelRect& r)
 
 QRect Around(TPixelPoint a, TPixelPoint b)
 {
-    return QRect(QPoint(std::min(a.X, b.X), std::min(a.Y, b.Y)), QPoint(std::max(a.X, b.X), std::max(a.Y, b.Y)));
+    return QRect(
+        QPoint(std::min(a.X, b.X), std::min(a.Y, b.Y)), QPoint(std::max(a.X, b.X), std::max(a.Y, b.Y)));
 }
 
 TPixelPoint PixelOf(const TDrawItem& item)
@@ -211,7 +212,8 @@ void TSchemePainter::DrawWrappedText(TPixelPoint at, const std::string& text, in
     }
 }
 
-void TSchemePainter::DrawLinkText(TPixelPoint a, TPixelPoint b, const std::string& length, const std::string& wire)
+void TSchemePainter::DrawLinkText(
+    TPixelPoint a, TPixelPoint b, const std::string& length, const std::string& wire)
 {
     PaintScope scope(*this);
     const TPixelPoint m { (a.X + b.X) / 2, (a.Y + b.Y) / 2 };
@@ -304,7 +306,8 @@ void TSchemePainter::DrawLineHeadOn(const TDrawItem& item, TPixelPoint at, const
     const int boxEnd = boxStart + HeadBoxLength;
     p.drawLine(Local(at, d, boxEnd, 0), Local(at, d, LineHeadLinkDistance, 0));
     p.setPen(boxColor);
-    p.drawRect(QRect(Local(at, d, boxStart, -HeadBoxHalfWidth), Local(at, d, boxEnd, HeadBoxHalfWidth)).normalized());
+    p.drawRect(QRect(Local(at, d, boxStart, -HeadBoxHalfWidth), Local(at, d, boxEnd, HeadBoxHalfWidth))
+                   .normalized());
     p.setBrush(Qt::white);
     p.drawEllipse(Q(at), PointRadius, PointRadius);
 
@@ -398,7 +401,8 @@ void TSchemePainter::DrawLoadTexts(const model::TParcel& parcel, TPixelPoint at,
     if (d == 0 || d == 2) {
         const int width = r.Right - r.Left;
         DrawLabelText({ r.Left + (width - e.width()) / 2, r.Bottom }, endName, TTextStyle::Underline);
-        DrawLabelText({ r.Left + (width - l.width()) / 2, r.Bottom + e.height() }, loadLabel, TTextStyle::Plain);
+        DrawLabelText(
+            { r.Left + (width - l.width()) / 2, r.Bottom + e.height() }, loadLabel, TTextStyle::Plain);
         DrawWrappedText({ (r.Left + r.Right) / 2, r.Bottom + e.height() + l.height() }, parcel.LoadName, 8,
             TTextStyle::Plain);
     } else {
@@ -519,8 +523,8 @@ void TSchemePainter::DrawScheme(model::TProject& project)
                 model::TParcel& parcel = line.Parcels.Items(p);
                 parcel.DrawItem.Kind = model::ParcelKind(parcel);
                 const int kind = parcel.DrawItem.Kind;
-                const bool moving = Move.On && Move.Kind == kind && Move.SourceIndex == s && Move.LineIndex == l
-                    && Move.ParcelIndex == p;
+                const bool moving = Move.On && Move.Kind == kind && Move.SourceIndex == s
+                    && Move.LineIndex == l && Move.ParcelIndex == p;
                 const std::string label = kind == model::dkNode ? std::string() : parcel.LoadLabel(trans);
                 if (parcel.HasVdt())
                     DrawParcelVdt(parcel, moving, MousePoint, label);
@@ -566,8 +570,8 @@ void TSchemePainter::BeginDragItem(const TDrawItem& item)
 {
     const TPixelPoint at = GridToView(item.X, item.Y);
     const TPixelRect r = model::ItemRect(item, at);
-    dragLayer_.Bitmap = QImage(std::max(r.Right - r.Left, 1), std::max(r.Bottom - r.Top, 1),
-        QImage::Format_ARGB32_Premultiplied);
+    dragLayer_.Bitmap = QImage(
+        std::max(r.Right - r.Left, 1), std::max(r.Bottom - r.Top, 1), QImage::Format_ARGB32_Premultiplied);
     dragLayer_.Bitmap.fill(colors::DragFill);
     dragLayer_.Location = QPoint(r.Left, r.Top);
     dragLayer_.MasterAlpha = 125;
@@ -578,12 +582,11 @@ void TSchemePainter::BeginDragItem(const TDrawItem& item)
 void TSchemePainter::BeginDragLink(const TDrawItem& item)
 {
     const TPixelPoint a = GridToView(item.X, item.Y);
-    const TPixelPoint b = item.Parent
-        ? model::ParentLinkPoint(*item.Parent, GridToView(item.Parent->X, item.Parent->Y))
-        : a;
+    const TPixelPoint b
+        = item.Parent ? model::ParentLinkPoint(*item.Parent, GridToView(item.Parent->X, item.Parent->Y)) : a;
     // From (least - 4) to (greatest + 4), the far edges outside as a rectangle's are.
-    const QRect box(std::min(a.X, b.X) - 4, std::min(a.Y, b.Y) - 4, std::abs(a.X - b.X) + 8,
-        std::abs(a.Y - b.Y) + 8);
+    const QRect box(
+        std::min(a.X, b.X) - 4, std::min(a.Y, b.Y) - 4, std::abs(a.X - b.X) + 8, std::abs(a.Y - b.Y) + 8);
     dragLayer_.Bitmap = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
     dragLayer_.Bitmap.fill(Qt::white);
     {

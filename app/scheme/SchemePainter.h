@@ -111,7 +111,8 @@ public:
     void DrawBackground();
     void DrawLineHead(const model::TDrawItem& item, bool moving, TPixelPoint mouse, const std::string& text);
     // `loadLabel` is the section's TParcel::LoadLabel (unused for a plain node).
-    void DrawParcel(const model::TParcel& parcel, bool moving, TPixelPoint mouse, const std::string& loadLabel);
+    void DrawParcel(
+        const model::TParcel& parcel, bool moving, TPixelPoint mouse, const std::string& loadLabel);
     void DrawParcelVdt(
         const model::TParcel& parcel, bool moving, TPixelPoint mouse, const std::string& loadLabel);
     void DrawPointLabel(const model::TParcel& parcel);

@@ -2,8 +2,8 @@
 
 #include "model/Project.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 #include "app/scheme/SchemePainter.h"
 #include "model/Project.h"
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -101,8 +101,9 @@ int main(int argc, char** argv)
         ParcelCount, extent.X + 3, extent.Y + 3, field.width(), field.height());
 
     const QSize view(1920, 1080);
-    const QPoint places[] = { { 0, 0 }, { (field.width() - view.width()) / 2, (field.height() - view.height()) / 2 },
-        { field.width() - view.width(), field.height() - view.height() } };
+    const QPoint places[]
+        = { { 0, 0 }, { (field.width() - view.width()) / 2, (field.height() - view.height()) / 2 },
+              { field.width() - view.width(), field.height() - view.height() } };
     const char* names[] = { "start", "middle", "end" };
     QElapsedTimer timer;
     for (int i = 0; i < 3; ++i) {

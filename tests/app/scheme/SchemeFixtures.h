@@ -11,8 +11,8 @@
 
 namespace fixtures {
 
-inline std::unique_ptr<model::TParcel> SchemeParcel(const std::string& start, const std::string& end, int x, int y,
-    int direction = 0, double power = 0, const std::string& trans = "")
+inline std::unique_ptr<model::TParcel> SchemeParcel(const std::string& start, const std::string& end, int x,
+    int y, int direction = 0, double power = 0, const std::string& trans = "")
 {
     auto parcel = std::make_unique<model::TParcel>();
     parcel->StartName = start;

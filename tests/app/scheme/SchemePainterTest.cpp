@@ -63,6 +63,34 @@ struct DrawnScheme {
     const QImage& image() const { return painter.Bitmap(); }
 };
 
+// The smallest rectangle holding every dark pixel; empty when there is none.
+QRect DarkBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 100 && c.green() < 100 && c.blue() < 100)
+                bounds = bounds.united(QRect(x, y, 1, 1));
+        }
+    return bounds;
+}
+
+// A blank 400 x 400 field: white with the grid's light dots.
+struct BlankField {
+    TSchemePainter painter;
+    BlankField()
+    {
+        painter.SetFieldSize({ 4, 4 });
+        painter.DrawBackground();
+    }
+    QRect Text(TPixelPoint at, const std::string& text, scheme::TTextStyle style) const
+    {
+        const QSize size = painter.MeasureText(text, style);
+        return QRect(at.X, at.Y, size.width(), size.height());
+    }
+};
+
 struct ConversionCase {
     TPixelPoint pixel;
     TPixelPoint cell;
@@ -255,5 +283,76 @@ TEST(SchemePainter, DragLayerCoversTheHitElementInViewCoordinates)
     s.painter.HideDragLayer();
     EXPECT_FALSE(layer.Visible);
 }
+
+TEST(SchemeTexts, LinkTextsStandAboveAHorizontalAndRightOfAVerticalConnection)
+{
+    using scheme::TTextStyle;
+    {
+        BlankField f;
+        f.painter.DrawLinkText({ 100, 200 }, { 300, 200 }, "1.5", "АС-50");
+        const QSize w = f.painter.MeasureText("АС-50", TTextStyle::Underline);
+        const QSize l = f.painter.MeasureText("1.5", TTextStyle::Plain);
+        const QRect wire(200 - w.width() / 2, 200 - 2 * w.height(), w.width(), w.height());
+        const QRect length(200 - l.width() / 2, 200 - l.height(), l.width(), l.height());
+        const QRect dark = DarkBounds(f.painter.Bitmap());
+        EXPECT_TRUE(wire.united(length).contains(dark)) << dark.x() << "," << dark.y();
+        EXPECT_LT(dark.bottom(), 200);
+        EXPECT_LT(dark.top(), wire.bottom()); // the wire's text is there, on top
+    }
+    {
+        BlankField f;
+        f.painter.DrawLinkText({ 200, 100 }, { 200, 300 }, "1.5", "АС-50");
+        const QSize w = f.painter.MeasureText("АС-50", TTextStyle::Underline);
+        const QSize l = f.painter.MeasureText("1.5", TTextStyle::Plain);
+        const QRect wire(202, 200 - w.height(), w.width(), w.height());
+        const QRect length(202 + (w.width() - l.width()) / 2, 200, l.width(), l.height());
+        const QRect dark = DarkBounds(f.painter.Bitmap());
+        EXPECT_TRUE(wire.united(length).contains(dark));
+        EXPECT_GT(dark.left(), 200);
+        EXPECT_GE(dark.bottom(), 200 + l.height() / 2); // the length below the midpoint
+    }
+}
+
+struct PointLabelCase {
+    bool left, up, right, down;
+    const char* where;
+    friend void PrintTo(const PointLabelCase& c, std::ostream* os) { *os << c.where; }
+};
+
+class PointLabelTable : public testing::TestWithParam<PointLabelCase> { };
+TEST_P(PointLabelTable, GoesToTheFirstFreeSide)
+{
+    BlankField f;
+    model::TParcel parcel;
+    parcel.EndName = "17";
+    parcel.DrawItem.X = 2;
+    parcel.DrawItem.Y = 2;
+    const PointLabelCase& c = GetParam();
+    parcel.DrawItem.LinkLeft = c.left;
+    parcel.DrawItem.LinkUp = c.up;
+    parcel.DrawItem.LinkRight = c.right;
+    parcel.DrawItem.LinkDown = c.down;
+    f.painter.DrawPointLabel(parcel);
+    const QSize s = f.painter.MeasureText("17", scheme::TTextStyle::Bold);
+    const int w = s.width();
+    const int h = s.height();
+    const std::string where = c.where;
+    const TPixelPoint at = where == "above" ? TPixelPoint { 200 - w / 2, 194 - h }
+        : where == "below"                  ? TPixelPoint { 200 - w / 2, 206 }
+        : where == "left"                   ? TPixelPoint { 194 - w, 200 - h / 2 }
+        : where == "right"                  ? TPixelPoint { 206, 200 - h / 2 }
+                                            : TPixelPoint { 198 - w, 194 - h };
+    const QRect expected = f.Text(at, "17", scheme::TTextStyle::Bold);
+    const QRect dark = DarkBounds(f.painter.Bitmap());
+    ASSERT_FALSE(dark.isEmpty());
+    EXPECT_TRUE(expected.contains(dark))
+        << dark.x() << "," << dark.y() << " " << dark.width() << "x" << dark.height();
+}
+INSTANTIATE_TEST_SUITE_P(Table, PointLabelTable,
+    testing::Values(PointLabelCase { true, false, true, true, "above" },
+        PointLabelCase { true, true, true, false, "below" },
+        PointLabelCase { false, true, true, true, "left" },
+        PointLabelCase { true, true, false, true, "right" },
+        PointLabelCase { true, true, true, true, "aboveleft" }));
 
 } // namespace
