@@ -136,14 +136,26 @@ void TSchemePainter::SetFieldSize(TGridPoint extent)
 {
     const TPixelPoint size = model::GridToPixel(std::max(extent.X, 0), std::max(extent.Y, 0));
     fieldSize_ = QSize(size.X, size.Y);
-    SetViewport(viewportNarrowed_ ? viewport_ : QRect(QPoint(0, 0), fieldSize_));
+    UpdateBitmap();
 }
 
 void TSchemePainter::SetViewport(QRect viewport)
 {
+    wholeField_ = false;
+    requestedViewport_ = viewport;
+    UpdateBitmap();
+}
+
+void TSchemePainter::ShowWholeField()
+{
+    wholeField_ = true;
+    UpdateBitmap();
+}
+
+void TSchemePainter::UpdateBitmap()
+{
     const QRect field(QPoint(0, 0), fieldSize_);
-    viewport_ = viewport.intersected(field);
-    viewportNarrowed_ = viewport_ != field;
+    viewport_ = wholeField_ ? field : requestedViewport_.intersected(field);
     if (bitmap_.size() != viewport_.size())
         bitmap_ = viewport_.isEmpty() ? QImage() : QImage(viewport_.size(), QImage::Format_RGB32);
 }

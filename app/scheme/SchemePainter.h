@@ -76,13 +76,15 @@ public:
     TSchemePainter& operator=(const TSchemePainter&) = delete;
     ~TSchemePainter();
 
-    // The field in cells; the bitmap becomes the whole field (GridToPixel of
-    // the extent), its content undefined until the next redraw. Negative
-    // extents count as 0.
+    // The field in cells: GridToPixel of the extent; negative extents count
+    // as 0. The bitmap's content is undefined until the next redraw.
     void SetFieldSize(model::TGridPoint extent);
     QSize FieldSize() const { return fieldSize_; }
-    // The part of the field (image pixels) the bitmap holds, cut to the field.
+    // The part of the field (image pixels) the bitmap holds, cut to the field;
+    // kept when the field changes. Until a viewport is set the bitmap holds the
+    // whole field; ShowWholeField returns to that.
     void SetViewport(QRect viewport);
+    void ShowWholeField();
     QRect Viewport() const { return viewport_; }
     const QImage& Bitmap() const { return bitmap_; }
 
@@ -147,6 +149,7 @@ private:
     class PaintScope;
     QPainter& Painter();
     void Changed();
+    void UpdateBitmap();
     bool Visible(const QRect& imageRect) const;
     void DrawLineHeadOn(const model::TDrawItem& item, TPixelPoint at, const std::string& text);
     void DrawParcelSymbol(const model::TParcel& parcel, TPixelPoint at);
@@ -156,7 +159,8 @@ private:
 
     QSize fieldSize_;
     QRect viewport_;
-    bool viewportNarrowed_ = false;
+    QRect requestedViewport_;
+    bool wholeField_ = true;
     QImage bitmap_;
     TDragLayer dragLayer_;
     QPainter* painter_ = nullptr; // while a drawing is under way

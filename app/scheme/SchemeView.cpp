@@ -18,6 +18,9 @@ TSchemeView::TSchemeView(model::TProject& project, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
+    // The bitmap holds only what is on view: a whole field of thousands of
+    // cells would take gigabytes.
+    painter_.SetViewport(QRect());
     painter_.OnChanged = [this] { viewport()->update(); };
     project_.OnBeginDragItem = [this](const model::TDrawItem& item) { painter_.BeginDragItem(item); };
     project_.OnBeginDragLink = [this](const model::TDrawItem& item) { painter_.BeginDragLink(item); };

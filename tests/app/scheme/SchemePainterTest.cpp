@@ -137,6 +137,20 @@ TEST(SchemePainter, BitmapFollowsTheFieldExtent)
     EXPECT_TRUE(s.image().isNull());
 }
 
+TEST(SchemePainter, ViewportIsKeptAcrossFieldChangesAndCutToTheField)
+{
+    TSchemePainter painter;
+    painter.SetFieldSize({ 8, 8 });
+    painter.SetViewport(QRect(100, 50, 300, 300));
+    painter.SetFieldSize({ 2, 2 });
+    EXPECT_EQ(painter.Viewport(), QRect(100, 50, 100, 150));
+    EXPECT_EQ(painter.Bitmap().size(), QSize(100, 150));
+    painter.SetFieldSize({ 8, 8 });
+    EXPECT_EQ(painter.Viewport(), QRect(100, 50, 300, 300));
+    painter.ShowWholeField();
+    EXPECT_EQ(painter.Bitmap().size(), QSize(800, 800));
+}
+
 TEST(SchemePainter, GridIsAStippleOfGreyDotsCoveringTheField)
 {
     DrawnScheme s;
@@ -149,7 +163,6 @@ TEST(SchemePainter, GridIsAStippleOfGreyDotsCoveringTheField)
     EXPECT_EQ(At(s.image(), 700, 802), Qt::white);
     EXPECT_EQ(At(s.image(), 750, 850), Qt::white);
     // A field of 7.5 cells still gets its grid down to the last partial cell.
-    s.painter.SetFieldSize({ 8, 9 });
     s.painter.SetViewport(QRect(0, 0, 750, 850));
     s.painter.DrawBackground();
     EXPECT_EQ(At(s.image(), 700, 848), grey);

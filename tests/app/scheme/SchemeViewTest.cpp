@@ -36,6 +36,20 @@ TEST(SchemeView, ShowsThePartOfTheFieldItScrollsTo)
     EXPECT_TRUE(painter.DragLayer().Visible);
 }
 
+TEST(SchemeView, HoldsOnlyWhatIsOnViewOfAHugeField)
+{
+    model::TProject project;
+    fixtures::FillSmallScheme(project);
+    TSchemeView view(project);
+    view.resize(300, 250);
+    view.show();
+    view.SetFieldSize({ 1000000, 1000000 });
+    EXPECT_EQ(view.Painter().FieldSize(), QSize(100000000, 100000000));
+    EXPECT_EQ(view.Painter().Bitmap().size(), view.viewport()->size());
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    EXPECT_EQ(view.Painter().Viewport().bottom(), 100000000 - 1);
+}
+
 TEST(SchemeView, LetsGoOfTheProjectsHooks)
 {
     model::TProject project;
