@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <exception>
@@ -41,12 +42,16 @@ void TSchemeView::SetFieldSize(model::TGridPoint extent)
 
 void TSchemeView::DrawScheme()
 {
-    // A drawing that fails (a model the painter cannot walk) leaves the old
-    // picture; nothing leaves the Qt event handler that called it.
+    // Called from the view's own scroll and resize handlers too: nothing may
+    // leave them. A drawing that fails keeps what was drawn and is reported.
     try {
         painter_.DrawScheme(project_);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         viewport()->update();
+        if (OnDrawError)
+            OnDrawError(e);
+        else
+            qWarning("Scheme drawing failed: %s", e.what());
     }
 }
 

@@ -10,6 +10,9 @@
 
 #include <QAbstractScrollArea>
 
+#include <exception>
+#include <functional>
+
 namespace model {
 class TProject;
 }
@@ -27,6 +30,9 @@ public:
     void SetFieldSize(model::TGridPoint extent);
     // The full redraw of the part on view.
     void DrawScheme();
+    // Told when a redraw fails (the main window shows the message); without
+    // it the failure goes to Qt's warning log.
+    std::function<void(const std::exception&)> OnDrawError;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

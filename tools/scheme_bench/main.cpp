@@ -121,6 +121,17 @@ int main(int argc, char** argv)
             painter.Bitmap().save(QString::fromLocal8Bit(png));
     }
 
+    // The model's share of a redraw: parent references and link flags.
+    std::vector<double> links;
+    for (int run = 0; run < 15; ++run) {
+        timer.start();
+        project.LinkParcelDrawItems();
+        for (int l = 0; l < project.Sources.Items(0).Lines.GetCount(); ++l)
+            project.Sources.Items(0).LinkDrawItems(l);
+        links.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("of which parent references and link flags (the model): median %.1f ms\n", MedianMs(links));
+
     timer.start();
     int tiles = 0;
     for (int y = 0; y < field.height(); y += view.height())
