@@ -885,6 +885,8 @@ void TDataPage::RefreshSourceData()
 
 void TDataPage::UpdateDataActions()
 {
+    if (OnUpdateActions)
+        return OnUpdateActions();
     auto* s = FrameSourse;
     auto* p = FrameParcel;
     auto* m = FrameModeWork;

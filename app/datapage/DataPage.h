@@ -194,8 +194,10 @@ public:
     void RefreshDataPage();
     // Refills the modes, lines and sections grids of the selected source.
     void RefreshSourceData();
-    // Enables the frames' actions by what exists.
+    // Enables the frames' actions by what exists; OnUpdateActions does it
+    // instead when set (the main window, which owns that rule).
     void UpdateDataActions();
+    std::function<void()> OnUpdateActions;
 
     int SelectedSourceIndex() const;
     int SelectedLineIndex() const;
