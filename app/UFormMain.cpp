@@ -27,6 +27,7 @@
 #include "shellctrls/dialogs/VcFileDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -423,6 +424,12 @@ void TFormMain::CreateDataPage()
     elementDialogs_ = std::make_unique<app::TElementDialogs>(*dialogContext_, this);
     dataPage_ = new app::TDataPage(*elementDialogs_);
     dataPage_->setObjectName(QStringLiteral("DataPage"));
+    // The grids use the window's font, not the page control's bold tab font.
+    QFont gridFont = QApplication::font();
+    gridFont.setFamily(gridFont.family());
+    gridFont.setPointSizeF(gridFont.pointSizeF());
+    gridFont.setBold(false);
+    dataPage_->setFont(gridFont);
     SetDataPageWidget(dataPage_);
     const auto* s = dataPage_->FrameSourse;
     const auto* p = dataPage_->FrameParcel;

@@ -1,5 +1,7 @@
 // Draws the element dialogs, filled with a sample section, into PNG files in
 // the folder given as the argument (run under xvfb-run to look at them).
+#include "app/Program.h"
+#include "app/UFormMain.h"
 #include "app/datapage/DataPage.h"
 #include "app/dialogs/ElementDialogs.h"
 #include "controls/drawing/NumberFormat.h"
@@ -8,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -97,5 +101,17 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     page.grab().save(folder + "/datapage_wide.png");
+
+    // The main window with the same project, its settings and program folder
+    // kept apart from the user's.
+    QTemporaryDir settings, programFolder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    TProgramWindows windows(std::filesystem::path(programFolder.path().toStdString()));
+    windows.FormMain->CurrentProject.Assign(project);
+    windows.FormMain->show();
+    windows.FormMain->RefreshDataPage();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    windows.FormMain->grab().save(folder + "/mainwindow.png");
     return 0;
 }
