@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the element dialogs share: text conversion between the model's UTF-8
+// What the element dialogs share: text conversion between the model's UTF-8
 // and Qt, the direction chooser with its four arrows, labelled rows, the
 // OK / Cancel pair, and the checks of names that the project file stores.
 
