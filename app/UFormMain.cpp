@@ -8,6 +8,9 @@
 #include "app/catalogues/OvTransBaseForm.h"
 #include "app/catalogues/OvTransVdtBaseForm.h"
 #include "app/catalogues/OvWiresBaseForm.h"
+#include "app/datapage/DataPage.h"
+#include "app/dialogs/CatalogueChoosers.h"
+#include "app/dialogs/ElementDialogs.h"
 #include "controls/buttons/VcBitBtn.h"
 #include "controls/buttons/VcButtons.h"
 #include "controls/buttons/VcCheckControls.h"
@@ -24,6 +27,7 @@
 #include "shellctrls/dialogs/VcFileDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -127,6 +131,7 @@ TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent
     layout->addWidget(panelProjectName_);
     CreatePages(central);
     layout->addWidget(pageControl_, 1);
+    CreateDataPage();
     setCentralWidget(central);
 
     auto* status = new QStatusBar(this);
@@ -410,11 +415,61 @@ void TFormMain::SetSchemeViewWidget(QWidget* widget)
     schemeViewWidget_ = widget;
 }
 
+void TFormMain::CreateDataPage()
+{
+    choosers_ = std::make_unique<app::TCatalogueWindowChoosers>();
+    dialogContext_ = std::make_unique<app::TDialogContext>();
+    dialogContext_->Choosers = choosers_.get();
+    dialogContext_->LoadGraphs = &LoadGraphList;
+    elementDialogs_ = std::make_unique<app::TElementDialogs>(*dialogContext_, this);
+    dataPage_ = new app::TDataPage(*elementDialogs_);
+    dataPage_->setObjectName(QStringLiteral("DataPage"));
+    // The grids use the window's font, not the page control's bold tab font.
+    QFont gridFont = QApplication::font();
+    gridFont.setFamily(gridFont.family());
+    gridFont.setPointSizeF(gridFont.pointSizeF());
+    gridFont.setBold(false);
+    dataPage_->setFont(gridFont);
+    SetDataPageWidget(dataPage_);
+    const auto* s = dataPage_->FrameSourse;
+    const auto* p = dataPage_->FrameParcel;
+    const auto* m = dataPage_->FrameModeWork;
+    for (QAction* placeholder : { DataActions.ActSourceCreate, DataActions.ActSourceEdit,
+             DataActions.ActSourceDelete, DataActions.ActLineCreate, DataActions.ActLineDelete,
+             DataActions.ActModeWorkCreate, DataActions.ActModeWorkDelete, DataActions.ActModeWorkEdit,
+             DataActions.ActParcelCreate, DataActions.ActParcelInsert, DataActions.ActParcelEdit,
+             DataActions.ActParcelDelete, DataActions.ActParcelInsertVdt })
+        delete placeholder;
+    DataActions = { s->ActSourceCreate, s->ActSourceEdit, s->ActSourceDelete, p->ActLineCreate,
+        p->ActLineDelete, m->ActModeWorkCreate, m->ActModeWorkDelete, m->ActModeWorkEdit, p->ActParcelCreate,
+        p->ActParcelInsert, p->ActParcelEdit, p->ActParcelDelete, p->ActParcelInsertVdt };
+    dataPage_->OnUpdateActions = [this] { UpdateDataActions(); };
+    dataPage_->SetProject(&CurrentProject);
+}
+
+int TFormMain::SelectedSourceIndex() const
+{
+    return dataPage_ ? dataPage_->SelectedSourceIndex() : 0;
+}
+
+int TFormMain::SelectedLineIndex() const
+{
+    return dataPage_ ? dataPage_->SelectedLineIndex() : 0;
+}
+
+int TFormMain::SelectedModeIndex() const
+{
+    return dataPage_ ? dataPage_->SelectedModeIndex() : 0;
+}
+
 void TFormMain::SetSelectedIndices(int source, int line, int mode)
 {
-    selectedSourceIndex_ = source;
-    selectedLineIndex_ = line;
-    selectedModeIndex_ = mode;
+    if (!dataPage_)
+        return;
+    dataPage_->FrameSourse->SetSelected(source);
+    dataPage_->FrameParcel->SetSelectedLine(line);
+    dataPage_->FrameModeWork->SetSelected(mode);
+    dataPage_->RefreshDataPage();
 }
 
 void TFormMain::showEvent(QShowEvent* event)
@@ -548,23 +603,23 @@ void TFormMain::PageControlPageChange()
 
 void TFormMain::RefreshDataPage()
 {
-    // The sources grid is refilled here once the data page has its grids.
-    RefreshSourceData();
+    if (dataPage_)
+        dataPage_->RefreshDataPage();
+    else
+        UpdateDataActions();
 }
 
 model::TSource* TFormMain::CurrentSource()
 {
-    model::TSourceList& sources = CurrentProject.Sources;
-    if (selectedSourceIndex_ < 0 || selectedSourceIndex_ >= sources.GetCount())
-        return nullptr;
-    return &sources.Items(selectedSourceIndex_);
+    return dataPage_ ? dataPage_->CurrentSource() : nullptr;
 }
 
 void TFormMain::RefreshSourceData()
 {
-    // The modes and lines grids are refilled here from CurrentSource once the
-    // data page has its grids.
-    UpdateDataActions();
+    if (dataPage_)
+        dataPage_->RefreshSourceData();
+    else
+        UpdateDataActions();
 }
 
 void TFormMain::UpdateDataActions()
@@ -588,8 +643,8 @@ void TFormMain::UpdateDataActions()
     if (source->Lines.GetCount() > 0) {
         a.ActLineDelete->setEnabled(true);
         a.ActParcelCreate->setEnabled(true);
-        if (selectedLineIndex_ >= 0 && selectedLineIndex_ < source->Lines.GetCount()) {
-            const int sections = source->Lines.Items(selectedLineIndex_).Parcels.GetCount();
+        if (const int line = SelectedLineIndex(); line >= 0 && line < source->Lines.GetCount()) {
+            const int sections = source->Lines.Items(line).Parcels.GetCount();
             a.ActParcelInsert->setEnabled(sections > 0);
             a.ActParcelEdit->setEnabled(sections > 0);
             a.ActParcelDelete->setEnabled(sections > 0);

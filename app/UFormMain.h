@@ -16,7 +16,15 @@
 #include <QMainWindow>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
+
+namespace app {
+class TCatalogueWindowChoosers;
+class TDataPage;
+class TElementDialogs;
+struct TDialogContext;
+} // namespace app
 
 class QAction;
 class QMenu;
@@ -135,11 +143,16 @@ public:
     std::filesystem::path ProgramFolder() const { return programFolder_; }
     bool DataPageActive() const { return dataPageActive_; }
 
+    // The data page's grids over CurrentProject, and the element dialogs they
+    // (and the scheme editor) show.
+    app::TDataPage* DataPage() const { return dataPage_; }
+    app::TElementDialogs& ElementDialogs() const { return *elementDialogs_; }
+
     // The rows selected in the sources, lines and modes grids (kept by the
-    // data page's frames; 0 until they exist).
-    int SelectedSourceIndex() const { return selectedSourceIndex_; }
-    int SelectedLineIndex() const { return selectedLineIndex_; }
-    int SelectedModeIndex() const { return selectedModeIndex_; }
+    // data page's frames, always within their lists).
+    int SelectedSourceIndex() const;
+    int SelectedLineIndex() const;
+    int SelectedModeIndex() const;
     void SetSelectedIndices(int source, int line, int mode);
 
     // The source shown in the lower grids (the selected source row); null
@@ -183,6 +196,9 @@ private:
     void CreateToolbar(QWidget* parent);
     void CreatePages(QWidget* parent);
     void CreateSchemeToolPanel(QWidget* page);
+    // The element dialogs and the data page in the page "Данные"; the frames'
+    // actions become DataActions.
+    void CreateDataPage();
     // Saves each catalogue that changed; false when one could not be saved and
     // the user chose to stay.
     bool SaveCatalogues();
@@ -212,9 +228,10 @@ private:
     bool dataPageActive_ = true;
     bool shownOnce_ = false;
     bool closeConfirmed_ = false;
-    int selectedSourceIndex_ = 0;
-    int selectedLineIndex_ = 0;
-    int selectedModeIndex_ = 0;
+    std::unique_ptr<app::TCatalogueWindowChoosers> choosers_;
+    std::unique_ptr<app::TDialogContext> dialogContext_;
+    std::unique_ptr<app::TElementDialogs> elementDialogs_;
+    app::TDataPage* dataPage_ = nullptr;
 };
 
 extern TFormMain* FormMain;

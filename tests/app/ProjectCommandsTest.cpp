@@ -222,8 +222,8 @@ TEST_F(ProjectCommands, DataActionsFollowWhatExists)
         { 0, 2, { true, true, true, true, true, true, false, false, false, false, true, true, true } },
         // Source 1: one line of two sections, no modes.
         { 1, 0, { true, true, true, true, true, true, true, true, true, true, true, false, false } },
-        // A row past the sources' end names none.
-        { 5, 0, { true, true, true, false, false, false, false, false, false, false, false, false, false } },
+        // A row past the sources' end is kept within the list: the last source.
+        { 5, 0, { true, true, true, true, true, true, true, true, true, true, true, false, false } },
     };
     main_->CurrentProject.Assign(expected_);
     for (const Case& c : cases) {

@@ -1,0 +1,143 @@
+#include "app/dialogs/DialogParts.h"
+
+#include "app/MessageService.h"
+#include "app/dialogs/DialogServices.h"
+#include "model/StrUtils.h"
+
+#include "controls/buttons/VcBitBtn.h"
+#include "controls/combos/VcImageComboBox.h"
+#include "controls/flat/FlatEdits.h"
+#include "controls/labels/VcLabel.h"
+#include "controls/panels/VcPanels.h"
+#include "platform/Numbers.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace app {
+
+QString FloatText(double value)
+{
+    return Q(platform::FloatToStr(value));
+}
+
+namespace {
+
+// An arrow pointing right, turned by quarter turns clockwise.
+QPixmap Arrow(int quarterTurns)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(8, 8);
+    p.rotate(90.0 * quarterTurns);
+    p.setPen(QPen(Qt::black, 1.6));
+    p.drawLine(QPointF(-6, 0), QPointF(4, 0));
+    QPainterPath head;
+    head.moveTo(6.5, 0);
+    head.lineTo(1, -4);
+    head.lineTo(1, 4);
+    head.closeSubpath();
+    p.fillPath(head, Qt::black);
+    return pixmap;
+}
+
+} // namespace
+
+TVcImageComboBox* NewDirectionCombo(QWidget* parent)
+{
+    auto* combo = new TVcImageComboBox(parent);
+    auto* images = new TImageList(combo, 16, 16);
+    for (int d = 0; d < 4; ++d)
+        images->Add(Arrow(d));
+    combo->SetImages(images);
+    for (int d = 0; d < 4; ++d)
+        combo->AddItem(QString(), d, 0);
+    combo->SetItemIndex(0);
+    return combo;
+}
+
+TVcGroupBox* NewGroup(const QString& caption, QWidget* parent)
+{
+    auto* group = new TVcGroupBox(parent);
+    group->SetCaption(caption);
+    return group;
+}
+
+TVcLabel* NewLabel(const QString& caption, QWidget* parent)
+{
+    auto* label = new TVcLabel(parent);
+    label->SetCaption(caption);
+    label->SetLayout(TTextLayout::tlCenter);
+    return label;
+}
+
+TFlatSpinEditFloat* NewFloatEdit(QWidget* parent, double step, int digits, double max)
+{
+    auto* edit = new TFlatSpinEditFloat(parent);
+    edit->SetIncrement(step);
+    edit->SetDigits(digits);
+    edit->SetPrecision(9);
+    if (max > 0)
+        edit->SetMaxValue(max);
+    edit->SetValue(0);
+    return edit;
+}
+
+TFlatSpinEditInteger* NewIntEdit(QWidget* parent)
+{
+    auto* edit = new TFlatSpinEditInteger(parent);
+    edit->SetValue(0);
+    return edit;
+}
+
+TOkCancel NewOkCancel(QDialog* dialog, QGridLayout* layout, int row, int columnSpan)
+{
+    auto* bar = new QWidget(dialog);
+    auto* box = new QHBoxLayout(bar);
+    box->setContentsMargins(0, 4, 0, 0);
+    auto* ok = new TVcBitBtn(bar);
+    ok->SetKind(TBitBtnKind::bkOK);
+    ok->SetCaption(QStringLiteral("OK"));
+    ok->setMinimumSize(90, 27);
+    auto* cancel = new TVcBitBtn(bar);
+    cancel->SetKind(TBitBtnKind::bkCancel);
+    cancel->SetCaption(QStringLiteral("Отмена"));
+    cancel->setMinimumSize(90, 27);
+    box->addStretch();
+    box->addWidget(ok);
+    box->addSpacing(12);
+    box->addWidget(cancel);
+    box->addStretch();
+    layout->addWidget(bar, row, 0, 1, columnSpan);
+    return { ok, cancel };
+}
+
+QString NameStorageProblem(const QString& name, const QString& what, bool sharesLine)
+{
+    const bool lineBreak = name.contains(u'\n') || name.contains(u'\r');
+    if (sharesLine && (lineBreak || name.contains(u';')))
+        return QStringLiteral("Убедитесь что %1 не включает символ ; и переводы строки").arg(what);
+    if (lineBreak)
+        return QStringLiteral("Убедитесь что %1 не включает переводы строки").arg(what);
+    return {};
+}
+
+void ChooseInto(TDialogContext& context, QWidget* owner, QLineEdit* edit,
+    std::optional<std::string> (ICatalogueChoosers::*choose)(QWidget*), bool trim)
+{
+    if (!context.Choosers)
+        return;
+    RunGuarded([&] {
+        const auto name = (context.Choosers->*choose)(owner);
+        if (name && !name->empty())
+            edit->setText(Q(trim ? model::Trim(*name) : *name));
+    });
+}
+
+} // namespace app

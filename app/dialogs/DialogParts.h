@@ -1,0 +1,69 @@
+#pragma once
+// What the element dialogs share: text conversion between the model's UTF-8
+// and Qt, the direction chooser with its four arrows, labelled rows, the
+// OK / Cancel pair, and the checks of names that the project file stores.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QDialog;
+class QGridLayout;
+class QLineEdit;
+class QWidget;
+class TVcBitBtn;
+class TVcImageComboBox;
+class TVcGroupBox;
+class TVcLabel;
+class TFlatSpinEditFloat;
+class TFlatSpinEditInteger;
+
+namespace app {
+
+struct TDialogContext;
+class ICatalogueChoosers;
+
+inline QString Q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline std::string S(const QString& text)
+{
+    return text.toStdString();
+}
+
+// The run-time's general number form with "." (as the grids show numbers).
+QString FloatText(double value);
+
+// A combo box of four arrows: directions 0 right, 1 down, 2 left, 3 up.
+TVcImageComboBox* NewDirectionCombo(QWidget* parent);
+
+TVcGroupBox* NewGroup(const QString& caption, QWidget* parent);
+TVcLabel* NewLabel(const QString& caption, QWidget* parent);
+// A floating spin edit with a step (and, when max > min, a range).
+TFlatSpinEditFloat* NewFloatEdit(QWidget* parent, double step, int digits = 2, double max = 0);
+TFlatSpinEditInteger* NewIntEdit(QWidget* parent);
+
+// The "OK" and "Отмена" buttons at the foot of a dialog, OK the default button.
+struct TOkCancel {
+    TVcBitBtn* Ok;
+    TVcBitBtn* Cancel;
+};
+TOkCancel NewOkCancel(QDialog* dialog, QGridLayout* layout, int row, int columnSpan);
+
+// Why a name cannot stand in the project file: a line break, or, for a name
+// that shares its line with a second value (`sharesLine`), ";", which the file
+// puts between the two. Empty when it can. `what` names the field in the
+// message ("наименование точки").
+QString NameStorageProblem(const QString& name, const QString& what, bool sharesLine = true);
+
+// Opens a catalogue chooser and, when a record with a name was chosen, puts
+// its name into the edit (trimmed of blanks and control characters when
+// `trim`).
+void ChooseInto(TDialogContext& context, QWidget* owner, QLineEdit* edit,
+    std::optional<std::string> (ICatalogueChoosers::*choose)(QWidget*), bool trim);
+
+} // namespace app

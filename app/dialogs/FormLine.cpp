@@ -1,0 +1,92 @@
+#include "app/dialogs/FormLine.h"
+
+#include "app/MessageService.h"
+#include "controls/buttons/VcBitBtn.h"
+#include "controls/combos/VcComboBox.h"
+#include "controls/combos/VcImageComboBox.h"
+#include "controls/edits/VcEdits.h"
+#include "controls/flat/FlatEdits.h"
+#include "controls/labels/VcLabel.h"
+#include "controls/panels/VcPanels.h"
+#include "model/Source.h"
+
+#include <QGridLayout>
+
+namespace app {
+
+TFormLine::TFormLine(TDialogContext& context, QWidget* parent)
+    : QDialog(parent)
+    , context_(context)
+{
+    setWindowTitle(QStringLiteral("Линия"));
+    auto* layout = new QGridLayout(this);
+
+    auto* sourceGroup = NewGroup(QStringLiteral("Источник питания"), this);
+    auto* sl = new QHBoxLayout(sourceGroup);
+    ComboBoxSrc = new TVcComboBox(sourceGroup);
+    ComboBoxSrc->SetStyle(TComboBoxStyle::csDropDownList);
+    sl->addWidget(ComboBoxSrc);
+    layout->addWidget(sourceGroup, 0, 0);
+
+    auto* nameGroup = NewGroup(QStringLiteral("Дистпетчерский номер линии"), this);
+    auto* nl = new QHBoxLayout(nameGroup);
+    LineName = new TVcEdit(nameGroup);
+    nl->addWidget(LineName);
+    nl->addWidget(NewLabel(QStringLiteral("(до 9 символов)"), nameGroup));
+    layout->addWidget(nameGroup, 1, 0);
+
+    auto* posGroup = NewGroup(QStringLiteral("Расположение на схеме"), this);
+    auto* pl = new QGridLayout(posGroup);
+    pl->addWidget(NewLabel(QStringLiteral("X"), posGroup), 0, 0);
+    pX = NewIntEdit(posGroup);
+    pl->addWidget(pX, 0, 1);
+    pl->addWidget(NewLabel(QStringLiteral("Y"), posGroup), 0, 2);
+    pY = NewIntEdit(posGroup);
+    pl->addWidget(pY, 0, 3);
+    pl->addWidget(NewLabel(QStringLiteral("Направление"), posGroup), 0, 4);
+    dd = NewDirectionCombo(posGroup);
+    pl->addWidget(dd, 0, 5);
+    layout->addWidget(posGroup, 2, 0);
+
+    Buttons = NewOkCancel(this, layout, 3, 1);
+    Buttons.Ok->OnClick = [this](QObject*) { OkClick(); };
+    ComboBoxSrc->OnChange = [this](QObject*) { sourceIndex_ = ComboBoxSrc->GetItemIndex(); };
+    resize(380, 250);
+}
+
+void TFormLine::ShowElement(
+    const model::TLine& line, const model::TSourceList& sources, int sourceIndex, bool enableSource)
+{
+    ComboBoxSrc->ClearItems();
+    for (int i = 0; i < sources.GetCount(); ++i)
+        ComboBoxSrc->Add(Q(sources.Items(i).Name.str()));
+    ComboBoxSrc->SetItemIndex(sourceIndex);
+    ComboBoxSrc->setEnabled(enableSource);
+    sourceIndex_ = sourceIndex;
+    LineName->SetText(Q(line.Name.str()));
+    pX->SetValue(line.DrawItem.X);
+    pY->SetValue(line.DrawItem.Y);
+    dd->SetItemIndex(line.DrawItem.Direction);
+}
+
+void TFormLine::StoreElement(model::TLine& line) const
+{
+    line.Name = S(LineName->GetText());
+    line.DrawItem.X = pX->GetValue();
+    line.DrawItem.Y = pY->GetValue();
+    line.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, dd->GetItemIndex()));
+}
+
+void TFormLine::OkClick()
+{
+    // Operating modes keep the line's name on a line of their own followed by
+    // ";" and the scheme position.
+    const QString problem = NameStorageProblem(LineName->GetText(), QStringLiteral("номер линии"));
+    if (!problem.isEmpty()) {
+        setResult(0);
+        ShowError(problem);
+        LineName->setFocus();
+    }
+}
+
+} // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+// TFormLine: the line dialog ("Линия"): the source it belongs to, its
+// dispatcher number and the position of its head on the scheme.
+
+#include "app/dialogs/DialogParts.h"
+#include "app/dialogs/DialogServices.h"
+
+#include <QDialog>
+
+class TVcComboBox;
+class TVcEdit;
+class TVcImageComboBox;
+class TFlatSpinEditInteger;
+
+namespace model {
+class TLine;
+class TSourceList;
+} // namespace model
+
+namespace app {
+
+class TFormLine : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormLine(TDialogContext& context, QWidget* parent = nullptr);
+
+    // Lists the project's sources, selects `sourceIndex` and enables the choice
+    // by `enableSource`.
+    void ShowElement(
+        const model::TLine& line, const model::TSourceList& sources, int sourceIndex, bool enableSource);
+    void StoreElement(model::TLine& line) const;
+    // The source chosen in the combo box (the one given to ShowElement unless
+    // the user changed it).
+    int SourceIndex() const { return sourceIndex_; }
+
+    TVcComboBox* ComboBoxSrc;
+    TVcEdit* LineName;
+    TFlatSpinEditInteger* pX;
+    TFlatSpinEditInteger* pY;
+    TVcImageComboBox* dd;
+    TOkCancel Buttons;
+
+private:
+    void OkClick();
+
+    TDialogContext& context_;
+    int sourceIndex_ = 0;
+};
+
+} // namespace app

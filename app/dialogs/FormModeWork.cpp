@@ -1,0 +1,145 @@
+#include "app/dialogs/FormModeWork.h"
+
+#include "app/MessageService.h"
+#include "controls/buttons/VcBitBtn.h"
+#include "controls/combos/VcComboBox.h"
+#include "controls/edits/VcButtonEdit.h"
+#include "controls/edits/VcEdits.h"
+#include "controls/flat/FlatEdits.h"
+#include "controls/labels/VcLabel.h"
+#include "controls/panels/VcPanels.h"
+#include "model/Source.h"
+#include "model/StrUtils.h"
+
+#include <QGridLayout>
+
+namespace app {
+
+TFormModeWork::TFormModeWork(TDialogContext& context, QWidget* parent)
+    : QDialog(parent)
+    , context_(context)
+{
+    setWindowTitle(QStringLiteral("Режимы работы"));
+    auto* layout = new QGridLayout(this);
+
+    auto* lines = NewGroup(QStringLiteral("Источники, линии"), this);
+    auto* ll = new QGridLayout(lines);
+    ll->addWidget(NewLabel(QStringLiteral("От"), lines), 0, 0);
+    L_begin = new TVcEdit(lines);
+    L_begin->setEnabled(false);
+    ll->addWidget(L_begin, 0, 1);
+    ll->addWidget(NewLabel(QStringLiteral("До"), lines), 0, 2);
+    L_End = new TVcComboBox(lines);
+    ll->addWidget(L_End, 0, 3);
+    ll->setColumnStretch(1, 1);
+    ll->setColumnStretch(3, 1);
+    layout->addWidget(lines, 0, 0, 1, 2);
+
+    auto* jumper = NewGroup(QStringLiteral(" Перемычка "), this);
+    auto* jl = new QGridLayout(jumper);
+    jl->addWidget(NewLabel(QStringLiteral("Узел начальный"), jumper), 0, 0);
+    Uzel_Begin = new TVcEdit(jumper);
+    jl->addWidget(Uzel_Begin, 0, 1);
+    jl->addWidget(NewLabel(QStringLiteral("Узел конечный"), jumper), 1, 0);
+    Uzel_End = new TVcEdit(jumper);
+    jl->addWidget(Uzel_End, 1, 1);
+    jl->addWidget(NewLabel(QStringLiteral("Длина, км"), jumper), 2, 0);
+    Dlina = NewFloatEdit(jumper, 0.5);
+    jl->addWidget(Dlina, 2, 1);
+    jl->addWidget(NewLabel(QStringLiteral("Провод, кабель"), jumper), 3, 0);
+    ProvodButEdit = new TVcButtonEdit(jumper);
+    jl->addWidget(ProvodButEdit, 3, 1);
+    layout->addWidget(jumper, 1, 0, 1, 2);
+
+    auto* cut = NewGroup(QString(), this);
+    auto* cl = new QGridLayout(cut);
+    cl->addWidget(NewLabel(QStringLiteral("Узел отключения"), cut), 0, 0);
+    Uzel_Off = new TVcEdit(cut);
+    cl->addWidget(Uzel_Off, 0, 1);
+    cl->addWidget(NewLabel(QStringLiteral("Измение нагрузки"), cut), 1, 0);
+    Izm_Nagr = new TVcNumericEdit(cut);
+    Izm_Nagr->SetDisplayFormat(QStringLiteral(",0;(,0)"));
+    cl->addWidget(Izm_Nagr, 1, 1);
+    cl->addWidget(NewLabel(QStringLiteral("%"), cut), 1, 2);
+    layout->addWidget(cut, 2, 0);
+
+    auto* pos = NewGroup(QStringLiteral("Расположение на схеме"), this);
+    auto* pl = new QGridLayout(pos);
+    pl->addWidget(NewLabel(QStringLiteral("X"), pos), 0, 0);
+    pX = NewIntEdit(pos);
+    pl->addWidget(pX, 0, 1);
+    pl->addWidget(NewLabel(QStringLiteral("Y"), pos), 1, 0);
+    pY = NewIntEdit(pos);
+    pl->addWidget(pY, 1, 1);
+    layout->addWidget(pos, 2, 1);
+
+    Buttons = NewOkCancel(this, layout, 3, 2);
+    Buttons.Ok->OnClick = [this](QObject*) { OkClick(); };
+    // The name goes in as the catalogue holds it; it is trimmed when stored.
+    ProvodButEdit->OnButtonClick = [this](QObject*) {
+        ChooseInto(context_, this, ProvodButEdit, &ICatalogueChoosers::ChooseWire, false);
+    };
+    resize(460, 380);
+}
+
+void TFormModeWork::ShowElement(const model::TModeWork& mode, const model::TSourceList& sources)
+{
+    L_End->ClearItems();
+    L_End->Add(QString());
+    for (int s = 0; s < sources.GetCount(); ++s) {
+        const auto& lines = sources.Items(s).Lines;
+        for (int l = 0; l < lines.GetCount(); ++l)
+            L_End->Add(Q(lines.Items(l).Name.str()));
+    }
+    L_End->SetText(Q(mode.To.str()));
+    L_begin->SetText(Q(mode.From.str()));
+    Uzel_Begin->SetText(Q(mode.JumperStart));
+    Uzel_End->SetText(Q(mode.JumperEnd));
+    Dlina->SetValue(mode.JumperLength);
+    ProvodButEdit->SetText(Q(mode.JumperWire));
+    Uzel_Off->SetText(Q(mode.CutNode));
+    Izm_Nagr->SetText(FloatText(mode.LoadChange));
+    pX->SetValue(mode.DrawItem->X);
+    pY->SetValue(mode.DrawItem->Y);
+}
+
+void TFormModeWork::StoreElement(model::TModeWork& mode) const
+{
+    mode.From = S(L_begin->GetText());
+    mode.To = S(L_End->GetText());
+    mode.JumperStart = S(Uzel_Begin->GetText());
+    mode.JumperEnd = S(Uzel_End->GetText());
+    mode.JumperLength = static_cast<double>(Dlina->GetValue());
+    mode.JumperWire = model::Trim(S(ProvodButEdit->GetText()));
+    mode.CutNode = S(Uzel_Off->GetText());
+    mode.LoadChange = static_cast<double>(Izm_Nagr->GetValue());
+    mode.DrawItem->X = pX->GetValue();
+    mode.DrawItem->Y = pY->GetValue();
+}
+
+void TFormModeWork::OkClick()
+{
+    struct Field {
+        QWidget* widget;
+        QString text;
+        QString what;
+        bool sharesLine;
+    };
+    const Field fields[] = {
+        { L_End, L_End->GetText(), QStringLiteral("наименование линии"), false },
+        { Uzel_Begin, Uzel_Begin->GetText(), QStringLiteral("наименование узла"), false },
+        { Uzel_End, Uzel_End->GetText(), QStringLiteral("наименование узла"), false },
+        { Uzel_Off, Uzel_Off->GetText(), QStringLiteral("наименование узла"), false },
+    };
+    for (const Field& field : fields) {
+        const QString problem = NameStorageProblem(field.text, field.what, field.sharesLine);
+        if (!problem.isEmpty()) {
+            setResult(0);
+            ShowError(problem);
+            field.widget->setFocus();
+            return;
+        }
+    }
+}
+
+} // namespace app

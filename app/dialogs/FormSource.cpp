@@ -1,0 +1,85 @@
+#include "app/dialogs/FormSource.h"
+
+#include "app/MessageService.h"
+#include "controls/buttons/VcBitBtn.h"
+#include "controls/edits/VcEdits.h"
+#include "controls/flat/FlatEdits.h"
+#include "controls/labels/VcLabel.h"
+#include "controls/panels/VcPanels.h"
+#include "model/Source.h"
+
+#include <QGridLayout>
+
+namespace app {
+
+TFormSource::TFormSource(TDialogContext& context, QWidget* parent)
+    : QDialog(parent)
+    , context_(context)
+{
+    setWindowTitle(QStringLiteral("Источник питания"));
+    auto* layout = new QGridLayout(this);
+
+    layout->addWidget(NewLabel(QStringLiteral("Наименование"), this), 0, 0);
+    Name = new TVcEdit(this);
+    Name->SetMaxLength(20);
+    layout->addWidget(Name, 0, 1);
+    layout->addWidget(NewLabel(QStringLiteral("Номинальное напряжение"), this), 1, 0);
+    Napr = new TVcNumericEdit(this);
+    Napr->SetDisplayFormat(QStringLiteral(",0;(,0)"));
+    Napr->SetAllowBlank(true);
+    layout->addWidget(Napr, 1, 1);
+
+    auto* resistance = NewGroup(QStringLiteral("Сопротивление системы (Ом)"), this);
+    auto* rl = new QHBoxLayout(resistance);
+    auto addMode = [&](const QString& caption, TFlatSpinEditFloat*& r, TFlatSpinEditFloat*& x) {
+        auto* group = NewGroup(caption, resistance);
+        auto* gl = new QGridLayout(group);
+        gl->addWidget(NewLabel(QStringLiteral("R"), group), 0, 0);
+        r = NewFloatEdit(group, 0.5);
+        gl->addWidget(r, 0, 1);
+        gl->addWidget(NewLabel(QStringLiteral("X"), group), 1, 0);
+        x = NewFloatEdit(group, 0.5);
+        gl->addWidget(x, 1, 1);
+        rl->addWidget(group);
+    };
+    addMode(QStringLiteral("Максимальный режим"), R_Max, X_Max);
+    addMode(QStringLiteral("Минимальный режим"), R_Min, X_Min);
+    layout->addWidget(resistance, 2, 0, 1, 2);
+
+    Buttons = NewOkCancel(this, layout, 3, 2);
+    Buttons.Ok->OnClick = [this](QObject*) { OkClick(); };
+    resize(420, 260);
+}
+
+void TFormSource::ShowElement(const model::TSource& source, int /*index*/)
+{
+    Name->SetText(Q(source.Name.str()));
+    Napr->SetText(FloatText(source.U));
+    R_Max->SetValue(source.RMax);
+    X_Max->SetValue(source.XMax);
+    R_Min->SetValue(source.RMin);
+    X_Min->SetValue(source.XMin);
+}
+
+void TFormSource::StoreElement(model::TSource& source) const
+{
+    source.Name = S(Name->GetText());
+    source.U = static_cast<double>(Napr->GetValue());
+    source.RMax = static_cast<double>(R_Max->GetValue());
+    source.XMax = static_cast<double>(X_Max->GetValue());
+    source.RMin = static_cast<double>(R_Min->GetValue());
+    source.XMin = static_cast<double>(X_Min->GetValue());
+}
+
+void TFormSource::OkClick()
+{
+    // The name has a line of its own in the project file.
+    const QString problem = NameStorageProblem(Name->GetText(), QStringLiteral("наименование"), false);
+    if (!problem.isEmpty()) {
+        setResult(0);
+        ShowError(problem);
+        Name->setFocus();
+    }
+}
+
+} // namespace app

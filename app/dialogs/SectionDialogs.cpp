@@ -1,0 +1,555 @@
+#include "app/dialogs/SectionDialogs.h"
+
+#include "app/MessageService.h"
+#include "app/dialogs/FormElDemand.h"
+#include "controls/buttons/VcBitBtn.h"
+#include "controls/buttons/VcCheckControls.h"
+#include "controls/combos/VcComboBox.h"
+#include "controls/combos/VcImageComboBox.h"
+#include "controls/edits/VcButtonEdit.h"
+#include "controls/edits/VcEdits.h"
+#include "controls/flat/FlatEdits.h"
+#include "controls/labels/VcLabel.h"
+#include "controls/panels/VcPanels.h"
+#include "model/ElDemand.h"
+#include "model/ModelErrors.h"
+#include "model/Parcel.h"
+#include "model/StrUtils.h"
+#include "platform/CodePage.h"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+constexpr int NameWidth = 10; // start and end names
+constexpr int CaptionWidth = 8; // VDT captions
+
+std::string Cut(const QString& text, std::size_t width)
+{
+    return platform::Utf8Left(S(text), width);
+}
+
+bool HasForbiddenChar(const QString& name)
+{
+    for (QChar c : name)
+        if (QStringView(u"/\\?*[]").contains(c))
+            return true;
+    return false;
+}
+
+TFlatSpinEditFloat* NewLoadEdit(QWidget* parent)
+{
+    return NewFloatEdit(parent, 1, 0, 10000);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TSectionDialog::TSectionDialog(TDialogContext& context, QWidget* parent)
+    : QDialog(parent)
+    , context_(context)
+{
+}
+
+void TSectionDialog::Remember(model::TParcel& parcel, model::TParcelList& parcels, bool isNew)
+{
+    parcel_ = &parcel;
+    parcels_ = &parcels;
+    isNew_ = isNew;
+    oldEndName_ = parcel.EndName.str();
+}
+
+bool TSectionDialog::EndNameUsed(const QString& name) const
+{
+    return parcels_ && parcels_->IndexOfEnd(Cut(name, NameWidth)) >= 0;
+}
+
+void TSectionDialog::FollowEndName(const model::TParcel& parcel) const
+{
+    // A new section had no end name before: nothing starts at it.
+    if (!parcels_ || oldEndName_.empty() || parcel.EndName == oldEndName_)
+        return;
+    for (int i = 0; i < parcels_->GetCount(); ++i) {
+        model::TParcel& other = parcels_->Items(i);
+        if (&other != &parcel && other.StartName == oldEndName_)
+            other.StartName = parcel.EndName.str();
+    }
+}
+
+void TSectionDialog::Refuse(const QString& message, QWidget* widget, bool errorBox)
+{
+    setResult(0);
+    if (errorBox)
+        ShowError(message);
+    else
+        ShowMessage(message);
+    if (widget)
+        widget->setFocus();
+}
+
+void TSectionDialog::ChooseWire(TVcButtonEdit* edit)
+{
+    ChooseInto(context_, this, edit, &ICatalogueChoosers::ChooseWire, true);
+}
+
+void TSectionDialog::ChooseTrans(TVcButtonEdit* edit)
+{
+    ChooseInto(context_, this, edit, &ICatalogueChoosers::ChooseTrans, true);
+}
+
+void TSectionDialog::ShowCategory(TVcButtonEdit* edit, const std::string& category)
+{
+    edit->SetText(Q(category));
+    QString hint;
+    if (context_.LoadGraphs) {
+        try {
+            hint = Q(context_.LoadGraphs->NameOfCode(category));
+        } catch (const model::EConvertError&) {
+            // A code that is not a number names no graph.
+        }
+    }
+    edit->setToolTip(hint);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The load-graph button: the chooser opens on the edit's code and puts the
+// chosen code back.
+void RunLoadGraphChooser(TDialogContext& context, TFormElDemand& chooser, TVcButtonEdit* edit)
+{
+    const QString text = edit->GetText().trimmed();
+    if (!text.isEmpty()) {
+        int code = 0;
+        try {
+            code = model::StrToInt(S(text));
+        } catch (const model::EConvertError& e) {
+            ShowError(Q(e.what()));
+            return;
+        }
+        chooser.SetCode(code);
+    } else {
+        chooser.SetCode(-1);
+    }
+    if (ShowModal(chooser) != QDialog::Accepted)
+        return;
+    const QString code = chooser.GetCode();
+    edit->SetText(code);
+    if (context.LoadGraphs) {
+        try {
+            edit->setToolTip(Q(context.LoadGraphs->NameOfCode(S(code))));
+        } catch (const model::EConvertError&) {
+            edit->setToolTip(QString());
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TFormParcel::TFormParcel(TDialogContext& context, TFormElDemand& loadGraphs, QWidget* parent)
+    : TSectionDialog(context, parent)
+    , loadGraphs_(loadGraphs)
+{
+    setWindowTitle(QStringLiteral("Участок"));
+    auto* layout = new QGridLayout(this);
+
+    auto* ends = NewGroup(QStringLiteral(" Участок "), this);
+    auto* el = new QGridLayout(ends);
+    el->addWidget(NewLabel(QStringLiteral("Начало"), ends), 0, 0);
+    L_Begin = new TVcComboBox(ends);
+    el->addWidget(L_Begin, 0, 1);
+    el->addWidget(NewLabel(QStringLiteral("Конец"), ends), 0, 2);
+    L_End = new TVcEdit(ends);
+    el->addWidget(L_End, 0, 3);
+    el->setColumnStretch(1, 1);
+    el->setColumnStretch(3, 1);
+    layout->addWidget(ends, 0, 0, 1, 2);
+
+    auto* data = NewGroup(QString(), this);
+    auto* dl = new QGridLayout(data);
+    int row = 0;
+    auto addRow = [&](const QString& caption, QWidget* widget) {
+        dl->addWidget(NewLabel(caption, data), row, 0);
+        dl->addWidget(widget, row, 1);
+        ++row;
+    };
+    Dlina = NewFloatEdit(data, 0.5);
+    addRow(QStringLiteral("Длина участка, км"), Dlina);
+    ProvodButEdit = new TVcButtonEdit(data);
+    addRow(QStringLiteral("Провод, кабель"), ProvodButEdit);
+    Max_Nagr = NewLoadEdit(data);
+    addRow(QStringLiteral("Максимальная нагрузка, кВА"), Max_Nagr);
+    Gr_Nagr = new TVcButtonEdit(data);
+    addRow(QStringLiteral("Шифр графика нагрузок"), Gr_Nagr);
+    TransButEdit = new TVcButtonEdit(data);
+    addRow(QStringLiteral("Марка трансформатора"), TransButEdit);
+    layout->addWidget(data, 1, 0, 1, 2);
+
+    auto* pos = NewGroup(QStringLiteral("Расположение на схеме"), this);
+    auto* pl = new QGridLayout(pos);
+    pl->addWidget(NewLabel(QStringLiteral("Координаты"), pos), 0, 0, 1, 4);
+    pl->addWidget(NewLabel(QStringLiteral("X"), pos), 1, 0);
+    pX = NewIntEdit(pos);
+    pl->addWidget(pX, 1, 1);
+    pl->addWidget(NewLabel(QStringLiteral("Y"), pos), 1, 2);
+    pY = NewIntEdit(pos);
+    pl->addWidget(pY, 1, 3);
+    pl->addWidget(NewLabel(QStringLiteral("Направление"), pos), 0, 4);
+    dd = NewDirectionCombo(pos);
+    pl->addWidget(dd, 1, 4);
+    layout->addWidget(pos, 2, 0, 1, 2);
+
+    PanelVdt = new TVcPanel(this);
+    PanelVdt->SetBorderOuter(TFrameStyleEx::fsNone);
+    auto* vl = new QVBoxLayout(PanelVdt);
+    vl->setContentsMargins(0, 0, 0, 0);
+    auto* vdt = NewGroup(QStringLiteral("ВДТ"), PanelVdt);
+    auto* gl = new QGridLayout(vdt);
+    gl->addWidget(NewLabel(QStringLiteral("Наименование"), vdt), 0, 0);
+    VdtName = new TVcEdit(vdt);
+    gl->addWidget(VdtName, 0, 1);
+    gl->addWidget(NewLabel(QStringLiteral("Расстояние от начала\nучастка до ВДТ, км"), vdt), 1, 0);
+    VdtDlina = NewFloatEdit(vdt, 0.1);
+    gl->addWidget(VdtDlina, 1, 1);
+    gl->addWidget(NewLabel(QStringLiteral("Марка трансформатора ВДТ"), vdt), 2, 0);
+    TransVdtButEdit = new TVcButtonEdit(vdt);
+    gl->addWidget(TransVdtButEdit, 2, 1);
+    gl->addWidget(NewLabel(QStringLiteral("Увеличение напряжения, %"), vdt), 3, 0);
+    auto* radios = new QWidget(vdt);
+    auto* rl = new QHBoxLayout(radios);
+    rl->setContentsMargins(0, 0, 0, 0);
+    RbVdt_10 = new TVcRadioButton(radios);
+    RbVdt_10->SetCaption(QStringLiteral("10"));
+    RbVdt_15 = new TVcRadioButton(radios);
+    RbVdt_15->SetCaption(QStringLiteral("15"));
+    rl->addWidget(RbVdt_10);
+    rl->addWidget(RbVdt_15);
+    rl->addStretch();
+    gl->addWidget(radios, 3, 1);
+    BtnDeleteVdt = new TVcButton(vdt);
+    BtnDeleteVdt->SetCaption(QStringLiteral("Удалить ВДТ"));
+    BtnDeleteVdt->setMinimumSize(110, 27);
+    gl->addWidget(BtnDeleteVdt, 4, 1, Qt::AlignRight);
+    vl->addWidget(vdt);
+    layout->addWidget(PanelVdt, 3, 0, 1, 2);
+    layout->setRowStretch(4, 1);
+
+    Buttons = NewOkCancel(this, layout, 5, 2);
+    Buttons.Ok->OnClick = [this](QObject*) { OkClick(); };
+    BtnDeleteVdt->OnClick = [this](QObject*) { DeleteVdtClick(); };
+    ProvodButEdit->OnButtonClick = [this](QObject*) { ChooseWire(ProvodButEdit); };
+    TransButEdit->OnButtonClick = [this](QObject*) { ChooseTrans(TransButEdit); };
+    Gr_Nagr->OnButtonClick
+        = [this](QObject*) { RunGuarded([this] { RunLoadGraphChooser(context_, loadGraphs_, Gr_Nagr); }); };
+    TransVdtButEdit->OnButtonClick = [this](QObject*) {
+        ChooseInto(context_, this, TransVdtButEdit, &ICatalogueChoosers::ChooseTransVdt, true);
+    };
+    RbVdt_10->SetChecked(true);
+    resize(430, HeightWithoutVdt);
+    SetVdtShown(false);
+}
+
+void TFormParcel::SetStartChoiceEnabled(bool enabled)
+{
+    L_Begin->setEnabled(enabled);
+}
+
+void TFormParcel::SetVdtShown(bool shown)
+{
+    vdtShown_ = shown;
+    PanelVdt->setVisible(shown);
+    setFixedHeight(shown ? HeightWithVdt : HeightWithoutVdt);
+}
+
+void TFormParcel::ShowElement(model::TParcel& parcel, model::TParcelList& parcels, bool isNew, bool showVdt)
+{
+    Remember(parcel, parcels, isNew);
+    L_Begin->ClearItems();
+    for (int i = 0; i < parcels.GetCount(); ++i) {
+        const model::TParcel& other = parcels.Items(i);
+        if (other.Power == 0 && other.EndName != parcel.EndName)
+            L_Begin->Add(Q(other.EndName.str()));
+    }
+    if (!parcel.StartName.empty())
+        L_Begin->SetText(Q(parcel.StartName.str()));
+    else
+        L_Begin->SetItemIndex(L_Begin->Count() - 1);
+    L_End->SetText(Q(parcel.EndName.str()));
+    Dlina->SetValue(parcel.Length);
+    ShowCategory(Gr_Nagr, parcel.Category);
+    Max_Nagr->SetValue(parcel.Power);
+    ProvodButEdit->SetText(Q(parcel.Wire));
+    TransButEdit->SetText(Q(parcel.Trans));
+    pX->SetValue(parcel.DrawItem.X);
+    pY->SetValue(parcel.DrawItem.Y);
+    dd->SetItemIndex(parcel.DrawItem.Direction);
+    if (parcel.Vdt) {
+        VdtName->SetText(Q(parcel.Vdt->Caption.str()));
+        VdtDlina->SetValue(parcel.Vdt->Position);
+        TransVdtButEdit->SetText(Q(parcel.Vdt->Brand));
+        if (parcel.Vdt->Setting == 0)
+            RbVdt_10->SetChecked(true);
+        else
+            RbVdt_15->SetChecked(true);
+    }
+    SetVdtShown(showVdt);
+}
+
+void TFormParcel::StoreElement(model::TParcel& parcel) const
+{
+    parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
+    parcel.EndName = Cut(L_End->GetText(), NameWidth);
+    parcel.Length = static_cast<double>(Dlina->GetValue());
+    parcel.Category = S(Gr_Nagr->GetText());
+    parcel.Power = static_cast<double>(Max_Nagr->GetValue());
+    parcel.Wire = S(ProvodButEdit->GetText());
+    parcel.Trans = S(TransButEdit->GetText());
+    parcel.DrawItem.X = pX->GetValue();
+    parcel.DrawItem.Y = pY->GetValue();
+    parcel.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, dd->GetItemIndex()));
+    if (parcel.Vdt) {
+        parcel.Vdt->Caption = Cut(VdtName->GetText(), CaptionWidth);
+        parcel.Vdt->Position = static_cast<double>(VdtDlina->GetValue());
+        parcel.Vdt->Brand = S(TransVdtButEdit->GetText());
+        parcel.Vdt->Setting = RbVdt_15->GetChecked() ? 1 : 0;
+    }
+    FollowEndName(parcel);
+}
+
+void TFormParcel::DeleteVdtClick()
+{
+    // Takes effect at once, whichever button closes the dialog.
+    if (parcel_)
+        parcel_->RemoveVdt();
+    SetVdtShown(false);
+}
+
+void TFormParcel::OkClick()
+{
+    const QString end = L_End->GetText();
+    if (isNew_ && EndNameUsed(end))
+        return Refuse(
+            QStringLiteral("С таким наименованием конца уже есть участки на данной линии."), L_End, false);
+    if (QString p = NameStorageProblem(end, QStringLiteral("наименование точки")); !p.isEmpty())
+        return Refuse(p, L_End, true);
+    if (QString p = NameStorageProblem(L_Begin->GetText(), QStringLiteral("наименование точки"), false);
+        !p.isEmpty())
+        return Refuse(p, L_Begin, true);
+    if (QString p = NameStorageProblem(VdtName->GetText(), QStringLiteral("наименование ВДТ"), false);
+        vdtShown_ && !p.isEmpty())
+        return Refuse(p, VdtName, true);
+}
+
+// ---------------------------------------------------------------------------
+
+TFormKnot::TFormKnot(TDialogContext& context, QWidget* parent)
+    : TSectionDialog(context, parent)
+{
+    setWindowTitle(QStringLiteral("Узел"));
+    auto* layout = new QGridLayout(this);
+
+    auto* knot = NewGroup(QStringLiteral("Узел"), this);
+    auto* kl = new QGridLayout(knot);
+    kl->addWidget(NewLabel(QStringLiteral("Начало участка"), knot), 0, 0);
+    L_Begin = new TVcEdit(knot);
+    L_Begin->SetReadOnly(true);
+    kl->addWidget(L_Begin, 0, 1);
+    kl->addWidget(NewLabel(QStringLiteral("Конец участка"), knot), 1, 0);
+    L_End = new TVcEdit(knot);
+    kl->addWidget(L_End, 1, 1);
+    layout->addWidget(knot, 0, 0, 1, 2);
+
+    auto* data = NewGroup(QString(), this);
+    auto* dl = new QGridLayout(data);
+    dl->addWidget(NewLabel(QStringLiteral("Длина участка, км"), data), 0, 0);
+    Dlina = NewFloatEdit(data, 0.5);
+    dl->addWidget(Dlina, 0, 1);
+    dl->addWidget(NewLabel(QStringLiteral("Провод, кабель"), data), 1, 0);
+    ProvodButEdit = new TVcButtonEdit(data);
+    dl->addWidget(ProvodButEdit, 1, 1);
+    layout->addWidget(data, 1, 0, 1, 2);
+
+    auto* pos = NewGroup(QStringLiteral("Расположение на схеме"), this);
+    auto* pl = new QGridLayout(pos);
+    pl->addWidget(NewLabel(QStringLiteral("X"), pos), 0, 0);
+    pX = NewIntEdit(pos);
+    pl->addWidget(pX, 0, 1);
+    pl->addWidget(NewLabel(QStringLiteral("Y"), pos), 0, 2);
+    pY = NewIntEdit(pos);
+    pl->addWidget(pY, 0, 3);
+    layout->addWidget(pos, 2, 0, 1, 2);
+
+    Buttons = NewOkCancel(this, layout, 3, 2);
+    Buttons.Ok->OnClick = [this](QObject*) { OkClick(); };
+    ProvodButEdit->OnButtonClick = [this](QObject*) { ChooseWire(ProvodButEdit); };
+    resize(360, 300);
+}
+
+void TFormKnot::ShowElement(model::TParcel& parcel, model::TParcelList& parcels, bool isNew)
+{
+    Remember(parcel, parcels, isNew);
+    L_Begin->SetText(Q(parcel.StartName.str()));
+    L_End->SetText(Q(parcel.EndName.str()));
+    Dlina->SetValue(parcel.Length);
+    ProvodButEdit->SetText(Q(parcel.Wire));
+    pX->SetValue(parcel.DrawItem.X);
+    pY->SetValue(parcel.DrawItem.Y);
+}
+
+void TFormKnot::StoreElement(model::TParcel& parcel) const
+{
+    parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
+    parcel.EndName = Cut(L_End->GetText(), NameWidth);
+    parcel.Length = static_cast<double>(Dlina->GetValue());
+    parcel.Wire = S(ProvodButEdit->GetText());
+    parcel.DrawItem.X = pX->GetValue();
+    parcel.DrawItem.Y = pY->GetValue();
+    parcel.Power = 0;
+    parcel.Category.clear();
+    parcel.Trans.clear();
+    FollowEndName(parcel);
+}
+
+void TFormKnot::OkClick()
+{
+    const QString end = L_End->GetText();
+    if (ProvodButEdit->GetText().isEmpty())
+        return Refuse(QStringLiteral("Выберите марку провода (кабеля)"), ProvodButEdit, true);
+    if (end.isEmpty())
+        return Refuse(QStringLiteral("Введите наименование точки"), L_End, true);
+    if (HasForbiddenChar(end))
+        return Refuse(QStringLiteral("Убедитесь что наименование точки не включает символы \\ / ? * [  ]"),
+            L_End, true);
+    if (QString p = NameStorageProblem(end, QStringLiteral("наименование точки")); !p.isEmpty())
+        return Refuse(p, L_End, true);
+    if (isNew_ && EndNameUsed(end))
+        return Refuse(
+            QStringLiteral("С таким наименованием конца уже есть участки на данной линии."), L_End, true);
+}
+
+// ---------------------------------------------------------------------------
+
+TFormLoad::TFormLoad(TDialogContext& context, TFormElDemand& loadGraphs, QWidget* parent)
+    : TSectionDialog(context, parent)
+    , loadGraphs_(loadGraphs)
+{
+    setWindowTitle(QStringLiteral("Нагрузка"));
+    auto* layout = new QGridLayout(this);
+
+    auto* load = NewGroup(QStringLiteral("Нагрузка"), this);
+    auto* ll = new QGridLayout(load);
+    ll->addWidget(NewLabel(QStringLiteral("Начало участка"), load), 0, 0);
+    L_Begin = new TVcEdit(load);
+    L_Begin->SetReadOnly(true);
+    ll->addWidget(L_Begin, 0, 1);
+    ll->addWidget(NewLabel(QStringLiteral("Конец участка"), load), 1, 0);
+    L_End = new TVcEdit(load);
+    ll->addWidget(L_End, 1, 1);
+    ll->addWidget(NewLabel(QStringLiteral("Наименование"), load), 2, 0);
+    NagrNameEdit = new TVcEdit(load);
+    ll->addWidget(NagrNameEdit, 2, 1);
+    layout->addWidget(load, 0, 0, 1, 2);
+
+    auto* line = NewGroup(QString(), this);
+    auto* dl = new QGridLayout(line);
+    dl->addWidget(NewLabel(QStringLiteral("Длина участка, км"), line), 0, 0);
+    Dlina = NewFloatEdit(line, 0.5);
+    dl->addWidget(Dlina, 0, 1);
+    dl->addWidget(NewLabel(QStringLiteral("Провод, кабель"), line), 1, 0);
+    ProvodButEdit = new TVcButtonEdit(line);
+    dl->addWidget(ProvodButEdit, 1, 1);
+    layout->addWidget(line, 1, 0, 1, 2);
+
+    auto* data = NewGroup(QString(), this);
+    auto* nl = new QGridLayout(data);
+    nl->addWidget(NewLabel(QStringLiteral("Максимальная нагрузка"), data), 0, 0);
+    Max_Nagr = NewLoadEdit(data);
+    nl->addWidget(Max_Nagr, 0, 1);
+    nl->addWidget(NewLabel(QStringLiteral("Шифр графика нагрузок"), data), 1, 0);
+    Gr_Nagr = new TVcButtonEdit(data);
+    nl->addWidget(Gr_Nagr, 1, 1);
+    nl->addWidget(NewLabel(QStringLiteral("Марка трансформатора"), data), 2, 0);
+    TransButEdit = new TVcButtonEdit(data);
+    nl->addWidget(TransButEdit, 2, 1);
+    layout->addWidget(data, 2, 0, 1, 2);
+
+    auto* pos = NewGroup(QStringLiteral("Расположение на схеме"), this);
+    auto* pl = new QGridLayout(pos);
+    pl->addWidget(NewLabel(QStringLiteral("X"), pos), 0, 0);
+    pX = NewIntEdit(pos);
+    pl->addWidget(pX, 0, 1);
+    pl->addWidget(NewLabel(QStringLiteral("Y"), pos), 0, 2);
+    pY = NewIntEdit(pos);
+    pl->addWidget(pY, 0, 3);
+    dd = NewDirectionCombo(pos);
+    pl->addWidget(dd, 0, 4);
+    layout->addWidget(pos, 3, 0, 1, 2);
+
+    Buttons = NewOkCancel(this, layout, 4, 2);
+    Buttons.Ok->OnClick = [this](QObject*) { OkClick(); };
+    ProvodButEdit->OnButtonClick = [this](QObject*) { ChooseWire(ProvodButEdit); };
+    TransButEdit->OnButtonClick = [this](QObject*) { ChooseTrans(TransButEdit); };
+    Gr_Nagr->OnButtonClick
+        = [this](QObject*) { RunGuarded([this] { RunLoadGraphChooser(context_, loadGraphs_, Gr_Nagr); }); };
+    resize(380, 420);
+}
+
+void TFormLoad::ShowElement(model::TParcel& parcel, model::TParcelList& parcels, bool isNew)
+{
+    Remember(parcel, parcels, isNew);
+    L_Begin->SetText(Q(parcel.StartName.str()));
+    L_End->SetText(Q(parcel.EndName.str()));
+    NagrNameEdit->SetText(Q(parcel.LoadName));
+    Dlina->SetValue(parcel.Length);
+    ShowCategory(Gr_Nagr, parcel.Category);
+    Max_Nagr->SetValue(parcel.Power);
+    ProvodButEdit->SetText(Q(parcel.Wire));
+    TransButEdit->SetText(Q(parcel.Trans));
+    pX->SetValue(parcel.DrawItem.X);
+    pY->SetValue(parcel.DrawItem.Y);
+    dd->SetItemIndex(parcel.DrawItem.Direction);
+}
+
+void TFormLoad::StoreElement(model::TParcel& parcel) const
+{
+    parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
+    parcel.EndName = Cut(L_End->GetText(), NameWidth);
+    parcel.LoadName = S(NagrNameEdit->GetText());
+    parcel.Length = static_cast<double>(Dlina->GetValue());
+    parcel.Category = S(Gr_Nagr->GetText());
+    parcel.Power = static_cast<double>(Max_Nagr->GetValue());
+    parcel.Wire = S(ProvodButEdit->GetText());
+    parcel.Trans = S(TransButEdit->GetText());
+    parcel.DrawItem.X = pX->GetValue();
+    parcel.DrawItem.Y = pY->GetValue();
+    parcel.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, dd->GetItemIndex()));
+}
+
+void TFormLoad::OkClick()
+{
+    const QString end = L_End->GetText();
+    if (ProvodButEdit->GetText().isEmpty())
+        return Refuse(QStringLiteral("Выберите марку провода (кабеля)"), ProvodButEdit, true);
+    if (end.isEmpty())
+        return Refuse(QStringLiteral("Введите наименование нагрузки"), L_End, true);
+    if (HasForbiddenChar(end))
+        return Refuse(QStringLiteral("Убедитесь что наименование нагрузки не включает символы \\ / ? * [  ]"),
+            L_End, true);
+    if (QString p = NameStorageProblem(end, QStringLiteral("наименование нагрузки")); !p.isEmpty())
+        return Refuse(p, L_End, true);
+    if (QString p = NameStorageProblem(NagrNameEdit->GetText(), QStringLiteral("наименование нагрузки"));
+        !p.isEmpty())
+        return Refuse(p, NagrNameEdit, true);
+    if (isNew_ && EndNameUsed(end))
+        return Refuse(
+            QStringLiteral("С таким наименованием конца уже есть участки на данной линии."), L_End, true);
+}
+
+} // namespace app

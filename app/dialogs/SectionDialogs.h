@@ -1,0 +1,152 @@
+#pragma once
+// The dialogs that edit a line section: TFormParcel (a section with its load
+// and an optional VDT, "Участок"), TFormKnot (a section ending in a branch
+// point, "Узел") and TFormLoad (a section ending in a load, "Нагрузка").
+// Each is shown with the section, the sections of its line and whether the
+// section is new (not yet in the list).
+
+#include "app/dialogs/DialogParts.h"
+#include "app/dialogs/DialogServices.h"
+
+#include <QDialog>
+
+#include <string>
+
+class TVcButton;
+class TVcButtonEdit;
+class TVcComboBox;
+class TVcEdit;
+class TVcPanel;
+class TVcRadioButton;
+class TVcImageComboBox;
+class TFlatSpinEditFloat;
+class TFlatSpinEditInteger;
+
+namespace model {
+class TParcel;
+class TParcelList;
+} // namespace model
+
+namespace app {
+
+class TFormElDemand;
+
+class TSectionDialog : public QDialog {
+    Q_OBJECT
+public:
+    TSectionDialog(TDialogContext& context, QWidget* parent);
+
+protected:
+    void Remember(model::TParcel& parcel, model::TParcelList& parcels, bool isNew);
+    // True when another section of the line already ends at `name` (cut to the
+    // width the model keeps).
+    bool EndNameUsed(const QString& name) const;
+    // Every section starting at the end name the section had when shown now
+    // starts at its new end name.
+    void FollowEndName(const model::TParcel& parcel) const;
+    // Refuses OK with a message and the focus on `widget`.
+    void Refuse(const QString& message, QWidget* widget, bool errorBox);
+    // The wire chooser into an edit (trimmed name).
+    void ChooseWire(TVcButtonEdit* edit);
+    void ChooseTrans(TVcButtonEdit* edit);
+    // The code and, as its hint, the name of its load graph.
+    void ShowCategory(TVcButtonEdit* edit, const std::string& category);
+
+    TDialogContext& context_;
+    model::TParcel* parcel_ = nullptr;
+    model::TParcelList* parcels_ = nullptr;
+    bool isNew_ = false;
+    std::string oldEndName_;
+};
+
+class TFormParcel : public TSectionDialog {
+    Q_OBJECT
+public:
+    TFormParcel(TDialogContext& context, TFormElDemand& loadGraphs, QWidget* parent = nullptr);
+
+    // `showVdt`: the VDT panel is shown (the caller's VDT flag).
+    void ShowElement(model::TParcel& parcel, model::TParcelList& parcels, bool isNew, bool showVdt);
+    void StoreElement(model::TParcel& parcel) const;
+    // The "Начало" chooser is open (a section after the first) or locked.
+    void SetStartChoiceEnabled(bool enabled);
+    bool VdtPanelShown() const { return vdtShown_; }
+
+    static constexpr int HeightWithVdt = 654;
+    static constexpr int HeightWithoutVdt = 443;
+
+    TVcComboBox* L_Begin;
+    TVcEdit* L_End;
+    TFlatSpinEditFloat* Dlina;
+    TVcButtonEdit* ProvodButEdit;
+    TFlatSpinEditFloat* Max_Nagr;
+    TVcButtonEdit* Gr_Nagr;
+    TVcButtonEdit* TransButEdit;
+    TFlatSpinEditInteger* pX;
+    TFlatSpinEditInteger* pY;
+    TVcImageComboBox* dd;
+    TVcPanel* PanelVdt;
+    TVcEdit* VdtName;
+    TFlatSpinEditFloat* VdtDlina;
+    TVcButtonEdit* TransVdtButEdit;
+    TVcRadioButton* RbVdt_10;
+    TVcRadioButton* RbVdt_15;
+    TVcButton* BtnDeleteVdt;
+    TOkCancel Buttons;
+
+private:
+    void SetVdtShown(bool shown);
+    void DeleteVdtClick();
+    void OkClick();
+
+    TFormElDemand& loadGraphs_;
+    bool vdtShown_ = false;
+};
+
+class TFormKnot : public TSectionDialog {
+    Q_OBJECT
+public:
+    explicit TFormKnot(TDialogContext& context, QWidget* parent = nullptr);
+
+    void ShowElement(model::TParcel& parcel, model::TParcelList& parcels, bool isNew);
+    void StoreElement(model::TParcel& parcel) const;
+
+    TVcEdit* L_Begin;
+    TVcEdit* L_End;
+    TFlatSpinEditFloat* Dlina;
+    TVcButtonEdit* ProvodButEdit;
+    TFlatSpinEditInteger* pX;
+    TFlatSpinEditInteger* pY;
+    TOkCancel Buttons;
+
+private:
+    void OkClick();
+};
+
+class TFormLoad : public TSectionDialog {
+    Q_OBJECT
+public:
+    TFormLoad(TDialogContext& context, TFormElDemand& loadGraphs, QWidget* parent = nullptr);
+
+    void ShowElement(model::TParcel& parcel, model::TParcelList& parcels, bool isNew);
+    void StoreElement(model::TParcel& parcel) const;
+
+    TVcEdit* L_Begin;
+    TVcEdit* L_End;
+    TVcEdit* NagrNameEdit;
+    TFlatSpinEditFloat* Dlina;
+    TVcButtonEdit* ProvodButEdit;
+    TFlatSpinEditFloat* Max_Nagr;
+    TVcButtonEdit* Gr_Nagr;
+    TVcButtonEdit* TransButEdit;
+    TFlatSpinEditInteger* pX;
+    TFlatSpinEditInteger* pY;
+    TVcImageComboBox* dd;
+    TOkCancel Buttons;
+
+private:
+    void OkClick();
+
+    TFormElDemand& loadGraphs_;
+};
+
+} // namespace app

@@ -1,0 +1,482 @@
+// The element dialogs: filled from an element, checked on OK with their
+// messages, stored back only on OK; the catalogue and load-graph choosers.
+#include "app/dialogs/ElementDialogs.h"
+#include "app/dialogs/BranchPoint.h"
+#include "controls/buttons/VcBitBtn.h"
+#include "controls/buttons/VcCheckControls.h"
+#include "controls/combos/VcComboBox.h"
+#include "controls/combos/VcImageComboBox.h"
+#include "controls/edits/VcButtonEdit.h"
+#include "controls/edits/VcEdits.h"
+#include "controls/flat/FlatEdits.h"
+#include "controls/grid/AlignedGrid.h"
+#include "controls/panels/VcPanels.h"
+#include "model/Source.h"
+#include "tests/app/ScriptedUser.h"
+
+#include <QChart>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+
+class ElementDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormatSettings().DecimalSeparator = u'.';
+        context_.Choosers = &choosers_;
+        context_.LoadGraphs = &LoadGraphs();
+        dialogs_ = std::make_unique<app::TElementDialogs>(context_, nullptr);
+    }
+    // A line "0101" with sections 0101-1 (node), 1-2 (load 100 kVA), 1-3 (node).
+    void MakeLine()
+    {
+        auto add = [&](const char* start, const char* end, double power) {
+            auto p = std::make_unique<model::TParcel>();
+            p->StartName = start;
+            p->EndName = end;
+            p->Power = power;
+            p->Wire = "АС-50";
+            parcels_.Add(std::move(p));
+        };
+        add("0101", "1", 0);
+        add("1", "2", 100);
+        add("1", "3", 0);
+    }
+
+    TScriptedMessages messages_;
+    TScriptedChoosers choosers_;
+    TScriptedRunner runner_;
+    app::TDialogContext context_;
+    std::unique_ptr<app::TElementDialogs> dialogs_;
+    model::TParcelList parcels_;
+};
+
+int PressOk(QDialog& dialog, QWidget* ok)
+{
+    return RunScript(dialog, [&](QDialog&) { Click(ok); });
+}
+
+TEST_F(ElementDialogs, SourceStoresEveryFieldOnlyOnOk)
+{
+    model::TSource source;
+    source.Name = "ПС-1";
+    source.U = 10;
+    source.RMax = 0.5;
+    source.XMax = 1.2;
+    source.RMin = 0.7;
+    source.XMin = 1.5;
+    auto& d = dialogs_->Source;
+    d.ShowElement(source, 0);
+    EXPECT_EQ(d.Name->GetText(), "ПС-1");
+    EXPECT_EQ(d.Napr->GetText(), "10");
+    EXPECT_DOUBLE_EQ(static_cast<double>(d.X_Min->GetValue()), 1.5);
+
+    d.Name->SetText("ПС-2");
+    d.R_Max->SetValue(2.25);
+    EXPECT_EQ(RunScript(d, [&](QDialog&) { Click(d.Buttons.Cancel); }), 2);
+    EXPECT_EQ(source.Name, "ПС-1"); // untouched by the dialog
+
+    ASSERT_EQ(PressOk(d, d.Buttons.Ok), QDialog::Accepted);
+    d.StoreElement(source);
+    EXPECT_EQ(source.Name, "ПС-2");
+    EXPECT_DOUBLE_EQ(source.RMax, 2.25);
+    EXPECT_DOUBLE_EQ(source.U, 10);
+    EXPECT_DOUBLE_EQ(source.XMax, 1.2);
+    EXPECT_TRUE(messages_.log.empty());
+}
+
+TEST_F(ElementDialogs, LineListsSourcesAndCutsItsName)
+{
+    model::TSourceList sources;
+    for (const char* name : { "ПС-1", "ПС-2" }) {
+        auto s = std::make_unique<model::TSource>();
+        s->Name = name;
+        sources.Add(std::move(s));
+    }
+    model::TLine line;
+    line.DrawItem.X = 3;
+    line.DrawItem.Direction = 2;
+    auto& d = dialogs_->Line;
+    d.ShowElement(line, sources, 1, false);
+    EXPECT_EQ(d.ComboBoxSrc->Count(), 2);
+    EXPECT_EQ(d.ComboBoxSrc->GetItemIndex(), 1);
+    EXPECT_FALSE(d.ComboBoxSrc->isEnabled());
+    EXPECT_EQ(d.LineName->GetText(), "1");
+    EXPECT_EQ(d.dd->GetItemIndex(), 2);
+    EXPECT_EQ(d.SourceIndex(), 1);
+
+    d.LineName->SetText("123456789012");
+    ASSERT_EQ(PressOk(d, d.Buttons.Ok), QDialog::Accepted);
+    d.StoreElement(line);
+    EXPECT_EQ(line.Name, "1234567890");
+    EXPECT_EQ(line.DrawItem.X, 3);
+    EXPECT_EQ(line.DrawItem.Direction, 2);
+}
+
+TEST_F(ElementDialogs, NamesTheProjectFileCannotHoldAreRefused)
+{
+    model::TSourceList sources;
+    model::TLine line;
+    auto& d = dialogs_->Line;
+    d.ShowElement(line, sources, 0, true);
+    d.LineName->SetText("1;2");
+    EXPECT_EQ(PressOk(d, d.Buttons.Ok), 0);
+    ASSERT_EQ(messages_.log.size(), 1u);
+    EXPECT_EQ(messages_.log[0].text, "Убедитесь что номер линии не включает символ ; и переводы строки");
+    EXPECT_EQ(line.Name, "1");
+
+    MakeLine();
+    model::TParcel load;
+    load.StartName = "1";
+    auto& l = dialogs_->Load;
+    l.ShowElement(load, parcels_, true);
+    l.ProvodButEdit->SetText("АС-50");
+    l.L_End->SetText("ТП-4");
+    l.NagrNameEdit->SetText("Ферма; склад");
+    EXPECT_EQ(PressOk(l, l.Buttons.Ok), 0);
+    EXPECT_EQ(messages_.log.back().text,
+        "Убедитесь что наименование нагрузки не включает символ ; и переводы строки");
+}
+
+TEST_F(ElementDialogs, ModeWorkOffersEveryLineAndTrimsTheChosenWire)
+{
+    model::TSourceList sources;
+    for (int s = 0; s < 2; ++s) {
+        auto source = std::make_unique<model::TSource>();
+        for (const char* name : { "0101", "0102" }) {
+            auto line = std::make_unique<model::TLine>();
+            line->Name = std::string(name).replace(1, 1, std::to_string(s + 1));
+            source->Lines.Add(std::move(line));
+        }
+        sources.Add(std::move(source));
+    }
+    model::TModeWork mode;
+    mode.From = "0101";
+    mode.To = "0202";
+    auto& d = dialogs_->ModeWork;
+    d.ShowElement(mode, sources);
+    ASSERT_EQ(d.L_End->Count(), 5);
+    EXPECT_EQ(d.L_End->GetItem(0), "");
+    EXPECT_EQ(d.L_End->GetItem(4), "0202");
+    EXPECT_EQ(d.L_End->GetText(), "0202");
+    EXPECT_FALSE(d.L_begin->isEnabled());
+
+    choosers_.wires.push_back(std::string(" АС-70   "));
+    d.ProvodButEdit->ButtonClick();
+    EXPECT_EQ(d.ProvodButEdit->GetText(), " АС-70   ");
+    d.Uzel_Begin->SetText("5");
+    d.Izm_Nagr->SetText("-20");
+    ASSERT_EQ(PressOk(d, d.Buttons.Ok), QDialog::Accepted);
+    d.StoreElement(mode);
+    EXPECT_EQ(mode.JumperWire, "АС-70");
+    EXPECT_EQ(mode.JumperStart, "5");
+    EXPECT_DOUBLE_EQ(mode.LoadChange, -20);
+    EXPECT_EQ(mode.To, "0202");
+}
+
+TEST_F(ElementDialogs, ParcelStartChoicesAreThePlainNodesOfTheLine)
+{
+    MakeLine();
+    model::TParcel parcel;
+    auto& d = dialogs_->Parcel;
+    d.ShowElement(parcel, parcels_, true, false);
+    ASSERT_EQ(d.L_Begin->Count(), 2); // "1" and "3"; "2" carries a load
+    EXPECT_EQ(d.L_Begin->GetItem(0), "1");
+    EXPECT_EQ(d.L_Begin->GetText(), "3"); // an empty start selects the last
+    EXPECT_EQ(d.height(), app::TFormParcel::HeightWithoutVdt);
+
+    // Editing section 1-3 does not offer its own end.
+    d.ShowElement(parcels_.Items(2), parcels_, false, false);
+    EXPECT_EQ(d.L_Begin->Count(), 1);
+    EXPECT_EQ(d.L_Begin->GetText(), "1");
+}
+
+TEST_F(ElementDialogs, DuplicateEndIsRefusedOnlyForANewSection)
+{
+    MakeLine();
+    model::TParcel parcel;
+    auto& d = dialogs_->Parcel;
+    d.ShowElement(parcel, parcels_, true, false);
+    d.L_End->SetText("2");
+    EXPECT_EQ(PressOk(d, d.Buttons.Ok), 0);
+    ASSERT_EQ(messages_.log.size(), 1u);
+    EXPECT_EQ(messages_.log[0].text, "С таким наименованием конца уже есть участки на данной линии.");
+    EXPECT_TRUE(parcel.EndName.empty());
+
+    d.ShowElement(parcels_.Items(1), parcels_, false, false);
+    EXPECT_EQ(PressOk(d, d.Buttons.Ok), QDialog::Accepted);
+    EXPECT_EQ(messages_.log.size(), 1u);
+}
+
+TEST_F(ElementDialogs, RenamingAnEndRenamesTheStartsThatFollowIt)
+{
+    MakeLine();
+    for (bool knot : { false, true }) {
+        auto& section = parcels_.Items(0);
+        const std::string oldName = section.EndName.str();
+        const std::string newName = knot ? "K" : "N";
+        if (knot) {
+            dialogs_->Knot.ShowElement(section, parcels_, false);
+            dialogs_->Knot.L_End->SetText(QString::fromStdString(newName));
+            dialogs_->Knot.StoreElement(section);
+        } else {
+            dialogs_->Parcel.ShowElement(section, parcels_, false, false);
+            dialogs_->Parcel.L_End->SetText(QString::fromStdString(newName));
+            dialogs_->Parcel.StoreElement(section);
+        }
+        EXPECT_EQ(section.EndName, newName);
+        EXPECT_EQ(parcels_.Items(1).StartName, newName);
+        EXPECT_EQ(parcels_.Items(2).StartName, newName);
+    }
+}
+
+TEST_F(ElementDialogs, VdtPanelFieldsAndDeleteThatActsAtOnce)
+{
+    MakeLine();
+    auto& section = parcels_.Items(1);
+    auto& vdt = section.AddVdt();
+    vdt.Brand = "ВДТ-1";
+    vdt.Position = 0.3;
+    vdt.Setting = 1;
+    auto& d = dialogs_->Parcel;
+    d.ShowElement(section, parcels_, false, true);
+    EXPECT_EQ(d.height(), app::TFormParcel::HeightWithVdt);
+    EXPECT_FALSE(d.PanelVdt->isHidden());
+    EXPECT_EQ(d.VdtName->GetText(), "ВДТ");
+    EXPECT_EQ(d.TransVdtButEdit->GetText(), "ВДТ-1");
+    EXPECT_TRUE(d.RbVdt_15->GetChecked());
+
+    d.RbVdt_10->SetChecked(true);
+    d.VdtName->SetText("ВДТ-длинное");
+    ASSERT_EQ(PressOk(d, d.Buttons.Ok), QDialog::Accepted);
+    d.StoreElement(section);
+    EXPECT_EQ(section.Vdt->Setting, 0);
+    EXPECT_EQ(section.Vdt->Caption, "ВДТ-длин");
+
+    d.ShowElement(section, parcels_, false, true);
+    EXPECT_EQ(RunScript(d,
+                  [&](QDialog&) {
+                      Click(d.BtnDeleteVdt);
+                      EXPECT_EQ(d.height(), app::TFormParcel::HeightWithoutVdt);
+                      Click(d.Buttons.Cancel);
+                  }),
+        2);
+    EXPECT_FALSE(section.HasVdt());
+}
+
+TEST_F(ElementDialogs, LoadGraphChooserOpensOnTheCodeAndDrawsTwelvePoints)
+{
+    struct Case {
+        QString text;
+        int row;
+    };
+    const Case cases[] = { { "", 1 }, { "7", 7 }, { "40", 1 }, { "32", 32 } };
+    auto& d = dialogs_->Parcel;
+    model::TParcel parcel;
+    MakeLine();
+    for (const Case& c : cases) {
+        d.ShowElement(parcel, parcels_, true, false);
+        d.Gr_Nagr->SetText(c.text);
+        int row = -1;
+        runner_.scripts.push_back([&](QDialog& chooser) {
+            auto& e = static_cast<app::TFormElDemand&>(chooser);
+            row = e.SelectedRow();
+            Click(e.Buttons.Cancel);
+        });
+        d.Gr_Nagr->ButtonClick();
+        EXPECT_EQ(row, c.row) << c.text.toStdString();
+    }
+
+    // Choosing row 8 puts its code into the edit and its name into the hint.
+    auto& e = dialogs_->ElDemand;
+    runner_.scripts.push_back([&](QDialog&) {
+        e.Grid->SetRow(8);
+        Click(e.Buttons.Ok);
+    });
+    d.Gr_Nagr->ButtonClick();
+    EXPECT_EQ(d.Gr_Nagr->GetText(), "8");
+    EXPECT_EQ(d.Gr_Nagr->toolTip(), QString::fromStdString(LoadGraphs().Items(7).Name));
+    ASSERT_EQ(e.Series->count(), 12);
+    EXPECT_EQ(e.Series->at(0), QPointF(1, 1));
+    EXPECT_EQ(e.Series->at(9), QPointF(10, 0.85));
+    EXPECT_EQ(e.Series->color(), QColor(Qt::red));
+    EXPECT_EQ(e.AxisX->min(), 0.5);
+    EXPECT_EQ(e.AxisX->max(), 12.5);
+    EXPECT_EQ(e.AxisX->titleText(), "Номера месяцев в году");
+    EXPECT_DOUBLE_EQ(e.AxisY->min(), -0.1);
+    EXPECT_DOUBLE_EQ(e.AxisY->max(), 1.1);
+    EXPECT_EQ(e.Chart->title(), "График нагрузок");
+    EXPECT_FALSE(e.Chart->legend()->isVisible());
+
+    // A code that is not a number is reported; the chooser stays closed.
+    const int shown = runner_.shown;
+    d.Gr_Nagr->SetText("abc");
+    d.Gr_Nagr->ButtonClick();
+    EXPECT_EQ(runner_.shown, shown);
+    EXPECT_EQ(d.Gr_Nagr->GetText(), "abc");
+    EXPECT_EQ(messages_.log.back().kind, TMessageRecord::Error);
+}
+
+struct PointCheck {
+    const char* wire;
+    const char* end;
+    bool isNew;
+    const char* knotMessage; // empty: accepted
+    const char* loadMessage;
+};
+
+TEST_F(ElementDialogs, KnotAndLoadChecksInTheirOrder)
+{
+    const PointCheck cases[] = {
+        { "", "", true, "Выберите марку провода (кабеля)", "Выберите марку провода (кабеля)" },
+        { "АС-50", "", true, "Введите наименование точки", "Введите наименование нагрузки" },
+        { "АС-50", "a/b", true, "Убедитесь что наименование точки не включает символы \\ / ? * [  ]",
+            "Убедитесь что наименование нагрузки не включает символы \\ / ? * [  ]" },
+        { "АС-50", "x[1]", false, "Убедитесь что наименование точки не включает символы \\ / ? * [  ]",
+            "Убедитесь что наименование нагрузки не включает символы \\ / ? * [  ]" },
+        { "АС-50", "2", true, "С таким наименованием конца уже есть участки на данной линии.",
+            "С таким наименованием конца уже есть участки на данной линии." },
+        { "АС-50", "2", false, "", "" },
+        { "АС-50", "9", true, "", "" },
+    };
+    MakeLine();
+    for (const PointCheck& c : cases) {
+        for (bool knot : { true, false }) {
+            messages_.log.clear();
+            model::TParcel parcel;
+            parcel.StartName = "1";
+            int result = 0;
+            if (knot) {
+                auto& d = dialogs_->Knot;
+                d.ShowElement(parcel, parcels_, c.isNew);
+                d.ProvodButEdit->SetText(c.wire);
+                d.L_End->SetText(c.end);
+                result = PressOk(d, d.Buttons.Ok);
+            } else {
+                auto& d = dialogs_->Load;
+                d.ShowElement(parcel, parcels_, c.isNew);
+                d.ProvodButEdit->SetText(c.wire);
+                d.L_End->SetText(c.end);
+                result = PressOk(d, d.Buttons.Ok);
+            }
+            const std::string expected = knot ? c.knotMessage : c.loadMessage;
+            SCOPED_TRACE(std::string(c.end) + (knot ? " knot" : " load"));
+            if (expected.empty()) {
+                EXPECT_EQ(result, QDialog::Accepted);
+                EXPECT_TRUE(messages_.log.empty());
+            } else {
+                EXPECT_EQ(result, 0);
+                ASSERT_EQ(messages_.log.size(), 1u);
+                EXPECT_EQ(messages_.log[0].kind, TMessageRecord::Error);
+                EXPECT_EQ(messages_.log[0].text.toStdString(), expected);
+            }
+        }
+    }
+}
+
+TEST_F(ElementDialogs, KnotStoresAPlainNodeAndLoadKeepsOtherStarts)
+{
+    MakeLine();
+    auto& section = parcels_.Items(1); // 1-2, a load
+    section.Category = "7";
+    section.Trans = "ТМ-100";
+    auto& k = dialogs_->Knot;
+    k.ShowElement(section, parcels_, false);
+    EXPECT_TRUE(k.L_Begin->GetReadOnly());
+    choosers_.wires.push_back(std::string("АС-95 "));
+    k.ProvodButEdit->ButtonClick();
+    EXPECT_EQ(k.ProvodButEdit->GetText(), "АС-95");
+    k.StoreElement(section);
+    EXPECT_EQ(section.Power, 0);
+    EXPECT_TRUE(section.Category.empty());
+    EXPECT_TRUE(section.Trans.empty());
+    EXPECT_EQ(section.Wire, "АС-95");
+
+    // The load dialog renames no start.
+    auto& node = parcels_.Items(0);
+    auto& l = dialogs_->Load;
+    l.ShowElement(node, parcels_, false);
+    l.L_End->SetText("Z");
+    l.NagrNameEdit->SetText("Ферма");
+    l.StoreElement(node);
+    EXPECT_EQ(node.EndName, "Z");
+    EXPECT_EQ(node.LoadName, "Ферма");
+    EXPECT_EQ(parcels_.Items(1).StartName, "1");
+}
+
+} // namespace
+
+namespace {
+
+class BranchPoint : public ElementDialogs { };
+
+TEST_F(BranchPoint, SplitsTheSectionInHalves)
+{
+    model::TLine line;
+    line.Name = "0101";
+    auto add = [&](const char* start, const char* end, double length, int x, int y) {
+        auto p = std::make_unique<model::TParcel>();
+        p->StartName = start;
+        p->EndName = end;
+        p->Length = length;
+        p->Wire = "АС-50";
+        p->DrawItem.X = x;
+        p->DrawItem.Y = y;
+        line.Parcels.Add(std::move(p));
+    };
+    add("0101", "5", 1, 2, 1);
+    add("5", "6", 2, 7, 4);
+    runner_.scripts.push_back([](QDialog& d) { Click(static_cast<app::TFormKnot&>(d).Buttons.Ok); });
+    ASSERT_TRUE(app::InsertBranchPoint(*dialogs_, line, 1));
+    ASSERT_EQ(line.Parcels.GetCount(), 3);
+    const auto& knot = line.Parcels.Items(1);
+    const auto& rest = line.Parcels.Items(2);
+    EXPECT_EQ(knot.StartName, "5");
+    EXPECT_EQ(knot.EndName, "(5-6)");
+    EXPECT_DOUBLE_EQ(knot.Length, 1);
+    EXPECT_EQ(knot.DrawItem.X, 4);
+    EXPECT_EQ(knot.DrawItem.Y, 2);
+    EXPECT_EQ(rest.StartName, "(5-6)");
+    EXPECT_EQ(rest.EndName, "6");
+    EXPECT_DOUBLE_EQ(rest.Length, 1);
+
+    // Cancel changes nothing.
+    ASSERT_FALSE(app::InsertBranchPoint(*dialogs_, line, 0));
+    EXPECT_EQ(line.Parcels.GetCount(), 3);
+}
+
+TEST_F(BranchPoint, AVdtStaysOnTheHalfItStandsOn)
+{
+    struct Case {
+        double position;
+        bool onKnot;
+        double newPosition;
+    };
+    for (const Case& c : { Case { 0.3, true, 0.3 }, Case { 1.5, false, 0.5 } }) {
+        model::TLine line;
+        line.Name = "0101";
+        auto p = std::make_unique<model::TParcel>();
+        p->StartName = "0101";
+        p->EndName = "1";
+        p->Length = 2;
+        p->Wire = "АС-50";
+        p->AddVdt().Position = c.position;
+        line.Parcels.Add(std::move(p));
+        runner_.scripts.push_back([](QDialog& d) { Click(static_cast<app::TFormKnot&>(d).Buttons.Ok); });
+        ASSERT_TRUE(app::InsertBranchPoint(*dialogs_, line, 0));
+        const auto& knot = line.Parcels.Items(0);
+        const auto& rest = line.Parcels.Items(1);
+        EXPECT_EQ(knot.HasVdt(), c.onKnot);
+        EXPECT_EQ(rest.HasVdt(), !c.onKnot);
+        const auto& vdt = c.onKnot ? *knot.Vdt : *rest.Vdt;
+        EXPECT_DOUBLE_EQ(vdt.Position, c.newPosition);
+    }
+}
+
+} // namespace
