@@ -132,6 +132,7 @@ TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent
     CreatePages(central);
     layout->addWidget(pageControl_, 1);
     CreateDataPage();
+    CreateSchemeView();
     setCentralWidget(central);
 
     auto* status = new QStatusBar(this);
@@ -205,9 +206,9 @@ void TFormMain::CreateActions()
     ActEditClearSelected = MakeAction("ActEditClearSelected", "Edit", QStringLiteral("Снять выделения"), -1);
     ActEditSelectAll = MakeAction("ActEditSelectAll", "Edit", QStringLiteral("Выделить все"), -1);
 
-    // The calculation, the DXF export and the scheme editing have no handler
+    // The calculation and the scheme editing have no handler
     // in this window yet: their actions exist and stay disabled.
-    for (QAction* a : { ActCalcSingle, ActCalcSingleVdt, ActCalcAll, ActCalcAllVdt, ActCad,
+    for (QAction* a : { ActCalcSingle, ActCalcSingleVdt, ActCalcAll, ActCalcAllVdt,
              ActParcelInsertKnot, ActParcelInsertVdt, ActParcelDel, ActKnotDel, ActTPDel, ActSourceDel,
              ActLineDel, ActLineSel, ActModeWorkDel, ActEditClearSelected, ActEditSelectAll })
         a->setEnabled(false);
@@ -223,6 +224,7 @@ void TFormMain::CreateActions()
     connect(ActTransGuide, &QAction::triggered, this, Guarded([this] { ActTransGuideExecute(); }));
     connect(ActTransVdtGuide, &QAction::triggered, this, Guarded([this] { ActTransVdtGuideExecute(); }));
     connect(ActAbout, &QAction::triggered, this, Guarded([this] { ActAboutExecute(); }));
+    connect(ActCad, &QAction::triggered, this, Guarded([this] { ActCadExecute(); }));
     connect(ActHelp, &QAction::triggered, this, Guarded([this] { ActHelpExecute(); }));
 
     auto dataAction = [this](const char* name) {
@@ -513,7 +515,7 @@ void TFormMain::ActProjectCreateExecute()
     projectFileName_.clear();
     CurrentProject.Clear();
     SavedProject.Assign(CurrentProject);
-    FieldExtent = ScreenFieldExtent();
+    SetFieldSize(ScreenFieldExtent());
     RefreshDataPage();
     SetProjectName(QString());
 }
@@ -537,7 +539,7 @@ void TFormMain::ActProjectOpenExecute()
     }
     projectFileName_ = fileName;
     const model::TGridPoint extent = CurrentProject.GetExtent();
-    FieldExtent = { extent.X + 3, extent.Y + 3 };
+    SetFieldSize({ extent.X + 3, extent.Y + 3 });
     RefreshDataPage();
     SavedProject.Assign(CurrentProject);
     SetProjectName(projectFileName_);
@@ -584,7 +586,7 @@ bool TFormMain::SaveProjectFile(const QString& fileName)
 
 void TFormMain::FormShow()
 {
-    FieldExtent = ScreenFieldExtent();
+    SetFieldSize(ScreenFieldExtent());
     setWindowTitle(DesignCaption + CaptionTail);
     // The calculation handlers come with the calculation commands; until
     // then the VDT calculations stay disabled with the rest.
@@ -599,6 +601,8 @@ void TFormMain::PageControlPageChange()
     UpdateCalcActions();
     if (dataPageActive_)
         RefreshDataPage();
+    else
+        RefreshSchemeView();
 }
 
 void TFormMain::RefreshDataPage()

@@ -40,6 +40,7 @@ class TVcOpenDialog;
 class TVcPageControl;
 class TVcPanel;
 class TVcSaveDialog;
+class TSchemeView;
 class TVcTabSheet;
 class TVcToolbar;
 class TVcToolButton;
@@ -199,6 +200,13 @@ private:
     // The element dialogs and the data page in the page "Данные"; the frames'
     // actions become DataActions.
     void CreateDataPage();
+    // The scheme view in the page "Схема" (UFormMainScheme.cpp).
+    void CreateSchemeView();
+    // The field in grid cells: the scheme view's size follows it.
+    void SetFieldSize(model::TGridPoint extent);
+    // Redraws the scheme when its page is shown.
+    void RefreshSchemeView();
+    void ActCadExecute();
     // Saves each catalogue that changed; false when one could not be saved and
     // the user chose to stay.
     bool SaveCatalogues();
@@ -232,6 +240,7 @@ private:
     std::unique_ptr<app::TDialogContext> dialogContext_;
     std::unique_ptr<app::TElementDialogs> elementDialogs_;
     app::TDataPage* dataPage_ = nullptr;
+    TSchemeView* schemeView_ = nullptr;
 };
 
 extern TFormMain* FormMain;

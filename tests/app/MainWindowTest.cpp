@@ -114,10 +114,11 @@ TEST_F(MainWindow, ActionsHaveTheirCaptionsImagesAndHints)
         EXPECT_EQ(
             c.action->property("Hint").toString(), c.image >= 0 ? QString::fromUtf8(c.caption) : QString());
     }
-    // The calculation, DXF and scheme editing commands have no handler yet.
+    // The calculation and scheme editing commands have no handler yet.
     for (QAction* a : { main_->ActCalcSingle, main_->ActCalcSingleVdt, main_->ActCalcAll,
-             main_->ActCalcAllVdt, main_->ActCad, main_->ActEditSelectAll })
+             main_->ActCalcAllVdt, main_->ActEditSelectAll })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(main_->ActCad->isEnabled());
     EXPECT_TRUE(main_->ActTransVdtGuide->isEnabled());
 }
 

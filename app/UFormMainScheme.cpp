@@ -1,0 +1,59 @@
+// The main window's scheme page: the scheme view and the DXF export command.
+#include "app/UFormMain.h"
+
+#include "app/MessageService.h"
+#include "app/Program.h"
+#include "app/UWaitDlg.h"
+#include "app/catalogues/OvTransBaseForm.h"
+#include "app/dxf/SchemeDxf.h"
+#include "app/scheme/SchemeView.h"
+#include "model/StrUtils.h"
+
+#include <filesystem>
+
+void TFormMain::CreateSchemeView()
+{
+    schemeView_ = new TSchemeView(CurrentProject);
+    schemeView_->setObjectName(QStringLiteral("ImgView"));
+    schemeView_->OnDrawError = [](const std::exception& e) { ShowError(QString::fromUtf8(e.what())); };
+    SetSchemeViewWidget(schemeView_);
+}
+
+void TFormMain::SetFieldSize(model::TGridPoint extent)
+{
+    FieldExtent = extent;
+    if (schemeView_)
+        schemeView_->SetFieldSize(extent);
+}
+
+void TFormMain::RefreshSchemeView()
+{
+    if (!schemeView_)
+        return;
+    schemeView_->Painter().TransList = FormTransBase ? &FormTransBase->List : nullptr;
+    schemeView_->DrawScheme();
+}
+
+void TFormMain::ActCadExecute()
+{
+    TFileRequest request;
+    request.Save = true;
+    request.Title = QStringLiteral("Вывод в CAD - Ortamir10");
+    request.Filter = QStringLiteral("CAD file(*.dxf)|*.dxf");
+    request.FileName = QString::fromStdString(model::FileBaseName(projectFileName_.toStdString()));
+    const QString chosen = ChooseFile(request);
+    if (chosen.isEmpty())
+        return;
+    // Whatever extension was typed, and everything from the name's first ".",
+    // gives way to ".dxf".
+    const std::filesystem::path chosenPath(chosen.toStdString());
+    const std::filesystem::path output
+        = chosenPath.parent_path() / (model::FileBaseName(chosenPath.filename().string()) + ".dxf");
+    {
+        TWaitBoxScope wait(QStringLiteral("Вывод в AutoCAD"));
+        static const model::TTransList noTransformers;
+        dxf::ExportSchemeDxf(CurrentProject, FormTransBase ? FormTransBase->List : noTransformers, output);
+    }
+    // The shell's answer is of no consequence here.
+    ShellOpen(QString::fromStdString(output.string()));
+}

@@ -1,0 +1,107 @@
+// The main window's scheme page: the scheme view in the page "Схема", and the
+// DXF export command with its file name rule.
+#include "app/Localization.h"
+#include "app/MessageService.h"
+#include "app/Program.h"
+#include "app/UFormMain.h"
+#include "app/scheme/SchemeView.h"
+#include "controls/tabs/VcPageControl.h"
+#include "shellctrls/dialogs/VcFileDialogs.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/model/ProjectFixtures.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+class SchemePage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitLocalization(QLocale(QLocale::Russian, QLocale::Russia));
+        windows_ = std::make_unique<TProgramWindows>(ToPath(folder_));
+        main_ = windows_->FormMain.get();
+        main_->show();
+        fixtures::RoundTripProject(expected_);
+        expected_.SaveToFile(Folder() / "net0.o10");
+        TVcShellDialog::SetModalHook([this](TVcShellOpenSaveForm& form) {
+            EXPECT_TRUE(form.AcceptFileName(Path("net0.o10")));
+            return form.result();
+        });
+        main_->ActProjectOpen->trigger();
+        TVcShellDialog::SetModalHook(nullptr);
+    }
+    void TearDown() override
+    {
+        SetFileHook(oldFileHook_);
+        windows_.reset();
+    }
+    std::filesystem::path Folder() const { return ToPath(folder_); }
+    QString Path(const char* name) const { return QString::fromStdString((Folder() / name).string()); }
+
+    ScopedSettings settings_;
+    QTemporaryDir folder_;
+    ScriptedUi ui;
+    std::unique_ptr<TProgramWindows> windows_;
+    TFormMain* main_ = nullptr;
+    model::TProject expected_;
+    TFileHook oldFileHook_;
+};
+
+TEST_F(SchemePage, TheSchemeViewFollowsTheFieldAndIsShownOnItsPage)
+{
+    auto* view = qobject_cast<TSchemeView*>(main_->SchemeViewWidget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->objectName(), QStringLiteral("ImgView"));
+    EXPECT_EQ(&view->Project(), &main_->CurrentProject);
+
+    TVcPageControl* pages = main_->PageControl();
+    ASSERT_EQ(pages->PageCount(), 2);
+    pages->SetActivePage(pages->Pages(1));
+    EXPECT_FALSE(main_->ActCalcSingle->isEnabled());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(ui.Messages.empty());
+}
+
+TEST_F(SchemePage, DxfExportReplacesTheTypedExtensionAndOpensTheFile)
+{
+    std::vector<TFileRequest> requests;
+    oldFileHook_ = SetFileHook([&](const TFileRequest& request) {
+        requests.push_back(request);
+        return Path("plan.rev.dxf");
+    });
+    main_->ActCad->trigger();
+
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].Save);
+    EXPECT_EQ(requests[0].Title, QStringLiteral("Вывод в CAD - Ortamir10"));
+    EXPECT_EQ(requests[0].Filter, QStringLiteral("CAD file(*.dxf)|*.dxf"));
+    EXPECT_EQ(requests[0].FileName, QStringLiteral("net0"));
+    EXPECT_TRUE(ui.Messages.empty());
+
+    const std::filesystem::path written = Folder() / "plan.dxf";
+    ASSERT_TRUE(std::filesystem::exists(written));
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "plan.rev.dxf"));
+    std::ifstream in(written, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("ENTITIES"), std::string::npos);
+    EXPECT_NE(bytes.find("LINE"), std::string::npos);
+    EXPECT_EQ(ui.Opened, std::vector<QString> { QString::fromStdString(written.string()) });
+}
+
+TEST_F(SchemePage, CancellingTheDxfDialogWritesNothing)
+{
+    oldFileHook_ = SetFileHook([](const TFileRequest&) { return QString(); });
+    main_->ActCad->trigger();
+    EXPECT_TRUE(ui.Opened.empty());
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        EXPECT_NE(entry.path().extension(), ".dxf") << entry.path();
+}
+
+} // namespace
