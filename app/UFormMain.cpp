@@ -206,11 +206,12 @@ void TFormMain::CreateActions()
     ActEditClearSelected = MakeAction("ActEditClearSelected", "Edit", QStringLiteral("Снять выделения"), -1);
     ActEditSelectAll = MakeAction("ActEditSelectAll", "Edit", QStringLiteral("Выделить все"), -1);
 
-    // The calculation and the scheme editing have no handler
-    // in this window yet: their actions exist and stay disabled.
-    for (QAction* a : { ActCalcSingle, ActCalcSingleVdt, ActCalcAll, ActCalcAllVdt,
-             ActParcelInsertKnot, ActParcelInsertVdt, ActParcelDel, ActKnotDel, ActTPDel, ActSourceDel,
-             ActLineDel, ActLineSel, ActModeWorkDel, ActEditClearSelected, ActEditSelectAll })
+    // The scheme editing has no handler in this window yet: its actions exist
+    // and stay disabled. The single-mode calculations follow the page
+    // (UpdateCalcActions); the VDT ones are enabled when the window is shown.
+    for (QAction* a : { ActCalcSingle, ActCalcSingleVdt, ActCalcAllVdt, ActParcelInsertKnot,
+             ActParcelInsertVdt, ActParcelDel, ActKnotDel, ActTPDel, ActSourceDel, ActLineDel, ActLineSel,
+             ActModeWorkDel, ActEditClearSelected, ActEditSelectAll })
         a->setEnabled(false);
     // Enabled when the window is shown.
     ActTransVdtGuide->setEnabled(false);
@@ -226,6 +227,7 @@ void TFormMain::CreateActions()
     connect(ActAbout, &QAction::triggered, this, Guarded([this] { ActAboutExecute(); }));
     connect(ActCad, &QAction::triggered, this, Guarded([this] { ActCadExecute(); }));
     connect(ActHelp, &QAction::triggered, this, Guarded([this] { ActHelpExecute(); }));
+    ConnectCalcActions();
 
     auto dataAction = [this](const char* name) {
         auto* action = new QAction(this);
@@ -588,8 +590,7 @@ void TFormMain::FormShow()
 {
     SetFieldSize(ScreenFieldExtent());
     setWindowTitle(DesignCaption + CaptionTail);
-    // The calculation handlers come with the calculation commands; until
-    // then the VDT calculations stay disabled with the rest.
+    ActCalcAllVdt->setEnabled(true);
     ActTransVdtGuide->setEnabled(true);
     UpdateDataActions();
     PageControlPageChange();
@@ -663,11 +664,9 @@ void TFormMain::UpdateDataActions()
 
 void TFormMain::UpdateCalcActions()
 {
-    // Enabled exactly while the data page is shown, once the calculation
-    // commands are part of the window.
-    constexpr bool calculationAvailable = false;
-    ActCalcSingle->setEnabled(calculationAvailable && dataPageActive_);
-    ActCalcSingleVdt->setEnabled(calculationAvailable && dataPageActive_);
+    // The selected mode is the data page's: enabled exactly while it is shown.
+    ActCalcSingle->setEnabled(dataPageActive_);
+    ActCalcSingleVdt->setEnabled(dataPageActive_);
 }
 
 void TFormMain::ActWiresGuideExecute()
@@ -735,6 +734,12 @@ bool TFormMain::FormCloseQuery()
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
+    // A calculation keeps the window responsive while the engine runs; the
+    // window it works on cannot go away under it.
+    if (calculating_) {
+        event->ignore();
+        return;
+    }
     bool mayClose = false;
     RunGuarded([&] { mayClose = FormCloseQuery(); });
     if (!mayClose) {

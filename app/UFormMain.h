@@ -186,6 +186,18 @@ public:
     // The closing questions and saves; true when the window may close.
     bool FormCloseQuery();
 
+    // The calculation commands (CalcActions.cpp): the operating mode selected
+    // in the data page, or every mode of every source, without or with the
+    // VDTs, into a report workbook the user names.
+    void ActCalcSingleExecute();
+    void ActCalcSingleVdtExecute();
+    void ActCalcAllExecute();
+    void ActCalcAllVdtExecute();
+    void CalcSelectedMode(bool vdt);
+    void CalcAllModes(bool vdt);
+    // True while a calculation runs (the window then refuses to close).
+    bool Calculating() const { return calculating_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -207,6 +219,7 @@ private:
     // Redraws the scheme when its page is shown.
     void RefreshSchemeView();
     void ActCadExecute();
+    void ConnectCalcActions();
     // Saves each catalogue that changed; false when one could not be saved and
     // the user chose to stay.
     bool SaveCatalogues();
@@ -241,6 +254,7 @@ private:
     std::unique_ptr<app::TElementDialogs> elementDialogs_;
     app::TDataPage* dataPage_ = nullptr;
     TSchemeView* schemeView_ = nullptr;
+    bool calculating_ = false;
 };
 
 extern TFormMain* FormMain;

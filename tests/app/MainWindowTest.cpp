@@ -114,11 +114,14 @@ TEST_F(MainWindow, ActionsHaveTheirCaptionsImagesAndHints)
         EXPECT_EQ(
             c.action->property("Hint").toString(), c.image >= 0 ? QString::fromUtf8(c.caption) : QString());
     }
-    // The calculation and scheme editing commands have no handler yet.
-    for (QAction* a : { main_->ActCalcSingle, main_->ActCalcSingleVdt, main_->ActCalcAll,
-             main_->ActCalcAllVdt, main_->ActEditSelectAll })
-        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    // The scheme editing commands have no handler yet.
+    EXPECT_FALSE(main_->ActEditSelectAll->isEnabled());
     EXPECT_TRUE(main_->ActCad->isEnabled());
+    // The calculations: the single-mode pair on the data page, the VDT ones
+    // from the window's showing on.
+    for (QAction* a :
+        { main_->ActCalcSingle, main_->ActCalcSingleVdt, main_->ActCalcAll, main_->ActCalcAllVdt })
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(main_->ActTransVdtGuide->isEnabled());
 }
 

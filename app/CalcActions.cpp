@@ -1,0 +1,205 @@
+// The main window's calculation commands: the operating mode selected in the
+// data page, or every operating mode of every source, without or with the
+// VDTs. The project does the work (checks, template, one engine run per mode,
+// the saved report); this is the driver that asks for the report file and
+// decides which modes run.
+#include "app/UFormMain.h"
+
+#include "app/MessageService.h"
+#include "app/catalogues/OvTransBaseForm.h"
+#include "app/catalogues/OvTransVdtBaseForm.h"
+#include "app/catalogues/OvWiresBaseForm.h"
+#include "model/EngineInput.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <stdexcept>
+
+namespace {
+
+// No default extension: the report gets ".xls" when it is saved.
+const TFileRequest ExcelSave { true, QStringLiteral("Сохранение отчета - Ortamir10"),
+    QStringLiteral("Excel file(*.xls)|*.xls;*.xlsx"), QString() };
+
+const QString NoSectionText
+    = QStringLiteral("Недостаточно данных для расчета\rНеобходимо сначала создать описание линии");
+
+QString MissingLineText(const std::string& name)
+{
+    return QStringLiteral("Линия ") + QString::fromStdString(name) + QStringLiteral(" отсутствует.");
+}
+
+// Everything a run leaves: the work folder goes (the project keeps it when
+// told to), and the window may close again; on every path, exceptions included.
+class TCalculationRun {
+public:
+    TCalculationRun(model::TProject& project, bool& calculating)
+        : project_(project)
+        , calculating_(calculating)
+    {
+        calculating_ = true;
+    }
+    TCalculationRun(const TCalculationRun&) = delete;
+    TCalculationRun& operator=(const TCalculationRun&) = delete;
+    ~TCalculationRun()
+    {
+        project_.EndCalculation();
+        calculating_ = false;
+    }
+
+private:
+    model::TProject& project_;
+    bool& calculating_;
+};
+
+// The catalogues as the windows hold them, each saved first when it changed
+// (wires, transformers, VDTs). A failed save ends the command with its message.
+model::TEngineCatalogues SavedCatalogues()
+{
+    if (!FormWiresBase || !FormTransBase || !FormTransVdtBase)
+        throw std::runtime_error("Справочники не загружены: расчёт невозможен.");
+    FormWiresBase->SaveIfChanged();
+    FormTransBase->SaveIfChanged();
+    FormTransVdtBase->SaveIfChanged();
+    return { FormWiresBase->List, FormTransBase->List, FormTransVdtBase->List };
+}
+
+void PrepareProject(model::TProject& project, bool vdt)
+{
+    project.VdtMode = vdt;
+    // The window is repainted while the engine runs; the user's clicks and
+    // keys wait for the run's end.
+    project.Engine.OnWait = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+}
+
+} // namespace
+
+void TFormMain::ConnectCalcActions()
+{
+    const auto connectGuarded = [this](QAction* action, void (TFormMain::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] {
+            // A command is never started inside a running one.
+            if (!calculating_)
+                RunGuarded([this, handler] { (this->*handler)(); });
+        });
+    };
+    connectGuarded(ActCalcSingle, &TFormMain::ActCalcSingleExecute);
+    connectGuarded(ActCalcSingleVdt, &TFormMain::ActCalcSingleVdtExecute);
+    connectGuarded(ActCalcAll, &TFormMain::ActCalcAllExecute);
+    connectGuarded(ActCalcAllVdt, &TFormMain::ActCalcAllVdtExecute);
+}
+
+void TFormMain::ActCalcSingleExecute()
+{
+    CalcSelectedMode(false);
+}
+
+void TFormMain::ActCalcSingleVdtExecute()
+{
+    CalcSelectedMode(true);
+}
+
+void TFormMain::ActCalcAllExecute()
+{
+    CalcAllModes(false);
+}
+
+void TFormMain::ActCalcAllVdtExecute()
+{
+    CalcAllModes(true);
+}
+
+void TFormMain::CalcSelectedMode(bool vdt)
+{
+    const model::TEngineCatalogues catalogues = SavedCatalogues();
+    model::TProject& project = CurrentProject;
+    PrepareProject(project, vdt);
+    if (!project.CheckData(catalogues))
+        return;
+    model::TSchemeHit hit;
+    hit.SourceIndex = SelectedSourceIndex();
+    if (!project.CheckModeLine(hit))
+        return;
+    hit.ModeIndex = SelectedModeIndex();
+    const model::TSource& source = project.Sources.Items(hit.SourceIndex);
+    const model::TModeWork& mode = source.ModeWorks.Items(hit.ModeIndex);
+    const int lineIndex = source.Lines.IndexOfName(mode.From.str());
+    if (lineIndex < 0) {
+        ShowMessage(MissingLineText(mode.From.str()));
+        return;
+    }
+    const QString fileName = ChooseFile(ExcelSave);
+    if (fileName.isEmpty())
+        return;
+    if (!project.OpenTemplate(ProgramFolder()))
+        return;
+    const TCalculationRun run(project, calculating_);
+    project.ReportCounter = 0;
+    if (mode.To.empty()) {
+        const model::TLine& line = source.Lines.Items(lineIndex);
+        if (line.Parcels.GetCount() == 0) {
+            ShowMessage(NoSectionText);
+            return;
+        }
+        hit.LineIndex = lineIndex;
+        project.CalcLineMode(catalogues, hit, line.Name.str());
+    } else {
+        project.CalcBackupMode(catalogues, hit);
+    }
+    // A failed mode has said why; the report is saved all the same.
+    project.SaveReport(fileName.toStdString());
+}
+
+void TFormMain::CalcAllModes(bool vdt)
+{
+    const model::TEngineCatalogues catalogues = SavedCatalogues();
+    model::TProject& project = CurrentProject;
+    PrepareProject(project, vdt);
+    if (!project.CheckData(catalogues))
+        return;
+    const QString fileName = ChooseFile(ExcelSave);
+    if (fileName.isEmpty())
+        return;
+    if (!project.OpenTemplate(ProgramFolder()))
+        return;
+    const TCalculationRun run(project, calculating_);
+    project.ReportCounter = 0;
+    const std::string reportName = fileName.toStdString();
+    const model::TSourceList& sources = project.Sources;
+    for (int s = 0; s < sources.GetCount(); ++s) {
+        model::TSchemeHit hit;
+        hit.SourceIndex = s;
+        // A source without modes or lines stops the whole loop; what was
+        // calculated before it is saved.
+        if (!project.CheckModeLine(hit))
+            break;
+        const model::TSource& source = sources.Items(s);
+        for (int m = 0; m < source.ModeWorks.GetCount(); ++m) {
+            hit.ModeIndex = m;
+            const model::TModeWork& mode = source.ModeWorks.Items(m);
+            bool calculated = false;
+            if (!mode.To.empty()) {
+                calculated = project.CalcBackupMode(catalogues, hit);
+            } else {
+                // A from-line that is not among the source's lines ends the run
+                // as a line without sections does: its message, and the report
+                // so far saved.
+                const int lineIndex = source.Lines.IndexOfName(mode.From.str());
+                const bool missing = lineIndex < 0;
+                if (missing || source.Lines.Items(lineIndex).Parcels.GetCount() == 0) {
+                    ShowMessage(missing ? MissingLineText(mode.From.str()) : NoSectionText);
+                    project.SaveReport(reportName);
+                    return;
+                }
+                hit.LineIndex = lineIndex;
+                calculated = project.CalcLineMode(catalogues, hit, source.Lines.Items(lineIndex).Name.str());
+            }
+            // A failed mode skips the rest of its own source only.
+            if (!calculated)
+                break;
+        }
+    }
+    project.SaveReport(reportName);
+}

@@ -1,0 +1,280 @@
+// The calculation commands of the main window on the sample project of
+// examples/: the report workbook they write (read back with python3-xlrd), the
+// shell asked to open it, the report dialog cancelled, and which modes the
+// all-modes run calculates when a source has no modes or a mode fails.
+#include "app/Localization.h"
+#include "app/Program.h"
+#include "app/UFormMain.h"
+#include "app/catalogues/OvWiresBaseForm.h"
+#include "controls/tabs/VcPageControl.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString NoModeText
+    = QStringLiteral("Недостаточно данных для расчета\r + Необходимо сначала создать режим работы");
+
+// Sheet 0 of a workbook as python3-xlrd reads it.
+struct TReadBack {
+    std::string Sheet;
+    std::map<std::string, std::string> Cells;
+    std::string At(const std::string& ref) const { return Cells.count(ref) ? Cells.at(ref) : ""; }
+};
+
+TReadBack ReadWithXlrd(const fs::path& file)
+{
+    TReadBack book;
+    const std::string command = std::string(ORTAMIR_PYTHON) + " " + ORTAMIR_TEST_DATA_DIR
+        + "/model/oracles/report_oracle.py xlrd '" + file.string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot start " << command;
+        return book;
+    }
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << text;
+    std::istringstream in(text);
+    std::getline(in, book.Sheet);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string ref, kind, value;
+        std::getline(fields, ref, '\t');
+        std::getline(fields, kind, '\t');
+        std::getline(fields, value, '\t');
+        book.Cells[ref] = value;
+    }
+    return book;
+}
+
+class CalcActions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitLocalization(QLocale(QLocale::Russian, QLocale::Russia));
+        windows_ = std::make_unique<TProgramWindows>(ToPath(folder_));
+        main_ = windows_->FormMain.get();
+        main_->show();
+        project().LoadFromFile(fs::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10");
+        main_->SavedProject.Assign(project());
+        main_->RefreshDataPage();
+        project().Engine.WorkFolderParent = ToPath(work_);
+        oldFileHook_ = SetFileHook([this](const TFileRequest& request) {
+            Requests.push_back(request);
+            return ReportAnswer;
+        });
+        ReportAnswer = Path("report");
+    }
+    void TearDown() override
+    {
+        SetFileHook(std::move(oldFileHook_));
+        windows_.reset();
+    }
+
+    model::TProject& project() { return main_->CurrentProject; }
+    fs::path Folder() const { return ToPath(folder_); }
+    QString Path(const char* name) const { return QString::fromStdString((Folder() / name).string()); }
+    bool WorkFolderEmpty() const { return fs::is_empty(ToPath(work_)); }
+
+    ScopedSettings settings_;
+    QTemporaryDir folder_;
+    QTemporaryDir work_; // where the runs make their work folders
+    ScriptedUi ui;
+    std::unique_ptr<TProgramWindows> windows_;
+    TFormMain* main_ = nullptr;
+    TFileHook oldFileHook_;
+    std::vector<TFileRequest> Requests;
+    QString ReportAnswer; // the report dialog's answer; empty: Cancel
+};
+
+TEST_F(CalcActions, SelectedModeWritesTheReportAndAsksTheShellToOpenIt)
+{
+    // Line 0201 alone: with the VDTs its section 21 - 22 is shown as two halves.
+    struct Case {
+        bool vdt;
+        const char* answer;
+        const char* b16;
+        const char* c16;
+    };
+    const Case cases[] = {
+        { false, "plain", "22", "1.1" },
+        { true, "with-vdt.xlsx", "ВДТ-2", "0.4" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ui.Opened.clear();
+        Requests.clear();
+        ReportAnswer = Path(c.answer);
+        main_->SetSelectedIndices(1, 0, 0);
+        (c.vdt ? main_->ActCalcSingleVdt : main_->ActCalcSingle)->trigger();
+        EXPECT_TRUE(ui.Messages.empty()) << (ui.Messages.empty() ? "" : ui.Messages[0].Text.toStdString());
+        ASSERT_EQ(Requests.size(), 1u);
+        EXPECT_TRUE(Requests[0].Save);
+        EXPECT_EQ(Requests[0].Title, QStringLiteral("Сохранение отчета - Ortamir10"));
+        EXPECT_EQ(Requests[0].Filter, QStringLiteral("Excel file(*.xls)|*.xls;*.xlsx"));
+        const fs::path report = fs::path(ReportAnswer.toStdString()).replace_extension(".xls");
+        ASSERT_TRUE(fs::exists(report));
+        ASSERT_EQ(ui.Opened.size(), 1u);
+        EXPECT_EQ(ui.Opened[0].toStdString(), report.string());
+        EXPECT_EQ(project().VdtMode, c.vdt);
+        EXPECT_EQ(project().ReportCounter, 1);
+        EXPECT_TRUE(WorkFolderEmpty()) << "the run's work folder is left behind";
+        const TReadBack book = ReadWithXlrd(report);
+        EXPECT_EQ(book.Sheet, "201");
+        EXPECT_EQ(book.At("A4"), "Сеть 10 кВ ист.пит. ПС Северная линия 201");
+        EXPECT_EQ(book.At("A16"), "21");
+        EXPECT_EQ(book.At("B16"), c.b16);
+        EXPECT_EQ(book.At("C16"), c.c16);
+    }
+}
+
+TEST_F(CalcActions, CancellingTheReportDialogWritesNothingButTheCatalogues)
+{
+    // A changed catalogue is saved before anything else, whatever follows.
+    fs::remove(Folder() / "spravp.dat");
+    windows_->FormWiresBase->ChangeCount = 1;
+    ReportAnswer.clear();
+    main_->SetSelectedIndices(0, 0, 1);
+    main_->ActCalcSingleVdt->trigger();
+    EXPECT_EQ(Requests.size(), 1u);
+    EXPECT_TRUE(fs::exists(Folder() / "spravp.dat"));
+    EXPECT_EQ(windows_->FormWiresBase->ChangeCount, 0);
+    EXPECT_TRUE(project().VdtMode);
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(ui.Opened.empty());
+    EXPECT_TRUE(WorkFolderEmpty());
+    EXPECT_FALSE(fs::exists(Folder() / "report.xls"));
+    EXPECT_FALSE(fs::exists(Folder() / "report"));
+    main_->ActCalcAll->trigger();
+    EXPECT_EQ(Requests.size(), 2u);
+    EXPECT_FALSE(project().VdtMode);
+    EXPECT_TRUE(ui.Opened.empty());
+    EXPECT_TRUE(WorkFolderEmpty());
+}
+
+TEST_F(CalcActions, SelectedModeStopsBeforeTheReportDialogWhenItsLineIsMissingOrEmpty)
+{
+    struct Case {
+        const char* what;
+        const char* from; // the mode's from-line
+        bool clearSections;
+        QString message;
+        bool askedForReport;
+    };
+    const Case cases[] = {
+        { "no such line", "0999", false, QStringLiteral("Линия 0999 отсутствует."), false },
+        // Found with the blanks left out, the line has no section.
+        { "a line without sections", "20 1", true,
+            QStringLiteral("Недостаточно данных для расчета\rНеобходимо сначала создать описание линии"),
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.Messages.clear();
+        Requests.clear();
+        model::TSource& source = project().Sources.Items(1);
+        source.ModeWorks.Items(0).From = c.from;
+        if (c.clearSections)
+            source.Lines.Items(0).Parcels.Clear();
+        main_->SetSelectedIndices(1, 0, 0);
+        main_->ActCalcSingle->trigger();
+        ASSERT_EQ(ui.Messages.size(), 1u);
+        EXPECT_EQ(ui.Messages[0].Text, c.message);
+        EXPECT_EQ(Requests.size(), c.askedForReport ? 1u : 0u);
+        EXPECT_TRUE(ui.Opened.empty());
+        EXPECT_FALSE(fs::exists(Folder() / "report.xls"));
+        EXPECT_TRUE(WorkFolderEmpty());
+    }
+}
+
+TEST_F(CalcActions, AllModesStopAtTheFirstSourceWithoutModes)
+{
+    struct Case {
+        int sourceWithoutModes;
+        int reports; // modes read into the workbook
+        const char* sheet; // the last one read
+    };
+    const Case cases[] = {
+        { 1, 2, "101 - 201" }, // source 0's two modes, then the stop
+        { 0, 0, "" }, // nothing calculated: the template is saved as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sourceWithoutModes);
+        ui.Messages.clear();
+        ui.Opened.clear();
+        project().LoadFromFile(fs::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10");
+        project().Sources.Items(c.sourceWithoutModes).ModeWorks.Clear();
+        main_->ActCalcAll->trigger();
+        ASSERT_EQ(ui.Messages.size(), 1u);
+        EXPECT_EQ(ui.Messages[0].Text, NoModeText);
+        EXPECT_EQ(project().ReportCounter, c.reports);
+        ASSERT_EQ(ui.Opened.size(), 1u);
+        EXPECT_TRUE(WorkFolderEmpty());
+        const TReadBack book = ReadWithXlrd(Folder() / "report.xls");
+        if (c.reports > 0)
+            EXPECT_EQ(book.Sheet, c.sheet);
+        else
+            EXPECT_EQ(book.At("A15"), "");
+    }
+}
+
+TEST_F(CalcActions, AFailedModeSkipsOnlyTheRestOfItsSource)
+{
+    // Source 0's first mode names a to-line that does not exist: its second
+    // mode is skipped, source 1's mode is calculated.
+    project().Sources.Items(0).ModeWorks.Items(0).To = "0999";
+    main_->ActCalcAllVdt->trigger();
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_NE(ui.Messages[0].Text.indexOf(QStringLiteral("Линия 0999 отсутствует.")), -1)
+        << ui.Messages[0].Text.toStdString();
+    EXPECT_TRUE(project().VdtMode);
+    EXPECT_EQ(project().ReportCounter, 1);
+    ASSERT_EQ(ui.Opened.size(), 1u);
+    const TReadBack book = ReadWithXlrd(Folder() / "report.xls");
+    EXPECT_EQ(book.Sheet, "201");
+    EXPECT_EQ(book.At("B16"), "ВДТ-2");
+    EXPECT_TRUE(WorkFolderEmpty());
+}
+
+TEST_F(CalcActions, AllModesEndAtAMissingFromLineWithTheReportSoFar)
+{
+    // Source 1's mode names a line the source does not have: its message, and
+    // the report of source 0's modes is saved (no read outside the lines).
+    project().Sources.Items(1).ModeWorks.Items(0).From = "0999";
+    main_->ActCalcAll->trigger();
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text, QStringLiteral("Линия 0999 отсутствует."));
+    EXPECT_EQ(project().ReportCounter, 2);
+    ASSERT_EQ(ui.Opened.size(), 1u);
+    EXPECT_EQ(ReadWithXlrd(Folder() / "report.xls").Sheet, "101 - 201");
+    EXPECT_TRUE(WorkFolderEmpty());
+}
+
+TEST_F(CalcActions, OnTheSchemePageTheSingleModeActionsAreDisabled)
+{
+    main_->PageControl()->SetActivePageIndex(1);
+    EXPECT_FALSE(main_->ActCalcSingle->isEnabled());
+    EXPECT_FALSE(main_->ActCalcSingleVdt->isEnabled());
+    main_->ActCalcSingle->trigger();
+    EXPECT_TRUE(Requests.empty());
+    EXPECT_TRUE(main_->ActCalcAll->isEnabled());
+    EXPECT_TRUE(main_->ActCalcAllVdt->isEnabled());
+    main_->PageControl()->SetActivePageIndex(0);
+    EXPECT_TRUE(main_->ActCalcSingle->isEnabled());
+    EXPECT_TRUE(main_->ActCalcSingleVdt->isEnabled());
+}
+
+} // namespace
