@@ -16,6 +16,7 @@
 #include <QMainWindow>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,7 @@ class TVcPageControl;
 class TVcPanel;
 class TVcSaveDialog;
 class TSchemeView;
+class TSelItemDlg;
 class TVcTabSheet;
 class TVcToolbar;
 class TVcToolButton;
@@ -198,6 +200,46 @@ public:
     // True while a calculation runs (the window then refuses to close).
     bool Calculating() const { return calculating_; }
 
+    // Scheme editing (UFormMainEdit.cpp). The hit record the pop-up menus,
+    // double clicks and element actions act on; the last mouse point in view
+    // coordinates, image pixels and grid cells.
+    model::TSchemeHit Hit;
+    model::TPixelPoint MouseView, MouseImage, MouseCell;
+    bool MoveMode = false;
+    model::TSchemeHit MoveHit;
+    bool CreationMode = false;
+    bool ConnectionStarted = false;
+    model::TPixelPoint ConnectionStart, ConnectionEnd;
+    bool SkipNextPress = false;
+    void ImgViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint viewPoint);
+    void ImgViewMouseMove(Qt::KeyboardModifiers modifiers, QPoint viewPoint);
+    void ImgViewMouseUp(Qt::MouseButton button, QPoint viewPoint);
+    void ImgViewDblClick();
+    void CbEditClick();
+    void BitBtnExtFieldClick(int tag);
+    void ExtendField(int tag);
+    void BitBtnShift(int tag);
+    void CreateParcelAt(model::TPixelPoint imagePoint, bool load);
+    void CreateBackupLinkAt(model::TPixelPoint imagePoint);
+    void CreateSourceAt();
+    void CreateLineAt(model::TPixelPoint imagePoint);
+    void ActParcelInsertKnotExecute();
+    void ActParcelInsertVdtExecute();
+    void ActParcelDelExecute(const char* noun);
+    void ActSourceDelExecute();
+    void ActLineDelExecute();
+    void ActLineSelExecute();
+    void ActModeWorkDelExecute();
+    void ActEditClearSelectedExecute();
+    void ActEditSelectAllExecute();
+    // The pop-up menu of a hit kind; null for the kinds without one.
+    QMenu* SchemePopup(int kind) const;
+    TSelItemDlg& SelItemDlg() const { return *selItemDlg_; }
+    TSchemeView* SchemeView() const { return schemeView_; }
+    // Opens a pop-up menu at a screen point; tests may replace it.
+    std::function<void(QMenu&, QPoint)> OnPopup;
+    void DrawScheme() { RefreshSchemeView(); }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -255,6 +297,11 @@ private:
     app::TDataPage* dataPage_ = nullptr;
     TSchemeView* schemeView_ = nullptr;
     bool calculating_ = false;
+
+    TSelItemDlg* selItemDlg_ = nullptr;
+    QMenu* popups_[5] = {}; // line, branch point, load, back-up link, section
+    // Connects the scheme editing's mouse, tool panel and actions (UFormMainEdit.cpp).
+    void CreateSchemeEditing();
 };
 
 extern TFormMain* FormMain;

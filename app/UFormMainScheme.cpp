@@ -17,6 +17,7 @@ void TFormMain::CreateSchemeView()
     schemeView_->setObjectName(QStringLiteral("ImgView"));
     schemeView_->OnDrawError = [](const std::exception& e) { ShowError(QString::fromUtf8(e.what())); };
     SetSchemeViewWidget(schemeView_);
+    CreateSchemeEditing();
 }
 
 void TFormMain::SetFieldSize(model::TGridPoint extent)

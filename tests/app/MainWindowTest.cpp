@@ -114,8 +114,7 @@ TEST_F(MainWindow, ActionsHaveTheirCaptionsImagesAndHints)
         EXPECT_EQ(
             c.action->property("Hint").toString(), c.image >= 0 ? QString::fromUtf8(c.caption) : QString());
     }
-    // The scheme editing commands have no handler yet.
-    EXPECT_FALSE(main_->ActEditSelectAll->isEnabled());
+    EXPECT_TRUE(main_->ActEditSelectAll->isEnabled());
     EXPECT_TRUE(main_->ActCad->isEnabled());
     // The calculations: the single-mode pair on the data page, the VDT ones
     // from the window's showing on.

@@ -1,0 +1,292 @@
+// Editing the scheme with the mouse on the scheme view: hover, Ctrl-drag,
+// pop-up deletes with their question, double clicks opening the element
+// dialogs, and the creation mode with its element chooser.
+#include "app/Localization.h"
+#include "app/MessageService.h"
+#include "app/Program.h"
+#include "app/UFormMain.h"
+#include "app/dialogs/FormLine.h"
+#include "app/dialogs/FormModeWork.h"
+#include "app/dialogs/SectionDialogs.h"
+#include "app/dialogs/SelItemDlg.h"
+#include "app/scheme/SchemeView.h"
+#include "controls/buttons/VcBitBtn.h"
+#include "controls/buttons/VcButtons.h"
+#include "controls/buttons/VcCheckControls.h"
+#include "controls/edits/VcEdits.h"
+#include "controls/labels/VcLabel.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/model/ProjectFixtures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using model::TPixelPoint;
+
+class SchemeEditing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitLocalization(QLocale(QLocale::Russian, QLocale::Russia));
+        windows_ = std::make_unique<TProgramWindows>(ToPath(folder_));
+        main_ = windows_->FormMain.get();
+        main_->show();
+        fixtures::RoundTripProject(main_->CurrentProject);
+        main_->RefreshDataPage();
+        main_->OnPopup = [this](QMenu& menu, QPoint) { popups_.push_back(&menu); };
+        viewport_ = main_->SchemeView()->viewport();
+    }
+    void TearDown() override { windows_.reset(); }
+
+    // The middle of an element drawn at its cell, in view coordinates (the view is not scrolled).
+    static QPoint Centre(const model::TDrawItem& item)
+    {
+        const model::TPixelRect r = model::ItemRect(item, model::GridToPixel(item.X, item.Y));
+        return { (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 };
+    }
+    model::TLine& Line(int source, int line)
+    {
+        return main_->CurrentProject.Sources.Items(source).Lines.Items(line);
+    }
+
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::NoButton,
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const Qt::MouseButtons buttons
+            = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, QPointF(at), viewport_->mapToGlobal(QPointF(at)), button, buttons, modifiers);
+        QApplication::sendEvent(viewport_, &event);
+    }
+    void Hover(QPoint at) { Send(QEvent::MouseMove, at); }
+    void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        Hover(at);
+        Send(QEvent::MouseButtonPress, at, button);
+        Send(QEvent::MouseButtonRelease, at, button);
+    }
+    void DoubleClick(QPoint at)
+    {
+        Click(at);
+        Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    }
+    QString Lab() const { return main_->findChild<TVcLabel*>(QStringLiteral("lab"))->GetCaption(); }
+
+    ScopedSettings settings_;
+    QTemporaryDir folder_;
+    ScriptedUi ui;
+    std::unique_ptr<TProgramWindows> windows_;
+    TFormMain* main_ = nullptr;
+    QWidget* viewport_ = nullptr;
+    std::vector<QMenu*> popups_;
+};
+
+TEST_F(SchemeEditing, HoverShowsTheCellAndFindsTheElement)
+{
+    Hover({ 310, 150 });
+    EXPECT_EQ(Lab(), QStringLiteral("X=3 Y=2"));
+    Hover(Centre(Line(0, 0).Parcels.Items(1).DrawItem));
+    EXPECT_EQ(main_->Hit.Kind, model::dkLoadTrans);
+    EXPECT_EQ(main_->Hit.LineIndex, 0);
+    EXPECT_EQ(main_->Hit.ParcelIndex, 1);
+    // Empty space names no element: a right click there opens nothing.
+    Hover({ 750, 1050 });
+    Click({ 750, 1050 }, Qt::RightButton);
+    EXPECT_TRUE(popups_.empty());
+}
+
+TEST_F(SchemeEditing, CtrlDragPutsTheElementInTheCellNearestTheRelease)
+{
+    const QPoint from = Centre(Line(0, 0).Parcels.Items(3).DrawItem);
+    Hover(from);
+    Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(main_->MoveMode);
+    Send(QEvent::MouseMove, { 300, 400 }, Qt::LeftButton, Qt::ControlModifier);
+    Send(QEvent::MouseButtonRelease, { 249, 351 }, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FALSE(main_->MoveMode);
+    const model::TDrawItem& moved = Line(0, 0).Parcels.Items(3).DrawItem;
+    EXPECT_EQ(moved.X, 2);
+    EXPECT_EQ(moved.Y, 4);
+    EXPECT_TRUE(ui.Messages.empty());
+}
+
+TEST_F(SchemeEditing, ShiftClickMarksAndTheShiftButtonMovesTheMarked)
+{
+    const model::TDrawItem& item = Line(0, 1).Parcels.Items(0).DrawItem;
+    const QPoint at = Centre(item);
+    Hover(at);
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::ShiftModifier);
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(item.Selected);
+    main_->BitBtnShift(3);
+    EXPECT_EQ(item.X, 2);
+    EXPECT_EQ(item.Y, 6);
+    EXPECT_EQ(Line(0, 1).Parcels.Items(1).DrawItem.Y, 5); // not marked
+}
+
+TEST_F(SchemeEditing, PopupDeleteAsksAndNoChangesNothing)
+{
+    model::TProject before;
+    before.Assign(main_->CurrentProject);
+    const QPoint load = Centre(Line(0, 0).Parcels.Items(1).DrawItem);
+    Click(load, Qt::RightButton);
+    ASSERT_EQ(popups_.size(), 1u);
+    EXPECT_EQ(popups_[0]->objectName(), QStringLiteral("PopupMenuTP"));
+    ui.Answers = { mrNo };
+    main_->ActTPDel->trigger();
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_TRUE(ui.Messages[0].Text.contains(QStringLiteral("нагрузку")))
+        << ui.Messages[0].Text.toStdString();
+    EXPECT_TRUE(main_->CurrentProject.IsEqual(before));
+
+    ui.Answers = { mrYes };
+    main_->ActTPDel->trigger();
+    EXPECT_FALSE(main_->CurrentProject.IsEqual(before));
+    EXPECT_EQ(Line(0, 0).Parcels.IndexOfEnd("2"), -1);
+}
+
+TEST_F(SchemeEditing, RightClickOpensTheMenuOfTheKind)
+{
+    struct Case {
+        QPoint at;
+        const char* menu; // nullptr: no menu
+    };
+    const Case cases[] = {
+        { Centre(Line(0, 0).DrawItem), "PopupMenuLine" },
+        { Centre(Line(0, 0).Parcels.Items(0).DrawItem), "PopupMenuKnot" },
+        { Centre(Line(0, 0).Parcels.Items(3).DrawItem), nullptr }, // a load without transformer
+        { Centre(*main_->CurrentProject.Sources.Items(0).ModeWorks.Items(1).DrawItem), "PopupMenuModeWork" },
+    };
+    for (const Case& c : cases) {
+        popups_.clear();
+        Click(c.at, Qt::RightButton);
+        if (!c.menu) {
+            EXPECT_TRUE(popups_.empty());
+            continue;
+        }
+        ASSERT_EQ(popups_.size(), 1u) << c.menu;
+        EXPECT_EQ(popups_[0]->objectName(), QString::fromLatin1(c.menu));
+    }
+}
+
+TEST_F(SchemeEditing, DoubleClickOpensTheDialogOfTheElement)
+{
+    struct Case {
+        QPoint at;
+        std::function<bool(QDialog&)> isRight;
+    };
+    const Case cases[] = {
+        { Centre(Line(0, 0).DrawItem),
+            [](QDialog& d) { return dynamic_cast<app::TFormLine*>(&d) != nullptr; } },
+        { Centre(Line(0, 0).Parcels.Items(0).DrawItem),
+            [](QDialog& d) { return dynamic_cast<app::TFormKnot*>(&d) != nullptr; } },
+        { Centre(Line(0, 0).Parcels.Items(3).DrawItem),
+            [](QDialog& d) { return dynamic_cast<app::TFormLoad*>(&d) != nullptr; } },
+        { Centre(*main_->CurrentProject.Sources.Items(0).ModeWorks.Items(1).DrawItem),
+            [](QDialog& d) { return dynamic_cast<app::TFormModeWork*>(&d) != nullptr; } },
+    };
+    model::TProject before;
+    before.Assign(main_->CurrentProject);
+    for (const Case& c : cases) {
+        bool right = false;
+        ui.Dialogs.push_back([&](QDialog& d) {
+            right = c.isRight(d);
+            return static_cast<int>(mrCancel);
+        });
+        DoubleClick(c.at);
+        EXPECT_TRUE(right);
+        EXPECT_TRUE(ui.Dialogs.empty());
+    }
+    EXPECT_TRUE(main_->CurrentProject.IsEqual(before)); // all cancelled
+}
+
+TEST_F(SchemeEditing, CreationModeMakesASectionFromABranchPoint)
+{
+    main_->CbEdit()->SetChecked(true);
+    main_->CbEditClick();
+    EXPECT_TRUE(main_->CreationMode);
+    EXPECT_FALSE(main_->ActLineSel->isEnabled());
+
+    // A first press on a load starts nothing.
+    Click(Centre(Line(0, 0).Parcels.Items(3).DrawItem));
+    EXPECT_FALSE(main_->ConnectionStarted);
+
+    const int before = Line(0, 1).Parcels.GetCount();
+    Line(0, 1).Parcels.Items(0).Wire = "АС-50"; // the new section takes it over
+    Click(Centre(Line(0, 1).Parcels.Items(0).DrawItem)); // branch point "1" of line 102
+    EXPECT_TRUE(main_->ConnectionStarted);
+    Hover({ 430, 610 });
+    ui.Dialogs.push_back([](QDialog& d) {
+        auto& chooser = dynamic_cast<TSelItemDlg&>(d);
+        EXPECT_FALSE(chooser.rbPLineNew->isEnabled());
+        EXPECT_FALSE(chooser.rbPLineCur->isEnabled());
+        EXPECT_TRUE(chooser.rbKnot->isChecked());
+        chooser.OkClick();
+        return chooser.result();
+    });
+    ui.Dialogs.push_back([](QDialog& d) {
+        auto& knot = dynamic_cast<app::TFormKnot&>(d);
+        knot.L_End->SetText(QStringLiteral("7"));
+        knot.Buttons.Ok->click();
+        return knot.result();
+    });
+    Send(QEvent::MouseButtonPress, { 430, 610 }, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, { 430, 610 }, Qt::LeftButton);
+    EXPECT_TRUE(ui.Dialogs.empty());
+    EXPECT_FALSE(main_->ConnectionStarted);
+    EXPECT_TRUE(ui.Messages.empty());
+    ASSERT_EQ(Line(0, 1).Parcels.GetCount(), before + 1);
+    const model::TParcel& made = Line(0, 1).Parcels.Items(before);
+    EXPECT_EQ(made.StartName.str(), "1");
+    EXPECT_EQ(made.EndName.str(), "7");
+    EXPECT_EQ(made.Wire, "АС-50");
+    EXPECT_EQ(made.DrawItem.X, 4);
+    EXPECT_EQ(made.DrawItem.Y, 6);
+}
+
+TEST_F(SchemeEditing, CreationModeOnAnEmptyProjectOffersOnlyANewSource)
+{
+    main_->CurrentProject.Clear();
+    main_->CbEdit()->SetChecked(true);
+    main_->CbEditClick();
+    bool onlyNew = false;
+    ui.Dialogs.push_back([&](QDialog& d) {
+        auto& chooser = dynamic_cast<TSelItemDlg&>(d);
+        onlyNew = chooser.rbPLineNew->isEnabled() && chooser.rbPLineNew->isChecked()
+            && !chooser.rbPLineCur->isEnabled() && !chooser.rbKnot->isEnabled();
+        return static_cast<int>(mrCancel);
+    });
+    Click({ 250, 250 });
+    EXPECT_TRUE(onlyNew);
+    EXPECT_EQ(main_->CurrentProject.Sources.GetCount(), 0);
+}
+
+TEST_F(SchemeEditing, TheSecondPressOfADoubleClickNeverOpensTheChooser)
+{
+    main_->CbEdit()->SetChecked(true);
+    main_->CbEditClick();
+    ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrCancel); }); // the first press's chooser
+    DoubleClick({ 750, 1050 });
+    EXPECT_EQ(ui.DialogTitles.size(), 1u);
+}
+
+TEST_F(SchemeEditing, ExtendingTheFieldToTheLeftMovesEveryElementRight)
+{
+    const model::TGridPoint extent = main_->FieldExtent;
+    main_->ExtendField(0);
+    EXPECT_EQ(main_->FieldExtent.X, extent.X + 1);
+    EXPECT_EQ(Line(0, 0).DrawItem.X, 2);
+    EXPECT_EQ(Line(0, 0).Parcels.Items(0).DrawItem.X, 3);
+    main_->ExtendField(3);
+    EXPECT_EQ(main_->FieldExtent.Y, extent.Y + 1);
+    EXPECT_EQ(Line(0, 0).DrawItem.Y, 2);
+}
+
+} // namespace
