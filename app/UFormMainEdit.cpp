@@ -306,6 +306,7 @@ void TFormMain::ImgViewDblClick()
         if (ShowModal(dialog) == QDialog::Accepted)
             dialog.StoreElement(mode);
         RefreshDataPage();
+        RefreshSchemeView();
         return;
     }
     if (source.Lines.GetCount() == 0)
@@ -319,6 +320,7 @@ void TFormMain::ImgViewDblClick()
         if (ShowModal(dialog) == QDialog::Accepted)
             dialog.StoreElement(line);
         RefreshDataPage();
+        RefreshSchemeView();
         return;
     }
     if (!InRange(Hit.ParcelIndex, line.Parcels.GetCount()))

@@ -40,6 +40,7 @@ protected:
         main_->show();
         fixtures::RoundTripProject(main_->CurrentProject);
         main_->RefreshDataPage();
+        main_->DrawScheme(); // links each section to the element it leaves
         main_->OnPopup = [this](QMenu& menu, QPoint) { popups_.push_back(&menu); };
         viewport_ = main_->SchemeView()->viewport();
     }
@@ -174,6 +175,31 @@ TEST_F(SchemeEditing, RightClickOpensTheMenuOfTheKind)
         ASSERT_EQ(popups_.size(), 1u) << c.menu;
         EXPECT_EQ(popups_[0]->objectName(), QString::fromLatin1(c.menu));
     }
+}
+
+TEST_F(SchemeEditing, InsertingABranchPointSplitsTheSectionUnderTheMouse)
+{
+    const QPoint link { 250, 800 }; // the connection of line 201's load, from cell (2, 8) to (3, 8)
+    Click(link, Qt::RightButton);
+    EXPECT_EQ(main_->Hit.Kind, model::hkParcelLink);
+    EXPECT_EQ(main_->Hit.ParcelIndex, 1);
+    ASSERT_EQ(popups_.size(), 1u);
+    EXPECT_EQ(popups_[0]->objectName(), QStringLiteral("PopupMenuParcel"));
+
+    ui.Dialogs.push_back([](QDialog& d) {
+        auto& knot = dynamic_cast<app::TFormKnot&>(d);
+        knot.Buttons.Ok->click();
+        return knot.result();
+    });
+    main_->ActParcelInsertKnot->trigger();
+    EXPECT_TRUE(ui.Messages.empty());
+    const model::TParcelList& parcels = Line(1, 0).Parcels;
+    ASSERT_EQ(parcels.GetCount(), 3);
+    EXPECT_EQ(parcels.Items(1).StartName.str(), "1");
+    EXPECT_EQ(parcels.Items(1).EndName.str(), "(1-2)");
+    EXPECT_DOUBLE_EQ(parcels.Items(1).Length, 0.5);
+    EXPECT_EQ(parcels.Items(2).StartName.str(), "(1-2)");
+    EXPECT_DOUBLE_EQ(parcels.Items(2).Length, 0.5);
 }
 
 TEST_F(SchemeEditing, DoubleClickOpensTheDialogOfTheElement)
