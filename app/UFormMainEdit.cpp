@@ -573,6 +573,7 @@ void TFormMain::CbEditClick()
     }
     if (auto* button = findChild<QWidget*>(QStringLiteral("ButSelectAll")))
         button->setEnabled(!CreationMode);
+    RefreshSchemeView(); // a band left by a dropped connection goes
 }
 
 void TFormMain::BitBtnShift(int tag)

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -280,8 +281,9 @@ TEST_F(SchemeEditing, CreationModeMakesASectionFromABranchPoint)
 TEST_F(SchemeEditing, CreationModeOnAnEmptyProjectOffersOnlyANewSource)
 {
     main_->CurrentProject.Clear();
-    main_->CbEdit()->SetChecked(true);
-    main_->CbEditClick();
+    QTest::mouseClick(main_->CbEdit(), Qt::LeftButton); // the check box runs the mode's switch
+    ASSERT_TRUE(main_->CreationMode);
+    EXPECT_FALSE(main_->findChild<QWidget*>(QStringLiteral("GroupBoxShift"))->isEnabled());
     bool onlyNew = false;
     ui.Dialogs.push_back([&](QDialog& d) {
         auto& chooser = dynamic_cast<TSelItemDlg&>(d);
