@@ -297,7 +297,6 @@ private:
     app::TDataPage* dataPage_ = nullptr;
     TSchemeView* schemeView_ = nullptr;
     bool calculating_ = false;
-
     TSelItemDlg* selItemDlg_ = nullptr;
     QMenu* popups_[5] = {}; // line, branch point, load, back-up link, section
     // Connects the scheme editing's mouse, tool panel and actions (UFormMainEdit.cpp).
