@@ -17,11 +17,9 @@ LibreOffice runs headless with a profile of its own for each run.
 import datetime
 import io
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
+
+from libreoffice import Office, prop
 
 
 def number_text(value):
@@ -129,69 +127,6 @@ def cmd_xlwt(out):
         second.write(row, 0, "строка %d" % row)
         second.write(row, 1, row * 0.5)
     book.save(out)
-
-
-def prop(name, value):
-    from com.sun.star.beans import PropertyValue
-    p = PropertyValue()
-    p.Name = name
-    p.Value = value
-    return p
-
-
-class Office:
-    """A headless LibreOffice with a private profile, driven through uno."""
-
-    def __enter__(self):
-        import uno
-        self.work = tempfile.mkdtemp(prefix="ortamir_lo_")
-        pipe = "ortamir_xls_%d" % os.getpid()
-        self.process = subprocess.Popen(
-            ["soffice", "-env:UserInstallation=file://" + os.path.join(self.work, "profile"), "--headless",
-             "--invisible", "--norestore", "--nologo", "--accept=pipe,name=%s;urp;" % pipe],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        local = uno.getComponentContext()
-        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-        for _ in range(300):
-            try:
-                ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
-                break
-            except Exception:
-                time.sleep(0.1)
-        else:
-            raise RuntimeError("LibreOffice did not start")
-        self.ctx = ctx
-        self.desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-        return self
-
-    def load(self, path, password=None):
-        import uno
-        args = [prop("Hidden", True)]
-        if password:
-            args.append(prop("Password", password))
-        doc = self.desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(path)), "_blank", 0,
-                                                tuple(args))
-        if doc is None:
-            raise RuntimeError("LibreOffice could not open " + path)
-        return doc
-
-    def store(self, doc, path, password=None):
-        import uno
-        args = [prop("FilterName", "MS Excel 97")]
-        if password:
-            args.append(prop("Password", password))
-        doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(path)), tuple(args))
-
-    def __exit__(self, *exc):
-        try:
-            self.desktop.terminate()
-        except Exception:
-            pass
-        try:
-            self.process.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-        shutil.rmtree(self.work, ignore_errors=True)
 
 
 def cmd_lo_copy(src, dst, in_password=None, out_password=None):
