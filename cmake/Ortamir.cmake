@@ -98,9 +98,22 @@ function(ortamir_add_test name)
   if(NOT labels)
     set(labels unit)
   endif()
+  list(GET labels 0 first_label)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${T_PROPERTIES})
+    PROPERTIES LABELS ${first_label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${T_PROPERTIES})
+  # Discovery splits a list of labels into further property names, so a test
+  # with several labels gets them all from a script read after the discovered
+  # tests, over the list of their names that discovery leaves behind.
+  list(LENGTH labels label_count)
+  if(label_count GREATER 1)
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${script}"
+      "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  endif()
 endfunction()
 
 # ortamir_add_fuzzer(<name> SOURCES ... LIBS ... CORPUS <dir>)
