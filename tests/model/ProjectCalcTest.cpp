@@ -241,12 +241,14 @@ TEST(CalcMode, AnEngineStopOnBadInputFailsTheModeWithItsMessageAndNoEarlierFigur
 TEST(CalcMode, AnEngineThatHangsIsStoppedAndTheModeFails)
 {
     Fixture f;
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    model::TSchemeHit hit;
+    ASSERT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    f.Project.EndCalculation();
     static const std::string hang = "#!/bin/sh\nexec sleep 30\n";
     f.Project.Engine.Files.Engine
         = std::span(reinterpret_cast<const unsigned char*>(hang.data()), hang.size());
     f.Project.Engine.Timeout = 300ms;
-    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
-    model::TSchemeHit hit;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
@@ -254,6 +256,30 @@ TEST(CalcMode, AnEngineThatHangsIsStoppedAndTheModeFails)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("отведённое время"), std::string::npos) << messages[0];
     EXPECT_EQ(f.Title(), "");
+    EXPECT_FALSE(f.Ui.WaitShown());
+}
+
+TEST(CalcMode, ARunThatEndsWithoutAReportFailsEvenWhereTheLastModeLeftOne)
+{
+    // The real engine calculates the first mode; every later run in the same
+    // work folder exits 0 at once, writing nothing. The first mode's report
+    // must not pass for the second's.
+    Fixture f;
+    static const std::string once = "#!/bin/sh\n[ -e ran-once ] && exit 0\n: > ran-once\nexec '"
+        + (fs::path(ORTAMIR_BINARY_DIR) / "engine/ovt10").string() + "'\n";
+    f.Project.Engine.Files.Engine
+        = std::span(reinterpret_cast<const unsigned char*>(once.data()), once.size());
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    model::TSchemeHit hit;
+    ASSERT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    ASSERT_EQ(f.Title(), "Сеть 10 кВ ист.пит. ПС Южная линия 0101");
+    hit.ModeIndex = 1;
+    EXPECT_FALSE(f.Project.CalcBackupMode(f.Books.View, hit));
+    const auto messages = f.Ui.Texts(Call::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Некорректные входные данные.", 0), 0u) << messages[0];
+    EXPECT_EQ(f.Title(), "");
+    EXPECT_EQ(f.Project.ReportCounter, 1);
     EXPECT_FALSE(f.Ui.WaitShown());
 }
 
