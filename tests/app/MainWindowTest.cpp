@@ -7,15 +7,21 @@
 #include "app/UFormMain.h"
 #include "app/catalogues/OvTransVdtBaseForm.h"
 #include "app/catalogues/OvWiresBaseForm.h"
+#include "controls/buttons/VcButtons.h"
 #include "controls/buttons/VcToolButton.h"
+#include "controls/edits/VcEdits.h"
+#include "controls/flat/FlatEdits.h"
 #include "controls/panels/VcToolbar.h"
 #include "controls/tabs/VcPageControl.h"
+#include "platform/TextFile.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -51,6 +57,11 @@ TEST_F(MainWindow, FirstStartInAnEmptyFolder)
     EXPECT_EQ(main_->PageControl()->GetActivePage()->GetCaption(), QStringLiteral("Данные"));
     EXPECT_TRUE(main_->DataPageActive());
     EXPECT_EQ(main_->size(), QSize(875, 700));
+    // Centred on the screen, the page tabs on the left.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(main_->pos(), area.center() - QPoint(875 / 2, 700 / 2));
+    EXPECT_EQ(main_->PageControl()->GetTabOrientation(), TVcTabOrientation::toLeft);
+    EXPECT_EQ(main_->PageControl()->Pages(1)->GetCaption(), QStringLiteral("Схема"));
     EXPECT_EQ(main_->PanelProjectName()->GetCaption(), QString());
     QSettings stored = settings_.Open();
     EXPECT_EQ(stored.value(QStringLiteral("Param/Language")).toInt(), 1);
@@ -187,6 +198,43 @@ TEST_F(MainWindow, CatalogueCommandsOpenTheWindowsForEditing)
     EXPECT_FALSE(windows_->FormWiresBase->isModal());
     main_->ActTransVdtGuide->trigger();
     EXPECT_TRUE(windows_->FormTransVdtBase->isVisible());
+}
+
+TEST_F(MainWindow, ANewWireIsSavedOnClosingAndListedAfterARestart)
+{
+    main_->ActWiresGuide->trigger();
+    TFormWiresBase& wires = *windows_->FormWiresBase;
+    const int before = wires.List.Count();
+    ui.Dialogs.push_back([](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormWireEdit&>(dialog);
+        form.Name->SetText(QStringLiteral("АС-50"));
+        form.R->SetValue(0.6);
+        form.X->SetValue(0.4);
+        form.Tok->SetValue(0.21);
+        form.ButOK()->Click();
+        return form.result();
+    });
+    auto* create = wires.findChild<TVcButton*>(QStringLiteral("ButCreate"));
+    ASSERT_NE(create, nullptr);
+    create->Click();
+    EXPECT_EQ(wires.ChangeCount, 1);
+
+    ui.Answers = { mrYes };
+    EXPECT_TRUE(main_->close());
+    platform::TextReader reader
+        = platform::TextReader::FromFile(Folder() / "spravp.dat", platform::CodePage::Cp866);
+    std::string last;
+    while (!reader.Eof())
+        last = reader.ReadLine();
+    EXPECT_EQ(last, "АС-50    : 0.6    : 0.4    : 0.21  :");
+
+    windows_.reset();
+    windows_ = std::make_unique<TProgramWindows>(Folder());
+    const auto& list = windows_->FormWiresBase->List;
+    ASSERT_EQ(list.Count(), before + 1);
+    EXPECT_EQ(list.Items(before).Name, "АС-50    ");
+    EXPECT_DOUBLE_EQ(list.Items(before).R, 0.6);
+    EXPECT_DOUBLE_EQ(list.Items(before).CurrentLimit, 0.21);
 }
 
 TEST_F(MainWindow, HelpOpensTheManualAndAboutShowsTheBox)
