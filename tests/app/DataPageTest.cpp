@@ -5,6 +5,7 @@
 #include "controls/buttons/VcBitBtn.h"
 #include "controls/buttons/VcCheckControls.h"
 #include "controls/combos/VcComboBox.h"
+#include "controls/drawing/VcColors.h"
 #include "controls/edits/VcButtonEdit.h"
 #include "controls/edits/VcEdits.h"
 #include "controls/flat/FlatEdits.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QLineSeries>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -431,6 +433,57 @@ TEST_F(DataPage, NewSourcesAreNumberedAfterTheLargest)
     Next<app::TFormSource>([](app::TFormSource&) {}, false);
     page_->FrameSourse->ActSourceCreate->trigger();
     EXPECT_EQ(sources_.GetCount(), 3);
+}
+
+TEST_F(DataPage, GridsOfferTheirActionsInPopUpsAndEditOnADoubleClick)
+{
+    AddSource("A", 1, 2, 1);
+    page_->show();
+    QApplication::processEvents();
+    auto& s = *page_->FrameSourse;
+    auto& p = *page_->FrameParcel;
+    auto& m = *page_->FrameModeWork;
+    // The lines grid's pop-up holds create and delete only: edit is its double click.
+    const std::pair<TAlignedStringGrid*, QList<QAction*>> popUps[] = {
+        { SourcesGrid(), { s.ActSourceCreate, s.ActSourceEdit, s.ActSourceDelete } },
+        { LinesGrid(), { p.ActLineCreate, p.ActLineDelete } },
+        { ParcelGrid(),
+            { p.ActParcelCreate, p.ActParcelInsert, p.ActParcelEdit, p.ActParcelDelete,
+                p.ActParcelInsertVdt } },
+        { ModesGrid(), { m.ActModeWorkCreate, m.ActModeWorkEdit, m.ActModeWorkDelete } },
+    };
+    for (const auto& [grid, actions] : popUps) {
+        EXPECT_EQ(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
+        EXPECT_EQ(grid->actions(), actions);
+        // The selected row in the info-background colour with black text.
+        EXPECT_TRUE(grid->GetOptions().Contains(TGridOption::goRowSelect));
+        EXPECT_EQ(grid->GetSelectedCellColor(), clInfoBk);
+        EXPECT_EQ(grid->GetSelectedFontColor(), clBlack);
+        EXPECT_EQ(grid->GetDefaultRowHeight(), 20);
+    }
+    const QImage sources = SourcesGrid()->viewport()->grab().toImage();
+    const QPoint selected
+        = SourcesGrid()->CellRect(1, 0).topLeft() - SourcesGrid()->viewport()->pos() + QPoint(3, 3);
+    EXPECT_EQ(sources.pixelColor(selected), ColorToQColor(clInfoBk));
+    EXPECT_NE(sources.pixelColor(selected + QPoint(0, 20)), ColorToQColor(clInfoBk));
+
+    // A double click on a row edits the element of that row.
+    auto doubleClick = [](TAlignedStringGrid* grid, int row) {
+        const QPoint at = grid->CellRect(0, row).center() - grid->viewport()->pos();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    };
+    Next<app::TFormSource>([](app::TFormSource& d) { EXPECT_EQ(d.Name->GetText(), "A"); }, false);
+    doubleClick(SourcesGrid(), 0);
+    Next<app::TFormLine>([](app::TFormLine& d) { EXPECT_EQ(d.LineName->GetText(), "1"); }, false);
+    doubleClick(LinesGrid(), 0);
+    Next<app::TFormParcel>([](app::TFormParcel& d) { EXPECT_EQ(d.L_End->GetText(), "2"); }, false);
+    doubleClick(ParcelGrid(), 1);
+    EXPECT_EQ(page_->SelectedParcelIndex(), 1);
+    Next<app::TFormModeWork>([](app::TFormModeWork& d) { EXPECT_EQ(d.L_begin->GetText(), "1"); }, false);
+    doubleClick(ModesGrid(), 0);
+    EXPECT_EQ(runner_.shown, 4);
+    EXPECT_TRUE(runner_.scripts.empty());
+    EXPECT_TRUE(messages_.log.empty());
 }
 
 TEST_F(DataPage, LoadHeaderTurnsLongAt108Pixels)
