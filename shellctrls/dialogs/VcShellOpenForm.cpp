@@ -4,8 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TVcShellOpenSaveForm::TVcShellOpenSaveForm(bool save, QWidget* parent)
     : QDialog(parent)
@@ -20,6 +23,16 @@ TVcShellOpenSaveForm::TVcShellOpenSaveForm(bool save, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(inside_);
+    // The captions carry mnemonics ("Look &in:", "Files of &type:"), but Qt's
+    // dialog gives these two labels no buddy, and a label without one shows
+    // the "&" as it stands.
+    for (const auto& [label, buddy] :
+        { std::pair { "lookInLabel", "lookInCombo" }, std::pair { "fileTypeLabel", "fileTypeCombo" } }) {
+        auto* text = inside_->findChild<QLabel*>(QLatin1String(label));
+        auto* control = inside_->findChild<QWidget*>(QLatin1String(buddy));
+        if (text && control && !text->buddy())
+            text->setBuddy(control);
+    }
     resize(560, 420);
     connect(inside_, &QFileDialog::accepted, this, [this] {
         selectedFiles_ = inside_->selectedFiles();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -195,14 +196,24 @@ TEST_F(Dialogs, DefaultOptionsAndCaptions)
     EXPECT_EQ(save.GetOptions(), expected);
     EXPECT_EQ(expected.Mask(), (1u << 4) | (1u << 15) | (1u << 17) | (1u << 19) | (1u << 20) | (1u << 21));
     QString openTitle, saveTitle;
+    QStringList mnemonics;
     TVcShellDialog::SetModalHook([&](TVcShellOpenSaveForm& form) {
         (openTitle.isEmpty() ? openTitle : saveTitle) = form.windowTitle();
+        // A caption with a mnemonic underlines its letter: its label has a
+        // buddy, else the "&" would be shown as it stands.
+        for (const QLabel* label : form.findChildren<QLabel*>())
+            if (label->text().contains(u'&')) {
+                mnemonics << label->text();
+                EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+            }
         return mrCancel;
     });
     open.Execute();
     save.Execute();
     EXPECT_EQ(openTitle, QStringLiteral("Open"));
     EXPECT_EQ(saveTitle, QStringLiteral("Save As"));
+    for (const char* caption : { "Look &in:", "Files of &type:" })
+        EXPECT_EQ(mnemonics.count(QString::fromLatin1(caption)), 2) << caption;
 }
 
 TEST_F(Dialogs, MustExistRefusesAMissingFile)
