@@ -283,6 +283,27 @@ TEST(CalcMode, ARunThatEndsWithoutAReportFailsEvenWhereTheLastModeLeftOne)
     EXPECT_FALSE(f.Ui.WaitShown());
 }
 
+TEST(CalcMode, ADamagedReportIsAFailedModeWithTheImportsMessageAndTheRowsReadSoFar)
+{
+    // The real engine calculates, then its report loses its last bytes (the
+    // line that closes the table).
+    Fixture f;
+    static const std::string cut = "#!/bin/sh\n'" + (fs::path(ORTAMIR_BINARY_DIR) / "engine/ovt10").string()
+        + "' || exit $?\nhead -c -4 PRINT > cut && mv cut PRINT\n";
+    f.Project.Engine.Files.Engine = std::span(reinterpret_cast<const unsigned char*>(cut.data()), cut.size());
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    model::TSchemeHit hit;
+    EXPECT_FALSE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    const auto messages = f.Ui.Texts(Call::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Ошибка в отчёте программы расчёта", 0), 0u) << messages[0];
+    EXPECT_EQ(f.Title(), "Сеть 10 кВ ист.пит. ПС Южная линия 0101");
+    const auto* head = f.Sheet().Cells().Find(14, 0);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->GetValue().AsText(), "0101");
+    EXPECT_FALSE(f.Ui.WaitShown());
+}
+
 TEST(CalcMode, AMissingLineIsAFailedModeWithItsName)
 {
     Fixture f;
