@@ -336,7 +336,7 @@ TEST(ProjectFile, SaveNamesTheElementAtFault)
         "источник \"ПС Северная\", линия \"101\", участок \"1 - 2\": текст \"ТП;12\" содержит знак \";\"");
 }
 
-TEST(ProjectFile, AFailedWriteLeavesTheOldFile)
+TEST(ProjectFile, ASaveIntoAMissingFolderFailsWithAnInOutError)
 {
     TProject project;
     fixtures::RoundTripProject(project);
