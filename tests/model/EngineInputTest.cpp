@@ -292,6 +292,8 @@ const CheckCase kChecks[] = {
         "(в расчёте 31, номер 1 записывается как 31) совпадает с номером источника «ПС 110/10 Северная»" },
     { "SourceResistanceWithoutReactance", false, 0, 0, [](auto& s) { s.Items(2).RMin = 0.5; },
         "в минимальном режиме должны быть оба больше нуля или оба равны нулю.\n источник: Подстанция" },
+    { "SourceNameWithALineBreak", false, 0, 0, [](auto& s) { s.Items(2).Name = "Подстанция\r\nрайонная"; },
+        "Название источника содержит перевод строки.\n источник: Подстанция" },
     { "SourceVoltageNotOfTheEngine", false, 0, 0, [](auto& s) { s.Items(2).U = 11; },
         "Напряжение источника 11 кВ не подходит" },
     { "SourceVoltageFractional", false, 0, 0, [](auto& s) { s.Items(1).U = 10.5; },
@@ -382,14 +384,22 @@ const CheckCase kChecks[] = {
     { "ToLineMissing", false, 0, 1, [](auto& s) { Backup(s).To = "0299"; },
         "Линия 0299 отсутствует.\n источник: ПС 110/10 Северная\n режим работы: (0101 - 0299)" },
     { "LinkToItself", false, 0, 1, [](auto& s) { Backup(s).To = " 0101"; }, "саму с собой" },
+    { "LinkStartMissing", false, 0, 1, [](auto& s) { Backup(s).JumperStart = ""; },
+        "Не указана точка начала перемычки.\n источник: ПС 110/10 Северная\n режим работы: (0101 - 0201)" },
     { "LinkStartNotFound", false, 0, 1, [](auto& s) { Backup(s).JumperStart = "12"; },
         "Точка начала перемычки «12» не найдена среди конечных точек линии «0101»." },
     { "LinkEndMissing", false, 0, 1, [](auto& s) { Backup(s).JumperEnd = ""; },
         "Не указана точка конца перемычки." },
+    { "LinkEndNotFound", false, 0, 1, [](auto& s) { Backup(s).JumperEnd = "2"; },
+        "Точка конца перемычки «2» не найдена среди конечных точек линии «0201».\n источник: ПС 110/10 "
+        "Северная\n режим работы: (0101 - 0201)" },
     { "LinkWithoutLength", false, 0, 1, [](auto& s) { Backup(s).JumperLength = 0; },
         "Длина перемычки должна быть больше нуля." },
     { "LinkWithoutWire", false, 0, 1, [](auto& s) { Backup(s).JumperWire = ""; },
         "Не указана марка провода перемычки." },
+    { "LinkWireNotInCatalogue", false, 0, 1, [](auto& s) { Backup(s).JumperWire = "АС-95"; },
+        "Провод <АС-95> отсутствует в справочнике проводов.\n источник: ПС 110/10 Северная\n режим работы: "
+        "(0101 - 0201)" },
     { "CutNodeNotFound", false, 0, 1, [](auto& s) { Backup(s).CutNode = "7"; },
         "Точка отключения «7» не найдена среди конечных точек линий «0101» и «0201»." },
     { "LoadChangeAbove100", false, 0, 1, [](auto& s) { Backup(s).LoadChange = 150; },
@@ -412,6 +422,19 @@ const CheckCase kChecks[] = {
             Section(s, 0, 0, 1).Vdt->Position = 0.8;
         },
         "Место ВДТ 0.8 км лежит вне участка длиной 0.75 км." },
+    { "VdtPositionTooLongForItsField", true, 0, 1,
+        [](auto& s) {
+            AddVdts(s);
+            Section(s, 0, 0, 1).Length = 2000000;
+            Section(s, 0, 0, 1).Vdt->Position = 1234567.5;
+        },
+        "Место ВДТ 1234567.5 км не помещается в поле из 9 знаков." },
+    { "VdtSettingOutOfRange", true, 0, 1,
+        [](auto& s) {
+            AddVdts(s);
+            Section(s, 0, 0, 1).Vdt->Setting = 200000000;
+        },
+        "Ступень ВДТ 200000000 не подходит для расчёта." },
     { "VdtNotInCatalogue", true, 0, 1,
         [](auto& s) {
             AddVdts(s);
@@ -460,6 +483,23 @@ TEST(EngineInputChecks, EveryProblemIsListed)
     } catch (const model::EEngineInputError& e) {
         ASSERT_EQ(e.Problems().size(), 2u);
         EXPECT_EQ(std::string(e.what()), e.Problems()[0] + "\n\n" + e.Problems()[1]);
+    }
+}
+
+TEST(EngineInputChecks, ATransformerWithoutRatedPowerIsRefused)
+{
+    // The engine would divide by the rated power of the catalogue row.
+    auto sources = Network();
+    Catalogues catalogues;
+    catalogues.trans.Items(1).RatedPower = 0;
+    try {
+        model::MakeModeInput(*sources, 0, 0, false, catalogues.View());
+        ADD_FAILURE() << "no problem found";
+    } catch (const model::EEngineInputError& e) {
+        ASSERT_EQ(e.Problems().size(), 1u);
+        EXPECT_EQ(e.Problems()[0],
+            "У трансформатора <ТМ-250> в справочнике не указана номинальная мощность.\n источник: ПС 110/10 "
+            "Северная\n линия: 0101\n участок: (1 - 2)");
     }
 }
 
