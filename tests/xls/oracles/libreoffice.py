@@ -32,14 +32,18 @@ class Office:
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         local = uno.getComponentContext()
         resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-        for _ in range(300):
+        # A first start with a fresh profile can take long on a busy machine.
+        deadline = time.monotonic() + 120
+        while True:
             try:
                 ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
                 break
             except Exception:
+                if time.monotonic() > deadline or self.process.poll() is not None:
+                    self.process.kill()
+                    shutil.rmtree(self.work, ignore_errors=True)
+                    raise RuntimeError("LibreOffice did not start")
                 time.sleep(0.1)
-        else:
-            raise RuntimeError("LibreOffice did not start")
         self.ctx = ctx
         self.desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
         return self
