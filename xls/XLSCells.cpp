@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace xls {
 
@@ -351,6 +352,14 @@ void TCell::SetValue(const TVariant& value)
     Changed();
 }
 
+void TCell::CopyState(const TCustomXLSItem& source)
+{
+    TCustomXLSItem::CopyState(source);
+    const auto& cell = static_cast<const TCell&>(source);
+    FValue = cell.FValue;
+    FExtras = cell.FExtras;
+}
+
 void TCell::SetErrorValue(std::uint8_t code)
 {
     FValue = TVariant::ErrorValue(code);
@@ -430,6 +439,18 @@ void TCustomRowCol::StoreSize(double size, int sizePixels)
     FCustom = true;
     FSizeSet = true;
     Changed();
+}
+
+void TCustomRowCol::CopyState(const TCustomXLSItem& source)
+{
+    TCustomXLSItem::CopyState(source);
+    const auto& item = static_cast<const TCustomRowCol&>(source);
+    FSize = item.FSize;
+    FSizePixels = item.FSizePixels;
+    FOutlineLevel = item.FOutlineLevel;
+    FHidden = item.FHidden;
+    FCustom = item.FCustom;
+    FSizeSet = item.FSizeSet;
 }
 
 void TCustomRowCol::SetHidden(bool hidden)
@@ -538,9 +559,36 @@ void TCustomXLSItems::ForEachItem(const std::function<void(TCustomXLSItem&)>& vi
         visit(*item);
 }
 
+void TCustomXLSItems::CopyItems(const TCustomXLSItems& source,
+    const std::function<std::unique_ptr<TCustomXLSItem>(std::uint32_t key)>& make)
+{
+    if (!FItems.empty())
+        throw std::logic_error("Items are copied only into a collection that has none.");
+    if (&source == this)
+        return;
+    std::unordered_map<const TCustomXLSItem*, TCustomXLSItem*> copies;
+    copies.reserve(source.FItems.size());
+    Reserve(source.FItems.size());
+    for (const auto& [key, item] : source.FItems) {
+        TCustomXLSItem& copy = Adopt(key, make(key));
+        copy.CopyState(*item);
+        copies.emplace(item.get(), &copy);
+    }
+    for (const TCustomXLSItem* item : source.FIndex)
+        ItemChanged(*copies.at(item));
+}
+
 TCells::TCells(TSheet& sheet)
     : TCustomXLSItems(sheet)
 {
+}
+
+void TCells::CopyFrom(const TCells& source)
+{
+    CopyItems(source, [this](std::uint32_t key) {
+        return std::unique_ptr<TCustomXLSItem>(
+            new TCell(*this, static_cast<int>(key & 0xFFFF), static_cast<int>(key >> 16)));
+    });
 }
 
 TCell& TCells::GetItem(int row, int column)

@@ -110,6 +110,9 @@ protected:
     TFormatContext& FormatContext() const;
     // Tells the owner that the item changed: it joins the sheet.
     void Changed();
+    // Takes over the state of an item of the same kind (a copy of a sheet): its
+    // format and what the kind adds; not its place, nor whether it joined.
+    virtual void CopyState(const TCustomXLSItem& source) { FXFIndex = source.FXFIndex; }
     // A row or column hands a property it was given on to its cells; a cell
     // has nothing to hand on.
     virtual void Spread(const std::function<void(TCustomXLSItem&)>&) { }
@@ -165,6 +168,9 @@ public:
     // "R" rich-text runs.
     const std::string& Extras() const { return FExtras; }
 
+protected:
+    void CopyState(const TCustomXLSItem& source) override;
+
 private:
     friend class TCells;
     TCell(TCells& owner, int row, int column);
@@ -199,6 +205,7 @@ public:
 protected:
     TCustomRowCol(TCustomXLSItems& owner, int number, double size, int sizePixels);
     void StoreSize(double size, int sizePixels);
+    void CopyState(const TCustomXLSItem& source) override;
 
 private:
     double FSize;
@@ -247,6 +254,8 @@ public:
 
     // The registered items, in the order they joined.
     int Count() const { return static_cast<int>(FIndex.size()); }
+    // True while no item was made, registered or not.
+    bool IsEmpty() const { return FItems.empty(); }
     // The item's position among the registered ones, -1 when not registered.
     int IndexOf(const TCustomXLSItem& item) const { return item.FIndexPosition; }
 
@@ -268,6 +277,14 @@ protected:
     TCustomXLSItem& At(int index) const;
     // Every item made, registered or not, in no particular order.
     void ForEachItem(const std::function<void(TCustomXLSItem&)>& visit) const;
+    // Makes, for every item the source made (registered or not: an item that
+    // has not joined may still carry a format that new cells inherit), an item
+    // under the same key with the same state, and registers the copies in the
+    // order the source registered its items. Both collections belong to sheets
+    // of one workbook (the formats are indices into its tables); this one has
+    // made nothing yet, else std::logic_error.
+    void CopyItems(const TCustomXLSItems& source,
+        const std::function<std::unique_ptr<TCustomXLSItem>(std::uint32_t key)>& make);
 
 private:
     TSheet* FSheet;
@@ -287,6 +304,9 @@ public:
     // The registered cell, or nullptr; makes nothing.
     TCell* Find(int row, int column) const;
     TCell& ItemAt(int index) const { return static_cast<TCell&>(At(index)); }
+    // Makes this collection, which has made nothing yet, a copy of the source's
+    // cells: values, formulas, hyperlinks, rich text and formats.
+    void CopyFrom(const TCells& source);
 
     // Applies a change to every cell of a row (column): registered cells as
     // usual, cells not yet registered without registering them.
@@ -327,6 +347,14 @@ public:
     }
     bool Exists(int number) const { return Find(number) != nullptr; }
     TItem& ItemAt(int index) const { return static_cast<TItem&>(At(index)); }
+    // Makes this collection, which has made nothing yet, a copy of the source's
+    // items: sizes, outline levels, hidden states and formats.
+    void CopyFrom(const TNumberedItems& source)
+    {
+        CopyItems(source, [this](std::uint32_t number) {
+            return std::unique_ptr<TCustomXLSItem>(new TItem(*this, static_cast<int>(number)));
+        });
+    }
 
 protected:
     explicit TNumberedItems(TSheet& sheet)

@@ -86,6 +86,57 @@ bool TSheet::GetUsedRange(int& firstRow, int& lastRow, int& firstColumn, int& la
     return true;
 }
 
+bool TSheet::IsNew() const
+{
+    return FCells.IsEmpty() && FRows.IsEmpty() && FColumns.IsEmpty() && FRanges.Count() == 0
+        && FCellCoords.Count() == 0 && FImages.Count() == 0 && FValidations.Count() == 0
+        && FComments.Count() == 0;
+}
+
+void TSheet::Assign(const TSheet& source)
+{
+    if (&source == this)
+        return;
+    if (source.FWorkbook != FWorkbook)
+        throw std::invalid_argument("A sheet is copied only within its own workbook.");
+    if (!IsNew())
+        throw std::logic_error("A sheet is copied only into a new sheet.");
+    FCells.CopyFrom(source.FCells);
+    FColumns.CopyFrom(source.FColumns);
+    FRows.CopyFrom(source.FRows);
+    for (int i = 0; i < source.FRanges.Count(); ++i)
+        FRanges.Add().Assign(source.FRanges.Get(i));
+    FPageSetup.Assign(source.FPageSetup);
+    for (int i = 0; i < source.FCellCoords.Count(); ++i)
+        FCellCoords.Add(source.FCellCoords.Get(i));
+    for (int i = 0; i < source.FImages.Count(); ++i) {
+        const TXLSImage& image = source.FImages.Get(i);
+        FImages.Add(image.Data, 0, image.Column, image.Row, 0, 0, 1, 1) = image;
+    }
+    for (int i = 0; i < source.FValidations.Count(); ++i)
+        FValidations.Add(std::make_unique<TCellValidation>(source.FValidations.Items(i)));
+    for (int i = 0; i < source.FComments.Count(); ++i) {
+        const TCellComment& comment = source.FComments.Items(i);
+        TCellComment& copy = FComments.GetComment(comment.Row(), comment.Column());
+        copy.SetAuthor(comment.Author());
+        copy.SetText(comment.Text());
+        copy.SetFormatting(comment.Formatting());
+        copy.SetWidth(comment.Width());
+        copy.SetHeight(comment.Height());
+    }
+    ProtectionHash = source.ProtectionHash;
+    ProtectionOptions = source.ProtectionOptions;
+    Visible = source.Visible;
+    ShowGrid = source.ShowGrid;
+    RightToLeft = source.RightToLeft;
+    ShowHeaders = source.ShowHeaders;
+    ShowZeros = source.ShowZeros;
+    FrozenRows = source.FrozenRows;
+    FrozenColumns = source.FrozenColumns;
+    Zoom = source.Zoom;
+    PageBreakPreview = source.PageBreakPreview;
+}
+
 // ---------------------------------------------------------------------------
 // TSheets
 
@@ -131,6 +182,20 @@ TSheet& TSheets::Add(std::string_view name)
     sheet->FIndex = Count();
     FSheets.push_back(std::move(sheet));
     return *FSheets.back();
+}
+
+TSheet& TSheets::AddCopy(const TSheet& source, std::string_view name)
+{
+    if (&source.Workbook() != FWorkbook)
+        throw std::invalid_argument("A sheet is copied only within its own workbook.");
+    TSheet& sheet = Add(name);
+    try {
+        sheet.Assign(source);
+    } catch (...) {
+        FSheets.pop_back();
+        throw;
+    }
+    return sheet;
 }
 
 // ---------------------------------------------------------------------------

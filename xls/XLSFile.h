@@ -67,6 +67,18 @@ public:
     // when there is none.
     bool GetUsedRange(int& firstRow, int& lastRow, int& firstColumn, int& lastColumn) const;
 
+    // True while nothing was put on the sheet: no cell, row or column made, no
+    // range, page break, picture, validation or comment.
+    bool IsNew() const;
+    // Makes this sheet, which must be new, a deep copy of the source's content:
+    // cells with their values and formats, rows and columns, merged and named
+    // ranges, page setup, page breaks, pictures, validations, comments and the
+    // view and protection settings; not the name nor the place. Formats are
+    // shared through the workbook's tables, so the source is a sheet of the same
+    // workbook (listed or not), else std::invalid_argument; a sheet that is not
+    // new raises std::logic_error. Either refusal leaves the sheet as it was.
+    void Assign(const TSheet& source);
+
     std::uint16_t ProtectionHash = 0;
     std::uint16_t ProtectionOptions = 0x4400;
     bool Visible = true;
@@ -115,6 +127,10 @@ public:
     int CheckName(std::string_view name, const TSheet* renamed = nullptr) const;
     // Appends a sheet of that name; a bad name raises EXLSError.
     TSheet& Add(std::string_view name);
+    // Appends a sheet of that name holding a copy of the source's content (see
+    // TSheet::Assign). A bad name raises EXLSError, a source of another
+    // workbook std::invalid_argument; on any failure no sheet is added.
+    TSheet& AddCopy(const TSheet& source, std::string_view name);
     void Clear() { FSheets.clear(); }
 
 private:

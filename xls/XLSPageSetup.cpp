@@ -24,6 +24,17 @@ TPageSetup::TPageSetup(TSheet& sheet)
 {
 }
 
+void TPageSetup::Assign(const TPageSetup& source)
+{
+    if (&source == this)
+        return;
+    TSheet* const sheet = FSheet;
+    *this = source;
+    FSheet = sheet;
+    FPrintArea = TRange(*sheet);
+    FPrintArea.Assign(source.FPrintArea);
+}
+
 std::string TPageSetup::HeaderText() const
 {
     return JoinSections(HeaderLeft, HeaderCenter, HeaderRight);

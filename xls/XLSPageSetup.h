@@ -14,6 +14,9 @@ public:
     explicit TPageSetup(TSheet& sheet);
 
     TSheet& Sheet() const { return *FSheet; }
+    // Takes every setting of the other page setup, the print area included;
+    // keeps its own sheet.
+    void Assign(const TPageSetup& source);
     // The print area: a range of the sheet, without rectangles when none is set.
     TRange& PrintArea() { return FPrintArea; }
     const TRange& PrintArea() const { return FPrintArea; }

@@ -66,6 +66,13 @@ void TRange::Merge()
     }
 }
 
+void TRange::Assign(const TRange& source)
+{
+    TRangeRects::operator=(source);
+    FName = source.FName;
+    FMerged = source.FMerged;
+}
+
 TRanges::TRanges(TSheet& sheet)
     : FSheet(&sheet)
 {

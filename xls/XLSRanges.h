@@ -61,6 +61,9 @@ public:
     // already gave each cell its merge flag, and a hostile range may span the
     // whole sheet.
     void MarkMerged() { FMerged = true; }
+    // Takes the other range's rectangles, name and merged mark, keeping its own
+    // sheet; the cells are left alone.
+    void Assign(const TRange& source);
 
 private:
     TSheet* FSheet;
