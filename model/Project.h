@@ -62,12 +62,13 @@ public:
     int LineIndex = 0; // the line of a single-line run
     int FromLineIndex = 0; // the two lines of a back-up run
     int ToLineIndex = 0;
-    int ReportCounter = 0; // reports written into the workbook so far
+    int ReportCounter = 0; // reports written into the workbook so far; names the current sheet
     // The report workbook, kept for the project's whole life. Made on first use:
     // an empty workbook takes milliseconds to set up, and the snapshot project
     // never needs one.
     xls::TXLSFile& XLSFile();
-    // The workbook and the current sheet during a run; none outside it.
+    // The workbook and the current sheet during a run; none outside it, and
+    // none while a mode has not reached its import.
     xls::TWorkbook* Workbook = nullptr;
     xls::TSheet* Sheet = nullptr;
 
@@ -162,17 +163,21 @@ public:
     bool CheckModeLine(TSchemeHit Hit);
     // Reads the report template into the workbook: "Forms/FormOrtamir10.xls"
     // below the program folder when there is one, else the template the
-    // program carries. Errors are exceptions of the workbook library.
+    // program carries. The report counter starts again. Errors are exceptions
+    // of the workbook library.
     bool OpenTemplate(const std::filesystem::path& ProgramFolder);
     // One mode: the line named LineName of the source at Hit's source index
     // alone (Hit's line index is set), or the back-up mode at Hit's mode index.
     // The engine runs in the run's private work folder; its report is read into
-    // sheet 0, which starts from the template again for every mode. False, with
-    // a message, when the mode failed: input the engine cannot take, an engine
-    // that stopped, hung or left no report, a report that does not read.
+    // a sheet of its own: the first report of the run into the template's
+    // sheet 0, every later one into a copy of the template's sheet as it was
+    // loaded, appended after the others. False, with a message, when the mode
+    // failed: input the engine cannot take, an engine that stopped, hung or
+    // left no report (no sheet is added, and the earlier ones stay as they
+    // are), a report that does not read (its sheet keeps the rows read so far).
     bool CalcLineMode(const TEngineCatalogues& Catalogues, TSchemeHit& Hit, const std::string& LineName);
     bool CalcBackupMode(const TEngineCatalogues& Catalogues, TSchemeHit& Hit);
-    // The engine's report of the mode just run into sheet 0.
+    // The engine's report of the mode just run into the next report sheet.
     bool ReadReport(const TSchemeHit& Hit);
     bool ReadBackupReport(const TSchemeHit& Hit);
     // Saves the workbook under FileName with the extension ".xls" and asks the
@@ -193,6 +198,12 @@ private:
     std::optional<std::string> TakeReport();
 
     std::unique_ptr<xls::TXLSFile> xlsFile_;
+    // The template's report sheet as loaded, kept outside the workbook's list
+    // of sheets: every report after the first of a run fills a copy of it.
+    // Its formats are indices into the workbook's tables, so it goes before
+    // the workbook does (declared after it) and whenever the workbook loads.
+    std::unique_ptr<xls::TSheet> templateSheet_;
+    std::string templateSheetName_;
     std::unique_ptr<TEngineWorkFolder> engineFolder_; // during a run
     std::string templateBytes_;
     std::string lastTrailLine_;

@@ -104,15 +104,23 @@ bool TProject::OpenTemplate(const std::filesystem::path& ProgramFolder)
         templateBytes_.assign(reinterpret_cast<const char*>(carried.data()), carried.size());
     }
     ResetReport();
+    ReportCounter = 0;
     return true;
 }
 
 void TProject::ResetReport()
 {
+    templateSheet_.reset();
     XLSFile().OpenBytes(
         std::span(reinterpret_cast<const std::uint8_t*>(templateBytes_.data()), templateBytes_.size()));
     Workbook = &XLSFile().Workbook();
     Sheet = nullptr;
+    if (Workbook->Sheets().Count() > 0) {
+        const xls::TSheet& report = Workbook->Sheets().GetItem(0);
+        templateSheet_ = std::make_unique<xls::TSheet>(*Workbook);
+        templateSheet_->Assign(report);
+        templateSheetName_ = report.Name();
+    }
 }
 
 TEngineWorkFolder& TProject::EngineFolder(const TEngineCatalogues& Catalogues)
@@ -137,10 +145,10 @@ bool TProject::RunMode(const TEngineCatalogues& Catalogues, const std::string& W
 {
     TEngineWorkFolder& folder = EngineFolder(Catalogues);
     // Nothing of an earlier mode may pass for this one's: its report and trail
-    // go, and the report sheet starts again from the template.
+    // go, and it has no sheet until its import makes one (from the template).
+    // The sheets of earlier modes stay as they are.
     folder.RemoveOutputs();
-    if (!templateBytes_.empty())
-        ResetReport();
+    Sheet = nullptr;
     TEngineResult result;
     {
         TWaitScope wait(UserInterface(), WaitText);
@@ -214,7 +222,15 @@ std::optional<std::string> TProject::TakeReport()
         return std::nullopt;
     }
     ++ReportCounter;
-    Sheet = &Workbook->Sheets().GetItem(0);
+    // The first report of a run fills the template's own sheet, so that a run
+    // of one mode gives the workbook it always gave; each later report fills
+    // a fresh copy of the template's sheet, appended, and the reports of all
+    // the modes are kept.
+    xls::TSheets& sheets = Workbook->Sheets();
+    if (ReportCounter == 1 || !templateSheet_)
+        Sheet = &sheets.GetItem(0);
+    else
+        Sheet = &sheets.AddCopy(*templateSheet_, FreeSheetName(sheets, templateSheetName_));
     return bytes;
 }
 

@@ -199,7 +199,48 @@ template<class Body> TReportImportResult Guarded(ReportReader& reader, Body body
     return result;
 }
 
+// Letters of the Latin and Cyrillic alphabets in lower case, for comparing
+// sheet names as Excel does.
+std::u32string FoldedName(std::string_view name)
+{
+    std::u32string text = platform::Utf8ToU32(name);
+    for (char32_t& c : text) {
+        if ((c >= U'A' && c <= U'Z') || (c >= U'\u0410' && c <= U'\u042F'))
+            c += 0x20;
+        else if (c == U'\u0401')
+            c = U'\u0451';
+    }
+    return text;
+}
+
+// Excel's limit for the length of a sheet name.
+constexpr std::size_t SheetNameLimit = 31;
+
 } // namespace
+
+std::string FreeSheetName(const xls::TSheets& sheets, const std::string& name, const xls::TSheet* renamed)
+{
+    const auto taken = [&](const std::string& candidate) {
+        const std::u32string folded = FoldedName(candidate);
+        for (int i = 0; i < sheets.Count(); ++i) {
+            const xls::TSheet& sheet = sheets.GetItem(i);
+            if (&sheet != renamed && FoldedName(sheet.Name()) == folded)
+                return true;
+        }
+        return false;
+    };
+    if (!taken(name))
+        return name;
+    // One of the first Count + 1 suffixes is free.
+    for (int k = 2;; ++k) {
+        const std::string suffix = " (" + std::to_string(k) + ")";
+        const std::size_t room = SheetNameLimit - platform::Utf8Length(suffix);
+        const std::string candidate
+            = (platform::Utf8Length(name) > room ? platform::Utf8Left(name, room) : name) + suffix;
+        if (!taken(candidate))
+            return candidate;
+    }
+}
 
 xls::TCell& ReportCell(xls::TSheet& sheet, int row, int column)
 {
@@ -221,7 +262,7 @@ TReportImportResult ImportLineReport(
         const auto words = TitleWords(reader.Next());
         SetText(sheet, TitleRow, TitleColumn,
             TitleHead(words) + " ист.пит. " + source.Name.str() + " " + "линия " + line.Name.str());
-        sheet.SetName(line.Name.str());
+        sheet.SetName(FreeSheetName(sheet.Workbook().Sheets(), line.Name.str(), &sheet));
 
         reader.Skip(8);
         ImportMaxima(sheet, reader.Next());
@@ -333,7 +374,7 @@ TReportImportResult ImportBackupReport(
             title += " (нагрузка " + FloatToStr(mode.LoadChange) + "%)";
         }
         SetText(sheet, TitleRow, TitleColumn, title);
-        sheet.SetName(mode.Caption());
+        sheet.SetName(FreeSheetName(sheet.Workbook().Sheets(), mode.Caption(), &sheet));
         ImportBus(sheet, text);
 
         // Padded for the comparison only: a three-digit code and name match.

@@ -21,6 +21,7 @@
 namespace xls {
 class TCell;
 class TSheet;
+class TSheets;
 } // namespace xls
 
 namespace model {
@@ -38,11 +39,21 @@ struct TReportImportResult {
     int BranchRows = 0; // branch rows written
 };
 
-// A line calculated alone: the source and the line of the run.
+// The name a report sheet takes: the name itself when no other sheet than
+// `renamed` has it; else the name followed by " (2)", " (3)", ... (the first
+// free one), the name cut so that these stay within the 31 characters Excel
+// allows a sheet name. Names are compared without regard to letter case, as
+// Excel compares them.
+std::string FreeSheetName(
+    const xls::TSheets& sheets, const std::string& name, const xls::TSheet* renamed = nullptr);
+
+// A line calculated alone: the source and the line of the run. The sheet is
+// named after the line (FreeSheetName).
 TReportImportResult ImportLineReport(
     std::string_view printBytes, const TSource& source, const TLine& line, xls::TSheet& sheet);
 
 // A back-up mode: the mode and the two lines of the run, as the run found them.
+// The sheet is named after the mode's caption (FreeSheetName).
 struct TBackupReportRun {
     const TModeWork& Mode;
     const TSource& FromSource;

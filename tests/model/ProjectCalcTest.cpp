@@ -1,7 +1,9 @@
 // The calculation of operating modes on the project: the checks and their
-// messages, one mode through the real engine into the report sheet, failed
-// modes (bad input, an engine that hangs) with their messages and no earlier
-// figures, the wait box closed on every path, and the saved report's name.
+// messages, one mode through the real engine into the report sheet, a sheet
+// of its own for every mode of a run (each from the template, names made
+// free), failed modes (bad input, an engine that hangs, no report) with their
+// messages, no sheet and no earlier figures, the wait box closed on every
+// path, and the saved report's name.
 #include "ScriptedUserInterface.h"
 
 #include "model/EngineInput.h"
@@ -112,11 +114,20 @@ struct Fixture {
         fs::remove_all(Work, ec);
     }
 
-    xls::TSheet& Sheet() { return Project.XLSFile().Workbook().Sheets().GetItem(0); }
-    std::string Title()
+    xls::TSheets& Sheets() { return Project.XLSFile().Workbook().Sheets(); }
+    xls::TSheet& Sheet(int index = 0) { return Sheets().GetItem(index); }
+    std::string Text(const xls::TSheet& sheet, int row, int column)
     {
-        const auto* cell = Sheet().Cells().Find(3, 0);
+        const auto* cell = sheet.Cells().Find(row, column);
         return cell ? cell->GetValue().AsText() : std::string();
+    }
+    std::string Title(int index = 0) { return Text(Sheet(index), 3, 0); }
+    std::vector<std::string> SheetNames()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < Sheets().Count(); ++i)
+            names.push_back(Sheet(i).Name());
+        return names;
     }
     bool WorkFolderEmpty() { return fs::is_empty(Work); }
 };
@@ -186,11 +197,18 @@ TEST(CalcMode, LineAndBackupModesFillTheReportAndTheFolderGoesAtTheEnd)
     EXPECT_EQ(f.Sheet().Name(), "0101");
     EXPECT_EQ(hit.LineIndex, 0);
 
+    EXPECT_EQ(f.Project.Sheet, &f.Sheet(0));
+
     hit.ModeIndex = 1;
     ASSERT_TRUE(f.Project.CalcBackupMode(f.Books.View, hit));
-    EXPECT_EQ(f.Title(),
+    // The back-up mode has a sheet of its own after the line's, which keeps
+    // its title and its rows.
+    EXPECT_EQ(f.SheetNames(), (std::vector<std::string> { "0101", "0101 - 0201" }));
+    EXPECT_EQ(f.Project.Sheet, &f.Sheet(1));
+    EXPECT_EQ(f.Title(1),
         "Сеть 10 кВ ист.пит. ПС Южная линия 0101 - ист. пит. ПС Северная линия 0201 (до узла 2) (нагрузка - "
         "70  %)");
+    EXPECT_EQ(f.Title(0), "Сеть 10 кВ ист.пит. ПС Южная линия 0101");
     EXPECT_EQ(f.Project.ToSourceIndex, 1);
     EXPECT_EQ(f.Project.ToLineIndex, 0);
     EXPECT_EQ(f.Project.ReportCounter, 2);
@@ -234,7 +252,11 @@ TEST(CalcMode, AnEngineStopOnBadInputFailsTheModeWithItsMessageAndNoEarlierFigur
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Некорректные входные данные.\r", 0), 0u) << messages[0];
     EXPECT_NE(messages[0].find("В СПРАВОЧНИКЕ ПРОВОДОВ БОЛЕЕ 99 СТРОК"), std::string::npos) << messages[0];
-    EXPECT_EQ(f.Title(), "");
+    // The failed mode has no sheet; the earlier mode's stays as it was.
+    EXPECT_EQ(f.Project.Sheet, nullptr);
+    EXPECT_EQ(f.SheetNames(), std::vector<std::string> { "0101" });
+    EXPECT_EQ(f.Title(), "Сеть 10 кВ ист.пит. ПС Южная линия 0101");
+    EXPECT_EQ(f.Project.ReportCounter, 1);
     EXPECT_FALSE(f.Ui.WaitShown());
 }
 
@@ -255,7 +277,9 @@ TEST(CalcMode, AnEngineThatHangsIsStoppedAndTheModeFails)
     const auto messages = f.Ui.Texts(Call::Message);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("отведённое время"), std::string::npos) << messages[0];
-    EXPECT_EQ(f.Title(), "");
+    EXPECT_EQ(f.Project.Sheet, nullptr);
+    EXPECT_EQ(f.SheetNames(), std::vector<std::string> { "0101" });
+    EXPECT_EQ(f.Title(), "Сеть 10 кВ ист.пит. ПС Южная линия 0101");
     EXPECT_FALSE(f.Ui.WaitShown());
 }
 
@@ -278,7 +302,11 @@ TEST(CalcMode, ARunThatEndsWithoutAReportFailsEvenWhereTheLastModeLeftOne)
     const auto messages = f.Ui.Texts(Call::Message);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Некорректные входные данные.", 0), 0u) << messages[0];
-    EXPECT_EQ(f.Title(), "");
+    // No sheet for the mode without a report: the line's sheet is not taken
+    // for the back-up mode's, and stays the line's.
+    EXPECT_EQ(f.Project.Sheet, nullptr);
+    EXPECT_EQ(f.SheetNames(), std::vector<std::string> { "0101" });
+    EXPECT_EQ(f.Title(), "Сеть 10 кВ ист.пит. ПС Южная линия 0101");
     EXPECT_EQ(f.Project.ReportCounter, 1);
     EXPECT_FALSE(f.Ui.WaitShown());
 }
@@ -302,6 +330,99 @@ TEST(CalcMode, ADamagedReportIsAFailedModeWithTheImportsMessageAndTheRowsReadSoF
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->GetValue().AsText(), "0101");
     EXPECT_FALSE(f.Ui.WaitShown());
+}
+
+TEST(CalcMode, EveryModeOfARunGetsASheetOfItsOwnFromTheTemplate)
+{
+    // The line alone, the back-up mode, the line again (its name taken) and
+    // the line of source 2: four sheets after the template's, in order.
+    Fixture f;
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    const std::string heading = f.Text(f.Sheet(0), 0, 0);
+    ASSERT_FALSE(heading.empty());
+    xls::TSheet& templateSheet = f.Sheet(0);
+    const int templateRanges = templateSheet.Ranges().Count();
+    const double templateWidth = templateSheet.Columns().Find(0)->Size();
+    model::TSchemeHit hit;
+    ASSERT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    hit.ModeIndex = 1;
+    ASSERT_TRUE(f.Project.CalcBackupMode(f.Books.View, hit));
+    hit.ModeIndex = 0;
+    ASSERT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    ASSERT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    hit.SourceIndex = 1;
+    ASSERT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0201"));
+    EXPECT_TRUE(f.Ui.Texts(Call::Message).empty());
+    EXPECT_EQ(f.Project.ReportCounter, 5);
+    EXPECT_EQ(
+        f.SheetNames(), (std::vector<std::string> { "0101", "0101 - 0201", "0101 (2)", "0101 (3)", "0201" }));
+    EXPECT_EQ(f.Project.Sheet, &f.Sheet(4));
+    const std::string line = "Сеть 10 кВ ист.пит. ПС Южная линия 0101";
+    EXPECT_EQ(f.Title(0), line);
+    EXPECT_EQ(f.Title(1).rfind(line + " - ист. пит. ПС Северная линия 0201", 0), 0u) << f.Title(1);
+    EXPECT_EQ(f.Title(2), line);
+    EXPECT_EQ(f.Title(3), line);
+    EXPECT_EQ(f.Title(4), "Сеть 10 кВ ист.пит. ПС Северная линия 0201");
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const xls::TSheet& sheet = f.Sheet(i);
+        // The template's heading, merges and widths on every sheet.
+        EXPECT_EQ(f.Text(sheet, 0, 0), heading);
+        EXPECT_EQ(f.Sheet(i).Ranges().Count(), templateRanges);
+        EXPECT_EQ(sheet.Columns().Find(0)->Size(), templateWidth);
+        // The rows of its own mode: the first section starts at the line head
+        // ("0101" or "0201"); a line's third section ends at its point 3, the
+        // back-up mode's third row at the link's end.
+        EXPECT_EQ(f.Text(sheet, 14, 0), i == 4 ? "0201" : "0101");
+        EXPECT_EQ(f.Text(sheet, 16, 1), i == 4 || i == 1 ? "23" : "3");
+    }
+    // The line's sheets hold the line's three sections only: nothing of the
+    // back-up mode's longer table before them, or after.
+    for (int i : { 0, 2, 3, 4 })
+        EXPECT_EQ(f.Text(f.Sheet(i), 17, 0), "") << i;
+    EXPECT_NE(f.Text(f.Sheet(1), 17, 0), "");
+}
+
+TEST(CalcMode, AModeThatFailsInTheMiddleOfARunAddsNoSheetAndSpoilsNone)
+{
+    // The real engine, but its second run ends at once without a report.
+    Fixture f;
+    static const std::string second
+        = "#!/bin/sh\nn=$(cat runs 2>/dev/null || echo 0); n=$((n + 1)); echo $n > runs\n"
+          "[ $n -eq 2 ] && exit 0\nexec '"
+        + (fs::path(ORTAMIR_BINARY_DIR) / "engine/ovt10").string() + "'\n";
+    f.Project.Engine.Files.Engine
+        = std::span(reinterpret_cast<const unsigned char*>(second.data()), second.size());
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    model::TSchemeHit hit;
+    ASSERT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    hit.SourceIndex = 1;
+    EXPECT_FALSE(f.Project.CalcLineMode(f.Books.View, hit, "0201"));
+    EXPECT_EQ(f.Project.Sheet, nullptr);
+    // Input the engine never sees fails before it, with no sheet either.
+    EXPECT_FALSE(f.Project.CalcLineMode(f.Books.View, hit, "0299"));
+    hit.SourceIndex = 0;
+    hit.ModeIndex = 1;
+    ASSERT_TRUE(f.Project.CalcBackupMode(f.Books.View, hit));
+    ASSERT_EQ(f.Ui.Texts(Call::Message).size(), 2u);
+    EXPECT_EQ(f.Project.ReportCounter, 2);
+    EXPECT_EQ(f.SheetNames(), (std::vector<std::string> { "0101", "0101 - 0201" }));
+    EXPECT_EQ(f.Title(0), "Сеть 10 кВ ист.пит. ПС Южная линия 0101");
+    EXPECT_EQ(f.Title(1).rfind("Сеть 10 кВ ист.пит. ПС Южная линия 0101 - ", 0), 0u) << f.Title(1);
+    EXPECT_FALSE(f.Ui.WaitShown());
+
+    // Saved, the workbook holds both sheets; a new run starts from the
+    // template again.
+    f.Project.SaveReport(f.Work / "two-modes.xls");
+    xls::TXLSFile saved;
+    saved.OpenFile(f.Work / "two-modes.xls");
+    ASSERT_EQ(saved.Workbook().Sheets().Count(), 2);
+    EXPECT_EQ(saved.Workbook().Sheets().GetItem(1).Name(), "0101 - 0201");
+    f.Project.EndCalculation();
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    EXPECT_EQ(f.Project.ReportCounter, 0);
+    EXPECT_EQ(f.Sheets().Count(), 1);
+    EXPECT_EQ(f.Title(), "");
 }
 
 TEST(CalcMode, AMissingLineIsAFailedModeWithItsName)

@@ -321,6 +321,62 @@ TEST(ReportImportErrors, ReportsThatEndEarlyOrCarryNoTitleFail)
     }
 }
 
+TEST(FreeSheetName, ANameTakenByAnotherSheetGetsTheFirstFreeNumber)
+{
+    const auto repeat = [](const std::string& text, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += text;
+        return out;
+    };
+    const std::string thirty(30, 'x');
+    struct Case {
+        const char* what;
+        std::vector<std::string> others; // the names of the workbook's other sheets
+        std::string name;
+        std::string expected;
+    };
+    const std::vector<Case> cases {
+        { "free", { "0201" }, "0101", "0101" },
+        { "taken", { "0101" }, "0101", "0101 (2)" },
+        { "taken with its next numbers", { "0101", "0101 (2)", "0101 (3)" }, "0101", "0101 (4)" },
+        { "a free number between taken ones", { "0101", "0101 (3)" }, "0101", "0101 (2)" },
+        { "letter case aside, as Excel compares", { "линия ё" }, "ЛИНИЯ Ё", "ЛИНИЯ Ё (2)" },
+        { "Latin letter case aside", { "Line a" }, "LINE A", "LINE A (2)" },
+        { "cut to keep 31 characters", { thirty }, thirty, std::string(27, 'x') + " (2)" },
+        { "a long Cyrillic name cut by characters", { "Ж" + repeat("ж", 29) }, "ж" + repeat("Ж", 29),
+            "ж" + repeat("Ж", 26) + " (2)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xls::TXLSFile file;
+        xls::TSheets& sheets = file.Workbook().Sheets();
+        xls::TSheet& renamed = sheets.GetItem(0);
+        for (const std::string& other : c.others)
+            sheets.Add(other);
+        EXPECT_EQ(model::FreeSheetName(sheets, c.name, &renamed), c.expected);
+        // The sheet's own name never counts as taken.
+        renamed.SetName(c.expected);
+        EXPECT_EQ(model::FreeSheetName(sheets, c.expected, &renamed), c.expected);
+        // Without a sheet renamed, every sheet counts.
+        EXPECT_NE(model::FreeSheetName(sheets, c.expected), c.expected);
+    }
+}
+
+TEST(LineReportImport, ASheetNameAnotherSheetHasIsMadeFree)
+{
+    Networks net;
+    xls::TXLSFile file;
+    xls::TSheets& sheets = file.Workbook().Sheets();
+    sheets.GetItem(0).SetName("0101");
+    xls::TSheet& second = sheets.Add("Отчёт");
+    const auto result = model::ImportLineReport(
+        Fixture("line_with_vdt.print"), net.South(), net.South().Lines.Items(0), second);
+    ASSERT_TRUE(result.Complete) << result.Error;
+    EXPECT_EQ(second.Name(), "0101 (2)");
+    EXPECT_EQ(sheets.GetItem(0).Name(), "0101");
+}
+
 TEST(SetCellFloat, StoresNumbersWithAPointAndLeavesOtherTextsAlone)
 {
     ReportSheet out;
