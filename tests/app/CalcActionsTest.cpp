@@ -1,7 +1,8 @@
 // The calculation commands of the main window on the sample project of
-// examples/: the report workbook they write (read back with python3-xlrd), the
-// shell asked to open it, the report dialog cancelled, and which modes the
-// all-modes run calculates when a source has no modes or a mode fails.
+// examples/: the report workbook they write (read back with python3-xlrd), one
+// sheet a calculated mode, the shell asked to open it, the report dialog
+// cancelled, and which modes the all-modes run calculates when a source has no
+// modes or a mode fails.
 #include "app/Localization.h"
 #include "app/Program.h"
 #include "app/UFormMain.h"
@@ -25,29 +26,44 @@ namespace fs = std::filesystem;
 const QString NoModeText
     = QStringLiteral("Недостаточно данных для расчета\r + Необходимо сначала создать режим работы");
 
-// Sheet 0 of a workbook as python3-xlrd reads it.
+// A sheet of a workbook as python3-xlrd reads it.
 struct TReadBack {
     std::string Sheet;
     std::map<std::string, std::string> Cells;
     std::string At(const std::string& ref) const { return Cells.count(ref) ? Cells.at(ref) : ""; }
 };
 
-TReadBack ReadWithXlrd(const fs::path& file)
+std::string RunReportOracle(const std::string& arguments)
 {
-    TReadBack book;
     const std::string command = std::string(ORTAMIR_PYTHON) + " " + ORTAMIR_TEST_DATA_DIR
-        + "/model/oracles/report_oracle.py xlrd '" + file.string() + "' 2>&1";
+        + "/model/oracles/report_oracle.py " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         ADD_FAILURE() << "cannot start " << command;
-        return book;
+        return {};
     }
     std::string text;
     char buffer[4096];
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         text.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0) << text;
-    std::istringstream in(text);
+    return text;
+}
+
+// The names of the workbook's sheets, in order.
+std::vector<std::string> SheetNamesWithXlrd(const fs::path& file)
+{
+    std::vector<std::string> names;
+    std::istringstream in(RunReportOracle("sheets '" + file.string() + "'"));
+    for (std::string line; std::getline(in, line);)
+        names.push_back(line);
+    return names;
+}
+
+TReadBack ReadWithXlrd(const fs::path& file, int sheet = 0)
+{
+    TReadBack book;
+    std::istringstream in(RunReportOracle("xlrd '" + file.string() + "' " + std::to_string(sheet)));
     std::getline(in, book.Sheet);
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
@@ -200,16 +216,55 @@ TEST_F(CalcActions, SelectedModeStopsBeforeTheReportDialogWhenItsLineIsMissingOr
     }
 }
 
+TEST_F(CalcActions, AllModesWriteOneSheetPerModeInTheirOrder)
+{
+    // Every mode of the sample project, without and with the VDTs: source 0's
+    // line alone and its back-up mode, then source 1's line; each sheet holds
+    // its own mode's title and rows.
+    for (const bool vdt : { false, true }) {
+        SCOPED_TRACE(vdt);
+        ui.Messages.clear();
+        ui.Opened.clear();
+        (vdt ? main_->ActCalcAllVdt : main_->ActCalcAll)->trigger();
+        EXPECT_TRUE(ui.Messages.empty()) << (ui.Messages.empty() ? "" : ui.Messages[0].Text.toStdString());
+        EXPECT_EQ(project().ReportCounter, 3);
+        ASSERT_EQ(ui.Opened.size(), 1u);
+        EXPECT_TRUE(WorkFolderEmpty());
+        const fs::path report = Folder() / "report.xls";
+        EXPECT_EQ(SheetNamesWithXlrd(report), (std::vector<std::string> { "101", "101 - 201", "201" }));
+        const TReadBack line = ReadWithXlrd(report, 0);
+        EXPECT_EQ(line.Sheet, "101");
+        EXPECT_EQ(line.At("A4"), "Сеть 10 кВ ист.пит. ПС Южная линия 101");
+        EXPECT_EQ(line.At("A15"), "0101");
+        const TReadBack backup = ReadWithXlrd(report, 1);
+        EXPECT_EQ(backup.Sheet, "101 - 201");
+        EXPECT_EQ(backup.At("A4").rfind(
+                      "Сеть 10 кВ ист.пит. ПС Южная линия 101 - ист. пит. ПС Северная линия 201", 0),
+            0u)
+            << backup.At("A4");
+        const TReadBack north = ReadWithXlrd(report, 2);
+        EXPECT_EQ(north.Sheet, "201");
+        EXPECT_EQ(north.At("A4"), "Сеть 10 кВ ист.пит. ПС Северная линия 201");
+        EXPECT_EQ(north.At("A16"), "21");
+        EXPECT_EQ(north.At("B16"), vdt ? "ВДТ-2" : "22");
+        // Each sheet starts from the template: its heading and table header.
+        for (const TReadBack* sheet : { &line, &backup, &north }) {
+            EXPECT_EQ(sheet->At("A1"), line.At("A1"));
+            EXPECT_EQ(sheet->At("A11"), "Участок");
+        }
+    }
+}
+
 TEST_F(CalcActions, AllModesStopAtTheFirstSourceWithoutModes)
 {
     struct Case {
         int sourceWithoutModes;
         int reports; // modes read into the workbook
-        const char* sheet; // the last one read
+        std::vector<std::string> sheets; // one a mode read, in order
     };
     const Case cases[] = {
-        { 1, 2, "101 - 201" }, // source 0's two modes, then the stop
-        { 0, 0, "" }, // nothing calculated: the template is saved as it is
+        { 1, 2, { "101", "101 - 201" } }, // source 0's two modes, then the stop
+        { 0, 0, { "Отчёт" } }, // nothing calculated: the template is saved as it is
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sourceWithoutModes);
@@ -223,9 +278,10 @@ TEST_F(CalcActions, AllModesStopAtTheFirstSourceWithoutModes)
         EXPECT_EQ(project().ReportCounter, c.reports);
         ASSERT_EQ(ui.Opened.size(), 1u);
         EXPECT_TRUE(WorkFolderEmpty());
-        const TReadBack book = ReadWithXlrd(Folder() / "report.xls");
+        EXPECT_EQ(SheetNamesWithXlrd(Folder() / "report.xls"), c.sheets);
+        const TReadBack book = ReadWithXlrd(Folder() / "report.xls", c.reports > 0 ? c.reports - 1 : 0);
         if (c.reports > 0)
-            EXPECT_EQ(book.Sheet, c.sheet);
+            EXPECT_EQ(book.Sheet, c.sheets.back());
         else
             EXPECT_EQ(book.At("A15"), "");
     }
@@ -243,6 +299,7 @@ TEST_F(CalcActions, AFailedModeSkipsOnlyTheRestOfItsSource)
     EXPECT_TRUE(project().VdtMode);
     EXPECT_EQ(project().ReportCounter, 1);
     ASSERT_EQ(ui.Opened.size(), 1u);
+    EXPECT_EQ(SheetNamesWithXlrd(Folder() / "report.xls"), std::vector<std::string> { "201" });
     const TReadBack book = ReadWithXlrd(Folder() / "report.xls");
     EXPECT_EQ(book.Sheet, "201");
     EXPECT_EQ(book.At("B16"), "ВДТ-2");
@@ -259,7 +316,8 @@ TEST_F(CalcActions, AllModesEndAtAMissingFromLineWithTheReportSoFar)
     EXPECT_EQ(ui.Messages[0].Text, QStringLiteral("Линия 0999 отсутствует."));
     EXPECT_EQ(project().ReportCounter, 2);
     ASSERT_EQ(ui.Opened.size(), 1u);
-    EXPECT_EQ(ReadWithXlrd(Folder() / "report.xls").Sheet, "101 - 201");
+    EXPECT_EQ(SheetNamesWithXlrd(Folder() / "report.xls"), (std::vector<std::string> { "101", "101 - 201" }));
+    EXPECT_EQ(ReadWithXlrd(Folder() / "report.xls", 1).Sheet, "101 - 201");
     EXPECT_TRUE(WorkFolderEmpty());
 }
 

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """The report workbook as independent programs read it.
 
-  xlrd FILE          python3-xlrd: the first line is the name of sheet 0, then one
-                     line per non-empty cell of sheet 0: "A4<TAB>kind<TAB>value",
-                     kind "text" or "number" (numbers in repr form) and, for
-                     numbers, a fourth field: the cell's number format.
+  xlrd FILE [SHEET]  python3-xlrd: the first line is the name of the sheet (by
+                     index, 0 when not given), then one line per non-empty cell
+                     of it: "A4<TAB>kind<TAB>value", kind "text" or "number"
+                     (numbers in repr form) and, for numbers, a fourth field:
+                     the cell's number format.
+  sheets FILE        python3-xlrd: the names of the sheets, one a line, in order.
   csv FILE WORKDIR   LibreOffice (headless, a private profile in WORKDIR) converts
                      sheet 0 to CSV (UTF-8); the CSV is printed.
 """
@@ -22,10 +24,10 @@ def column_name(c):
     return name
 
 
-def cmd_xlrd(path):
+def cmd_xlrd(path, index="0"):
     import xlrd
     book = xlrd.open_workbook(path, formatting_info=True)
-    sheet = book.sheet_by_index(0)
+    sheet = book.sheet_by_index(int(index))
     out = [sheet.name]
     for r in range(sheet.nrows):
         for c in range(sheet.ncols):
@@ -40,6 +42,12 @@ def cmd_xlrd(path):
     sys.stdout.write("\n".join(out) + "\n")
 
 
+def cmd_sheets(path):
+    import xlrd
+    book = xlrd.open_workbook(path, on_demand=True)
+    sys.stdout.write("".join(name + "\n" for name in book.sheet_names()))
+
+
 def cmd_csv(path, work):
     profile = "file://" + os.path.join(os.path.abspath(work), "profile")
     subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--invisible",
@@ -51,8 +59,10 @@ def cmd_csv(path, work):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "xlrd":
-        cmd_xlrd(sys.argv[2])
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "xlrd":
+        cmd_xlrd(*sys.argv[2:])
+    elif len(sys.argv) == 3 and sys.argv[1] == "sheets":
+        cmd_sheets(sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] == "csv":
         cmd_csv(sys.argv[2], sys.argv[3])
     else:
