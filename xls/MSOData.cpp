@@ -17,6 +17,9 @@ namespace {
 
 constexpr int DrawingError = 15;
 
+// The largest body of a BIFF8 record.
+constexpr std::size_t MaxContinueBody = 8224;
+
 constexpr std::string_view MetafileMarkerHead("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8);
 
 std::string MetafileMarker(std::uint8_t type)
@@ -723,8 +726,23 @@ std::vector<TMSORecord> TMSOData::WriteSheetDrawing(int sheetIndex) const
         PutWord(txo, static_cast<unsigned>(runs.size()));
         PutDWord(txo, 0);
         records.push_back({ RecordTxo, txo });
-        records.push_back({ RecordContinue, "\x01" + text });
-        records.push_back({ RecordContinue, runs });
+        // The text goes on in as many CONTINUE records as it needs, each
+        // beginning with its flags byte (1: UTF-16) and cut only between
+        // characters: never inside a code unit, nor between the two halves
+        // of a surrogate pair, for readers decode each piece by itself.
+        std::size_t at = 0;
+        do {
+            const std::size_t piece = Utf16PieceBytes(text, at, MaxContinueBody - 1);
+            records.push_back({ RecordContinue, "\x01" + text.substr(at, piece) });
+            at += piece;
+        } while (at < text.size());
+        // The formatting runs, 8 bytes each, are cut only between runs.
+        at = 0;
+        do {
+            const std::size_t piece = std::min(runs.size() - at, MaxContinueBody & ~std::size_t { 7 });
+            records.push_back({ RecordContinue, runs.substr(at, piece) });
+            at += piece;
+        } while (at < runs.size());
     }
     SetDWordAt(stream, dgAt + 4, static_cast<std::uint32_t>(stream.size() - dgAt - 8));
     SetDWordAt(stream, groupAt + 4, static_cast<std::uint32_t>(stream.size() - groupAt - 8));

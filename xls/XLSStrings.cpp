@@ -143,6 +143,20 @@ std::string Utf16Left(std::string_view utf8, std::size_t n)
     return std::string(utf8.substr(0, pos));
 }
 
+std::size_t Utf16PieceBytes(std::string_view raw, std::size_t at, std::size_t room)
+{
+    if (at >= raw.size())
+        return 0;
+    std::size_t piece = std::min(raw.size() - at, room) & ~std::size_t { 1 };
+    if (piece >= 2 && at + piece < raw.size()) {
+        const unsigned last = static_cast<std::uint8_t>(raw[at + piece - 2])
+            | static_cast<unsigned>(static_cast<std::uint8_t>(raw[at + piece - 1])) << 8;
+        if (last >= 0xD800 && last <= 0xDBFF)
+            piece -= 2;
+    }
+    return piece;
+}
+
 std::string AnsiToWide(std::string_view bytes, platform::CodePage cp)
 {
     return platform::ToUtf8(bytes.substr(0, bytes.find('\0')), cp);

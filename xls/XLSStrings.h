@@ -22,6 +22,10 @@ std::size_t Utf16Length(std::string_view utf8);
 // The longest head of the text of at most n UTF-16 code units (a surrogate pair
 // is never cut).
 std::string Utf16Left(std::string_view utf8, std::size_t n);
+// How many bytes of raw UTF-16 text, from byte `at` on, go into `room` bytes
+// when a piece may end only between characters: an even count that does not
+// part the two halves of a surrogate pair (0 when not even one character fits).
+std::size_t Utf16PieceBytes(std::string_view raw, std::size_t at, std::size_t room);
 
 // 8-bit text in a code page, up to its first zero byte, as UTF-8.
 std::string AnsiToWide(std::string_view bytes, platform::CodePage cp);

@@ -2,6 +2,7 @@
 #include "CompoundFileTestSupport.h"
 
 #include "xls/MSOData.h"
+#include "xls/XLSBodyBytes.h"
 #include "xls/XLSError.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +156,9 @@ void ReadBack(TMSOData& read, const TMSOData& written, int sheets)
 {
     read.ReadDrawingGroup(written.WriteDrawingGroup());
     for (int sheet = 0; sheet < sheets; ++sheet) {
-        int continuePart = 0;
+        // After a TXO, CONTINUE records carry text until the characters it
+        // announces have come, then formatting runs.
+        std::size_t textLeft = 0;
         for (const TMSORecord& record : written.WriteSheetDrawing(sheet)) {
             switch (record.Type) {
             case TMSOData::RecordMsoDrawing:
@@ -166,10 +169,15 @@ void ReadBack(TMSOData& read, const TMSOData& written, int sheets)
                 break;
             case TMSOData::RecordTxo:
                 read.ReadTxoContinue(record.Body, 0);
-                continuePart = 1;
+                textLeft = static_cast<std::uint8_t>(record.Body[10]) | static_cast<std::uint8_t>(record.Body[11]) << 8;
                 break;
             case TMSOData::RecordContinue:
-                read.ReadTxoContinue(record.Body, continuePart++);
+                if (textLeft > 0) {
+                    read.ReadTxoContinue(record.Body, 1);
+                    textLeft -= std::min(textLeft, (record.Body.size() - 1) / ((record.Body[0] & 1) ? 2 : 1));
+                } else {
+                    read.ReadTxoContinue(record.Body, 2);
+                }
                 break;
             case TMSOData::RecordNote:
                 read.ReadNote(record.Body, sheet);
@@ -227,6 +235,71 @@ TEST(DrawingShapes, PicturesAndCommentsRoundTrip)
     EXPECT_EQ(note.Text, "Note");
     EXPECT_EQ(note.Column, 255);
     EXPECT_EQ(note.Formatting.size(), 16u); // a run table is always written
+}
+
+// A comment text longer than one record holds: the TXO's CONTINUE records
+// each begin with the flags byte, hold whole characters (a surrogate pair is
+// never parted) and together give the whole text; so do the runs.
+TEST(DrawingShapes, LongCommentTextContinuesInWholeCharacters)
+{
+    // ASCII up to code unit 4110, then a character outside the 16-bit plane
+    // whose two halves would straddle the first cut (units 4111 and 4112 of
+    // the piece after the flags byte), then Cyrillic and Latin words.
+    std::string text;
+    while (text.size() < 4110)
+        text += "abc ";
+    text.resize(4110);
+    text += "\U0001F600";
+    for (int i = 0; i < 2000; ++i)
+        text += (i % 3 == 0) ? "Узел " : "node ";
+    for (int i = 0; i < 10; ++i)
+        text += "\U0001D11E";
+    std::string runs;
+    for (unsigned i = 0; i < 1500; ++i) { // 12,000 bytes of runs: two records
+        PutWord(runs, i);
+        PutWord(runs, i % 2);
+        PutDWord(runs, 0);
+    }
+    TMSOData data;
+    data.AddCommentShape(0, 3, 1, { 2, 0, 2, 0, 4, 0, 7, 0 }, text, "Автор", runs);
+    data.BuildShapeMap();
+    const auto records = data.WriteSheetDrawing(0);
+    std::size_t txo = records.size();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_LE(records[i].Body.size(), 8224u) << i;
+        if (records[i].Type == TMSOData::RecordTxo)
+            txo = i;
+    }
+    ASSERT_LT(txo, records.size());
+    std::size_t textPieces = 0;
+    std::size_t i = txo + 1;
+    std::size_t units = 0;
+    const std::size_t announced = static_cast<std::uint8_t>(records[txo].Body[10])
+        | static_cast<std::uint8_t>(records[txo].Body[11]) << 8;
+    for (; i < records.size() && units < announced; ++i, ++textPieces) {
+        const std::string& body = records[i].Body;
+        ASSERT_EQ(records[i].Type, TMSOData::RecordContinue);
+        ASSERT_EQ(body[0], '\x01');
+        ASSERT_EQ(body.size() % 2, 1u);
+        const unsigned last = static_cast<std::uint8_t>(body[body.size() - 2])
+            | static_cast<std::uint8_t>(body[body.size() - 1]) << 8;
+        EXPECT_FALSE(last >= 0xD800 && last <= 0xDBFF) << "piece " << textPieces;
+        units += (body.size() - 1) / 2;
+    }
+    EXPECT_EQ(units, announced);
+    EXPECT_GE(textPieces, 4u);
+    // The runs: two pieces of whole runs.
+    ASSERT_EQ(records[i].Type, TMSOData::RecordContinue);
+    EXPECT_EQ(records[i].Body.size(), 8224u);
+    EXPECT_EQ(records[i + 1].Body.size(), runs.size() - 8224u);
+
+    TMSOData read;
+    ReadBack(read, data, 1);
+    ASSERT_EQ(read.ShapeCount(), 1);
+    const auto& comment = static_cast<TMSOShapeComment&>(read.Shape(0));
+    EXPECT_EQ(comment.Text, text);
+    EXPECT_EQ(comment.Formatting, runs);
+    EXPECT_EQ(comment.Author, "Автор");
 }
 
 TEST(DrawingShapes, ShapesWithoutObjectOrPictureAreDropped)

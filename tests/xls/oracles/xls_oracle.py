@@ -4,6 +4,7 @@ workbook library's interop tests.
 
   dump FILE [PASSWORD]      xlrd's cells in the form of "xlstool dump"
                             (deciphered with msoffcrypto when a password is given)
+  notes FILE                xlrd's cell comments: NOTE<TAB>sheet<TAB>row<TAB>column<TAB>author<TAB>text
   formats FILE              xlrd's view of formats: number format, font, merges,
                             column widths and row heights
   xlwt OUT                  a workbook written by xlwt
@@ -74,6 +75,15 @@ def cmd_dump(path, password=None):
                 else:
                     continue
                 out.append("%d\t%d\t%s\t%s" % (row, col, kind, value))
+    sys.stdout.write("\n".join(out) + "\n")
+
+
+def cmd_notes(path):
+    book = open_xlrd(path)
+    out = []
+    for index, sheet in enumerate(book.sheets()):
+        for (row, col), note in sorted(sheet.cell_note_map.items()):
+            out.append("NOTE\t%d\t%d\t%d\t%s\t%s" % (index, row, col, escape(note.author), escape(note.text)))
     sys.stdout.write("\n".join(out) + "\n")
 
 
@@ -289,7 +299,7 @@ def cmd_decrypt(src, dst, password):
 
 
 def main():
-    commands = {"dump": cmd_dump, "formats": cmd_formats, "xlwt": cmd_xlwt, "lo-copy": cmd_lo_copy,
+    commands = {"dump": cmd_dump, "notes": cmd_notes, "formats": cmd_formats, "xlwt": cmd_xlwt, "lo-copy": cmd_lo_copy,
                 "lo-dump": cmd_lo_dump, "lo-make": cmd_lo_make, "decrypt": cmd_decrypt}
     if len(sys.argv) < 2 or sys.argv[1] not in commands:
         sys.exit(__doc__)

@@ -1,0 +1,124 @@
+// Cell comments whose text is longer than one record holds, against
+// independent programs: xlrd and LibreOffice read back the whole text we
+// write, and we read back the whole text LibreOffice writes.
+#include "CompoundFileTestSupport.h"
+
+#include "xls/XLSFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace xls;
+using namespace xlstest;
+
+namespace {
+
+std::string XlsOracle(const std::vector<std::string>& args)
+{
+    std::string command = Quote(ORTAMIR_PYTHON) + " "
+        + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "xls_oracle.py").string());
+    for (const std::string& arg : args)
+        command += " " + Quote(arg);
+    int status = 0;
+    std::string output = RunCommand(command + " 2>&1", status);
+    EXPECT_EQ(status, 0) << command << "\n" << output;
+    return output;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Exactly `count` characters of Cyrillic and Latin words with numbers, a line
+// break now and then, and characters outside the 16-bit plane here and there.
+std::string LongText(int count)
+{
+    const std::vector<std::string> words = { "Провод", "АС-70", "line", "L1", "узел", "Größe", "ТП-10/0,4" };
+    std::vector<std::string> characters;
+    for (int i = 0; static_cast<int>(characters.size()) < count; ++i) {
+        std::string word = words[i % words.size()] + std::to_string(i);
+        if (i % 97 == 0)
+            word += "😀";
+        for (std::size_t at = 0; at < word.size();) {
+            std::size_t width = 1;
+            const auto lead = static_cast<unsigned char>(word[at]);
+            if (lead >= 0xF0)
+                width = 4;
+            else if (lead >= 0xE0)
+                width = 3;
+            else if (lead >= 0xC0)
+                width = 2;
+            characters.push_back(word.substr(at, width));
+            at += width;
+        }
+        characters.push_back(i % 50 == 49 ? "\n" : " ");
+    }
+    characters.resize(count);
+    std::string text;
+    for (const std::string& c : characters)
+        text += c;
+    return text;
+}
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+}
+
+} // namespace
+
+TEST(CommentsInterop, LongCommentTextsReadWholeBothWays)
+{
+    TempDir dir;
+    const std::string longText = LongText(10000);
+    const std::string secondText = LongText(5000);
+    {
+        TXLSFile file;
+        TSheet& sheet = file.Workbook().Sheets().GetItem(0);
+        sheet.Cells().GetItem(0, 0).SetValue(TVariant("Узел"));
+        TCellComment& comment = sheet.Comments().GetComment(2, 1);
+        comment.SetAuthor("Ортамир");
+        comment.SetText(longText);
+        sheet.Comments().GetComment(0, 0).SetText("Короткая заметка");
+        TSheet& second = file.Workbook().Sheets().Add("Второй");
+        second.Cells().GetItem(5, 5).SetValue(TVariant(1.5));
+        second.Comments().GetComment(7, 3).SetText(secondText);
+        file.SaveAs(dir / "ours.xls");
+    }
+
+    // Our own reader.
+    TXLSFile back;
+    back.OpenFile(dir / "ours.xls");
+    TCellComment* comment = back.Workbook().Sheets().GetItem(0).Comments().Find(2, 1);
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->Text(), longText);
+    EXPECT_EQ(comment->Author(), "Ортамир");
+    ASSERT_NE(back.Workbook().Sheets().GetItem(0).Comments().Find(0, 0), nullptr);
+    EXPECT_EQ(back.Workbook().Sheets().GetItem(0).Comments().Find(0, 0)->Text(), "Короткая заметка");
+    ASSERT_NE(back.Workbook().Sheets().GetItem(1).Comments().Find(7, 3), nullptr);
+    EXPECT_EQ(back.Workbook().Sheets().GetItem(1).Comments().Find(7, 3)->Text(), secondText);
+
+    // xlrd.
+    const std::string notes = XlsOracle({ "notes", (dir / "ours.xls").string() });
+    EXPECT_TRUE(Contains(notes, "NOTE\t0\t2\t1\tОртамир\t" + Escaped(longText) + "\n")) << notes.substr(0, 300);
+    EXPECT_TRUE(Contains(notes, "NOTE\t0\t0\t0\t\tКороткая заметка\n")) << notes.substr(0, 300);
+    EXPECT_TRUE(Contains(notes, "NOTE\t1\t7\t3\t\t" + Escaped(secondText) + "\n")) << notes.substr(0, 300);
+
+    // LibreOffice reads ours, and writes its own copy, which we read.
+    const std::string office = XlsOracle({ "lo-dump", (dir / "ours.xls").string() });
+    EXPECT_TRUE(Contains(office, "NOTE\t2\t1\t" + Escaped(longText) + "\n")) << office.substr(0, 300);
+    XlsOracle({ "lo-copy", (dir / "ours.xls").string(), (dir / "office.xls").string() });
+    TXLSFile copy;
+    copy.OpenFile(dir / "office.xls");
+    comment = copy.Workbook().Sheets().GetItem(0).Comments().Find(2, 1);
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->Text(), longText);
+    ASSERT_NE(copy.Workbook().Sheets().GetItem(1).Comments().Find(7, 3), nullptr);
+    EXPECT_EQ(copy.Workbook().Sheets().GetItem(1).Comments().Find(7, 3)->Text(), secondText);
+}
