@@ -384,16 +384,20 @@ void TXLSWriter::WriteSST()
         const std::size_t charBytes = count * (wide ? 2 : 1);
         const std::size_t runBytes = s.size() - headerSize - charBytes;
         // The header of a string (count, flags, run count) is never split, and
-        // comes with its first character.
-        if (room() < headerSize + (count > 0 ? (wide ? 2 : 1) : 0))
+        // comes with its first character (both halves of a surrogate pair).
+        std::size_t firstChar = count > 0 ? 1 : 0;
+        if (wide && count > 0)
+            firstChar = Utf16PieceBytes(std::string_view(s).substr(0, headerSize + charBytes), headerSize, 2) == 0 ? 4 : 2;
+        if (room() < headerSize + firstChar)
             startContinue();
         Bytes(std::string_view(s).substr(0, headerSize));
         std::size_t at = headerSize;
         const std::size_t charsEnd = headerSize + charBytes;
         while (at < charsEnd) {
-            std::size_t piece = std::min(charsEnd - at, room());
-            if (wide)
-                piece &= ~std::size_t { 1 };
+            // A 16-bit piece ends between characters, never inside a pair.
+            const std::size_t piece = wide
+                ? Utf16PieceBytes(std::string_view(s).substr(0, charsEnd), at, room())
+                : std::min(charsEnd - at, room());
             if (piece == 0) {
                 // Characters continue in a CONTINUE that starts with their flags.
                 startContinue();
@@ -872,8 +876,7 @@ void TXLSWriter::WriteStringRecord(std::string_view text)
     Byte(1);
     std::size_t at = 0;
     for (;;) {
-        const std::size_t room = (MaxRecordBody - (FOut.size() - h - 4)) & ~std::size_t { 1 };
-        const std::size_t piece = std::min(raw.size() - at, room);
+        const std::size_t piece = Utf16PieceBytes(raw, at, MaxRecordBody - (FOut.size() - h - 4));
         Bytes(std::string_view(raw).substr(at, piece));
         at += piece;
         if (at >= raw.size())

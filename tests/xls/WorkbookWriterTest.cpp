@@ -180,6 +180,70 @@ TEST(WorkbookWriter, SharedStringsContinueWithoutSplittingCharactersOrHeaders)
     }
 }
 
+bool EndsInHighSurrogate(const std::string& body)
+{
+    if (body.size() < 2)
+        return false;
+    const unsigned last = WordOf(body, body.size() - 2);
+    return last >= 0xD800 && last <= 0xDBFF;
+}
+
+// 16-bit texts cut at a record's end are cut between characters: a character
+// outside the 16-bit plane (a surrogate pair) is never parted, and a string
+// header comes with the whole of its first character.
+TEST(WorkbookWriter, LongTextsKeepSurrogatePairsWhole)
+{
+    std::string pairs;
+    for (int i = 0; i < 20; ++i)
+        pairs += "😀";
+    const std::string acrossSst = "ж" + std::string(4100, 'a') + pairs; // cut after 4,106 units
+    const std::string result = "ж" + std::string(4108, 'c') + pairs; // STRING cut after 4,110 units
+    const std::string pairFirst = pairs + "ж";
+    const std::string filler(8224 - 8 - 3 - 5, 'f'); // leaves a header and one unit of room
+    TXLSFile file;
+    TCells& cells = file.Workbook().Sheets().GetItem(0).Cells();
+    cells.GetItem(0, 0).SetValue(TVariant(acrossSst));
+    cells.GetItem(1, 0).SetValue(TVariant(result));
+    cells.GetItem(1, 0).SetFormula("A1");
+    TXLSFile second;
+    TCells& secondCells = second.Workbook().Sheets().GetItem(0).Cells();
+    secondCells.GetItem(0, 0).SetValue(TVariant(filler));
+    secondCells.GetItem(1, 0).SetValue(TVariant(pairFirst));
+
+    const auto records = Records(file);
+    int checked = 0;
+    for (std::size_t i = 0; i + 1 < records.size(); ++i) {
+        if ((records[i].Number == 0x00FC || records[i].Number == 0x0207) && records[i + 1].Number == 0x003C) {
+            EXPECT_FALSE(EndsInHighSurrogate(records[i].Body)) << "record " << records[i].Number;
+            EXPECT_EQ(records[i + 1].Body[0], '\x01');
+            EXPECT_EQ(WordOf(records[i + 1].Body, 1), 0xD83Du) << "the pair goes on whole";
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2);
+
+    const auto secondRecords = Records(second);
+    for (std::size_t i = 0; i + 1 < secondRecords.size(); ++i)
+        if (secondRecords[i].Number == 0x00FC) {
+            // The header moved on with its first character.
+            EXPECT_EQ(secondRecords[i].Body.size(), 8224u - 5);
+            ASSERT_EQ(secondRecords[i + 1].Number, 0x003C);
+            EXPECT_EQ(WordOf(secondRecords[i + 1].Body, 0), 41u);
+            EXPECT_EQ(secondRecords[i + 1].Body[2], '\x01');
+            EXPECT_EQ(WordOf(secondRecords[i + 1].Body, 3), 0xD83Du);
+        }
+
+    TempDir dir;
+    file.SaveAs(dir / "pairs.xls");
+    second.SaveAs(dir / "first.xls");
+    TXLSFile back;
+    back.OpenFile(dir / "pairs.xls");
+    EXPECT_EQ(back.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).GetValue().AsText(), acrossSst);
+    EXPECT_EQ(back.Workbook().Sheets().GetItem(0).Cells().GetItem(1, 0).GetValue().AsText(), result);
+    back.OpenFile(dir / "first.xls");
+    EXPECT_EQ(back.Workbook().Sheets().GetItem(0).Cells().GetItem(1, 0).GetValue().AsText(), pairFirst);
+}
+
 TEST(WorkbookWriter, StreamIsFilledToWholeSectorsAndBlocks)
 {
     TempDir dir;
