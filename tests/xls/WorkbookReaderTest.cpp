@@ -7,6 +7,7 @@
 #include "xls/XLSError.h"
 #include "xls/XLSFile.h"
 #include "xls/XLSHyperlink.h"
+#include "xls/XLSStrings.h"
 
 #include <chrono>
 
@@ -292,4 +293,80 @@ TEST(WorkbookReader, BlankCellsOnlyWithAFormat)
     EXPECT_EQ(cells.Find(1, 0), nullptr);
     EXPECT_NE(cells.Find(1, 1), nullptr);
     EXPECT_NE(cells.Find(1, 2), nullptr);
+}
+
+// Header and footer texts are cut into their sections at the markers; text
+// before the first marker, and a text with none, is not kept.
+TEST(WorkbookReader, HeaderAndFooterSections)
+{
+    struct Case {
+        std::string Text;
+        std::string Left, Centre, Right;
+    };
+    const std::vector<Case> cases = {
+        { "&CОтчёт&RЛист &P", "", "Отчёт", "Лист &P" },
+        { "&Rright&Lleft&Ccentre", "left", "centre", "right" },
+        { "before&Lleft", "left", "", "" },
+        { "no markers", "", "", "" },
+        { "&C", "", "", "" },
+    };
+    for (const Case& c : cases) {
+        const std::string raw = WideToRawBytes(c.Text);
+        const std::string body = Body().W(static_cast<std::uint16_t>(raw.size() / 2)).B(1).S(raw);
+        TXLSFile file;
+        Open(file, OneSheet({ { 0x0014, body }, { 0x0015, body } }));
+        const TPageSetup& setup = file.Workbook().Sheets().GetItem(0).PageSetup();
+        EXPECT_EQ(setup.HeaderLeft, c.Left) << c.Text;
+        EXPECT_EQ(setup.HeaderCenter, c.Centre) << c.Text;
+        EXPECT_EQ(setup.HeaderRight, c.Right) << c.Text;
+        EXPECT_EQ(setup.FooterLeft, c.Left) << c.Text;
+        EXPECT_EQ(setup.FooterCenter, c.Centre) << c.Text;
+        EXPECT_EQ(setup.FooterRight, c.Right) << c.Text;
+    }
+    // 8-bit characters, and an empty body.
+    TXLSFile file;
+    Open(file, OneSheet({ { 0x0014, Body().W(7).B(0).S("&Rpage\xE9") }, { 0x0015, {} } }));
+    EXPECT_EQ(file.Workbook().Sheets().GetItem(0).PageSetup().HeaderRight, "pageé");
+    EXPECT_EQ(file.Workbook().Sheets().GetItem(0).PageSetup().FooterCenter, "");
+}
+
+// The serials around the 1900 leap day that never was: 59 is 28 February,
+// 60 and 61 are both 1 March.
+TEST(WorkbookReader, SerialsAroundTheFalseLeapDay)
+{
+    const std::string dateXF = Body().W(0).W(14).W(0).W(0x20).D(0).D(0).D(0).W(0x20C0);
+    TXLSFile file;
+    Open(file,
+        OneSheet({ { 0x0203, Body().W(0).W(0).W(0).F(59) }, { 0x0203, Body().W(1).W(0).W(0).F(60) },
+                     { 0x0203, Body().W(2).W(0).W(0).F(61) }, { 0x0203, Body().W(3).W(0).W(0).F(61.5) } },
+            { { 0x00E0, dateXF } }));
+    TCells& cells = file.Workbook().Sheets().GetItem(0).Cells();
+    EXPECT_EQ(cells.GetItem(0, 0).GetValue(), TVariant(EncodeDate(1900, 2, 28)));
+    EXPECT_EQ(cells.GetItem(1, 0).GetValue(), TVariant(EncodeDate(1900, 3, 1)));
+    EXPECT_EQ(cells.GetItem(2, 0).GetValue(), TVariant(EncodeDate(1900, 3, 1)));
+    EXPECT_DOUBLE_EQ(cells.GetItem(3, 0).GetValue().AsDouble(), EncodeDate(1900, 3, 1).Value + 0.5);
+}
+
+// The first FONT and the first XF replace the default tables; a row's format
+// comes from the low 12 bits of its XF field, whatever flags lie above.
+TEST(WorkbookReader, FontsXFsAndRowFormats)
+{
+    const auto font = [](const std::string& name, std::uint16_t weight) {
+        return Body().W(240).W(0).W(0x7FFF).W(weight).W(0).B(0).B(0).B(1).B(0).B(static_cast<std::uint8_t>(name.size())).B(0).S(name);
+    };
+    const std::string plainXF = Body().W(0).W(0).W(1).W(0x20).D(0).D(0).D(0).W(0x20C0);
+    const std::string boldXF = Body().W(1).W(0).W(1).W(0x20).D(0).D(0).D(0).W(0x20C0);
+    TXLSFile file;
+    Open(file,
+        OneSheet({ { 0x0208, Body().W(3).W(0).W(0).W(300).W(0).W(0).W(0x01C0).W(0x8001) },
+                     { 0x0208, Body().W(4).W(0).W(0).W(300).W(0).W(0).W(0x0040).W(0x0001) } },
+            { { 0x0031, font("Times New Roman", 400) }, { 0x0031, font("Arial", 700) }, { 0x00E0, plainXF },
+                { 0x00E0, boldXF } }));
+    TWorkbook& book = file.Workbook();
+    EXPECT_EQ(book.Fonts().Count(), 2);
+    TSheet& sheet = book.Sheets().GetItem(0);
+    EXPECT_EQ(sheet.Rows().GetItem(3).XFIndex(), 1);
+    EXPECT_TRUE(sheet.Rows().GetItem(3).FontBold());
+    EXPECT_NE(sheet.Rows().GetItem(4).XFIndex(), 1) << "no format flag";
+    EXPECT_DOUBLE_EQ(sheet.Rows().GetItem(4).Size(), 15);
 }
