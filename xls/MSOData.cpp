@@ -711,7 +711,10 @@ std::vector<TMSORecord> TMSOData::WriteSheetDrawing(int sheetIndex) const
         endDrawing();
 
         const std::string text = WideToRawBytes(Utf16Left(comment.Text, 0xFFFF));
-        std::string runs = comment.Formatting;
+        // An empty text has neither text nor runs: its TXO stands alone, for
+        // readers take any CONTINUE after it for drawing data (LibreOffice
+        // then loses every comment of the sheet).
+        std::string runs = text.empty() ? std::string() : comment.Formatting;
         if (runs.empty() && !text.empty()) {
             // Readers expect a run table with any text: one run for the whole.
             runs.assign(8, '\0');
@@ -726,6 +729,8 @@ std::vector<TMSORecord> TMSOData::WriteSheetDrawing(int sheetIndex) const
         PutWord(txo, static_cast<unsigned>(runs.size()));
         PutDWord(txo, 0);
         records.push_back({ RecordTxo, txo });
+        if (text.empty())
+            continue;
         // The text goes on in as many CONTINUE records as it needs, each
         // beginning with its flags byte (1: UTF-16) and cut only between
         // characters: never inside a code unit, nor between the two halves

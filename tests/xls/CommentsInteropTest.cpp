@@ -146,3 +146,37 @@ TEST(CommentsInterop, LongSharedStringsKeepSurrogatePairsWhole)
     back.OpenFile(dir / "strings.xls");
     EXPECT_EQ(back.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).GetValue().AsText(), shared);
 }
+
+// Comments that have an author or a size but no text stand beside comments
+// with text: every reader still sees the comments with text.
+TEST(CommentsInterop, CommentsWithoutTextLeaveTheOthersReadable)
+{
+    TempDir dir;
+    {
+        TXLSFile file;
+        TSheet& sheet = file.Workbook().Sheets().GetItem(0);
+        sheet.Cells().GetItem(0, 0).SetValue(TVariant("x"));
+        sheet.Comments().GetComment(1, 1).SetAuthor("Автор");
+        sheet.Comments().GetComment(2, 2).SetWidth(300);
+        sheet.Comments().GetComment(3, 3).SetText("текст");
+        sheet.Comments().GetComment(60, 4).SetText("угол");
+        file.SaveAs(dir / "empty.xls");
+    }
+    TXLSFile back;
+    back.OpenFile(dir / "empty.xls");
+    TCellComments& comments = back.Workbook().Sheets().GetItem(0).Comments();
+    EXPECT_EQ(comments.Count(), 4);
+    ASSERT_NE(comments.Find(1, 1), nullptr);
+    EXPECT_EQ(comments.Find(1, 1)->Author(), "Автор");
+    EXPECT_EQ(comments.Find(1, 1)->Text(), "");
+    ASSERT_NE(comments.Find(2, 2), nullptr);
+    EXPECT_EQ(comments.Find(2, 2)->Width(), 300);
+    ASSERT_NE(comments.Find(3, 3), nullptr);
+    EXPECT_EQ(comments.Find(3, 3)->Text(), "текст");
+
+    EXPECT_EQ(XlsOracle({ "notes", (dir / "empty.xls").string() }),
+        "NOTE\t0\t1\t1\tАвтор\t\nNOTE\t0\t2\t2\t\t\nNOTE\t0\t3\t3\t\tтекст\nNOTE\t0\t60\t4\t\tугол\n");
+    const std::string office = XlsOracle({ "lo-dump", (dir / "empty.xls").string() });
+    EXPECT_TRUE(Contains(office, "NOTE\t3\t3\tтекст\n")) << office;
+    EXPECT_TRUE(Contains(office, "NOTE\t60\t4\tугол\n")) << office;
+}

@@ -302,6 +302,34 @@ TEST(DrawingShapes, LongCommentTextContinuesInWholeCharacters)
     EXPECT_EQ(comment.Author, "Автор");
 }
 
+// A comment without text has a TXO of its own and no CONTINUE after it (nor
+// formatting runs, whatever it carries).
+TEST(DrawingShapes, CommentWithoutTextHasNoContinueRecords)
+{
+    TMSOData data;
+    data.AddCommentShape(0, 1, 1, { 2, 0, 0, 0, 4, 0, 5, 0 }, "", "Автор", FromHex("0000 0000 00000000"));
+    data.AddCommentShape(0, 2, 2, { 3, 0, 1, 0, 5, 0, 6, 0 }, "x", "", "");
+    data.BuildShapeMap();
+    const auto records = data.WriteSheetDrawing(0);
+    std::vector<std::uint16_t> types;
+    for (const TMSORecord& record : records)
+        types.push_back(record.Type);
+    const std::vector<std::uint16_t> expected = { TMSOData::RecordMsoDrawing, TMSOData::RecordObj,
+        TMSOData::RecordMsoDrawing, TMSOData::RecordTxo, TMSOData::RecordMsoDrawing, TMSOData::RecordObj,
+        TMSOData::RecordMsoDrawing, TMSOData::RecordTxo, TMSOData::RecordContinue, TMSOData::RecordContinue,
+        TMSOData::RecordNote, TMSOData::RecordNote };
+    EXPECT_EQ(types, expected);
+    EXPECT_EQ(Hex(records[3].Body), "12 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+
+    TMSOData read;
+    ReadBack(read, data, 1);
+    ASSERT_EQ(read.ShapeCount(), 2);
+    const auto& empty = static_cast<TMSOShapeComment&>(read.Shape(0));
+    EXPECT_EQ(empty.Text, "");
+    EXPECT_EQ(empty.Author, "Автор");
+    EXPECT_EQ(static_cast<TMSOShapeComment&>(read.Shape(1)).Text, "x");
+}
+
 TEST(DrawingShapes, ShapesWithoutObjectOrPictureAreDropped)
 {
     TMSOData data;
