@@ -5,6 +5,8 @@ workbook library's interop tests.
   dump FILE [PASSWORD]      xlrd's cells in the form of "xlstool dump"
                             (deciphered with msoffcrypto when a password is given)
   notes FILE                xlrd's cell comments: NOTE<TAB>sheet<TAB>row<TAB>column<TAB>author<TAB>text
+  links FILE                xlrd's hyperlinks of the first sheet: LINK<TAB>row<TAB>column<TAB>type<TAB>target
+  lo-links FILE             LibreOffice's hyperlinks of the first sheet: LINK<TAB>row<TAB>column<TAB>URL
   formats FILE              xlrd's view of formats: number format, font, merges,
                             column widths and row heights
   xlwt OUT                  a workbook written by xlwt
@@ -84,6 +86,32 @@ def cmd_notes(path):
     for index, sheet in enumerate(book.sheets()):
         for (row, col), note in sorted(sheet.cell_note_map.items()):
             out.append("NOTE\t%d\t%d\t%d\t%s\t%s" % (index, row, col, escape(note.author), escape(note.text)))
+    sys.stdout.write("\n".join(out) + "\n")
+
+
+def cmd_links(path):
+    book = open_xlrd(path, formatting=True)
+    sheet = book.sheet_by_index(0)
+    out = []
+    for link in sheet.hyperlink_list:
+        target = link.url_or_path if link.url_or_path is not None else link.textmark
+        out.append("LINK\t%d\t%d\t%s\t%s" % (link.frowx, link.fcolx, link.type, escape(target or "")))
+    sys.stdout.write("\n".join(out) + "\n")
+
+
+def cmd_lo_links(path):
+    out = []
+    with Office() as office:
+        doc = office.load(path, read_only=True)
+        sheet = doc.Sheets.getByIndex(0)
+        cursor = sheet.createCursor()
+        cursor.gotoEndOfUsedArea(False)
+        for row in range(cursor.RangeAddress.EndRow + 1):
+            for col in range(cursor.RangeAddress.EndColumn + 1):
+                fields = sheet.getCellByPosition(col, row).TextFields
+                for i in range(fields.Count):
+                    out.append("LINK\t%d\t%d\t%s" % (row, col, fields.getByIndex(i).URL))
+        doc.close(True)
     sys.stdout.write("\n".join(out) + "\n")
 
 
@@ -299,8 +327,8 @@ def cmd_decrypt(src, dst, password):
 
 
 def main():
-    commands = {"dump": cmd_dump, "notes": cmd_notes, "formats": cmd_formats, "xlwt": cmd_xlwt, "lo-copy": cmd_lo_copy,
-                "lo-dump": cmd_lo_dump, "lo-make": cmd_lo_make, "decrypt": cmd_decrypt}
+    commands = {"dump": cmd_dump, "notes": cmd_notes, "links": cmd_links, "formats": cmd_formats, "xlwt": cmd_xlwt,
+                "lo-copy": cmd_lo_copy, "lo-dump": cmd_lo_dump, "lo-links": cmd_lo_links, "lo-make": cmd_lo_make, "decrypt": cmd_decrypt}
     if len(sys.argv) < 2 or sys.argv[1] not in commands:
         sys.exit(__doc__)
     commands[sys.argv[1]](*sys.argv[2:])
