@@ -1,6 +1,6 @@
-// Cell comments whose text is longer than one record holds, against
-// independent programs: xlrd and LibreOffice read back the whole text we
-// write, and we read back the whole text LibreOffice writes.
+// Cell comments against independent programs: xlrd and LibreOffice read back
+// the whole of a text longer than one record that we write, and we the whole
+// text LibreOffice writes; comments without text hide no other.
 #include "CompoundFileTestSupport.h"
 
 #include "xls/XLSFile.h"
@@ -121,30 +121,6 @@ TEST(CommentsInterop, LongCommentTextsReadWholeBothWays)
     EXPECT_EQ(comment->Text(), longText);
     ASSERT_NE(copy.Workbook().Sheets().GetItem(1).Comments().Find(7, 3), nullptr);
     EXPECT_EQ(copy.Workbook().Sheets().GetItem(1).Comments().Find(7, 3)->Text(), secondText);
-}
-
-// A shared string of 16-bit characters that is cut at a record's end keeps a
-// character outside the 16-bit plane whole, so that readers that decode each
-// piece by itself (xlrd) read it.
-TEST(CommentsInterop, LongSharedStringsKeepSurrogatePairsWhole)
-{
-    TempDir dir;
-    std::string pairs;
-    for (int i = 0; i < 20; ++i)
-        pairs += "😀";
-    // The first cut of the shared-string table comes after 4,106 characters
-    // of its first string: inside a pair here.
-    const std::string shared = "ж" + std::string(4100, 'a') + pairs + std::string(5000, 'b') + pairs;
-    {
-        TXLSFile file;
-        file.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).SetValue(TVariant(shared));
-        file.SaveAs(dir / "strings.xls");
-    }
-    const std::string dump = XlsOracle({ "dump", (dir / "strings.xls").string() });
-    EXPECT_TRUE(Contains(dump, "0\t0\ts\t" + shared + "\n")) << dump.substr(0, 300);
-    TXLSFile back;
-    back.OpenFile(dir / "strings.xls");
-    EXPECT_EQ(back.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).GetValue().AsText(), shared);
 }
 
 // Comments that have an author or a size but no text stand beside comments

@@ -5,6 +5,8 @@ workbook library's interop tests.
   dump FILE [PASSWORD]      xlrd's cells in the form of "xlstool dump"
                             (deciphered with msoffcrypto when a password is given)
   notes FILE                xlrd's cell comments: NOTE<TAB>sheet<TAB>row<TAB>column<TAB>author<TAB>text
+  rich FILE                 xlrd's formatting runs of texts: RICH<TAB>sheet<TAB>row<TAB>column<TAB>
+                            (position,bold,italic,points)... one a run
   links FILE                xlrd's hyperlinks of the first sheet: LINK<TAB>row<TAB>column<TAB>type<TAB>target
   lo-links FILE             LibreOffice's hyperlinks of the first sheet: LINK<TAB>row<TAB>column<TAB>URL
   formats FILE              xlrd's view of formats: number format, font, merges,
@@ -86,6 +88,18 @@ def cmd_notes(path):
     for index, sheet in enumerate(book.sheets()):
         for (row, col), note in sorted(sheet.cell_note_map.items()):
             out.append("NOTE\t%d\t%d\t%d\t%s\t%s" % (index, row, col, escape(note.author), escape(note.text)))
+    sys.stdout.write("\n".join(out) + "\n")
+
+
+def cmd_rich(path):
+    book = open_xlrd(path, formatting=True)
+    out = []
+    for index, sheet in enumerate(book.sheets()):
+        for (row, col), runs in sorted(sheet.rich_text_runlist_map.items()):
+            fonts = [book.font_list[font] for _, font in runs]
+            out.append("RICH\t%d\t%d\t%d\t%s" % (index, row, col, "".join(
+                "(%d,%d,%d,%d)" % (position, font.bold, font.italic, font.height // 20)
+                for (position, _), font in zip(runs, fonts))))
     sys.stdout.write("\n".join(out) + "\n")
 
 
@@ -327,7 +341,7 @@ def cmd_decrypt(src, dst, password):
 
 
 def main():
-    commands = {"dump": cmd_dump, "notes": cmd_notes, "links": cmd_links, "formats": cmd_formats, "xlwt": cmd_xlwt,
+    commands = {"dump": cmd_dump, "notes": cmd_notes, "links": cmd_links, "rich": cmd_rich, "formats": cmd_formats, "xlwt": cmd_xlwt,
                 "lo-copy": cmd_lo_copy, "lo-dump": cmd_lo_dump, "lo-links": cmd_lo_links, "lo-make": cmd_lo_make, "decrypt": cmd_decrypt}
     if len(sys.argv) < 2 or sys.argv[1] not in commands:
         sys.exit(__doc__)
