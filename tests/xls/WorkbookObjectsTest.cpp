@@ -216,3 +216,68 @@ TEST(WorkbookObjects, PicturesAndCommentsRoundTrip)
     EXPECT_EQ(read.Comments().Find(0, 0)->Text(), "Note");
     EXPECT_EQ(read.Comments().Find(0, 0)->Author(), "Me");
 }
+
+// Each read option, when off, leaves out what it names and nothing else.
+TEST(WorkbookObjects, ReadOptionsLeaveOutWhatTheyName)
+{
+    TempDir dir;
+    {
+        TXLSFile file;
+        TSheet& sheet = file.Workbook().Sheets().GetItem(0);
+        sheet.Cells().GetItem(0, 0).SetValue(TVariant("x"));
+        sheet.Cells().GetItem(0, 1).SetFillPattern(1); // a blank cell with a format
+        sheet.Rows().GetItem(2).SetHeight(30);
+        sheet.Columns().GetItem(3).SetWidth(20);
+        sheet.Cells().GetItem(3, 0).SetValue(TVariant(3.0));
+        sheet.Cells().GetItem(3, 0).SetFormula("1+2");
+        sheet.Comments().GetComment(4, 4).SetText("Заметка");
+        const TEasyStream png(Png(30, 20));
+        sheet.Images().Add(png, png.Size(), 1, 5, 0, 0, 30, 20);
+        file.SaveAs(dir / "options.xls");
+    }
+    enum TPart { Blanks, Rows, Columns, Formulas, Drawings, None };
+    for (TPart off : { Blanks, Rows, Columns, Formulas, Drawings, None }) {
+        TXLSFile file;
+        file.ReadOptions.ReadBlanks = off != Blanks;
+        file.ReadOptions.ReadRows = off != Rows;
+        file.ReadOptions.ReadColumns = off != Columns;
+        file.ReadOptions.ReadFormulas = off != Formulas;
+        file.ReadOptions.ReadDrawings = off != Drawings;
+        file.OpenFile(dir / "options.xls");
+        TSheet& sheet = file.Workbook().Sheets().GetItem(0);
+        EXPECT_EQ(sheet.Cells().GetItem(0, 0).GetValue(), TVariant("x")) << off;
+        EXPECT_EQ(sheet.Cells().Find(0, 1) != nullptr, off != Blanks) << off;
+        EXPECT_EQ(sheet.Rows().Exists(2), off != Rows) << off;
+        EXPECT_EQ(sheet.Columns().Exists(3), off != Columns) << off;
+        EXPECT_EQ(sheet.Cells().GetItem(3, 0).GetValue(), TVariant(3.0)) << off;
+        EXPECT_EQ(sheet.Cells().GetItem(3, 0).GetFormula(), off == Formulas ? "" : "1+2") << off;
+        EXPECT_EQ(sheet.Comments().Count(), off == Drawings ? 0 : 1) << off;
+        EXPECT_EQ(sheet.Images().Count(), off == Drawings ? 0 : 1) << off;
+    }
+}
+
+// A formula the decoder does not know (here a power) fails the load with
+// StrictFormulas; otherwise the cell keeps its value without the formula.
+TEST(WorkbookObjects, StrictFormulasFailTheLoadOnAnUnknownToken)
+{
+    // 2^3 as tokens: two integers and the power operator.
+    const std::string tokens = Body().B(0x1E).W(2).B(0x1E).W(3).B(0x07);
+    const std::string formula
+        = Body().W(0).W(0).W(15).F(8).W(0x0002).D(0).W(static_cast<std::uint16_t>(tokens.size())).S(tokens);
+    const auto records = OneSheet({ { 0x0006, formula } });
+    TXLSFile lenient;
+    lenient.OpenBytes(WorkbookFile(records));
+    EXPECT_EQ(lenient.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).GetValue(), TVariant(8.0));
+    EXPECT_EQ(lenient.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).GetFormula(), "");
+
+    TXLSFile strict;
+    strict.ReadOptions.StrictFormulas = true;
+    try {
+        strict.OpenBytes(WorkbookFile(records));
+        ADD_FAILURE() << "no error";
+    } catch (const EXLSError& e) {
+        EXPECT_EQ(e.ErrorCode(), 13);
+        EXPECT_STREQ(e.what(), "Formula not recognized.");
+    }
+    EXPECT_FALSE(strict.Loaded());
+}
