@@ -1,8 +1,11 @@
+#include "CompoundFileTestSupport.h"
+
 #include "xls/XLSError.h"
 #include "xls/XLSFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <string>
@@ -242,3 +245,31 @@ TEST(Workbook, NearestColoursUseTheWorkbooksOwnPalette)
 }
 
 } // namespace
+
+// Saving reports 0, 0.05, 0.06, 0.1, then a step a cell up to 0.9, then 1;
+// opening reports the part of the stream read; both never go back or past 1.
+TEST(XLSFile, ProgressOfSaveAndOpen)
+{
+    xlstest::TempDir dir;
+    TXLSFile file;
+    for (int row = 0; row < 40; ++row)
+        file.Workbook().Sheets().GetItem(0).Cells().GetItem(row, 0).SetValue(TVariant(row * 1.0));
+    std::vector<double> saved;
+    file.OnProgress = [&](double value) { saved.push_back(value); };
+    file.SaveAs(dir / "progress.xls");
+    ASSERT_EQ(saved.size(), 4u + 40u + 1u);
+    EXPECT_EQ(std::vector<double>(saved.begin(), saved.begin() + 4), (std::vector<double> { 0, 0.05, 0.06, 0.1 }));
+    EXPECT_NEAR(saved[4], 0.12, 1e-9);
+    EXPECT_NEAR(saved[43], 0.9, 1e-9);
+    EXPECT_EQ(saved.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(saved.begin(), saved.end()));
+
+    TXLSFile back;
+    std::vector<double> read;
+    back.OnProgress = [&](double value) { read.push_back(value); };
+    back.OpenFile(dir / "progress.xls");
+    ASSERT_FALSE(read.empty());
+    EXPECT_TRUE(std::is_sorted(read.begin(), read.end()));
+    EXPECT_GT(read.front(), 0.0);
+    EXPECT_LE(read.back(), 1.0);
+}
