@@ -1,6 +1,6 @@
-// Cell comments against independent programs: xlrd and LibreOffice read back
-// the whole of a text longer than one record that we write, and we the whole
-// text LibreOffice writes; comments without text hide no other.
+// Cell comments against independent programs: xlrd, gnumeric and LibreOffice
+// read back the whole of a text longer than one record that we write, and we
+// the whole text LibreOffice writes; comments without text hide no other.
 #include "CompoundFileTestSupport.h"
 
 #include "xls/XLSFile.h"
@@ -109,6 +109,11 @@ TEST(CommentsInterop, LongCommentTextsReadWholeBothWays)
     EXPECT_TRUE(Contains(notes, "NOTE\t0\t2\t1\tОртамир\t" + Escaped(longText) + "\n")) << notes.substr(0, 300);
     EXPECT_TRUE(Contains(notes, "NOTE\t0\t0\t0\t\tКороткая заметка\n")) << notes.substr(0, 300);
     EXPECT_TRUE(Contains(notes, "NOTE\t1\t7\t3\t\t" + Escaped(secondText) + "\n")) << notes.substr(0, 300);
+
+    // gnumeric.
+    const std::string gnumeric = XlsOracle({ "gnumeric-notes", (dir / "ours.xls").string() });
+    EXPECT_TRUE(Contains(gnumeric, "NOTE\t0\tB3\tОртамир\t" + Escaped(longText) + "\n")) << gnumeric.substr(0, 300);
+    EXPECT_TRUE(Contains(gnumeric, "NOTE\t1\tD8\t\t" + Escaped(secondText) + "\n")) << gnumeric.substr(0, 300);
 
     // LibreOffice reads ours, and writes its own copy, which we read.
     const std::string office = XlsOracle({ "lo-dump", (dir / "ours.xls").string() });

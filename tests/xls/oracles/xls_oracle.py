@@ -5,6 +5,8 @@ workbook library's interop tests.
   dump FILE [PASSWORD]      xlrd's cells in the form of "xlstool dump"
                             (deciphered with msoffcrypto when a password is given)
   notes FILE                xlrd's cell comments: NOTE<TAB>sheet<TAB>row<TAB>column<TAB>author<TAB>text
+  gnumeric-notes FILE       gnumeric's cell comments (ssconvert to its own format):
+                            NOTE<TAB>sheet<TAB>cell<TAB>author<TAB>text
   rich FILE                 xlrd's formatting runs of texts: RICH<TAB>sheet<TAB>row<TAB>column<TAB>
                             (position,bold,italic,points)... one a run
   links FILE                xlrd's hyperlinks of the first sheet: LINK<TAB>row<TAB>column<TAB>type<TAB>target
@@ -88,6 +90,28 @@ def cmd_notes(path):
     for index, sheet in enumerate(book.sheets()):
         for (row, col), note in sorted(sheet.cell_note_map.items()):
             out.append("NOTE\t%d\t%d\t%d\t%s\t%s" % (index, row, col, escape(note.author), escape(note.text)))
+    sys.stdout.write("\n".join(out) + "\n")
+
+
+def cmd_gnumeric_notes(path):
+    import gzip
+    import subprocess
+    import tempfile
+    import xml.etree.ElementTree as ET
+    with tempfile.TemporaryDirectory() as work:
+        target = os.path.join(work, "book.gnumeric")
+        subprocess.run(["ssconvert", path, target], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        with gzip.open(target) as f:
+            root = ET.parse(f).getroot()
+    out = []
+    sheets = [e for e in root.iter() if e.tag.endswith("}Sheet")]
+    for index, sheet in enumerate(sheets):
+        for comment in sheet.iter():
+            if comment.tag.endswith("}CellComment"):
+                out.append("NOTE\t%d\t%s\t%s\t%s" % (index, comment.get("ObjectBound"),
+                                                      escape(comment.get("Author") or ""),
+                                                      escape(comment.get("Text") or "")))
     sys.stdout.write("\n".join(out) + "\n")
 
 
@@ -341,7 +365,7 @@ def cmd_decrypt(src, dst, password):
 
 
 def main():
-    commands = {"dump": cmd_dump, "notes": cmd_notes, "links": cmd_links, "rich": cmd_rich, "formats": cmd_formats, "xlwt": cmd_xlwt,
+    commands = {"dump": cmd_dump, "notes": cmd_notes, "links": cmd_links, "rich": cmd_rich, "gnumeric-notes": cmd_gnumeric_notes, "formats": cmd_formats, "xlwt": cmd_xlwt,
                 "lo-copy": cmd_lo_copy, "lo-dump": cmd_lo_dump, "lo-links": cmd_lo_links, "lo-make": cmd_lo_make, "decrypt": cmd_decrypt}
     if len(sys.argv) < 2 or sys.argv[1] not in commands:
         sys.exit(__doc__)
