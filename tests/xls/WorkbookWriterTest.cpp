@@ -347,3 +347,32 @@ TEST(WorkbookWriter, FrozenPanesZoomAndWindowFlags)
         EXPECT_EQ(CountRecords(records, 0x0041), 1);
     }
 }
+
+// More than 1,024 merged areas go into several MERGECELLS records of at most
+// 1,024 areas each, and all read back.
+TEST(WorkbookWriter, MergedAreasInRecordsOfAtMost1024)
+{
+    TXLSFile file;
+    TSheet& sheet = file.Workbook().Sheets().GetItem(0);
+    for (int i = 0; i < 1500; ++i) {
+        TRange& range = sheet.Ranges().Add();
+        range.Add(2 * i, 2 * i + 1, i % 200, i % 200);
+        range.Merge();
+    }
+    std::vector<std::uint16_t> counts;
+    for (const BiffRecord& r : Records(file))
+        if (r.Number == 0x00E5) {
+            counts.push_back(WordOf(r.Body, 0));
+            EXPECT_EQ(r.Body.size(), 2u + 8u * counts.back());
+        }
+    EXPECT_EQ(counts, (std::vector<std::uint16_t> { 1024, 476 }));
+
+    TempDir dir;
+    file.SaveAs(dir / "merged.xls");
+    TXLSFile back;
+    back.OpenFile(dir / "merged.xls");
+    TRanges& read = back.Workbook().Sheets().GetItem(0).Ranges();
+    ASSERT_EQ(read.Count(), 1500);
+    EXPECT_TRUE(read.Get(1499).Merged());
+    EXPECT_EQ(read.Get(1499).Get(0), (TRangeRect { 2998, 2999, 99, 99, 0 }));
+}
