@@ -311,8 +311,10 @@ void TMSOData::ReadTxoContinue(std::string_view body, int part)
         comment.Formatting += body;
         return;
     }
-    if (FTxoTextRead == 0)
+    if (FTxoTextRead == 0) {
         comment.Text.clear();
+        FTxoTextRaw.clear();
+    }
     if (body.empty())
         return;
     const bool wide = (static_cast<std::uint8_t>(body[0]) & 1) != 0;
@@ -322,7 +324,9 @@ void TMSOData::ReadTxoContinue(std::string_view body, int part)
     std::size_t count = std::min(chars.size() / unit, wanted);
     if (FTxoTextLength == 0 && FTxoTextRead == 0)
         count = chars.size() / unit; // no TXO header given: the whole record
-    comment.Text += DecodeBiffChars(chars.substr(0, count * unit), wide);
+    const std::string_view piece = chars.substr(0, count * unit);
+    FTxoTextRaw += wide ? std::string(piece) : WidenBytes(piece);
+    comment.Text = RawBytesToWide(FTxoTextRaw);
     FTxoTextRead += count;
 }
 

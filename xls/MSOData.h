@@ -172,6 +172,9 @@ private:
     // The text the last TXO announced and what has come of it.
     std::size_t FTxoTextLength = 0;
     std::size_t FTxoTextRead = 0;
+    // The text read so far as UTF-16 bytes: a character outside the 16-bit
+    // plane that another writer parts between two records is joined again.
+    std::string FTxoTextRaw;
 };
 
 } // namespace xls

@@ -330,6 +330,21 @@ TEST(DrawingShapes, CommentWithoutTextHasNoContinueRecords)
     EXPECT_EQ(static_cast<TMSOShapeComment&>(read.Shape(1)).Text, "x");
 }
 
+// Text pieces of another writer: 8-bit and 16-bit pieces join, and a
+// character outside the 16-bit plane parted between two pieces is whole again.
+TEST(DrawingShapes, CommentTextPiecesJoinWhateverTheirWidthAndCut)
+{
+    TMSOData data;
+    data.ReadDrawing(FromHex("0F00 04F0 0800 0000 A20C 0AF0 0000 0000"), 0); // a text box shape
+    data.ReadObj(FromHex("1500 1200 1900 0100 1140"));
+    data.ReadTxoContinue(FromHex("1202 0000 000000000000 0600 1000 00000000"), 0);
+    data.ReadTxoContinue(FromHex("01 4100 3DD8"), 1); // A and the first half of U+1F600
+    data.ReadTxoContinue(FromHex("01 00DE 4200"), 1); // its second half and B
+    data.ReadTxoContinue(FromHex("00 E9 43"), 1); // é C, 8-bit
+    ASSERT_EQ(data.ShapeCount(), 1);
+    EXPECT_EQ(static_cast<TMSOShapeComment&>(data.Shape(0)).Text, "A😀BéC");
+}
+
 TEST(DrawingShapes, ShapesWithoutObjectOrPictureAreDropped)
 {
     TMSOData data;
