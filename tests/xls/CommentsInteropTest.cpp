@@ -1,6 +1,7 @@
 // Cell comments against independent programs: xlrd, gnumeric and LibreOffice
 // read back the whole of a text longer than one record that we write, and we
-// the whole text LibreOffice writes; comments without text hide no other.
+// the whole texts LibreOffice and gnumeric write; comments without text hide
+// no other.
 #include "CompoundFileTestSupport.h"
 
 #include "xls/XLSFile.h"
@@ -33,14 +34,15 @@ bool Contains(const std::string& text, const std::string& part)
 }
 
 // Exactly `count` characters of Cyrillic and Latin words with numbers, a line
-// break now and then, and characters outside the 16-bit plane here and there.
-std::string LongText(int count)
+// break now and then, and characters outside the 16-bit plane here and there
+// (when `astral`).
+std::string LongText(int count, bool astral = true)
 {
     const std::vector<std::string> words = { "Провод", "АС-70", "line", "L1", "узел", "Größe", "ТП-10/0,4" };
     std::vector<std::string> characters;
     for (int i = 0; static_cast<int>(characters.size()) < count; ++i) {
         std::string word = words[i % words.size()] + std::to_string(i);
-        if (i % 97 == 0)
+        if (astral && i % 97 == 0)
             word += "😀";
         for (std::size_t at = 0; at < word.size();) {
             std::size_t width = 1;
@@ -114,6 +116,26 @@ TEST(CommentsInterop, LongCommentTextsReadWholeBothWays)
     const std::string gnumeric = XlsOracle({ "gnumeric-notes", (dir / "ours.xls").string() });
     EXPECT_TRUE(Contains(gnumeric, "NOTE\t0\tB3\tОртамир\t" + Escaped(longText) + "\n")) << gnumeric.substr(0, 300);
     EXPECT_TRUE(Contains(gnumeric, "NOTE\t1\tD8\t\t" + Escaped(secondText) + "\n")) << gnumeric.substr(0, 300);
+    // gnumeric's own copy, read by us. (gnumeric cuts a text of more than
+    // one record inside its characters, without the flags bytes, which
+    // neither xlrd nor we can read, and counts a character outside the
+    // 16-bit plane as one: its copy is made of a shorter text without them.)
+    const std::string mediumText = LongText(4000, false);
+    {
+        TXLSFile file;
+        TSheet& sheet = file.Workbook().Sheets().GetItem(0);
+        sheet.Cells().GetItem(0, 0).SetValue(TVariant("Узел"));
+        sheet.Comments().GetComment(2, 1).SetAuthor("Ортамир");
+        sheet.Comments().GetComment(2, 1).SetText(mediumText);
+        file.SaveAs(dir / "medium.xls");
+    }
+    XlsOracle({ "gnumeric-copy", (dir / "medium.xls").string(), (dir / "gnumeric.xls").string() });
+    TXLSFile gnumericCopy;
+    gnumericCopy.OpenFile(dir / "gnumeric.xls");
+    comment = gnumericCopy.Workbook().Sheets().GetItem(0).Comments().Find(2, 1);
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->Text(), mediumText);
+    EXPECT_EQ(comment->Author(), "Ортамир");
 
     // LibreOffice reads ours, and writes its own copy, which we read.
     const std::string office = XlsOracle({ "lo-dump", (dir / "ours.xls").string() });

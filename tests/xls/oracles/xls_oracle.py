@@ -7,6 +7,7 @@ workbook library's interop tests.
   notes FILE                xlrd's cell comments: NOTE<TAB>sheet<TAB>row<TAB>column<TAB>author<TAB>text
   gnumeric-notes FILE       gnumeric's cell comments (ssconvert to its own format):
                             NOTE<TAB>sheet<TAB>cell<TAB>author<TAB>text
+  gnumeric-copy IN OUT      gnumeric opens IN and stores OUT (ssconvert, Excel 97)
   rich FILE                 xlrd's formatting runs of texts: RICH<TAB>sheet<TAB>row<TAB>column<TAB>
                             (position,bold,italic,points)... one a run
   links FILE                xlrd's hyperlinks of the first sheet: LINK<TAB>row<TAB>column<TAB>type<TAB>target
@@ -113,6 +114,12 @@ def cmd_gnumeric_notes(path):
                                                       escape(comment.get("Author") or ""),
                                                       escape(comment.get("Text") or "")))
     sys.stdout.write("\n".join(out) + "\n")
+
+
+def cmd_gnumeric_copy(src, dst):
+    import subprocess
+    subprocess.run(["ssconvert", "--export-type=Gnumeric_Excel:excel_biff8", src, dst], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def cmd_rich(path):
@@ -365,7 +372,8 @@ def cmd_decrypt(src, dst, password):
 
 
 def main():
-    commands = {"dump": cmd_dump, "notes": cmd_notes, "links": cmd_links, "rich": cmd_rich, "gnumeric-notes": cmd_gnumeric_notes, "formats": cmd_formats, "xlwt": cmd_xlwt,
+    commands = {"dump": cmd_dump, "notes": cmd_notes, "links": cmd_links, "rich": cmd_rich, "gnumeric-notes": cmd_gnumeric_notes,
+                "gnumeric-copy": cmd_gnumeric_copy, "formats": cmd_formats, "xlwt": cmd_xlwt,
                 "lo-copy": cmd_lo_copy, "lo-dump": cmd_lo_dump, "lo-links": cmd_lo_links, "lo-make": cmd_lo_make, "decrypt": cmd_decrypt}
     if len(sys.argv) < 2 or sys.argv[1] not in commands:
         sys.exit(__doc__)
