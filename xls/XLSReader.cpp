@@ -2,6 +2,7 @@
 
 #include "xls/CFile.h"
 #include "xls/Encryption.h"
+#include "xls/XLSComments.h"
 #include "xls/XLSError.h"
 #include "xls/XLSFile.h"
 #include "xls/XLSHyperlink.h"
@@ -1217,9 +1218,17 @@ void TXLSReader::PlaceDrawings()
         }
         TSheet& sheet = FWorkbook.Sheets().GetItem(shape.SheetIndex);
         const TMSOAnchor& a = shape.Anchor;
+        // A box whose corners lie off the sheet or the wrong way round (some
+        // writers anchor the box of a note in row 0 at row -1) has no size:
+        // its comment keeps its text in a box of the default size, and its
+        // picture is left out, for it has no place.
         if (!IsValidColumn(a.Col1) || !IsValidColumn(a.Col2) || !IsValidRow(a.Row1) || !IsValidRow(a.Row2)
-            || a.Col2 < a.Col1 || a.Row2 < a.Row1)
-            throw EXLSError(15);
+            || a.Col2 < a.Col1 || a.Row2 < a.Row1) {
+            if (shape.Kind() == TMSOShape::Comment)
+                PlaceComment(sheet, static_cast<const TMSOShapeComment&>(shape), DefaultCommentWidth(),
+                    DefaultCommentHeight());
+            continue;
+        }
         const int left = DxToPixels(a.Dx1, columnPixels(sheet, a.Col1));
         const int top = DyToPixels(a.Dy1, rowPixels(sheet, a.Row1));
         int width = DxToPixels(a.Dx2, columnPixels(sheet, a.Col2)) - left;
@@ -1237,17 +1246,21 @@ void TXLSReader::PlaceDrawings()
             const TMSOBLIP& blip = FMsoData.Blip(image.BlipIndex - 1);
             sheet.Images().Add(blip.Data, blip.Data.Size(), a.Col1, a.Row1, left, top, width, height);
         } else if (shape.Kind() == TMSOShape::Comment) {
-            const auto& note = static_cast<const TMSOShapeComment&>(shape);
-            if (!IsValidRow(note.Row) || !IsValidColumn(note.Column))
-                throw EXLSError(15);
-            TCellComment& comment = sheet.Comments().GetComment(note.Row, note.Column);
-            comment.SetAuthor(note.Author);
-            comment.SetText(note.Text);
-            comment.SetFormatting(note.Formatting);
-            comment.SetWidth(width);
-            comment.SetHeight(height);
+            PlaceComment(sheet, static_cast<const TMSOShapeComment&>(shape), width, height);
         }
     }
+}
+
+void TXLSReader::PlaceComment(TSheet& sheet, const TMSOShapeComment& note, int width, int height)
+{
+    if (!IsValidRow(note.Row) || !IsValidColumn(note.Column))
+        throw EXLSError(15);
+    TCellComment& comment = sheet.Comments().GetComment(note.Row, note.Column);
+    comment.SetAuthor(note.Author);
+    comment.SetText(note.Text);
+    comment.SetFormatting(note.Formatting);
+    comment.SetWidth(width);
+    comment.SetHeight(height);
 }
 
 } // namespace xls

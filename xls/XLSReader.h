@@ -91,6 +91,7 @@ private:
     void ApplyNames();
     void DecodeFormulas();
     void PlaceDrawings();
+    void PlaceComment(TSheet& sheet, const TMSOShapeComment& note, int width, int height);
 
     // A FORMULA record's tokens, decoded once the whole file (names, shared
     // formulas) is read.

@@ -127,6 +127,8 @@ TEST(CommentsInterop, LongCommentTextsReadWholeBothWays)
         sheet.Cells().GetItem(0, 0).SetValue(TVariant("Узел"));
         sheet.Comments().GetComment(2, 1).SetAuthor("Ортамир");
         sheet.Comments().GetComment(2, 1).SetText(mediumText);
+        // gnumeric anchors the box of a note in row 0 at row -1.
+        sheet.Comments().GetComment(0, 0).SetText("в первой строке");
         file.SaveAs(dir / "medium.xls");
     }
     XlsOracle({ "gnumeric-copy", (dir / "medium.xls").string(), (dir / "gnumeric.xls").string() });
@@ -136,6 +138,8 @@ TEST(CommentsInterop, LongCommentTextsReadWholeBothWays)
     ASSERT_NE(comment, nullptr);
     EXPECT_EQ(comment->Text(), mediumText);
     EXPECT_EQ(comment->Author(), "Ортамир");
+    ASSERT_NE(gnumericCopy.Workbook().Sheets().GetItem(0).Comments().Find(0, 0), nullptr);
+    EXPECT_EQ(gnumericCopy.Workbook().Sheets().GetItem(0).Comments().Find(0, 0)->Text(), "в первой строке");
 
     // LibreOffice reads ours, and writes its own copy, which we read.
     const std::string office = XlsOracle({ "lo-dump", (dir / "ours.xls").string() });

@@ -3,8 +3,10 @@
 #include "CompoundFileTestSupport.h"
 #include "WorkbookIOTestSupport.h"
 
+#include "xls/MSOData.h"
 #include "xls/XLSError.h"
 #include "xls/XLSFile.h"
+#include "xls/XLSUnits.h"
 #include "xls/XLSWriter.h"
 
 using namespace xls;
@@ -280,4 +282,43 @@ TEST(WorkbookObjects, StrictFormulasFailTheLoadOnAnUnknownToken)
         EXPECT_STREQ(e.what(), "Formula not recognized.");
     }
     EXPECT_FALSE(strict.Loaded());
+}
+
+// Boxes anchored off the sheet or the wrong way round (gnumeric anchors the
+// box of a note in row 0 at row -1): the workbook still opens, a comment
+// keeps its text in a box of the default size, a picture without a place is
+// left out, and the shapes with good anchors are read as ever.
+TEST(WorkbookObjects, BoxesWithUnusableAnchorsDoNotStopTheLoad)
+{
+    TMSOData drawing;
+    int blip = 0, width = 0, height = 0;
+    const TEasyStream png(Png(30, 20));
+    drawing.AddBlip("", &png, blip, width, height);
+    drawing.AddCommentShape(0, 0, 0, { 1, 512, 65535, 128, 3, 512, 3, 128 }, "в строке 0", "Автор", "");
+    drawing.AddCommentShape(0, 6, 1, { 2, 0, 5, 0, 4, 0, 10, 0 }, "хорошая", "", "");
+    drawing.AddImageShape(0, blip, { 5, 0, 9, 0, 3, 0, 12, 0 }); // columns the wrong way round
+    drawing.AddImageShape(0, blip, { 1, 0, 1, 0, 300, 0, 2, 0 }); // beyond column IV
+    drawing.AddImageShape(0, blip, { 6, 0, 1, 0, 7, 0, 3, 0 });
+    drawing.BuildShapeMap();
+    std::vector<BiffRecord> sheetRecords;
+    for (const TMSORecord& record : drawing.WriteSheetDrawing(0))
+        sheetRecords.push_back({ record.Type, record.Body });
+
+    TXLSFile file;
+    file.OpenBytes(WorkbookFile(OneSheet(sheetRecords, { { 0x00EB, drawing.WriteDrawingGroup() } })));
+    TSheet& sheet = file.Workbook().Sheets().GetItem(0);
+    ASSERT_EQ(sheet.Comments().Count(), 2);
+    const TCellComment* first = sheet.Comments().Find(0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Text(), "в строке 0");
+    EXPECT_EQ(first->Author(), "Автор");
+    EXPECT_EQ(first->Width(), DefaultCommentWidth());
+    EXPECT_EQ(first->Height(), DefaultCommentHeight());
+    const TCellComment* good = sheet.Comments().Find(6, 1);
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->Width(), 2 * DefaultColumnWidthPixels);
+    EXPECT_EQ(good->Height(), 5 * DefaultRowHeightPixels);
+    ASSERT_EQ(sheet.Images().Count(), 1);
+    EXPECT_EQ(sheet.Images().Get(0).Column, 6);
+    EXPECT_EQ(sheet.Images().Get(0).Row, 1);
 }
