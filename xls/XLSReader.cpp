@@ -296,6 +296,7 @@ void TXLSReader::Dispatch()
         ReadLabelSST();
         break;
     case 0x0204:
+    case 0x00D6: // RSTRING (gnumeric writes it): a LABEL with formatting runs after its text
         ReadLabel();
         break;
     case 0x027E:

@@ -1,6 +1,7 @@
 // Shared strings cut at a record's end, against independent programs: a
 // character outside the 16-bit plane stays whole, and formatting runs that
-// cross into a CONTINUE are read whole, with the strings after them.
+// cross into a CONTINUE are read whole, with the strings after them; and a
+// rich text gnumeric writes is read by us.
 #include "CompoundFileTestSupport.h"
 
 #include "xls/XLSFile.h"
@@ -86,5 +87,15 @@ TEST(SharedStringsInterop, FormattingRunsCrossIntoAContinue)
         TXLSFile back;
         back.OpenFile(path);
         EXPECT_EQ(back.Workbook().Sheets().GetItem(0).Cells().GetItem(3, 0).GetValue().AsText(), "ещё") << shift;
+        if (shift == 0) {
+            // gnumeric writes the rich text as an RSTRING cell of its own.
+            const fs::path copy = dir / "gnumeric.xls";
+            XlsOracle({ "gnumeric-copy", path.string(), copy.string() });
+            TXLSFile gnumeric;
+            gnumeric.OpenFile(copy);
+            TCells& cells = gnumeric.Workbook().Sheets().GetItem(0).Cells();
+            EXPECT_EQ(cells.GetItem(1, 0).GetValue().AsText(), std::string(30, 'r'));
+            EXPECT_EQ(cells.GetItem(2, 0).GetValue().AsText(), "после");
+        }
     }
 }

@@ -370,3 +370,19 @@ TEST(WorkbookReader, FontsXFsAndRowFormats)
     EXPECT_NE(sheet.Rows().GetItem(4).XFIndex(), 1) << "no format flag";
     EXPECT_DOUBLE_EQ(sheet.Rows().GetItem(4).Size(), 15);
 }
+
+// RSTRING, the text cell with formatting runs that gnumeric writes, reads as
+// a LABEL; its runs are not kept.
+TEST(WorkbookReader, RichStringCellsReadAsTexts)
+{
+    const std::string runs = Body().W(2).W(0).W(1).W(4).W(0);
+    TXLSFile file;
+    Open(file,
+        OneSheet({ { 0x00D6, Cell(1, 0) + Body().W(9).B(0).S("rich text") + runs },
+            { 0x00D6, Cell(2, 1) + Body().W(3).B(1).W(0x0443).W(0x0437).W(0x0435) + runs },
+            { 0x0203, Cell(3, 0) + Body().F(2.5) } }));
+    TCells& cells = file.Workbook().Sheets().GetItem(0).Cells();
+    EXPECT_EQ(cells.GetItem(1, 0).GetValue(), TVariant("rich text"));
+    EXPECT_EQ(cells.GetItem(2, 1).GetValue(), TVariant("узе"));
+    EXPECT_EQ(cells.GetItem(3, 0).GetValue(), TVariant(2.5));
+}
