@@ -39,11 +39,16 @@ void PutString(std::string& out, std::string_view text)
     out += raw;
 }
 
-std::string ReadString(TBodyReader& reader)
+// An empty string is a count of 0 alone, or (emptyHasFlags) a count of 0 and
+// its flags byte, as gnumeric writes it; Excel writes a single NUL instead.
+std::string ReadString(TBodyReader& reader, bool emptyHasFlags)
 {
     const std::uint16_t count = reader.Word();
-    if (count == 0)
+    if (count == 0) {
+        if (emptyHasFlags)
+            reader.Byte();
         return {};
+    }
     const bool wide = (reader.Byte() & 1) != 0;
     const std::string_view chars = reader.Take(wide ? 2u * count : count);
     if (!wide && chars == std::string_view("\0", 1))
@@ -144,41 +149,20 @@ std::string TCellValidation::WriteBody(TXLSFormulaParser& parser) const
 void TCellValidation::ReadBody(
     std::string_view body, TPtgParser& parser, bool strict, std::uint16_t sheetIndex)
 {
-    TBodyReader reader(body, ShortBody);
-    const std::uint32_t flags = reader.DWord();
-    ValidationType = BiffToType[flags & 7];
-    if (ValidationType == ListFormula && (flags & 0x80))
-        ValidationType = ExplicitList;
-    ErrorStyle = static_cast<std::uint8_t>((flags >> 4) & 3);
-    Operator = static_cast<std::uint8_t>(((flags >> 20) & 7) + 1);
-    AllowBlank = (flags & 0x100) != 0;
-    ShowDropDown = (flags & 0x200) == 0;
-    ShowInputMessage = (flags & 0x40000) != 0;
-    ShowErrorMessage = (flags & 0x80000) != 0;
-
-    PromptTitle = ReadString(reader);
-    ErrorTitle = ReadString(reader);
-    Prompt = ReadString(reader);
-    ErrorText = ReadString(reader);
-
+    // An empty string is read as a count alone, unless that does not fit the
+    // body and a count with its flags byte fits it better.
+    const auto fits = [&](bool emptyHasFlags) {
+        TCellValidation probe;
+        try {
+            return probe.ReadFields(body, emptyHasFlags) ? 1 : 0; // 1: to the body's end
+        } catch (const EXLSError&) {
+            return -1;
+        }
+    };
+    const int plain = fits(false);
+    const bool emptyHasFlags = plain < 1 && fits(true) > plain;
     std::string tokens[2];
-    for (auto& formula : tokens) {
-        const std::uint16_t length = reader.Word();
-        reader.Skip(2);
-        formula = reader.Take(length);
-    }
-
-    Areas.Clear();
-    const std::uint16_t count = reader.Word();
-    reader.Need(8u * count);
-    for (int i = 0; i < count; ++i) {
-        TRangeRect rect;
-        rect.FirstRow = reader.Word();
-        rect.LastRow = reader.Word();
-        rect.FirstColumn = static_cast<std::uint8_t>(reader.Word());
-        rect.LastColumn = static_cast<std::uint8_t>(reader.Word());
-        Areas.AddRect(rect);
-    }
+    ReadFields(body, emptyHasFlags, tokens);
     const int baseRow = Areas.IsEmpty() ? 0 : Areas.Get(0).FirstRow;
     const int baseColumn = Areas.IsEmpty() ? 0 : Areas.Get(0).FirstColumn;
 
@@ -195,6 +179,47 @@ void TCellValidation::ReadBody(
         *texts[i] = ValidationType == ExplicitList ? FormulaToList(parser.Text(), parser.Separator())
                                                    : parser.Text();
     }
+}
+
+bool TCellValidation::ReadFields(std::string_view body, bool emptyHasFlags, std::string* tokens)
+{
+    TBodyReader reader(body, ShortBody);
+    const std::uint32_t flags = reader.DWord();
+    ValidationType = BiffToType[flags & 7];
+    if (ValidationType == ListFormula && (flags & 0x80))
+        ValidationType = ExplicitList;
+    ErrorStyle = static_cast<std::uint8_t>((flags >> 4) & 3);
+    Operator = static_cast<std::uint8_t>(((flags >> 20) & 7) + 1);
+    AllowBlank = (flags & 0x100) != 0;
+    ShowDropDown = (flags & 0x200) == 0;
+    ShowInputMessage = (flags & 0x40000) != 0;
+    ShowErrorMessage = (flags & 0x80000) != 0;
+
+    PromptTitle = ReadString(reader, emptyHasFlags);
+    ErrorTitle = ReadString(reader, emptyHasFlags);
+    Prompt = ReadString(reader, emptyHasFlags);
+    ErrorText = ReadString(reader, emptyHasFlags);
+
+    for (int i = 0; i < 2; ++i) {
+        const std::uint16_t length = reader.Word();
+        reader.Skip(2);
+        const std::string_view formula = reader.Take(length);
+        if (tokens)
+            tokens[i] = formula;
+    }
+
+    Areas.Clear();
+    const std::uint16_t count = reader.Word();
+    reader.Need(8u * count);
+    for (int i = 0; i < count; ++i) {
+        TRangeRect rect;
+        rect.FirstRow = reader.Word();
+        rect.LastRow = reader.Word();
+        rect.FirstColumn = static_cast<std::uint8_t>(reader.Word());
+        rect.LastColumn = static_cast<std::uint8_t>(reader.Word());
+        Areas.AddRect(rect);
+    }
+    return reader.Remaining() == 0;
 }
 
 TCellValidation& TCellValidations::Items(int index) const

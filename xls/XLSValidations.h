@@ -54,6 +54,11 @@ public:
     // raises EXLSError 13 when strict, else leaves its text empty; a short body
     // raises EXLSError 1.
     void ReadBody(std::string_view body, TPtgParser& parser, bool strict, std::uint16_t sheetIndex);
+
+private:
+    // The fields and areas of a body, and its formulas' tokens when asked;
+    // true when they end where the body ends.
+    bool ReadFields(std::string_view body, bool emptyHasFlags, std::string* tokens = nullptr);
 };
 
 class TCellValidations {

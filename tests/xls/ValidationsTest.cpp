@@ -163,3 +163,30 @@ TEST_F(Validations, ListOwnsItsRules)
 }
 
 } // namespace
+
+// gnumeric writes an empty text as a count of 0 and its flags byte (Excel a
+// single NUL); the rule reads the same either way, and bodies that fit both
+// readings keep the reading without the byte.
+TEST_F(Validations, EmptyTextsWithTheirFlagsByte)
+{
+    // As gnumeric writes it: whole number between 1 and 10 over D2:D6.
+    const std::string gnumeric = FromHex(
+        "01010000 000000 000000 000000 000000 0300 0000 1E0100 0300 0000 1E0A00 0100 0100 0500 0300 0300");
+    TCellValidation read;
+    read.ReadBody(gnumeric, Decoder, true, 0);
+    EXPECT_EQ(read.ValidationType, TCellValidation::WholeNumber);
+    EXPECT_EQ(read.Operator, 1);
+    EXPECT_TRUE(read.AllowBlank);
+    EXPECT_EQ(read.PromptTitle, "");
+    EXPECT_EQ(read.ErrorText, "");
+    EXPECT_EQ(read.Formula1, "1");
+    EXPECT_EQ(read.Formula2, "10");
+    ASSERT_EQ(read.Areas.Count(), 1);
+    EXPECT_EQ(read.Areas.Get(0), (TRangeRect { 1, 5, 3, 3, 0 }));
+    // A text after an empty one.
+    const std::string titled = FromHex(
+        "01010000 000000 0200 00 4F4B 000000 000000 0000 0000 0000 0000 0100 0000 0000 0000 0000");
+    read.ReadBody(titled, Decoder, true, 0);
+    EXPECT_EQ(read.ErrorTitle, "OK");
+    EXPECT_EQ(read.Areas.Count(), 1);
+}

@@ -325,3 +325,31 @@ TEST(WorkbookIOInterop, PasswordsBothWays)
     EXPECT_EQ(WithoutFormulaCells(CellLines(XlsOracle({ "dump", (dir / "again.xls").string(), "Новый" })), openedLines),
         WithoutFormulaCells(openedLines, openedLines));
 }
+
+// gnumeric's copy of ours: we read the cells xlrd reads there, the validation
+// (its empty texts have a flags byte) and the comment.
+TEST(WorkbookIOInterop, GnumericCopyReadByUs)
+{
+    TempDir dir;
+    TXLSFile file;
+    MakeWorkbook(file);
+    file.SaveAs(dir / "ours.xls");
+    XlsOracle({ "gnumeric-copy", (dir / "ours.xls").string(), (dir / "gnumeric.xls").string() });
+    const std::string copy = XlsTool({ "dump", (dir / "gnumeric.xls").string() });
+    const auto copyLines = CellLines(copy);
+    const auto xlrdLines = CellLines(XlsOracle({ "dump", (dir / "gnumeric.xls").string() }));
+    EXPECT_EQ(WithoutFormulaCells(xlrdLines, copyLines), WithoutFormulaCells(copyLines, copyLines));
+    // The values are ours.
+    const auto ours = CellLines(XlsTool({ "dump", (dir / "ours.xls").string() }));
+    EXPECT_EQ(CellLines(copyLines, IsFormulaLine), CellLines(ours, IsFormulaLine));
+
+    TXLSFile back;
+    back.OpenFile(dir / "gnumeric.xls");
+    TSheet& sheet = back.Workbook().Sheets().GetItem(0);
+    ASSERT_EQ(sheet.Validations().Count(), 1);
+    EXPECT_EQ(sheet.Validations().Items(0).ValidationType, TCellValidation::WholeNumber);
+    EXPECT_EQ(sheet.Validations().Items(0).Formula1, "1");
+    EXPECT_EQ(sheet.Validations().Items(0).Formula2, "10");
+    ASSERT_NE(sheet.Comments().Find(1, 0), nullptr);
+    EXPECT_EQ(sheet.Comments().Find(1, 0)->Text(), "Примечание к узлу");
+}
