@@ -179,6 +179,16 @@ TEST(VdtBook, MissingOrBadRowsEndTheReadingWithoutStopping)
     ovt10::LoadVdtBook(bad.workspace, bad.trail, bad.tables);
     EXPECT_EQ(bad.tables.VdtBook.size(), 1u); // rows before the bad one stay
     EXPECT_EQ(FromCp866(bad.trail.Bytes()), " Неправильная строка справочника VDT\r\n");
+
+    // The table holds 99 rows: a longer book keeps them and says so.
+    std::vector<std::string> rows;
+    for (int i = 1; i <= 101; ++i)
+        rows.push_back(WireLine("V" + std::to_string(i), "0.1", "0.2", "0.1"));
+    Books longBook({ { "spravdt.dat", VdtBook(rows) } });
+    ovt10::LoadVdtBook(longBook.workspace, longBook.trail, longBook.tables);
+    ASSERT_EQ(longBook.tables.VdtBook.size(), 99u);
+    EXPECT_EQ(longBook.tables.VdtBook.back().Name, "V99      "); // names keep their field of 9
+    EXPECT_EQ(FromCp866(longBook.trail.Bytes()), " СПРАВОЧНИК VDT: БОЛЕЕ 99 СТРОК, ОСТАЛЬНЫЕ НЕ ЧИТАЮТСЯ\r\n");
 }
 
 } // namespace
