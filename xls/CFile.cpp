@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <system_error>
 
@@ -294,8 +295,17 @@ TCFile::TCFile(int Mode, const std::filesystem::path& FileName)
         std::error_code ec;
         if (!in || std::filesystem::is_directory(FileName, ec))
             throw ECFileError(ECFileError::CannotOpenFile, "cannot read the file");
-        std::vector<std::uint8_t> bytes(
-            (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // One read of the size the file has, then whatever it grew by since.
+        std::vector<std::uint8_t> bytes;
+        const std::uintmax_t size = std::filesystem::file_size(FileName, ec);
+        if (!ec && size > 0) {
+            bytes.resize(static_cast<std::size_t>(size));
+            in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            bytes.resize(static_cast<std::size_t>(in.gcount()));
+        }
+        if (!in.bad())
+            bytes.insert(
+                bytes.end(), std::istreambuf_iterator<char>(in.rdbuf()), std::istreambuf_iterator<char>());
         if (in.bad())
             throw ECFileError(ECFileError::CannotOpenFile, "cannot read the file");
         Build(bytes, false);
