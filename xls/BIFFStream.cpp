@@ -102,9 +102,14 @@ bool TBIFFStream::ReadBytes(std::uint8_t* out, std::size_t count, std::size_t pl
     std::size_t taken = 0;
     while (taken < count) {
         const std::size_t chunk = std::min(count - taken, BlockSize - FBlockPos);
-        for (std::size_t i = 0; i < chunk; ++i) {
-            const bool plain = !FReadEncrypted || taken + i < plainCount;
-            out[taken + i] = plain ? FBuffer[FBlockPos + i] : FCryptBuffer[FBlockPos + i];
+        if (!FReadEncrypted || taken >= plainCount || taken + chunk <= plainCount) {
+            const bool plain = !FReadEncrypted || taken < plainCount;
+            std::memcpy(out + taken, (plain ? FBuffer.data() : FCryptBuffer.data()) + FBlockPos, chunk);
+        } else {
+            for (std::size_t i = 0; i < chunk; ++i) {
+                const bool plain = taken + i < plainCount;
+                out[taken + i] = plain ? FBuffer[FBlockPos + i] : FCryptBuffer[FBlockPos + i];
+            }
         }
         FBlockPos += chunk;
         taken += chunk;
@@ -123,6 +128,28 @@ bool TBIFFStream::ReadRecord()
         FBlockValid = ReadBlock();
     if (!FBlockValid)
         return false;
+    // Most records lie inside the block read: header and a plain body are
+    // taken from it directly.
+    if (FBlockPos + 4 <= BlockSize) {
+        const std::uint8_t* at = FBuffer.data() + FBlockPos;
+        FRec.RecordNumber = static_cast<std::uint32_t>(at[0] | (at[1] << 8));
+        if (FRec.RecordNumber == 0) {
+            FBlockPos += 2;
+            return false;
+        }
+        FRec.Size = static_cast<std::uint32_t>(at[2] | (at[3] << 8));
+        FBlockPos += 4;
+        FRec.Data.Clear();
+        if (FRec.Size == 0)
+            return true;
+        if (!FReadEncrypted && FBlockPos + FRec.Size <= BlockSize) {
+            FRec.Data.WriteBuffer(FBuffer.data() + FBlockPos, FRec.Size);
+            FRec.Data.SetPosition(0);
+            FBlockPos += FRec.Size;
+            return true;
+        }
+        return ReadBody();
+    }
     std::uint8_t header[4];
     if (!ReadBytes(header, 2, 2))
         return false;
@@ -133,13 +160,17 @@ bool TBIFFStream::ReadRecord()
         return false;
     FRec.Size = static_cast<std::uint32_t>(header[2] | (header[3] << 8));
     FRec.Data.Clear();
-    if (FRec.Size > 0) {
-        std::vector<std::uint8_t> body(FRec.Size);
-        if (!ReadBytes(body.data(), body.size(), PlainBodyBytes(FRec.RecordNumber, body.size())))
-            return false;
-        FRec.Data.WriteBuffer(body.data(), body.size());
-        FRec.Data.SetPosition(0);
-    }
+    return FRec.Size == 0 || ReadBody();
+}
+
+bool TBIFFStream::ReadBody()
+{
+    // The body buffer keeps its room from record to record.
+    FBody.resize(FRec.Size);
+    if (!ReadBytes(FBody.data(), FBody.size(), PlainBodyBytes(FRec.RecordNumber, FBody.size())))
+        return false;
+    FRec.Data.WriteBuffer(FBody.data(), FBody.size());
+    FRec.Data.SetPosition(0);
     return true;
 }
 

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace xls {
 
@@ -68,6 +69,8 @@ private:
 
     bool ReadBlock();
     bool ReadBytes(std::uint8_t* out, std::size_t count, std::size_t plainCount);
+    // The body of the record whose header was read, into Rec.
+    bool ReadBody();
     void WriteBytes(const std::uint8_t* bytes, std::size_t count, std::size_t plainCount);
     void WriteBlock();
 
@@ -81,6 +84,7 @@ private:
     bool FBlockValid = false;
     TBlock FBuffer {};
     TBlock FCryptBuffer {};
+    std::vector<std::uint8_t> FBody;
     std::int32_t FBlockNumber = -1;
     std::size_t FBlockPos = 0;
     std::int64_t FReadOffset = 0;
