@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace xls {
 
@@ -51,9 +53,19 @@ template<class F> void ForSides(int side, F apply)
         apply(side);
 }
 
-std::uint32_t CellKey(int row, int column)
+// The smallest key table, and where a key's probe starts in it (a Fibonacci
+// product, so that neighbouring keys spread).
+constexpr std::size_t MinSlots = 16;
+
+std::size_t SlotHash(std::uint32_t key)
 {
-    return static_cast<std::uint32_t>(row) | static_cast<std::uint32_t>(column) << 16;
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+// Cells of the n-th block: 16, 32, ... up to 4,096.
+std::size_t CellBlockSize(std::size_t block)
+{
+    return block >= 8 ? 4096 : std::size_t { 16 } << block;
 }
 
 } // namespace
@@ -328,7 +340,7 @@ TCell::TCell(TCells& owner, int row, int column)
 {
 }
 
-void TCell::SetValue(const TVariant& value)
+void TCell::SetValue(TVariant value)
 {
     switch (value.VarType()) {
     case TVarType::Empty:
@@ -336,7 +348,8 @@ void TCell::SetValue(const TVariant& value)
     case TVarType::Error:
         throw EXLSError(3);
     case TVarType::String:
-        if (Utf16Length(value.AsText()) > 65535)
+        // No more UTF-16 units than bytes: short texts need no count.
+        if (value.AsText().size() > 65535 && Utf16Length(value.AsText()) > 65535)
             throw EXLSError(3);
         break;
     default:
@@ -348,7 +361,7 @@ void TCell::SetValue(const TVariant& value)
     if (value.IsDate() && !FValue.IsDate() && FormatIndex() == 0)
         SetFormatIndex(DateFormatPosition);
     if (!(value == FValue))
-        FValue = value;
+        FValue = std::move(value);
     Changed();
 }
 
@@ -531,19 +544,23 @@ void TCustomXLSItems::ItemChanged(TCustomXLSItem& item)
 
 void TCustomXLSItems::Reserve(std::size_t count)
 {
-    FItems.reserve(count);
+    FKeys.Reserve(count);
     FIndex.reserve(count);
 }
 
 TCustomXLSItem* TCustomXLSItems::Existing(std::uint32_t key) const
 {
-    const auto it = FItems.find(key);
-    return it == FItems.end() ? nullptr : it->second.get();
+    const std::uint32_t position = FKeys.Find(key);
+    return position == 0 ? nullptr : FOwned[position - 1].get();
 }
 
 TCustomXLSItem& TCustomXLSItems::Adopt(std::uint32_t key, std::unique_ptr<TCustomXLSItem> item)
 {
-    return *FItems.emplace(key, std::move(item)).first->second;
+    if (TCustomXLSItem* existing = Existing(key))
+        return *existing;
+    FOwned.push_back(std::move(item));
+    FKeys.Add(key, static_cast<std::uint32_t>(FOwned.size()));
+    return *FOwned.back();
 }
 
 TCustomXLSItem& TCustomXLSItems::At(int index) const
@@ -555,28 +572,80 @@ TCustomXLSItem& TCustomXLSItems::At(int index) const
 
 void TCustomXLSItems::ForEachItem(const std::function<void(TCustomXLSItem&)>& visit) const
 {
-    for (const auto& [key, item] : FItems)
+    for (const auto& item : FOwned)
         visit(*item);
 }
 
 void TCustomXLSItems::CopyItems(const TCustomXLSItems& source,
     const std::function<std::unique_ptr<TCustomXLSItem>(std::uint32_t key)>& make)
 {
-    if (!FItems.empty())
+    if (!IsEmpty())
         throw std::logic_error("Items are copied only into a collection that has none.");
     if (&source == this)
         return;
+    // The copies are made in the order the source made its items.
+    std::vector<std::uint32_t> keys(source.FOwned.size());
+    source.FKeys.ForEach([&](std::uint32_t key, std::uint32_t position) { keys[position - 1] = key; });
     std::unordered_map<const TCustomXLSItem*, TCustomXLSItem*> copies;
-    copies.reserve(source.FItems.size());
-    Reserve(source.FItems.size());
-    for (const auto& [key, item] : source.FItems) {
-        TCustomXLSItem& copy = Adopt(key, make(key));
-        copy.CopyState(*item);
-        copies.emplace(item.get(), &copy);
+    copies.reserve(source.FOwned.size());
+    Reserve(source.FOwned.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        TCustomXLSItem& copy = Adopt(keys[i], make(keys[i]));
+        copy.CopyState(*source.FOwned[i]);
+        copies.emplace(source.FOwned[i].get(), &copy);
     }
     for (const TCustomXLSItem* item : source.FIndex)
         ItemChanged(*copies.at(item));
 }
+
+// ---------------------------------------------------------------------------
+// TKeyIndex
+
+std::size_t TKeyIndex::SlotOf(std::uint32_t key) const
+{
+    const std::size_t mask = FSlots.size() - 1;
+    std::size_t slot = SlotHash(key) & mask;
+    // At most three quarters of the slots are taken: the probe ends.
+    while (FSlots[slot].Position != 0 && FSlots[slot].Key != key)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void TKeyIndex::ForEach(const std::function<void(std::uint32_t key, std::uint32_t position)>& visit) const
+{
+    for (const TSlot& slot : FSlots)
+        if (slot.Position != 0)
+            visit(slot.Key, slot.Position);
+}
+
+std::uint32_t TKeyIndex::Find(std::uint32_t key) const
+{
+    return FSlots.empty() ? 0 : FSlots[SlotOf(key)].Position;
+}
+
+void TKeyIndex::Add(std::uint32_t key, std::uint32_t position)
+{
+    Reserve(FUsed + 1);
+    FSlots[SlotOf(key)] = { key, position };
+    ++FUsed;
+}
+
+void TKeyIndex::Reserve(std::size_t count)
+{
+    std::size_t size = std::max<std::size_t>(FSlots.size(), MinSlots);
+    while (count > size / 4 * 3)
+        size *= 2;
+    if (size == FSlots.size())
+        return;
+    std::vector<TSlot> old(size, TSlot { 0, 0 });
+    old.swap(FSlots);
+    for (const TSlot& slot : old)
+        if (slot.Position != 0)
+            FSlots[SlotOf(slot.Key)] = slot;
+}
+
+// ---------------------------------------------------------------------------
+// TCells
 
 TCells::TCells(TSheet& sheet)
     : TCustomXLSItems(sheet)
@@ -585,21 +654,103 @@ TCells::TCells(TSheet& sheet)
 
 void TCells::CopyFrom(const TCells& source)
 {
-    CopyItems(source, [this](std::uint32_t key) {
-        return std::unique_ptr<TCustomXLSItem>(
-            new TCell(*this, static_cast<int>(key & 0xFFFF), static_cast<int>(key >> 16)));
+    if (!IsEmpty())
+        throw std::logic_error("Items are copied only into a collection that has none.");
+    if (&source == this)
+        return;
+    ReserveIndex(static_cast<std::size_t>(source.Count()));
+    source.ForEachCell([this](TCell& cell) {
+        bool made = false;
+        Locate(cell.Row(), cell.Column(), made).CopyState(cell);
     });
+    for (int i = 0; i < source.Count(); ++i) {
+        const TCell& cell = source.ItemAt(i);
+        bool made = false;
+        ItemChanged(Locate(cell.Row(), cell.Column(), made));
+    }
+}
+
+TCells::~TCells()
+{
+    for (std::size_t i = 0; i < FBlocks.size(); ++i) {
+        const std::size_t made = i + 1 == FBlocks.size() ? FLastBlockUsed : CellBlockSize(i);
+        for (std::size_t j = 0; j < made; ++j)
+            FBlocks[i][j].~TCell();
+        ::operator delete(static_cast<void*>(FBlocks[i]));
+    }
+}
+
+TCells::TRowCells* TCells::RowCells(int row, bool make)
+{
+    if (row == FLastRow)
+        return &FRows[FLastRowPosition];
+    std::uint32_t position = FRowKeys.Find(static_cast<std::uint32_t>(row));
+    if (position == 0) {
+        if (!make)
+            return nullptr;
+        FRows.emplace_back();
+        position = static_cast<std::uint32_t>(FRows.size());
+        FRowKeys.Add(static_cast<std::uint32_t>(row), position);
+    }
+    FLastRow = row;
+    FLastRowPosition = position - 1;
+    return &FRows[FLastRowPosition];
+}
+
+TCell& TCells::MakeCell(int row, int column)
+{
+    if (FBlocks.empty() || FLastBlockUsed == FLastBlockSize) {
+        const std::size_t size = CellBlockSize(FBlocks.size());
+        FBlocks.reserve(FBlocks.size() + 1);
+        FBlocks.push_back(static_cast<TCell*>(::operator new(sizeof(TCell) * size)));
+        FLastBlockSize = size;
+        FLastBlockUsed = 0;
+    }
+    TCell* cell = new (FBlocks.back() + FLastBlockUsed) TCell(*this, row, column);
+    ++FLastBlockUsed;
+    ++FCellsMade;
+    return *cell;
+}
+
+void TCells::ForEachCell(const std::function<void(TCell&)>& visit) const
+{
+    for (std::size_t i = 0; i < FBlocks.size(); ++i) {
+        const std::size_t made = i + 1 == FBlocks.size() ? FLastBlockUsed : CellBlockSize(i);
+        for (std::size_t j = 0; j < made; ++j)
+            visit(FBlocks[i][j]);
+    }
 }
 
 TCell& TCells::GetItem(int row, int column)
 {
     CheckCellAddress(row, column);
-    const std::uint32_t key = CellKey(row, column);
-    if (TCustomXLSItem* item = Existing(key))
-        return static_cast<TCell&>(*item);
-    auto& cell = static_cast<TCell&>(Adopt(key, std::unique_ptr<TCell>(new TCell(*this, row, column))));
-    if (FormatContext().LoadState != 1)
+    bool made = false;
+    TCell& cell = Locate(row, column, made);
+    if (made && FormatContext().LoadState != 1)
         InheritFormat(cell);
+    return cell;
+}
+
+TCell& TCells::Locate(int row, int column, bool& made)
+{
+    TRowCells& cells = *RowCells(row, true);
+    const auto column32 = static_cast<std::uint32_t>(column);
+    // Cells come mostly left to right: the new one goes last.
+    auto at = cells.end();
+    if (!cells.empty() && cells.back().Column >= column32) {
+        at = std::lower_bound(cells.begin(), cells.end(), column32,
+            [](const TCellRef& ref, std::uint32_t c) { return ref.Column < c; });
+        if (at->Column == column32)
+            return *at->Cell;
+    }
+    if (cells.size() == cells.capacity()) {
+        const std::size_t offset = static_cast<std::size_t>(at - cells.begin());
+        cells.reserve(std::max<std::size_t>(8, cells.size() * 2));
+        at = cells.begin() + static_cast<std::ptrdiff_t>(offset);
+    }
+    TCell& cell = MakeCell(row, column);
+    cells.insert(at, TCellRef { column32, &cell });
+    made = true;
     return cell;
 }
 
@@ -607,8 +758,16 @@ TCell* TCells::Find(int row, int column) const
 {
     if (!IsValidRow(row) || !IsValidColumn(column))
         return nullptr;
-    auto* cell = static_cast<TCell*>(Existing(CellKey(row, column)));
-    return cell && cell->Registered() ? cell : nullptr;
+    const std::uint32_t position = FRowKeys.Find(static_cast<std::uint32_t>(row));
+    if (position == 0)
+        return nullptr;
+    const TRowCells& cells = FRows[position - 1];
+    const auto column32 = static_cast<std::uint32_t>(column);
+    const auto at = std::lower_bound(cells.begin(), cells.end(), column32,
+        [](const TCellRef& ref, std::uint32_t c) { return ref.Column < c; });
+    if (at == cells.end() || at->Column != column32)
+        return nullptr;
+    return at->Cell->Registered() ? at->Cell : nullptr;
 }
 
 void TCells::InheritFormat(TCell& cell)
@@ -675,8 +834,7 @@ void TCells::ForEachWhere(
     // Collected first: applying a change never makes or removes items, but the
     // visit should not depend on that.
     std::vector<TCell*> cells;
-    ForEachItem([&](TCustomXLSItem& item) {
-        auto& cell = static_cast<TCell&>(item);
+    ForEachCell([&](TCell& cell) {
         if (match(cell))
             cells.push_back(&cell);
     });

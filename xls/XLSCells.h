@@ -18,7 +18,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace xls {
@@ -144,7 +143,7 @@ public:
     // anything else (empty, null, an error value, a number that is not finite)
     // raises EXLSError 3 and keeps the old value. A date put into a cell of the
     // "General" format switches it to "mm/dd/yy".
-    void SetValue(const TVariant& value);
+    void SetValue(TVariant value);
     // An error value (the BIFF8 error code: 0x07 #DIV/0!, 0x2A #N/A, ...), as a
     // file holds it; SetValue refuses error values from callers.
     void SetErrorValue(std::uint8_t code);
@@ -243,6 +242,31 @@ private:
     TColumn(TCustomXLSItems& owner, int number);
 };
 
+// Keys to positions (1 and up) in an open-addressed table: no allocation per
+// key, one probe in the common case.
+class TKeyIndex {
+public:
+    // 0 when the key has no position.
+    std::uint32_t Find(std::uint32_t key) const;
+    // Gives a key that has none its position.
+    void Add(std::uint32_t key, std::uint32_t position);
+    // Room for that many keys without growing.
+    void Reserve(std::size_t count);
+    // Every key with its position, in no particular order.
+    void ForEach(const std::function<void(std::uint32_t key, std::uint32_t position)>& visit) const;
+
+private:
+    struct TSlot {
+        std::uint32_t Key;
+        std::uint32_t Position; // 0: free
+    };
+    // The key's slot, or the free slot where it goes.
+    std::size_t SlotOf(std::uint32_t key) const;
+
+    std::vector<TSlot> FSlots;
+    std::size_t FUsed = 0;
+};
+
 class TCustomXLSItems {
 public:
     TCustomXLSItems(const TCustomXLSItems&) = delete;
@@ -255,7 +279,7 @@ public:
     // The registered items, in the order they joined.
     int Count() const { return static_cast<int>(FIndex.size()); }
     // True while no item was made, registered or not.
-    bool IsEmpty() const { return FItems.empty(); }
+    virtual bool IsEmpty() const { return FOwned.empty(); }
     // The item's position among the registered ones, -1 when not registered.
     int IndexOf(const TCustomXLSItem& item) const { return item.FIndexPosition; }
 
@@ -275,7 +299,7 @@ protected:
     TCustomXLSItem& Adopt(std::uint32_t key, std::unique_ptr<TCustomXLSItem> item);
     // Outside 0..Count-1 raises "List index (i) out of bounds".
     TCustomXLSItem& At(int index) const;
-    // Every item made, registered or not, in no particular order.
+    // Every item made by Adopt, registered or not, in the order they were made.
     void ForEachItem(const std::function<void(TCustomXLSItem&)>& visit) const;
     // Makes, for every item the source made (registered or not: an item that
     // has not joined may still carry a format that new cells inherit), an item
@@ -285,10 +309,13 @@ protected:
     // made nothing yet, else std::logic_error.
     void CopyItems(const TCustomXLSItems& source,
         const std::function<std::unique_ptr<TCustomXLSItem>(std::uint32_t key)>& make);
+    // Room in the list of registered items.
+    void ReserveIndex(std::size_t count) { FIndex.reserve(count); }
 
 private:
     TSheet* FSheet;
-    std::unordered_map<std::uint32_t, std::unique_ptr<TCustomXLSItem>> FItems;
+    TKeyIndex FKeys;
+    std::vector<std::unique_ptr<TCustomXLSItem>> FOwned;
     std::vector<TCustomXLSItem*> FIndex;
     bool FMerging = false;
 };
@@ -296,6 +323,7 @@ private:
 class TCells : public TCustomXLSItems {
 public:
     explicit TCells(TSheet& sheet);
+    ~TCells() override;
 
     // The cell, made when there is none. A row outside 0..65535 or a column
     // outside 0..255 raises EXLSError 5. A new cell takes the format of its row
@@ -307,16 +335,47 @@ public:
     // Makes this collection, which has made nothing yet, a copy of the source's
     // cells: values, formulas, hyperlinks, rich text and formats.
     void CopyFrom(const TCells& source);
+    bool IsEmpty() const override { return FCellsMade == 0; }
 
     // Applies a change to every cell of a row (column): registered cells as
     // usual, cells not yet registered without registering them.
     void ForEachInRow(int row, const std::function<void(TCustomXLSItem&)>& apply);
     void ForEachInColumn(int column, const std::function<void(TCustomXLSItem&)>& apply);
 
+    // Room for that many cells in the list of registered ones.
+    void Reserve(std::size_t count) { ReserveIndex(count); }
+
 private:
+    // The cells made in a row, by column.
+    struct TCellRef {
+        std::uint32_t Column;
+        TCell* Cell;
+    };
+    using TRowCells = std::vector<TCellRef>;
+
+    // The cell, made (without a format of its row and column) when there is
+    // none; made tells which.
+    TCell& Locate(int row, int column, bool& made);
+    // The row's cells; nullptr when none was made in it and make is false.
+    TRowCells* RowCells(int row, bool make);
+    // A new cell, in the last block. Cells live in blocks of growing size and
+    // never move: one allocation for many cells.
+    TCell& MakeCell(int row, int column);
+    // Every cell made, registered or not, in the order they were made.
+    void ForEachCell(const std::function<void(TCell&)>& visit) const;
     void InheritFormat(TCell& cell);
     void ForEachWhere(
         const std::function<bool(const TCell&)>& match, const std::function<void(TCustomXLSItem&)>& apply);
+
+    TKeyIndex FRowKeys;
+    std::vector<TRowCells> FRows;
+    // The row GetItem used last, and its position in FRows.
+    int FLastRow = -1;
+    std::size_t FLastRowPosition = 0;
+    std::vector<TCell*> FBlocks;
+    std::size_t FLastBlockSize = 0;
+    std::size_t FLastBlockUsed = 0;
+    std::size_t FCellsMade = 0;
 };
 
 // Rows and columns: items keyed by their number, 0..MaxNumber.
