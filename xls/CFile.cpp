@@ -295,20 +295,27 @@ TCFile::TCFile(int Mode, const std::filesystem::path& FileName)
         std::error_code ec;
         if (!in || std::filesystem::is_directory(FileName, ec))
             throw ECFileError(ECFileError::CannotOpenFile, "cannot read the file");
-        // One read of the size the file has, then whatever it grew by since.
-        std::vector<std::uint8_t> bytes;
+        // One read of the size the file has, into a buffer not filled first;
+        // then whatever the file grew by since.
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t count = 0;
         const std::uintmax_t size = std::filesystem::file_size(FileName, ec);
         if (!ec && size > 0) {
-            bytes.resize(static_cast<std::size_t>(size));
-            in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            bytes.resize(static_cast<std::size_t>(in.gcount()));
+            bytes.reset(new std::uint8_t[static_cast<std::size_t>(size)]);
+            in.read(reinterpret_cast<char*>(bytes.get()), static_cast<std::streamsize>(size));
+            count = static_cast<std::size_t>(in.gcount());
         }
+        std::vector<std::uint8_t> more;
         if (!in.bad())
-            bytes.insert(
-                bytes.end(), std::istreambuf_iterator<char>(in.rdbuf()), std::istreambuf_iterator<char>());
+            more.assign(std::istreambuf_iterator<char>(in.rdbuf()), std::istreambuf_iterator<char>());
         if (in.bad())
             throw ECFileError(ECFileError::CannotOpenFile, "cannot read the file");
-        Build(bytes, false);
+        if (more.empty()) {
+            Build(std::span<const std::uint8_t>(bytes.get(), count), false);
+        } else {
+            more.insert(more.begin(), bytes.get(), bytes.get() + count);
+            Build(more, false);
+        }
         break;
     }
     case cfMemory:
