@@ -122,7 +122,10 @@ bool TBIFFStream::ReadBytes(std::uint8_t* out, std::size_t count, std::size_t pl
     return true;
 }
 
-bool TBIFFStream::ReadRecord()
+// The next record: its number and size into Rec; clear() once the header is
+// read whole, take(bytes, size) with the body once it is. False at the end of
+// the stream or of its bytes, with nothing taken.
+template<class TClear, class TTake> bool TBIFFStream::ReadRecordWith(TClear clear, TTake take)
 {
     if (!FBlockValid || FBlockPos == BlockSize)
         FBlockValid = ReadBlock();
@@ -139,39 +142,57 @@ bool TBIFFStream::ReadRecord()
         }
         FRec.Size = static_cast<std::uint32_t>(at[2] | (at[3] << 8));
         FBlockPos += 4;
-        FRec.Data.Clear();
-        if (FRec.Size == 0)
+        clear();
+        if (FRec.Size == 0) {
+            take(FBuffer.data(), 0);
             return true;
+        }
         if (!FReadEncrypted && FBlockPos + FRec.Size <= BlockSize) {
-            FRec.Data.WriteBuffer(FBuffer.data() + FBlockPos, FRec.Size);
-            FRec.Data.SetPosition(0);
+            take(FBuffer.data() + FBlockPos, FRec.Size);
             FBlockPos += FRec.Size;
             return true;
         }
-        return ReadBody();
+    } else {
+        std::uint8_t header[4];
+        if (!ReadBytes(header, 2, 2))
+            return false;
+        FRec.RecordNumber = static_cast<std::uint32_t>(header[0] | (header[1] << 8));
+        if (FRec.RecordNumber == 0)
+            return false;
+        if (!ReadBytes(header + 2, 2, 2))
+            return false;
+        FRec.Size = static_cast<std::uint32_t>(header[2] | (header[3] << 8));
+        clear();
+        if (FRec.Size == 0) {
+            take(FBuffer.data(), 0);
+            return true;
+        }
     }
-    std::uint8_t header[4];
-    if (!ReadBytes(header, 2, 2))
-        return false;
-    FRec.RecordNumber = static_cast<std::uint32_t>(header[0] | (header[1] << 8));
-    if (FRec.RecordNumber == 0)
-        return false;
-    if (!ReadBytes(header + 2, 2, 2))
-        return false;
-    FRec.Size = static_cast<std::uint32_t>(header[2] | (header[3] << 8));
-    FRec.Data.Clear();
-    return FRec.Size == 0 || ReadBody();
-}
-
-bool TBIFFStream::ReadBody()
-{
     // The body buffer keeps its room from record to record.
     FBody.resize(FRec.Size);
     if (!ReadBytes(FBody.data(), FBody.size(), PlainBodyBytes(FRec.RecordNumber, FBody.size())))
         return false;
-    FRec.Data.WriteBuffer(FBody.data(), FBody.size());
-    FRec.Data.SetPosition(0);
+    take(FBody.data(), FBody.size());
     return true;
+}
+
+bool TBIFFStream::ReadRecord()
+{
+    return ReadRecordWith([this] { FRec.Data.Clear(); },
+        [this](const std::uint8_t* bytes, std::size_t size) {
+            if (size == 0)
+                return;
+            FRec.Data.WriteBuffer(bytes, size);
+            FRec.Data.SetPosition(0);
+        });
+}
+
+bool TBIFFStream::ReadRecord(std::span<const std::uint8_t>& body)
+{
+    return ReadRecordWith([] {},
+        [&body](const std::uint8_t* bytes, std::size_t size) {
+            body = { bytes, size };
+        });
 }
 
 // ---------------------------------------------------------------------------

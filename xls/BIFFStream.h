@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace xls {
@@ -54,6 +55,10 @@ public:
     // The next record into Rec; false at the end of the stream (no more
     // bytes, or a record number 0, which the zero filling of a stream reads as).
     bool ReadRecord();
+    // The same with the body not copied into Rec.Data, which stays as it was:
+    // body shows it where the stream holds it, until the next read. At the end
+    // body is left as it was (the bytes it shows may have changed).
+    bool ReadRecord(std::span<const std::uint8_t>& body);
     // Writes Rec (its number and body; the size is the body's). A body longer
     // than 65,535 bytes is std::length_error; a write the stream refuses is
     // ECFileError 7.
@@ -69,8 +74,7 @@ private:
 
     bool ReadBlock();
     bool ReadBytes(std::uint8_t* out, std::size_t count, std::size_t plainCount);
-    // The body of the record whose header was read, into Rec.
-    bool ReadBody();
+    template<class TClear, class TTake> bool ReadRecordWith(TClear clear, TTake take);
     void WriteBytes(const std::uint8_t* bytes, std::size_t count, std::size_t plainCount);
     void WriteBlock();
 

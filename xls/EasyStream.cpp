@@ -65,6 +65,13 @@ void TEasyStream::WriteBuffer(const void* buffer, std::size_t count)
 {
     if (count == 0)
         return;
+    if (FPosition == FData.size()) {
+        // At the end (the usual case): appended, with no zero filling first.
+        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+        FData.insert(FData.end(), bytes, bytes + count);
+        FPosition += count;
+        return;
+    }
     if (FPosition + count > FData.size())
         FData.resize(FPosition + count);
     std::memcpy(FData.data() + FPosition, buffer, count);

@@ -37,7 +37,7 @@ constexpr long long MaxHyperlinkCells = 65536;
 // Little-endian fields of a record body; a read past the end raises EXLSError 1.
 class TFields {
 public:
-    TFields(const std::vector<std::uint8_t>& body, std::uint16_t number, std::size_t at = 0)
+    TFields(std::span<const std::uint8_t> body, std::uint16_t number, std::size_t at = 0)
         : FBody(body)
         , FNumber(number)
         , FAt(at)
@@ -94,7 +94,7 @@ public:
     }
 
 private:
-    const std::vector<std::uint8_t>& FBody;
+    std::span<const std::uint8_t> FBody;
     std::uint16_t FNumber;
     std::size_t FAt;
 };
@@ -225,11 +225,10 @@ bool TXLSReader::Next()
         FHeld = false;
         return true;
     }
-    if (!FStream->ReadRecord())
+    // The body where the stream holds it, not copied.
+    if (!FStream->ReadRecord(FRec.Body))
         return false;
-    const TBIFFRecord& rec = FStream->Rec();
-    FRec.Number = static_cast<std::uint16_t>(rec.RecordNumber);
-    FRec.Body = rec.Data.Data();
+    FRec.Number = static_cast<std::uint16_t>(FStream->Rec().RecordNumber);
     if (FFile.OnProgress) {
         const auto size = FStream->GetSize();
         FFile.OnProgress(size > 0 ? static_cast<double>(FStream->GetPosition()) / static_cast<double>(size) : 1.0);

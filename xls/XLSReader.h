@@ -37,7 +37,8 @@ public:
 private:
     struct TRecord {
         std::uint16_t Number = 0;
-        std::vector<std::uint8_t> Body;
+        // Where the stream holds it: valid until the next record is read.
+        std::span<const std::uint8_t> Body;
     };
 
     void ReadCompoundFile(TCFile& file);

@@ -159,6 +159,59 @@ TEST(BIFFStream, BodyCutByStreamEndReadsZeros)
     EXPECT_EQ(read[1].Body, expected);
 }
 
+// A body shown where the stream holds it is what reading it into Rec gives,
+// for records inside a block, across blocks, cut by the stream's end and
+// enciphered; the end leaves the view as it was.
+TEST(BIFFStream, BodiesShownInPlaceAreTheBodiesReadIntoRec)
+{
+    auto cut = Raw({ { 0x0809, Pattern(16, 1) }, { 0x00FC, Pattern(100, 2) } });
+    cut.resize(cut.size() - 40);
+    TCFile enciphered(TCFile::cfMemory, {});
+    TCFileStream& secret = enciphered.Root().CreateStream("Workbook");
+    {
+        TBIFFStream writer(secret);
+        writer.SetWriteKey(Key);
+        WriteRecords(writer, Workbookish());
+        writer.Flush();
+    }
+    const std::vector<std::vector<std::uint8_t>> layouts = {
+        Raw(Workbookish()),
+        Raw({ { 0x00FC, Pattern(1019, 1) }, { 0x0203, Pattern(3000, 2) }, { 0x000A, {} } }),
+        Raw({ { 0x0809, Pattern(16, 1) }, { 0x00FC, Pattern(1000, 2) } }),
+        cut,
+        secret.Data(),
+    };
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool keyed = i + 1 == layouts.size();
+        TCFile file(TCFile::cfMemory, {});
+        TCFileStream& s = StreamWith(file, layouts[i]);
+        TBIFFStream intoRec(s);
+        TBIFFStream inPlace(s);
+        if (keyed) {
+            intoRec.SetReadKey(Key);
+            inPlace.SetReadKey(Key);
+        }
+        const auto expected = ReadRecords(intoRec);
+        ASSERT_FALSE(expected.empty());
+        if (keyed) {
+            ASSERT_EQ(expected, Workbookish());
+        }
+        std::vector<Record> read;
+        std::span<const std::uint8_t> body;
+        std::span<const std::uint8_t> last;
+        while (inPlace.ReadRecord(body)) {
+            EXPECT_EQ(body.size(), inPlace.Rec().Size);
+            read.push_back({ inPlace.Rec().RecordNumber, { body.begin(), body.end() } });
+            last = body;
+        }
+        EXPECT_EQ(read, expected);
+        EXPECT_TRUE(body.data() == last.data() && body.size() == last.size())
+            << "the end leaves the view as it was";
+        EXPECT_EQ(inPlace.Rec().Data.Size(), 0u) << "Rec's body is not filled";
+    }
+}
+
 TEST(BIFFStream, EmptyStreamHasNoRecords)
 {
     TCFile file(TCFile::cfMemory, {});
