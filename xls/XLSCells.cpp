@@ -370,7 +370,7 @@ void TCell::CopyState(const TCustomXLSItem& source)
     TCustomXLSItem::CopyState(source);
     const auto& cell = static_cast<const TCell&>(source);
     FValue = cell.FValue;
-    FExtras = cell.FExtras;
+    FExtras = cell.FExtras ? std::make_unique<std::string>(*cell.FExtras) : nullptr;
 }
 
 void TCell::SetErrorValue(std::uint8_t code)
@@ -379,28 +379,40 @@ void TCell::SetErrorValue(std::uint8_t code)
     Changed();
 }
 
+const std::string TCell::FNoExtras;
+
+void TCell::StoreExtras(std::string extras)
+{
+    if (extras.empty())
+        FExtras.reset();
+    else if (FExtras)
+        *FExtras = std::move(extras);
+    else
+        FExtras = std::make_unique<std::string>(std::move(extras));
+}
+
 std::string TCell::GetFormula() const
 {
-    return GetTag(FExtras, "F");
+    return GetTag(Extras(), "F");
 }
 
 void TCell::SetFormula(std::string_view text)
 {
-    if (GetTag(FExtras, "F") != text)
-        FExtras = SetTag(FExtras, "F", text);
+    if (GetTag(Extras(), "F") != text)
+        StoreExtras(SetTag(Extras(), "F", text));
     Changed();
 }
 
 std::string TCell::GetHyperlink() const
 {
-    return GetTag(FExtras, "H");
+    return GetTag(Extras(), "H");
 }
 
 void TCell::SetHyperlink(std::string_view address)
 {
-    if (GetTag(FExtras, "H") == address)
+    if (GetTag(Extras(), "H") == address)
         return;
-    FExtras = SetTag(FExtras, "H", address);
+    StoreExtras(SetTag(Extras(), "H", address));
     SetFontColorIndex(HyperlinkColorIndex);
     SetFontUnderline(true);
     if (FValue.IsEmpty())
@@ -410,25 +422,25 @@ void TCell::SetHyperlink(std::string_view address)
 
 int TCell::GetHyperlinkKind() const
 {
-    const std::string kind = GetTag(FExtras, "L");
+    const std::string kind = GetTag(Extras(), "L");
     return kind.empty() ? 0 : static_cast<unsigned char>(kind[0]);
 }
 
 void TCell::SetHyperlinkKind(int kind)
 {
     CheckRange(kind, 0, 255);
-    FExtras = SetTag(FExtras, "L", kind == 0 ? std::string() : std::string(1, static_cast<char>(kind)));
+    StoreExtras(SetTag(Extras(), "L", kind == 0 ? std::string() : std::string(1, static_cast<char>(kind))));
 }
 
 std::string TCell::GetRichText() const
 {
-    return GetTag(FExtras, "R");
+    return GetTag(Extras(), "R");
 }
 
 void TCell::SetRichText(std::string_view runs)
 {
-    if (GetTag(FExtras, "R") != runs)
-        FExtras = SetTag(FExtras, "R", runs);
+    if (GetTag(Extras(), "R") != runs)
+        StoreExtras(SetTag(Extras(), "R", runs));
     Changed();
 }
 
@@ -744,8 +756,13 @@ TCell& TCells::Locate(int row, int column, bool& made)
             return *at->Cell;
     }
     if (cells.size() == cells.capacity()) {
+        // A new row gets the room the row made before it took: rows of a
+        // sheet tend to be alike.
         const std::size_t offset = static_cast<std::size_t>(at - cells.begin());
-        cells.reserve(std::max<std::size_t>(8, cells.size() * 2));
+        std::size_t room = cells.size() * 2;
+        if (cells.empty())
+            room = FRows.size() > 1 ? FRows[FRows.size() - 2].size() : 0;
+        cells.reserve(std::max<std::size_t>(4, room));
         at = cells.begin() + static_cast<std::ptrdiff_t>(offset);
     }
     TCell& cell = MakeCell(row, column);

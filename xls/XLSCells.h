@@ -165,7 +165,7 @@ public:
 
     // The tagged extras: "F" formula, "H" hyperlink address, "L" hyperlink kind,
     // "R" rich-text runs.
-    const std::string& Extras() const { return FExtras; }
+    const std::string& Extras() const { return FExtras ? *FExtras : FNoExtras; }
 
 protected:
     void CopyState(const TCustomXLSItem& source) override;
@@ -173,11 +173,15 @@ protected:
 private:
     friend class TCells;
     TCell(TCells& owner, int row, int column);
+    void StoreExtras(std::string extras);
 
-    TVariant FValue;
-    std::string FExtras;
+    // First, to fill the padding at the end of the base part.
     std::uint16_t FRow;
     std::uint16_t FColumn;
+    TVariant FValue;
+    // Most cells have no extras: held apart, empty when none.
+    std::unique_ptr<std::string> FExtras;
+    static const std::string FNoExtras;
 };
 
 // What rows and columns share: size, outline level, hidden state.
