@@ -8,7 +8,11 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace xls;
 
@@ -71,6 +75,59 @@ TEST_F(GetOrCreate, ASetValueRegistersTheCell)
     EXPECT_EQ(r1, 7);
     EXPECT_EQ(c0, 0);
     EXPECT_EQ(c1, 9);
+}
+
+// Cells made in any order, many rows and whole rows, stay where they were
+// made and are found again by their address: the same cell, registered or not.
+TEST_F(GetOrCreate, CellsMadeInAnyOrderAreFoundAgainAndStayPut)
+{
+    std::vector<std::pair<int, int>> addresses;
+    for (int column = 255; column >= 0; --column)
+        addresses.emplace_back(65535, column); // a whole row, right to left
+    for (int i = 0; i < 5000; ++i)
+        addresses.emplace_back((i * 7919) % 3001, (i * 31) % 40); // rows and columns mixed
+    std::map<std::pair<int, int>, TCell*> made;
+    for (const auto& [row, column] : addresses) {
+        TCell& cell = Cells.GetItem(row, column);
+        const auto [at, added] = made.emplace(std::make_pair(row, column), &cell);
+        EXPECT_EQ(at->second, &cell) << row << ", " << column;
+        if (added && (row + column) % 2 == 0)
+            cell.SetValue(row * 1000 + column);
+    }
+    std::set<TCell*> distinct;
+    for (const auto& [address, cell] : made) {
+        const auto [row, column] = address;
+        ASSERT_EQ(&Cells.GetItem(row, column), cell);
+        EXPECT_EQ(cell->Row(), row);
+        EXPECT_EQ(cell->Column(), column);
+        const bool registered = (row + column) % 2 == 0;
+        EXPECT_EQ(Cells.Find(row, column), registered ? cell : nullptr);
+        if (registered) {
+            EXPECT_EQ(cell->GetValue().AsDouble(), row * 1000 + column);
+        }
+        distinct.insert(cell);
+    }
+    EXPECT_EQ(distinct.size(), made.size());
+    EXPECT_EQ(Cells.Find(3002, 0), nullptr);
+    EXPECT_EQ(Cells.Find(65535, 256), nullptr);
+    // A row's setting reaches its cells, registered or not, and no others.
+    Sheet.Rows().GetItem(65535).SetFillPattern(2);
+    for (const auto& [address, cell] : made)
+        EXPECT_EQ(cell->FillPattern(), address.first == 65535 ? 2 : 0);
+}
+
+// Extras emptied tag by tag are empty again, as if never set.
+TEST_F(GetOrCreate, ExtrasClearedAreEmpty)
+{
+    TCell& cell = Cells.GetItem(1, 1);
+    EXPECT_TRUE(cell.Extras().empty());
+    cell.SetFormula("A1");
+    cell.SetRichText("1-2(style:b;);");
+    EXPECT_FALSE(cell.Extras().empty());
+    cell.SetFormula("");
+    cell.SetRichText("");
+    EXPECT_TRUE(cell.Extras().empty());
+    EXPECT_EQ(cell.GetFormula(), "");
 }
 
 TEST_F(GetOrCreate, AddressesOutsideTheSheetAreRefusedNotWrapped)
