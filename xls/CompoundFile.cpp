@@ -141,6 +141,18 @@ private:
         std::memset(out + avail, 0, count - avail);
     }
 
+    // The same onto the end of out.
+    void AppendSector(std::uint32_t id, std::vector<std::uint8_t>& out, std::size_t count) const
+    {
+        const std::uint64_t offset = (static_cast<std::uint64_t>(id) + 1) * SectorSize;
+        std::size_t avail = 0;
+        if (offset < File.size())
+            avail = static_cast<std::size_t>(std::min<std::uint64_t>(File.size() - offset, count));
+        if (avail > 0)
+            out.insert(out.end(), File.data() + offset, File.data() + offset + avail);
+        out.resize(out.size() + (count - avail));
+    }
+
     std::vector<std::uint8_t> SectorBytes(std::uint32_t id) const
     {
         std::vector<std::uint8_t> bytes(SectorSize);
@@ -251,14 +263,19 @@ private:
     {
         if (size > static_cast<std::uint64_t>(SectorCount) * SectorSize)
             Fail(part, std::string(what) + ": size past the end of the file");
-        std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+        std::vector<std::uint8_t> data;
         if (size == 0)
             return data;
         const std::vector<std::uint32_t> ids = Chain(start, CeilDiv(size, SectorSize), part, what);
+        // Sector by sector onto the end: the bytes are written once, not
+        // zero-filled first.
+        data.reserve(static_cast<std::size_t>(size));
         for (std::size_t i = 0; i < ids.size(); ++i) {
-            const std::size_t offset = i * SectorSize;
-            CopySector(ids[i], data.data() + offset, std::min<std::size_t>(SectorSize, data.size() - offset));
+            const std::size_t count
+                = std::min<std::size_t>(SectorSize, static_cast<std::size_t>(size) - data.size());
+            AppendSector(ids[i], data, count);
         }
+        data.resize(static_cast<std::size_t>(size));
         return data;
     }
 
