@@ -79,11 +79,6 @@ TCustomXLSItem::TCustomXLSItem(TCustomXLSItems& owner)
 {
 }
 
-TFormatContext& TCustomXLSItem::FormatContext() const
-{
-    return FOwner->FormatContext();
-}
-
 TXLSXF TCustomXLSItem::XF() const
 {
     return FormatContext().XFs->GetRecord(FXFIndex);
@@ -535,15 +530,11 @@ void TColumn::Spread(const std::function<void(TCustomXLSItem&)>& apply)
 
 TCustomXLSItems::TCustomXLSItems(TSheet& sheet)
     : FSheet(&sheet)
+    , FFormatContext(&sheet.FormatContext())
 {
 }
 
 TCustomXLSItems::~TCustomXLSItems() = default;
-
-TFormatContext& TCustomXLSItems::FormatContext() const
-{
-    return FSheet->FormatContext();
-}
 
 void TCustomXLSItems::ItemChanged(TCustomXLSItem& item)
 {

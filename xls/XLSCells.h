@@ -278,7 +278,7 @@ public:
     virtual ~TCustomXLSItems();
 
     TSheet& Sheet() const { return *FSheet; }
-    TFormatContext& FormatContext() const;
+    TFormatContext& FormatContext() const { return *FFormatContext; }
 
     // The registered items, in the order they joined.
     int Count() const { return static_cast<int>(FIndex.size()); }
@@ -318,11 +318,18 @@ protected:
 
 private:
     TSheet* FSheet;
+    // The workbook's, which stays where it is as long as the workbook.
+    TFormatContext* FFormatContext;
     TKeyIndex FKeys;
     std::vector<std::unique_ptr<TCustomXLSItem>> FOwned;
     std::vector<TCustomXLSItem*> FIndex;
     bool FMerging = false;
 };
+
+inline TFormatContext& TCustomXLSItem::FormatContext() const
+{
+    return FOwner->FormatContext();
+}
 
 class TCells : public TCustomXLSItems {
 public:
