@@ -82,9 +82,14 @@ public:
         , FValue(v.Value)
     {
     }
-    TVariant(std::string v)
+    TVariant(const std::string& v)
         : FType(TVarType::String)
-        , FValue(std::move(v))
+        , FValue(std::in_place_type<std::string>, v)
+    {
+    }
+    TVariant(std::string&& v)
+        : FType(TVarType::String)
+        , FValue(std::in_place_type<std::string>, std::move(v))
     {
     }
     TVariant(std::string_view v)
