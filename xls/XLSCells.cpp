@@ -573,12 +573,6 @@ TCustomXLSItem& TCustomXLSItems::At(int index) const
     return *FIndex[index];
 }
 
-void TCustomXLSItems::ForEachItem(const std::function<void(TCustomXLSItem&)>& visit) const
-{
-    for (const auto& item : FOwned)
-        visit(*item);
-}
-
 void TCustomXLSItems::CopyItems(const TCustomXLSItems& source,
     const std::function<std::unique_ptr<TCustomXLSItem>(std::uint32_t key)>& make)
 {

@@ -303,8 +303,6 @@ protected:
     TCustomXLSItem& Adopt(std::uint32_t key, std::unique_ptr<TCustomXLSItem> item);
     // Outside 0..Count-1 raises "List index (i) out of bounds".
     TCustomXLSItem& At(int index) const;
-    // Every item made by Adopt, registered or not, in the order they were made.
-    void ForEachItem(const std::function<void(TCustomXLSItem&)>& visit) const;
     // Makes, for every item the source made (registered or not: an item that
     // has not joined may still carry a format that new cells inherit), an item
     // under the same key with the same state, and registers the copies in the
