@@ -16,18 +16,6 @@ using namespace xlstest;
 
 namespace {
 
-std::string XlsOracle(const std::vector<std::string>& args)
-{
-    std::string command = Quote(ORTAMIR_PYTHON) + " "
-        + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "xls_oracle.py").string());
-    for (const std::string& arg : args)
-        command += " " + Quote(arg);
-    int status = 0;
-    std::string output = RunCommand(command + " 2>&1", status);
-    EXPECT_EQ(status, 0) << command << "\n" << output;
-    return output;
-}
-
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;

@@ -84,17 +84,30 @@ inline fs::path FixturePath(const std::string& name)
     return fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "fixtures" / name;
 }
 
-// The oracle script; a failing oracle fails the test.
-inline std::string Oracle(const std::vector<std::string>& args)
+// Runs an oracle script of tests/xls/oracles; a failing oracle fails the
+// test. With `withErrors` its error output is part of what it returns.
+inline std::string RunOracle(const std::string& script, const std::vector<std::string>& args, bool withErrors)
 {
     std::string command = Quote(ORTAMIR_PYTHON) + " "
-        + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "cfb_oracle.py").string());
+        + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / script).string());
     for (const std::string& arg : args)
         command += " " + Quote(arg);
     int status = 0;
-    std::string output = RunCommand(command, status);
+    std::string output = RunCommand(withErrors ? command + " 2>&1" : command, status);
     EXPECT_EQ(status, 0) << command << "\n" << output;
     return output;
+}
+
+// The compound file oracle.
+inline std::string Oracle(const std::vector<std::string>& args)
+{
+    return RunOracle("cfb_oracle.py", args, false);
+}
+
+// The workbook oracle (xlrd, LibreOffice, gnumeric), its errors included.
+inline std::string XlsOracle(const std::vector<std::string>& args)
+{
+    return RunOracle("xls_oracle.py", args, true);
 }
 
 inline std::string Hex(std::span<const std::uint8_t> bytes)

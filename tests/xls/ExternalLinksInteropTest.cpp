@@ -15,18 +15,6 @@ using namespace xlstest;
 
 namespace {
 
-std::string XlsOracle(const std::vector<std::string>& args)
-{
-    std::string command = Quote(ORTAMIR_PYTHON) + " "
-        + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "xls_oracle.py").string());
-    for (const std::string& arg : args)
-        command += " " + Quote(arg);
-    int status = 0;
-    std::string output = RunCommand(command + " 2>&1", status);
-    EXPECT_EQ(status, 0) << command << "\n" << output;
-    return output;
-}
-
 struct TExternalCase {
     std::string Formula; // as compiled
     std::string ReadBack; // as our decoder gives it

@@ -13,18 +13,6 @@ using namespace xlstest;
 
 namespace {
 
-std::string XlrdOracle(const std::vector<std::string>& args)
-{
-    std::string command = Quote(ORTAMIR_PYTHON) + " "
-        + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "xls_oracle.py").string());
-    for (const std::string& arg : args)
-        command += " " + Quote(arg);
-    int status = 0;
-    std::string output = RunCommand(command + " 2>&1", status);
-    EXPECT_EQ(status, 0) << command << "\n" << output;
-    return output;
-}
-
 // The oracle's "formats" lines ("CELL <sheet> ...", "MERGE <sheet> ...") by
 // sheet, each without its sheet name.
 std::map<std::string, std::vector<std::string>> FormatLinesBySheet(const std::string& text)
@@ -74,7 +62,7 @@ TEST(SheetCopyInterop, XlrdSeesTheCopyEqualToTheSource)
         file.SaveAs(path);
     }
 
-    const auto formats = FormatLinesBySheet(XlrdOracle({ "formats", path.string() }));
+    const auto formats = FormatLinesBySheet(XlsOracle({ "formats", path.string() }));
     ASSERT_EQ(formats.size(), 2u);
     const auto& original = formats.at("Образец");
     EXPECT_EQ(formats.at("Копия"), original);
@@ -87,7 +75,7 @@ TEST(SheetCopyInterop, XlrdSeesTheCopyEqualToTheSource)
     EXPECT_TRUE(has("COLW 0 3767"));
     EXPECT_TRUE(has("ROWH 1 600"));
 
-    const auto cells = CellLinesBySheet(XlrdOracle({ "dump", path.string() }));
+    const auto cells = CellLinesBySheet(XlsOracle({ "dump", path.string() }));
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells.at("Копия"), cells.at("Образец"));
     EXPECT_GE(cells.at("Образец").size(), 7u);

@@ -13,18 +13,6 @@ using namespace xlstest;
 
 namespace {
 
-std::string XlsOracle(const std::vector<std::string>& args)
-{
-    std::string command = Quote(ORTAMIR_PYTHON) + " "
-        + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "xls_oracle.py").string());
-    for (const std::string& arg : args)
-        command += " " + Quote(arg);
-    int status = 0;
-    std::string output = RunCommand(command + " 2>&1", status);
-    EXPECT_EQ(status, 0) << command << "\n" << output;
-    return output;
-}
-
 std::string XlsTool(const std::vector<std::string>& args, int expectedStatus = 0)
 {
     std::string command = Quote((fs::path(ORTAMIR_BINARY_DIR) / "tools" / "xlstool" / "xlstool").string());
