@@ -105,7 +105,9 @@ void TVdt::LoadFromText(TextReader& F)
 
 void TModeWork::SaveToText(TextWriter& F) const
 {
-    F.WriteLine(From.empty() ? std::string() : From.str() + ";" + DrawItem->ToText());
+    // A From of blanks alone would be trimmed away on reading, leaving the
+    // position in its place as the line's name: it is written as no From.
+    F.WriteLine(Trim(From.str()).empty() ? std::string() : From.str() + ";" + DrawItem->ToText());
     F.WriteLine(To.str());
     F.WriteLine(JumperStart);
     F.WriteLine(JumperEnd);
