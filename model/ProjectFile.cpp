@@ -319,6 +319,10 @@ std::string TProject::StoredTextProblem() const
     const auto number = [&](double value) {
         if (problem.empty() && !std::isfinite(value))
             problem = "число не конечно";
+        // The largest values round up to a text beyond the range of a number
+        // (1.79769313486232E308): the file could not be read back.
+        if (problem.empty() && !platform::ParseFloat(platform::FloatToStr(value)))
+            problem = "число " + platform::FloatToStr(value) + " вне пределов";
     };
     const auto position = [&](const TDrawItem& item) {
         if (problem.empty() && !PositionStorable(item))

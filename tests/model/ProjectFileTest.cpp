@@ -4,6 +4,7 @@
 
 #include "ProjectFixtures.h"
 #include "platform/Errors.h"
+#include "platform/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,50 @@ TEST(ProjectFile, WhatAReadChangesByRule)
     // A mode without From loses its position.
     EXPECT_EQ(s.ModeWorks.Items(1).DrawItem->X, 0);
     EXPECT_EQ(s.ModeWorks.Items(1).DrawItem->Kind, model::dkModeWork);
+}
+
+// A From of blanks alone is no From: it must not take the position that
+// follows it on its line for the line's name.
+TEST(ProjectFile, AModeWhoseFromIsBlankReadsBackWithoutFrom)
+{
+    for (const char* from : { " ", "  ", "\t", " \t " }) {
+        TProject project;
+        auto source = fixtures::Source("ПС", 1);
+        source->ModeWorks.Add(fixtures::Mode(from, "102", "1", "2"));
+        source->ModeWorks.Items(0).DrawItem->X = 3;
+        source->ModeWorks.Items(0).DrawItem->Y = 4;
+        project.Sources.Add(std::move(source));
+        const std::string saved = Saved(project);
+        TProject loaded;
+        Load(loaded, saved);
+        const auto& mode = loaded.Sources.Items(0).ModeWorks.Items(0);
+        EXPECT_EQ(mode.From, "") << '"' << from << '"';
+        EXPECT_EQ(mode.To, "102") << '"' << from << '"';
+        EXPECT_EQ(mode.DrawItem->X, 0) << '"' << from << '"';
+        EXPECT_EQ(mode.DrawItem->Kind, model::dkModeWork) << '"' << from << '"';
+        EXPECT_EQ(Saved(loaded), saved) << '"' << from << '"';
+    }
+}
+
+TEST(ProjectFile, NumbersAtTheEdgesOfTheRangeComeBackExactly)
+{
+    const double values[] = { 0.0, -0.0, -1.0, -12.5, 1.5e-8, 2.2250738585072014e-308, 4.9e-324, 1e15, 1e16,
+        -123456789012345.0, 0.30000000000000004, 1.79769313486231e308 };
+    for (double value : values) {
+        TProject project;
+        auto source = fixtures::Source("ПС", 1);
+        source->U = value;
+        source->Lines.Add(fixtures::Line("101", { { "101", "1" } }));
+        source->Lines.Items(0).Parcels.Items(0).Length = value;
+        project.Sources.Add(std::move(source));
+        const std::string saved = Saved(project);
+        TProject loaded;
+        Load(loaded, saved);
+        const double expected = *platform::ParseFloat(platform::FloatToStr(value));
+        EXPECT_EQ(loaded.Sources.Items(0).U, expected) << value;
+        EXPECT_EQ(loaded.Sources.Items(0).Lines.Items(0).Parcels.Items(0).Length, expected) << value;
+        EXPECT_EQ(Saved(loaded), saved) << value;
+    }
 }
 
 // A current-form file of one source "S" with one mode and one line of one
@@ -305,6 +350,11 @@ TEST(ProjectFile, SaveRefusesTextsTheFileCannotHold)
                 p.Sources.Items(0).Lines.Items(0).Parcels.Items(0).Length
                     = std::numeric_limits<double>::infinity();
             } },
+        { "largest_length",
+            [](TProject& p) {
+                p.Sources.Items(0).Lines.Items(0).Parcels.Items(0).Length = std::numeric_limits<double>::max();
+            } },
+        { "lowest_voltage", [](TProject& p) { p.Sources.Items(0).U = std::numeric_limits<double>::lowest(); } },
         { "far_position",
             [](TProject& p) {
                 p.Sources.Items(0).Lines.Items(0).DrawItem.X = model::MaxGridCoordinate + 1;
