@@ -163,6 +163,75 @@ TEST(ProjectFile, AModeWhoseFromIsBlankReadsBackWithoutFrom)
     }
 }
 
+// Texts at their longest, in the letters and signs of code page 1251, odd
+// numbers and positions, many lines and sections: all of it comes back.
+TEST(ProjectFile, RoundTripKeepsTextsAtTheirLimitsAndOddValues)
+{
+    const std::string name50 = "Подстанция «Ёлкино—Южная» №12 ‰ ЪЬЭЮЯ ёъьэюя ¶§©®°";
+    ASSERT_EQ(platform::Utf8Length(name50), 50u);
+    TProject project;
+    auto source = fixtures::Source(name50, 2147483647);
+    source->U = -0.0;
+    source->RMax = -1.5e-8;
+    source->XMax = 123456789012345.0;
+    for (int l = 0; l < 40; ++l) {
+        auto line = fixtures::Line(std::to_string(2147483600 + l));
+        line->DrawItem.X = -model::MaxGridCoordinate;
+        line->DrawItem.Y = model::MaxGridCoordinate - l;
+        line->DrawItem.Direction = -128;
+        line->DrawItem.Kind = -7;
+        for (int p = 0; p < 25; ++p) {
+            auto parcel = fixtures::Parcel(
+                p == 0 ? line->Name.str() : "ЁжзийклмнП", "Щ" + std::to_string(p), l, p, -p / 1000.0);
+            parcel->Wire = "Провод «А» — " + std::string(20, 'x');
+            parcel->Power = p % 2 ? 0.0 : -250.5;
+            parcel->Category = " -3005 ";
+            parcel->Trans = "ТМГ-10/0,4 №" + std::to_string(p);
+            parcel->LoadName = " Ферма «Заря» ‘1’ – №" + std::to_string(p);
+            parcel->DrawItem.Direction = 127;
+            if (p % 7 == 3) {
+                auto& vdt = parcel->AddVdt();
+                vdt.Caption = "ВДТ№1234";
+                vdt.Brand = "  ВДТ «1» ";
+                vdt.Position = -0.5;
+                vdt.Setting = -2147483647 / 5;
+            }
+            line->Parcels.Add(std::move(parcel));
+        }
+        source->Lines.Add(std::move(line));
+    }
+    auto mode = fixtures::Mode("2147483600", "-5", "Щ3", "Щ24");
+    mode->JumperLength = -0.0;
+    mode->JumperWire = "АС-35 «Ё»";
+    mode->CutNode = "  узел №5  ";
+    mode->LoadChange = -100;
+    mode->DrawItem->X = -5;
+    mode->DrawItem->Y = model::MaxGridCoordinate;
+    mode->DrawItem->Direction = -1;
+    source->ModeWorks.Add(std::move(mode));
+    project.Sources.Add(std::move(source));
+    project.Sources.Add(fixtures::Source("", -2147483647 - 1)); // no modes, no lines
+
+    const std::string saved = Saved(project);
+    // One byte a character: the 50-letter name is 50 bytes on its line.
+    const std::string head
+        = "Ortamir10Cad\r\n460\r\n2\r\n" + platform::FromUtf8(name50, platform::CodePage::Cp1251) + "\r\n";
+    EXPECT_EQ(head.size(), 22u + 50u + 2u);
+    EXPECT_EQ(saved.substr(0, head.size()), head);
+    TProject loaded;
+    const auto result = Load(loaded, saved);
+    EXPECT_EQ(result.Vdts.Attached, 40 * 4);
+    EXPECT_FALSE(result.Vdts.Damaged);
+    EXPECT_TRUE(loaded.IsEqual(project));
+    EXPECT_EQ(loaded.Sources.Items(0).Name, name50);
+    EXPECT_EQ(loaded.Sources.Items(0).ModeWorks.Items(0).CutNode, "  узел №5  ");
+    EXPECT_EQ(loaded.Sources.Items(0).Lines.Items(39).Parcels.Items(24).Category, " -3005 ");
+    EXPECT_EQ(loaded.Sources.Items(0).Lines.Items(0).Parcels.Items(3).Vdt->Brand, "  ВДТ «1» ");
+    EXPECT_EQ(loaded.Sources.Items(0).Lines.Items(0).Parcels.Items(3).Vdt->Setting, -2147483647 / 5);
+    EXPECT_EQ(loaded.Sources.Items(0).Lines.Items(5).Parcels.Items(7).LoadName, " Ферма «Заря» ‘1’ – №7");
+    EXPECT_TRUE(Saved(loaded) == saved);
+}
+
 TEST(ProjectFile, NumbersAtTheEdgesOfTheRangeComeBackExactly)
 {
     const double values[] = { 0.0, -0.0, -1.0, -12.5, 1.5e-8, 2.2250738585072014e-308, 4.9e-324, 1e15, 1e16,
@@ -352,9 +421,11 @@ TEST(ProjectFile, SaveRefusesTextsTheFileCannotHold)
             } },
         { "largest_length",
             [](TProject& p) {
-                p.Sources.Items(0).Lines.Items(0).Parcels.Items(0).Length = std::numeric_limits<double>::max();
+                p.Sources.Items(0).Lines.Items(0).Parcels.Items(0).Length
+                    = std::numeric_limits<double>::max();
             } },
-        { "lowest_voltage", [](TProject& p) { p.Sources.Items(0).U = std::numeric_limits<double>::lowest(); } },
+        { "lowest_voltage",
+            [](TProject& p) { p.Sources.Items(0).U = std::numeric_limits<double>::lowest(); } },
         { "far_position",
             [](TProject& p) {
                 p.Sources.Items(0).Lines.Items(0).DrawItem.X = model::MaxGridCoordinate + 1;
