@@ -2,15 +2,20 @@
 // The record dialogs accept what the user types, except what the catalogue
 // file could not hold so that it reads back the same (a ":" in a name, a
 // character code page 866 lacks, a value too wide for its engine field):
-// such a record would be lost or changed at the next save.
+// such a record would be lost or changed at the next save. A new name must
+// also fit code page 1251, or no project using the brand could be saved.
+// Files are still read and written whatever names they hold.
 
 #include "model/CatalogueList.h"
+#include "platform/CodePage.h"
 
 #include <QString>
 
 template<class Layout, class TRecord> QString CatalogueRecordProblem(const TRecord& record)
 {
     std::string problem = model::CatalogueNameProblem(record.Name.str());
+    if (problem.empty() && !platform::FitsCodePage(record.Name.str(), platform::CodePage::Cp1251))
+        problem = "название \"" + record.Name.str() + "\" содержит знаки, которых нет в кодировке 1251";
     if (problem.empty()) {
         try {
             (void)Layout::Format(record);

@@ -273,6 +273,13 @@ TEST_F(FilledCatalogue, RecordsTheFileCannotHoldAreRefusedInTheDialog)
     ASSERT_EQ(ui.Messages.size(), 1u);
     EXPECT_TRUE(ui.Messages[0].Text.contains(QStringLiteral(":")));
 
+    // "√" is in code page 866 but not in 1251, which the project file uses.
+    edit.Name->SetText(QStringLiteral("АС√50"));
+    edit.ButOK()->Click();
+    EXPECT_EQ(edit.result(), mrNone);
+    ASSERT_EQ(ui.Messages.size(), 2u);
+    EXPECT_TRUE(ui.Messages[1].Text.contains(QStringLiteral("1251")));
+
     edit.Name->SetText(QStringLiteral("АС-50"));
     edit.R->SetValue(1e12);
     edit.ButOK()->Click();
