@@ -267,4 +267,119 @@ TEST(HandChecked, AReservationBelowFullLoadAndAConsumerMarkedPlus)
     EXPECT_EQ(Field(lines[12], 38, 10), "40.00");
 }
 
+// The record of the first test: mean P 50, Q 40; maximum P 80, Q 60, and at
+// point 2 P 100, Q 75; D(1) = 100.
+std::string ReactiveSprav()
+{
+    SpravRecord record;
+    for (int i = 0; i < 15; ++i) {
+        record.meanP[i] = 50;
+        record.maxP[i] = i == 1 ? 100 : 80;
+        record.meanQ[i] = 40;
+        record.maxQ[i] = i == 1 ? 75 : 60;
+    }
+    record.d1 = 100;
+    record.d2 = 100;
+    return SpravFile({ record });
+}
+
+TEST(HandChecked, TwentyKilovoltsWithAVdtBeforeASubstationAndALineBeyondIt)
+{
+    // Source 31 at 20 kV, pairs 0.4 + j1.6 and 0.3 + j1.2 (the second, the
+    // maximum regime, is the smaller): E = 21 kV, UN² = 400.
+    // Head 2 km of АС-50 (0.6 + j0.4) to node 1; 1-2 of 3 km АС-70 (0.429 +
+    // j0.382) with VDT 1 at 1 km from node 1 (ВДТ-1: rv 0.1, xv 0.2, setting 1:
+    // W = 15); 2-3 of 1 km, АС-70 inherited. Consumers with transformer ТМ-100
+    // (T1 0.45, T2 0.197): 100 kVA at node 1 (F = 1), 200 at node 2 (F = 2),
+    // 50 at node 3 (F = 0.5), the record with reactive power.
+    // Means and variances: x = 50, y = 80, F = 2: s = -15 + sqrt(225 + 8000) =
+    // 75.6918, M = 114.5849, V = (160 - M)²; F = 0.5: s = 32.1699, M = 20.6981.
+    // Each consumer alone reproduces F times the maxima (point 2: 100 F, 75 F).
+    //   2-3: P 50, Q 37.5 at point 2: S 62.50, I max 62.5 × 0.577 / 20 = 1.80;
+    //   1-2 (nodes 2 and 3 summed): S max 281.92 at point 2, I max 8.13;
+    //   head (all three): S max 362.74, I max 10.47; at the other points 305.62.
+    // Losses (r P + x Q) × l × 0.1 / 400, the largest at point 2:
+    //   head 0.13054; before the VDT + 1 km АС-70: 0.17089; after it
+    //   + (0.529 P + 0.582 Q) × 2 km - 15 = -14.72017; node 3: -14.71122.
+    // 0.4 kV: RT = 0.197 × 400 = 78.8, XT = 0.40459 × 400 = 161.83; node 1:
+    // 0.13054 + the transformer's loss, at most 14.70190: allowed 5.298. At
+    // nodes 2 and 3 the losses stay below 0 (the largest starts from 0): 20.
+    // Currents, Z from the source (both pairs get the same line impedance):
+    //   bus    0.4 + j1.6,   0.3 + j1.2:   6.367 7.353 8.489 9.805;
+    //   node 1 1.6 + j2.4,   1.5 + j2.0:   3.640 4.204 4.200 4.851;
+    //   VDT    2.029 + j2.782, 1.929 + j2.382: 3.049 3.522 3.426 3.957;
+    //   node 2 + 2 × (0.529 + j0.582): 2.096 2.421 2.265 2.616;
+    //   node 3 + 0.429 + j0.382:      1.883 2.175 2.017 2.330.
+    // 0.4 kV busbars, ZT = 400 × 0.45 = 180, 0.577 × 21 / (180 + |Z|), the
+    // larger pair: node 1 0.06625 / 0.06639 -> 0.066; node 2 0.06549 / 0.06563
+    // -> 0.066 (the second pair's); node 3 0.06529 / 0.06542 -> 0.065.
+    const auto lines = Report(NetworkFiles({ SourceRow("ПС Северная", "31,0.4,1.6,0.3,1.2,20"), "",
+                                               "1,1,100,1", "2,1,200,1", "3,1,50,1", "", "1,vdt1,1.00,1,15",
+                                               "vdt1,2,2.00,1,15", "2,vdt1,2.00,1,15", "vdt1,1,1.00,1,15", "" },
+        { H + "3101,1,2,1", "1,2,3,2", "2,3,1" }, "3101", ReactiveSprav()));
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(Utf8(lines[0]), "  Сеть 20 кВ     ип 31 линия  1" + std::string(33, ' '));
+    EXPECT_EQ(Field(lines[9], 13, 6), "306");
+    EXPECT_EQ(Field(lines[9], 20, 6), "363");
+    EXPECT_EQ(Field(lines[9], 111, 6), "306");
+    EXPECT_EQ(lines[18], std::string(63, ' ') + "  6.367  7.353  8.489  9.805");
+    Expect(lines[19],
+        { "-3101", "1", "2.000", "АС-50", "362.74", "10.47", "0.13", "3.640", "4.204", "4.200", "4.851",
+            "ТМ-100", "0.066", "5.298", "" });
+    Expect(lines[20],
+        { "1", "vdt1", "1.000", "АС-70", "281.92", "8.13", "0.17", "3.049", "3.522", "3.426", "3.957",
+            "ВДТ-1", "", "", "" });
+    Expect(lines[21],
+        { "vdt1", "2", "2.000", "АС-70", "281.92", "8.13", "-14.72", "2.096", "2.421", "2.265", "2.616",
+            "ТМ-100", "0.066", "20.000", "" });
+    Expect(lines[22],
+        { "2", "3", "1.000", "АС-70", "62.50", "1.80", "-14.71", "1.883", "2.175", "2.017", "2.330",
+            "ТМ-100", "0.065", "20.000", "" });
+}
+
+TEST(HandChecked, AVdtOnTheReversedSectionOfABackupLine)
+{
+    // First line 3101: head 1 km to node 1, 1-2 of 1 km; second line 3102:
+    // head 1 km to node 5, 5-6 of 2 km with VDT 1 at 0.5 km from node 5
+    // (setting 0, W = 10; ВДТ-1 rv 0.1, xv 0.2). Link 2-6 of 1 km, all АС-50.
+    // Consumers of 100 kVA at 2, 5 and 6, the simple record (M 50, V 2500).
+    // The tree: head, 1-2, link 2-6, 6-5 (reversed: its VDT pair is the third
+    // and fourth rows, 1.5 km up to the VDT, 0.5 km after it), 5-3102 (the
+    // dead end where the second source was).
+    //   6-5: 100;  link: M 100, V 5000: 170.71;  1-2 and head: M 150, V 7500: 236.60.
+    // Losses 0.6 × P × l × 0.001: head 0.14196, 1-2 0.28392, link 0.38635;
+    // up to the VDT + 0.6 × 100 × 1.5: 0.47635; after it + 0.7 × 100 × 0.5 -
+    // 10: -9.48865; the dead end carries nothing and keeps -9.48865.
+    // Currents: the link 3 km down (2.3 + j2.4, 2.6 + j3.3): 1.579 1.824 1.250
+    // 1.443; the VDT + 1.5 km (3.2 + j3.0, 3.5 + j3.9): 1.197 1.382 1.002
+    // 1.157; node 5 + 0.5 × (0.7 + j0.6) (3.55 + j3.3, 3.85 + j4.2): 1.083
+    // 1.251 0.921 1.064; the dead end + 1 km: 0.944 1.091 0.820 0.947.
+    const auto lines = Report(NetworkFiles({ kSource, "", "2,1,100", "5,1,100", "6,1,100", "",
+                                               "5,vdt1,0.50,1,10", "vdt1,6,1.50,1,10", "6,vdt1,1.50,1,10",
+                                               "vdt1,5,0.50,1,10", "" },
+        { H + "3101,1,1,1", "1,2,1", "", H + "3102,5,1,1", "5,6,2" }, "3101,3102,2,6,1,1"));
+    // Title, 8 header lines, source bus, six lines for five branches, two empty.
+    ASSERT_EQ(lines.size(), 18u);
+    Expect(lines[10],
+        { "-3101", "1", "1.000", "АС-50", "236.60", "13.65", "0.14", "2.704", "3.123", "1.832", "2.116", "",
+            "", "", "" });
+    Expect(lines[11],
+        { "1", "2", "1.000", "АС-50", "236.60", "13.65", "0.28", "2.000", "2.310", "1.490", "1.721", "", "",
+            "", "" });
+    Expect(lines[12],
+        { "2", "6", "1.000", "АС-50", "170.71", "9.85", "0.39", "1.579", "1.824", "1.250", "1.443", "", "",
+            "", "" });
+    EXPECT_EQ(Window(lines[13], 1, 19), "         6    vdt1 ");
+    Expect(lines[13],
+        { "6", "vdt1", "1.500", "АС-50", "100.00", "5.77", "0.48", "1.197", "1.382", "1.002", "1.157",
+            "ВДТ-1", "", "", "" });
+    EXPECT_EQ(Window(lines[14], 1, 19), "     vdt1        5 ");
+    Expect(lines[14],
+        { "vdt1", "5", "0.500", "АС-50", "100.00", "5.77", "-9.49", "1.083", "1.251", "0.921", "1.064", "",
+            "", "", "" });
+    Expect(lines[15],
+        { "5", "3102", "1.000", "АС-50", "", "", "-9.49", "0.944", "1.091", "0.820", "0.947", "", "", "",
+            "" });
+}
+
 } // namespace
