@@ -382,4 +382,42 @@ TEST(HandChecked, AVdtOnTheReversedSectionOfABackupLine)
             "" });
 }
 
+TEST(HandChecked, SixKilovoltsAnOverloadedWireAndAVdtWithoutItsBook)
+{
+    // Source 31 at 6 kV (0.5 + j1.2, 0.8 + j2.1): E = 6.3 kV, UN² = 36. Head
+    // 1 km of АС-70 (0.429 + j0.382, allowed 0.265 kA) to node 1; 1-2 of 1 km
+    // АС-50 (0.6 + j0.4, allowed 0.21 kA) with VDT 1 at 0.4 km, setting 0 (W =
+    // 10). No empty line follows the VDT rows, as in the program's own runs: the
+    // VDT book is not read, so the VDT has no name and rv = xv = 0.
+    // One consumer of 2500 kVA at node 2 with the simple record: F = 25,
+    // s = -25 + sqrt(625 + 125000) = 329.4362, M = 2170.5638, design P = 2500
+    // at every point. I max = 2500 × 0.577 / 6 = 240.42 A: 0.24042 kA is above
+    // АС-50's 0.21 (both lines of the VDT section are marked) and below АС-70's.
+    // Losses 0.1 × r × P × l / 36: head 2.97917; up to the VDT + 1.66667 =
+    // 4.64583; after it + 2.5 - 10 = -2.85417.
+    // Currents, E × 0.5 = 3.15 kV over |Z|, three-phase × 1.155:
+    //   bus    0.5 + j1.2,     0.8 + j2.1:     2.423 2.799 1.402 1.619;
+    //   node 1 0.929 + j1.582, 1.229 + j2.482: 1.717 1.983 1.137 1.314;
+    //   VDT    + 0.24 + j0.16:                 1.502 1.734 1.042 1.204;
+    //   node 2 + 0.36 + j0.24:                 1.258 1.453 0.923 1.066.
+    const auto lines = Report(NetworkFiles({ SourceRow("ПС Западная", "31,0.5,1.2,0.8,2.1,6"), "",
+                                               "2,1,2500", "", "1,vdt1,0.40,1,10", "vdt1,2,0.60,1,10",
+                                               "2,vdt1,0.60,1,10", "vdt1,1,0.40,1,10" },
+        { H + "3101,1,1,2", "1,2,1,1" }, "3101"));
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(Utf8(lines[0]), "  Сеть  6 кВ     ип 31 линия  1" + std::string(33, ' '));
+    EXPECT_EQ(Field(lines[9], 13, 6), "2500");
+    EXPECT_EQ(lines[18], std::string(63, ' ') + "  2.423  2.799  1.402  1.619");
+    Expect(lines[19],
+        { "-3101", "1", "1.000", "АС-70", "2500.00", "240.42", "2.98", "1.717", "1.983", "1.137", "1.314",
+            "", "", "", "" });
+    Expect(lines[20],
+        { "1", "vdt1", "0.400", "АС-50", "2500.00", "240.42", "4.65", "1.502", "1.734", "1.042", "1.204", "",
+            "", "", "*" });
+    Expect(lines[21],
+        { "vdt1", "2", "0.600", "АС-50", "2500.00", "240.42", "-2.85", "1.258", "1.453", "0.923", "1.066",
+            "", "", "", "*" });
+    EXPECT_EQ(Window(lines[21], 116, 6), "   *  ");
+}
+
 } // namespace
