@@ -66,6 +66,22 @@ void Expect(const std::string& line, const Figures& f)
     EXPECT_EQ(got.mark, f.mark);
 }
 
+// A load record: mean P 50, Q 40; maximum P 80, Q 60, and at
+// point 2 P 100, Q 75; D(1) = 100.
+std::string ReactiveSprav()
+{
+    SpravRecord record;
+    for (int i = 0; i < 15; ++i) {
+        record.meanP[i] = 50;
+        record.maxP[i] = i == 1 ? 100 : 80;
+        record.meanQ[i] = 40;
+        record.maxQ[i] = i == 1 ? 75 : 60;
+    }
+    record.d1 = 100;
+    record.d2 = 100;
+    return SpravFile({ record });
+}
+
 TEST(HandChecked, OneSectionWithATransformer)
 {
     // One section of 2 km from the head to node 1; a consumer of 100 kVA,
@@ -85,17 +101,8 @@ TEST(HandChecked, OneSectionWithATransformer)
     //         Z2 = 2.0 + j2.9, |Z2| = 3.52278: 1.49030, 1.72130.
     // 0.4 kV busbars: ZT = 100 × 0.45 = 45; 0.577 × 10.5 / (45 + 2.62488) =
     // 0.127213 and / (45 + 3.52278) = 0.124859: the larger, 0.127.
-    SpravRecord record;
-    for (int i = 0; i < 15; ++i) {
-        record.meanP[i] = 50;
-        record.maxP[i] = i == 1 ? 100 : 80;
-        record.meanQ[i] = 40;
-        record.maxQ[i] = i == 1 ? 75 : 60;
-    }
-    record.d1 = 100;
-    record.d2 = 100;
     const auto lines = Report(
-        NetworkFiles({ kSource, "", "1,1,100,1" }, { H + "3101,1,2,1" }, "3101", SpravFile({ record })));
+        NetworkFiles({ kSource, "", "1,1,100,1" }, { H + "3101,1,2,1" }, "3101", ReactiveSprav()));
 
     // Title, empty, caption, empty, 5 header lines, maxima, 8 header lines,
     // source bus, one branch, two empty lines.
@@ -265,22 +272,6 @@ TEST(HandChecked, AReservationBelowFullLoadAndAConsumerMarkedPlus)
     EXPECT_EQ(Field(lines[11], 38, 10), "120.23");
     EXPECT_EQ(Field(lines[11], 49, 9), "6.94");
     EXPECT_EQ(Field(lines[12], 38, 10), "40.00");
-}
-
-// The record of the first test: mean P 50, Q 40; maximum P 80, Q 60, and at
-// point 2 P 100, Q 75; D(1) = 100.
-std::string ReactiveSprav()
-{
-    SpravRecord record;
-    for (int i = 0; i < 15; ++i) {
-        record.meanP[i] = 50;
-        record.maxP[i] = i == 1 ? 100 : 80;
-        record.meanQ[i] = 40;
-        record.maxQ[i] = i == 1 ? 75 : 60;
-    }
-    record.d1 = 100;
-    record.d2 = 100;
-    return SpravFile({ record });
 }
 
 TEST(HandChecked, TwentyKilovoltsWithAVdtBeforeASubstationAndALineBeyondIt)
