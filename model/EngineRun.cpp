@@ -313,8 +313,8 @@ TEngineResult TEngineWorkFolder::Run(std::chrono::milliseconds timeout, const st
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        // Rounded up, so that the engine is never stopped before its time.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             waiter.Kill(status);
             result.TimedOut = true;
