@@ -12,6 +12,8 @@
 
 #include <QAction>
 
+#include "tests/ShellCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,16 +39,9 @@ std::string RunReportOracle(const std::string& arguments)
 {
     const std::string command = std::string(ORTAMIR_PYTHON) + " " + ORTAMIR_TEST_DATA_DIR
         + "/model/oracles/report_oracle.py " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "cannot start " << command;
-        return {};
-    }
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << text;
+    int status = 0;
+    const std::string text = testshell::RunCommand(command, status);
+    EXPECT_EQ(status, 0) << command << "\n" << text;
     return text;
 }
 

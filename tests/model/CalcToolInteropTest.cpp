@@ -1,6 +1,8 @@
 // Acceptance of the headless calculation: "o10tool calc" on the sample project
 // of examples/ writes a report that python3-xlrd and LibreOffice read, and
 // leaves no work folder behind.
+#include "tests/ShellCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,15 +28,9 @@ struct Output {
 Output Shell(const std::string& command)
 {
     Output out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.text.append(buffer, n);
-    const int status = pclose(pipe);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int status = 0;
+    out.text = testshell::RunCommand(command, status);
+    out.status = testshell::ExitCode(status);
     return out;
 }
 

@@ -7,29 +7,16 @@
 
 #include "tests/platform/TestFolder.h"
 
+#include "tests/ShellCommand.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-std::string RunCommand(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return "popen failed";
-    std::array<char, 4096> buffer {};
-    std::size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    if (status != 0)
-        output += "\nexit status " + std::to_string(status);
-    return output;
-}
+using testshell::RunCommand;
 
 const char* kChecker = R"PY(
 import sys

@@ -8,6 +8,8 @@
 
 #include "ortamir_res_report_embedded.h"
 
+#include "tests/ShellCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,15 +26,8 @@ namespace fs = std::filesystem;
 
 std::string Run(const std::string& command)
 {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
-        out.append(buffer, n);
-    return out;
+    int status = 0;
+    return testshell::RunCommand(command, status);
 }
 
 std::string Oracle(const std::string& arguments)

@@ -9,6 +9,8 @@
 #include "tests/model/EngineInputFixtures.h"
 #include "tests/platform/TestFolder.h"
 
+#include "tests/ShellCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -29,20 +31,12 @@ struct ToolRun {
     std::string err;
 };
 
-std::string Quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 ToolRun O10Tool(const std::vector<std::string>& args, const fs::path& errFile)
 {
-    std::string command = Quoted(O10TOOL_PROGRAM);
+    std::string command = testshell::Quote(O10TOOL_PROGRAM);
     for (const std::string& a : args)
-        command += " " + Quoted(a);
-    command += " 2>" + Quoted(errFile.string());
+        command += " " + testshell::Quote(a);
+    command += " 2>" + testshell::Quote(errFile.string());
     const int status = std::system(command.c_str());
     ToolRun run { WIFEXITED(status) ? WEXITSTATUS(status) : -1, platform::ReadFileBytes(errFile) };
     fs::remove(errFile);

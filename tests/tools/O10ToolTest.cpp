@@ -2,6 +2,8 @@
 // leaves.
 #include "platform/TextFile.h"
 
+#include "tests/ShellCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,24 +24,16 @@ struct ToolRun {
     std::string err;
 };
 
-std::string Quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 ToolRun O10Tool(const std::vector<std::string>& args)
 {
     // Each case runs as a process of its own, in parallel with the others.
     const fs::path err = fs::path(testing::TempDir())
         / (std::to_string(::getpid()) + "_o10tool_"
             + testing::UnitTest::GetInstance()->current_test_info()->name() + ".err");
-    std::string command = Quoted(O10TOOL_PROGRAM);
+    std::string command = testshell::Quote(O10TOOL_PROGRAM);
     for (const std::string& a : args)
-        command += " " + Quoted(a);
-    command += " 2>" + Quoted(err.string());
+        command += " " + testshell::Quote(a);
+    command += " 2>" + testshell::Quote(err.string());
     const int status = std::system(command.c_str());
     ToolRun run { WIFEXITED(status) ? WEXITSTATUS(status) : -1, platform::ReadFileBytes(err) };
     fs::remove(err);

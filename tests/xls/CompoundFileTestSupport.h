@@ -3,6 +3,7 @@
 // files, the oracle script, and a listing of a compound file in the form the
 // oracle prints ("D path" and "S path size md5", sorted).
 
+#include "tests/ShellCommand.h"
 #include "xls/CFile.h"
 #include "xls/Encryption.h"
 
@@ -54,30 +55,8 @@ inline void WriteFileBytes(const fs::path& path, const std::vector<std::uint8_t>
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::string Quote(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// Runs a shell command; its standard output, and its exit status in `status`.
-inline std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    status = ::pclose(pipe);
-    return output;
-}
+using testshell::Quote;
+using testshell::RunCommand;
 
 inline fs::path FixturePath(const std::string& name)
 {

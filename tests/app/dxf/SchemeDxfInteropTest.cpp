@@ -7,31 +7,17 @@
 #include "platform/TextFile.h"
 
 #include "SchemeDxfFixtures.h"
+#include "tests/ShellCommand.h"
 #include "tests/platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-std::string RunCommand(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return "popen failed";
-    std::array<char, 4096> buffer {};
-    std::size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    if (status != 0)
-        output += "\nexit status " + std::to_string(status);
-    return output;
-}
+using testshell::RunCommand;
 
 // Prints what the reader found, one fact a line. Texts are read in CP1251: a
 // drawing without a header names no code page of its own.
