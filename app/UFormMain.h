@@ -176,8 +176,9 @@ public:
     bool ActProjectSaveAsExecute();
     // Writes CurrentProject to the file; a failure is shown and gives false.
     bool SaveProjectFile(const QString& fileName);
-    // Before a changed project is left: the save prompt, and on OK the save.
-    // False when the user chose to save and the save was cancelled or failed.
+    // Before a changed project is left: the save prompt, and on "ОК" the save.
+    // False (stay) on "Отмена" in the prompt, and when the save was cancelled
+    // or failed; true on "Нет" and after a save.
     bool AskToSaveChanges();
     void ActWiresGuideExecute();
     void ActTransGuideExecute();
@@ -301,6 +302,9 @@ private:
     QMenu* popups_[5] = {}; // line, branch point, load, back-up link, section
     // Connects the scheme editing's mouse, tool panel and actions (UFormMainEdit.cpp).
     void CreateSchemeEditing();
+    // The hover hit test at the last mouse point: the hit record and the
+    // highlight over what is found.
+    void HoverHitTest();
 };
 
 extern TFormMain* FormMain;

@@ -5,6 +5,7 @@
 #include "app/UFormMain.h"
 
 #include "app/MessageService.h"
+#include "app/datapage/DataPage.h"
 #include "app/dialogs/BranchPoint.h"
 #include "app/dialogs/ElementDialogs.h"
 #include "app/dialogs/SelItemDlg.h"
@@ -183,7 +184,12 @@ void TFormMain::ImgViewMouseMove(Qt::KeyboardModifiers modifiers, QPoint viewPoi
         RefreshSchemeView();
         return;
     }
-    painter.HideDragLayer();
+    HoverHitTest();
+}
+
+void TFormMain::HoverHitTest()
+{
+    schemeView_->Painter().HideDragLayer();
     // Nothing under the mouse names no element: the pop-up menus and the
     // double click then do nothing rather than act on the last one found.
     if (!CurrentProject.HitTest(MouseImage, Hit) && !CurrentProject.HitTestParcels(MouseImage, Hit))
@@ -238,8 +244,11 @@ void TFormMain::ImgViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers m
         RefreshSchemeView();
         return;
     }
+    // A press on a connection is a press on an element (it once opened the
+    // chooser as if on empty space): only a line head or a branch point
+    // starts a connection.
     model::TSchemeHit hit = Hit;
-    if (CurrentProject.HitTest(MouseImage, hit)) {
+    if (CurrentProject.HitTest(MouseImage, hit) || CurrentProject.HitTestParcels(MouseImage, hit)) {
         Hit = hit;
         if (Hit.Kind != model::dkLineHead && Hit.Kind != model::dkNode)
             return;
@@ -277,6 +286,9 @@ void TFormMain::ImgViewMouseUp(Qt::MouseButton /*button*/, QPoint viewPoint)
     schemeView_->Painter().Move.On = false;
     CurrentProject.MoveHitItemTo(MouseImage, MoveHit);
     RefreshSchemeView();
+    // The highlight goes where the element went (it once stayed at its old
+    // place until the mouse passed over another element).
+    HoverHitTest();
 }
 
 void TFormMain::ImgViewDblClick()
@@ -318,7 +330,7 @@ void TFormMain::ImgViewDblClick()
         auto& dialog = ElementDialogs().Line;
         dialog.ShowElement(line, sources, Hit.SourceIndex, false);
         if (ShowModal(dialog) == QDialog::Accepted)
-            dialog.StoreElement(line);
+            dialog.StoreEdited(line, sources);
         RefreshDataPage();
         RefreshSchemeView();
         return;
@@ -459,6 +471,8 @@ void TFormMain::CreateLineAt(TPixelPoint imagePoint)
     PlaceAt(line->DrawItem, imagePoint);
     auto& dialog = ElementDialogs().Line;
     const int sourceIndex = InRange(Hit.SourceIndex, sources.GetCount()) ? Hit.SourceIndex : 0;
+    // The next free number, as on the data page (it was always "1").
+    line->Name = std::to_string(app::NextLineNumber(sources.Items(sourceIndex).Lines));
     dialog.ShowElement(*line, sources, sourceIndex, true);
     if (ShowModal(dialog) != QDialog::Accepted)
         return;

@@ -45,6 +45,8 @@ void TModeWorkList::SelectForLine(std::string_view lineName)
 
 void TModeWorkList::RenameLine(std::string_view oldName, std::string_view newName)
 {
+    if (oldName.empty())
+        return;
     for (auto& mode : items_) {
         if (mode->From == oldName)
             mode->From = newName;

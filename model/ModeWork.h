@@ -43,7 +43,8 @@ class TModeWorkList : public TOwningList<TModeWork> {
 public:
     // Selects the draw item of every mode of the line that has a jumper.
     void SelectForLine(std::string_view lineName);
-    // From, then To, renamed where they equal `oldName`.
+    // From, then To, renamed where they equal `oldName`. An empty name names no
+    // line and is never renamed (it would make every one-line mode a back-up).
     void RenameLine(std::string_view oldName, std::string_view newName);
 };
 

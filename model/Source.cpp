@@ -135,4 +135,34 @@ void TSourceList::RenameLine(std::string_view OldName, std::string_view NewName)
         source->ModeWorks.RenameLine(OldName, NewName);
 }
 
+void TSourceList::FollowLineRenames(const std::vector<std::pair<std::string, std::string>>& Renames)
+{
+    // A line renamed in this same batch may carry an old name now (a chain):
+    // that does not hold the modes back.
+    const auto newlyCarried = [&](const std::string& name) {
+        for (const auto& rename : Renames)
+            if (rename.second == name)
+                return true;
+        return false;
+    };
+    std::vector<std::pair<std::string, std::string>> follow;
+    for (const auto& [oldName, newName] : Renames)
+        if (!oldName.empty() && !newName.empty() && oldName != newName
+            && (IndexOfLine(oldName) < 0 || newlyCarried(oldName)))
+            follow.emplace_back(oldName, newName);
+    const auto renamed = [&](auto& name) {
+        for (const auto& [oldName, newName] : follow)
+            if (name == oldName) {
+                name = newName;
+                return;
+            }
+    };
+    for (auto& source : items_)
+        for (int m = 0; m < source->ModeWorks.GetCount(); ++m) {
+            TModeWork& mode = source->ModeWorks.Items(m);
+            renamed(mode.From);
+            renamed(mode.To);
+        }
+}
+
 } // namespace model

@@ -8,6 +8,8 @@
 #include "model/ShortString.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace model {
 
@@ -79,6 +81,12 @@ public:
     int VdtCount() const;
     // TModeWorkList::RenameLine on every source's modes.
     void RenameLine(std::string_view OldName, std::string_view NewName);
+    // After lines were renamed (pairs of old and new name): the From and To of
+    // every source's modes that name an old name take the new one, all in one
+    // pass (so "1" -> "2" and "2" -> "3" never give "3" for "1"). An empty name
+    // is neither matched nor written, and a name that a line still carries
+    // (blanks ignored) stays with that line.
+    void FollowLineRenames(const std::vector<std::pair<std::string, std::string>>& Renames);
 };
 
 } // namespace model

@@ -95,15 +95,23 @@ int NextLineNumber(const model::TLineList& lines)
     return result + 1;
 }
 
-void ApplySourceNumber(model::TSource& source)
+void ApplySourceNumber(model::TSource& source, model::TSourceList& sources)
 {
+    std::vector<std::pair<std::string, std::string>> renames;
     for (int i = 0; i < source.Lines.GetCount(); ++i) {
+        model::TLine& line = source.Lines.Items(i);
+        const std::string oldName = line.Name.str();
         try {
-            source.Lines.Items(i).SetSourceNumber(source.Number);
+            line.SetSourceNumber(source.Number);
         } catch (const model::EConvertError&) {
             // A name that is no number cannot carry the source number.
         }
+        renames.emplace_back(oldName, line.Name.str());
     }
+    // The modes that named the lines follow them: the source dialog's OK (even
+    // with nothing changed) turned "1" into "0101" and left every mode of the
+    // source naming a line that no longer existed.
+    sources.FollowLineRenames(renames);
 }
 
 TAlignedStringGrid* NewDataGrid(int columns, QWidget* parent)
@@ -286,7 +294,7 @@ void TFrameSourse::ActSourceEditExecute()
     if (ShowModal(dialog) != QDialog::Accepted)
         return;
     dialog.StoreElement(source);
-    ApplySourceNumber(source);
+    ApplySourceNumber(source, *page_.Sources());
     page_.RefreshDataPage();
     page_.Changed();
 }
@@ -505,11 +513,7 @@ void TFrameParcel::ActLineEditExecute()
     dialog.ShowElement(line, *page_.Sources(), page_.SelectedSourceIndex(), false);
     if (ShowModal(dialog) != QDialog::Accepted)
         return;
-    const std::string oldName = line.Name.str();
-    dialog.StoreElement(line);
-    if (line.Parcels.GetCount() > 0)
-        line.Parcels.Items(0).StartName = Cut(line.Name.str(), LineNameWidth);
-    page_.Sources()->RenameLine(oldName, line.Name.str());
+    dialog.StoreEdited(line, *page_.Sources());
     page_.RefreshSourceData();
     page_.Changed();
 }

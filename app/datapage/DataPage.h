@@ -232,7 +232,8 @@ private:
 // over.
 int NextLineNumber(const model::TLineList& lines);
 // Rebuilds the names of a source's lines from its number; a line whose name is
-// no whole number keeps it.
-void ApplySourceNumber(model::TSource& source);
+// no whole number keeps it. The operating modes of the project's sources that
+// named a line follow its new name.
+void ApplySourceNumber(model::TSource& source, model::TSourceList& sources);
 
 } // namespace app

@@ -9,6 +9,8 @@
 #include "controls/labels/VcLabel.h"
 #include "controls/panels/VcPanels.h"
 #include "model/Source.h"
+#include "model/StrUtils.h"
+#include "platform/CodePage.h"
 
 #include <QGridLayout>
 
@@ -63,6 +65,8 @@ void TFormLine::ShowElement(
     ComboBoxSrc->SetItemIndex(sourceIndex);
     ComboBoxSrc->setEnabled(enableSource);
     sourceIndex_ = sourceIndex;
+    line_ = &line;
+    sources_ = &sources;
     LineName->SetText(Q(line.Name.str()));
     pX->SetValue(line.DrawItem.X);
     pY->SetValue(line.DrawItem.Y);
@@ -77,11 +81,36 @@ void TFormLine::StoreElement(model::TLine& line) const
     line.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, dd->GetItemIndex()));
 }
 
+void TFormLine::StoreEdited(model::TLine& line, model::TSourceList& sources) const
+{
+    const std::string oldName = line.Name.str();
+    StoreElement(line);
+    if (line.Parcels.GetCount() > 0)
+        line.Parcels.Items(0).StartName = line.Name.str();
+    sources.FollowLineRenames({ { oldName, line.Name.str() } });
+}
+
 void TFormLine::OkClick()
 {
+    const QString name = LineName->GetText();
+    // Lines are found by name with every blank removed, as the modes and the
+    // calculation look them up; the name is kept at its model width.
+    const std::string kept
+        = model::RemoveBlanks(platform::Utf8Left(S(name), decltype(model::TLine::Name)::MaxLength));
+    QString problem;
+    if (kept.empty())
+        problem = QStringLiteral("Введите номер линии.");
+    else if (sources_ && sourceIndex_ >= 0 && sourceIndex_ < sources_->GetCount()) {
+        const model::TLineList& lines = sources_->Items(sourceIndex_).Lines;
+        for (int i = 0; i < lines.GetCount() && problem.isEmpty(); ++i)
+            if (&lines.Items(i) != line_ && model::RemoveBlanks(lines.Items(i).Name.str()) == kept)
+                problem = QStringLiteral("Линия с номером ") + Q(lines.Items(i).Name.str())
+                    + QStringLiteral(" уже есть у этого источника питания.");
+    }
     // Operating modes keep the line's name on a line of their own followed by
     // ";" and the scheme position.
-    const QString problem = NameStorageProblem(LineName->GetText(), QStringLiteral("номер линии"));
+    if (problem.isEmpty())
+        problem = NameStorageProblem(name, QStringLiteral("номер линии"));
     if (!problem.isEmpty()) {
         setResult(0);
         ShowError(problem);

@@ -29,6 +29,9 @@ public:
     void ShowElement(
         const model::TLine& line, const model::TSourceList& sources, int sourceIndex, bool enableSource);
     void StoreElement(model::TLine& line) const;
+    // Stores into a line of the project: its first section starts at the
+    // (new) name, and the operating modes that named the old name follow it.
+    void StoreEdited(model::TLine& line, model::TSourceList& sources) const;
     // The source chosen in the combo box (the one given to ShowElement unless
     // the user changed it).
     int SourceIndex() const { return sourceIndex_; }
@@ -45,6 +48,8 @@ private:
 
     TDialogContext& context_;
     int sourceIndex_ = 0;
+    const model::TLine* line_ = nullptr;
+    const model::TSourceList* sources_ = nullptr;
 };
 
 } // namespace app

@@ -419,6 +419,89 @@ TEST_F(DataPage, LineNamesFollowEditsAndSourceNumbers)
     EXPECT_TRUE(messages_.log.empty());
 }
 
+// The source dialog's OK (even with nothing changed) renumbers the lines; the
+// modes of every source kept the old names and each then failed with
+// "Линия 1 отсутствует.".
+TEST_F(DataPage, SourceOkTakesTheModesAlongWithTheLineNames)
+{
+    auto& a = AddSource("A", 2, 1);
+    auto& b = AddSource("B", 0, 0);
+    auto backup = std::make_unique<model::TModeWork>();
+    backup->From = "1";
+    backup->To = "2";
+    a.ModeWorks.Add(std::move(backup));
+    auto alone = std::make_unique<model::TModeWork>();
+    alone->From = "2";
+    a.ModeWorks.Add(std::move(alone));
+    auto other = std::make_unique<model::TModeWork>();
+    other->From = "9";
+    other->To = "1";
+    b.ModeWorks.Add(std::move(other));
+    page_->RefreshDataPage();
+
+    Next<app::TFormSource>([](app::TFormSource&) {});
+    page_->FrameSourse->ActSourceEdit->trigger();
+    EXPECT_EQ(a.Lines.Items(0).Name, "0101");
+    EXPECT_EQ(a.Lines.Items(1).Name, "0102");
+    EXPECT_EQ(a.ModeWorks.Items(0).From, "0101");
+    EXPECT_EQ(a.ModeWorks.Items(0).To, "0102");
+    EXPECT_EQ(a.ModeWorks.Items(1).From, "0102");
+    EXPECT_TRUE(a.ModeWorks.Items(1).To.empty());
+    EXPECT_EQ(b.ModeWorks.Items(0).From, "9");
+    EXPECT_EQ(b.ModeWorks.Items(0).To, "0101");
+    EXPECT_EQ(Row(ModesGrid(), 0).mid(0, 2), QStringList({ "0101", "0102" }));
+}
+
+// An empty line name emptied every mode naming the line; naming it again then
+// wrote the name into every empty To. A name another line of the source has
+// moved that line's modes over. Both are refused, and nothing changes.
+TEST_F(DataPage, EmptyAndDuplicateLineNamesAreRefused)
+{
+    auto& a = AddSource("A", 2, 1);
+    auto backup = std::make_unique<model::TModeWork>();
+    backup->From = "1";
+    backup->To = "2";
+    a.ModeWorks.Add(std::move(backup));
+    auto alone = std::make_unique<model::TModeWork>();
+    alone->From = "1";
+    a.ModeWorks.Add(std::move(alone));
+    page_->RefreshDataPage();
+    model::TSourceList before;
+    before.Assign(sources_);
+
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = { { "", "Введите номер линии." }, { "   ", "Введите номер линии." },
+        { "2", "Линия с номером 2 уже есть у этого источника питания." },
+        { " 2 ", "Линия с номером 2 уже есть у этого источника питания." } };
+    for (const Case& c : cases) {
+        bool stayedOpen = false;
+        runner_.scripts.push_back([&](QDialog& dialog) {
+            auto& d = dynamic_cast<app::TFormLine&>(dialog);
+            d.LineName->SetText(QString::fromUtf8(c.typed));
+            Click(d.Buttons.Ok);
+            stayedOpen = d.isVisible();
+        });
+        messages_.log.clear();
+        page_->FrameParcel->ActLineEdit->trigger();
+        EXPECT_TRUE(stayedOpen) << c.typed;
+        EXPECT_EQ(messages_.Texts(), QStringList { QString::fromUtf8(c.message) }) << c.typed;
+        EXPECT_TRUE(sources_.IsEqual(before)) << c.typed;
+    }
+
+    // A new line may not take a name the source has either; its own name is fine.
+    messages_.log.clear();
+    Next<app::TFormLine>([](app::TFormLine& d) { d.LineName->SetText("1"); });
+    page_->FrameParcel->ActLineCreate->trigger();
+    EXPECT_EQ(a.Lines.GetCount(), 2);
+    Next<app::TFormLine>([](app::TFormLine& d) { d.LineName->SetText("1"); });
+    page_->FrameParcel->ActLineEdit->trigger();
+    EXPECT_EQ(messages_.log.size(), 1u);
+    EXPECT_TRUE(sources_.IsEqual(before));
+}
+
 TEST_F(DataPage, NewSourcesAreNumberedAfterTheLargest)
 {
     AddSource("A", 0, 0);

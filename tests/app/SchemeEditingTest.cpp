@@ -119,6 +119,31 @@ TEST_F(SchemeEditing, CtrlDragPutsTheElementInTheCellNearestTheRelease)
     EXPECT_TRUE(ui.Messages.empty());
 }
 
+// The highlight once stayed at the element's old place after the release,
+// until the mouse passed over another element.
+TEST_F(SchemeEditing, AfterACtrlDragTheHighlightIsOverTheMovedElement)
+{
+    const QPoint from = Centre(Line(0, 0).Parcels.Items(3).DrawItem);
+    Hover(from);
+    const scheme::TDragLayer& layer = main_->SchemeView()->Painter().DragLayer();
+    ASSERT_TRUE(layer.Visible);
+    const QPoint before = layer.Location;
+    const QPoint to { 200, 400 }; // cell (2, 4)
+    Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::ControlModifier);
+    Send(QEvent::MouseMove, { 260, 390 }, Qt::LeftButton, Qt::ControlModifier);
+    Send(QEvent::MouseMove, to, Qt::LeftButton, Qt::ControlModifier);
+    Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::ControlModifier);
+    const model::TDrawItem& moved = Line(0, 0).Parcels.Items(3).DrawItem;
+    ASSERT_EQ(moved.X, 2);
+    ASSERT_EQ(moved.Y, 4);
+    const model::TPixelRect r = model::ItemRect(moved, model::GridToPixel(moved.X, moved.Y));
+    EXPECT_TRUE(layer.Visible);
+    EXPECT_EQ(layer.Location, QPoint(r.Left, r.Top));
+    EXPECT_NE(layer.Location, before);
+    EXPECT_EQ(main_->Hit.LineIndex, 0);
+    EXPECT_EQ(main_->Hit.ParcelIndex, 3);
+}
+
 TEST_F(SchemeEditing, ShiftClickMarksAndTheShiftButtonMovesTheMarked)
 {
     const model::TDrawItem& item = Line(0, 1).Parcels.Items(0).DrawItem;
@@ -278,6 +303,24 @@ TEST_F(SchemeEditing, CreationModeMakesASectionFromABranchPoint)
     EXPECT_EQ(made.DrawItem.Y, 6);
 }
 
+// A press on a connection once opened the element chooser as if on empty space.
+TEST_F(SchemeEditing, CreationModePressOnAConnectionDoesNothing)
+{
+    main_->CbEdit()->SetChecked(true);
+    main_->CbEditClick();
+    const QPoint link { 250, 800 }; // the connection of line 201's load
+    model::TSchemeHit hit;
+    ASSERT_FALSE(main_->CurrentProject.HitTest({ link.x(), link.y() }, hit));
+    ASSERT_TRUE(main_->CurrentProject.HitTestParcels({ link.x(), link.y() }, hit));
+    model::TProject before;
+    before.Assign(main_->CurrentProject);
+    ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrCancel); });
+    Click(link);
+    EXPECT_TRUE(ui.DialogTitles.empty());
+    EXPECT_FALSE(main_->ConnectionStarted);
+    EXPECT_TRUE(main_->CurrentProject.IsEqual(before));
+}
+
 TEST_F(SchemeEditing, CreationModeOnAnEmptyProjectOffersOnlyANewSource)
 {
     main_->CurrentProject.Clear();
@@ -294,6 +337,44 @@ TEST_F(SchemeEditing, CreationModeOnAnEmptyProjectOffersOnlyANewSource)
     Click({ 250, 250 });
     EXPECT_TRUE(onlyNew);
     EXPECT_EQ(main_->CurrentProject.Sources.GetCount(), 0);
+}
+
+// A line made on the scheme was always named "1", even beside a line "1", and
+// its dialog took a name the source's other lines had.
+TEST_F(SchemeEditing, ALineMadeOnTheSchemeGetsTheNextFreeNumber)
+{
+    main_->CbEdit()->SetChecked(true);
+    main_->CbEditClick();
+    const QPoint at { 1450, 150 };
+    model::TSchemeHit none;
+    ASSERT_FALSE(main_->CurrentProject.HitTest({ at.x(), at.y() }, none));
+    ASSERT_FALSE(main_->CurrentProject.HitTestParcels({ at.x(), at.y() }, none));
+    ui.Dialogs.push_back([](QDialog& d) {
+        auto& chooser = dynamic_cast<TSelItemDlg&>(d);
+        EXPECT_TRUE(chooser.rbPLineCur->isChecked());
+        chooser.OkClick();
+        return chooser.result();
+    });
+    QString offered;
+    int refusedResult = -1;
+    ui.Dialogs.push_back([&](QDialog& d) {
+        auto& line = dynamic_cast<app::TFormLine&>(d);
+        offered = line.LineName->GetText();
+        line.LineName->SetText(QStringLiteral("102"));
+        line.Buttons.Ok->click();
+        refusedResult = line.result();
+        line.LineName->SetText(offered);
+        line.Buttons.Ok->click();
+        return line.result();
+    });
+    Click(at);
+    EXPECT_TRUE(ui.Dialogs.empty());
+    EXPECT_EQ(offered, QStringLiteral("4")); // lines 101, 102 and 103
+    EXPECT_EQ(refusedResult, 0);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text, QStringLiteral("Линия с номером 102 уже есть у этого источника питания."));
+    ASSERT_EQ(main_->CurrentProject.Sources.Items(0).Lines.GetCount(), 4);
+    EXPECT_EQ(Line(0, 3).Name, "4");
 }
 
 TEST_F(SchemeEditing, TheSecondPressOfADoubleClickNeverOpensTheChooser)

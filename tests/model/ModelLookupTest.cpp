@@ -9,6 +9,8 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using model::TLine;
 using model::TSource;
@@ -145,6 +147,80 @@ TEST(ModelLookup, RenameAndSelectModesOfALine)
     sources.Items(0).ModeWorks.SelectForLine("0201");
     EXPECT_FALSE(modes.Items(0).DrawItem->Selected); // no jumper
     EXPECT_TRUE(modes.Items(1).DrawItem->Selected);
+}
+
+// Emptying a line's name once emptied every mode naming it, and naming it
+// again then wrote the name into every empty To (one-line modes became back-ups).
+TEST(ModelLookup, AnEmptyLineNameIsNeverRenamed)
+{
+    model::TSourceList sources;
+    sources.Add(fixtures::SampleSource());
+    sources.RenameLine("", "0201");
+    const auto& modes = sources.Items(0).ModeWorks;
+    EXPECT_EQ(modes.Items(0).From, "0201");
+    EXPECT_TRUE(modes.Items(0).To.empty());
+    EXPECT_EQ(modes.Items(1).To, "0202");
+}
+
+struct FollowCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> renames;
+    const char* from0; // the modes of the sample source after the renames
+    const char* from1;
+    const char* to1;
+    friend void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class FollowLineRenames : public testing::TestWithParam<FollowCase> { };
+
+TEST_P(FollowLineRenames, ModesFollowTheirLines)
+{
+    model::TSourceList sources;
+    sources.Add(fixtures::SampleSource());
+    auto& lines = sources.Items(0).Lines;
+    for (int i = 0; i < lines.GetCount(); ++i)
+        for (const auto& [oldName, newName] : GetParam().renames)
+            if (lines.Items(i).Name == oldName) {
+                lines.Items(i).Name = newName;
+                break;
+            }
+    sources.FollowLineRenames(GetParam().renames);
+    const auto& modes = sources.Items(0).ModeWorks;
+    EXPECT_EQ(modes.Items(0).From, GetParam().from0);
+    EXPECT_TRUE(modes.Items(0).To.empty());
+    EXPECT_EQ(modes.Items(1).From, GetParam().from1);
+    EXPECT_EQ(modes.Items(1).To, GetParam().to1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FollowLineRenames,
+    testing::Values(
+        FollowCase { "both lines", { { "0201", "0301" }, { "0202", "0302" } }, "0301", "0301", "0302" },
+        // One pass: the first line takes the second's old name, the second a new one.
+        FollowCase { "in a chain", { { "0201", "0202" }, { "0202", "0203" } }, "0202", "0202", "0203" },
+        FollowCase { "unchanged", { { "0201", "0201" } }, "0201", "0201", "0202" },
+        // Emptied: the modes keep the old name rather than lose it.
+        FollowCase { "to empty", { { "0202", "" } }, "0201", "0201", "0202" },
+        FollowCase { "from empty", { { "", "0209" } }, "0201", "0201", "0202" }),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (c == ' ')
+                c = '_';
+        return name;
+    });
+
+TEST(ModelLookup, ANameAnotherLineStillCarriesStaysWithIt)
+{
+    model::TSourceList sources;
+    sources.Add(fixtures::SampleSource());
+    // A second line "0201" in another source: renaming one of the two leaves the
+    // modes with the one that keeps the name.
+    auto other = fixtures::Source("ПС Южная", 3);
+    other->Lines.Add(fixtures::Line("0201", { { "0201", "1" } }));
+    sources.Add(std::move(other));
+    sources.Items(1).Lines.Items(0).Name = "0301";
+    sources.FollowLineRenames({ { "0201", "0301" } });
+    EXPECT_EQ(sources.Items(0).ModeWorks.Items(0).From, "0201");
 }
 
 TEST(ModelLookup, NthVdtCarriesTheCounterAcrossLines)
