@@ -10,6 +10,8 @@
 
 #include <QGridLayout>
 
+#include <algorithm>
+
 namespace app {
 
 TFormSource::TFormSource(TDialogContext& context, QWidget* parent)
@@ -21,7 +23,7 @@ TFormSource::TFormSource(TDialogContext& context, QWidget* parent)
 
     layout->addWidget(NewLabel(QStringLiteral("Наименование"), this), 0, 0);
     Name = new TVcEdit(this);
-    Name->SetMaxLength(20);
+    Name->SetMaxLength(NameTypedLength);
     layout->addWidget(Name, 0, 1);
     layout->addWidget(NewLabel(QStringLiteral("Номинальное напряжение"), this), 1, 0);
     Napr = new TVcNumericEdit(this);
@@ -53,7 +55,11 @@ TFormSource::TFormSource(TDialogContext& context, QWidget* parent)
 
 void TFormSource::ShowElement(const model::TSource& source, int /*index*/)
 {
-    Name->SetText(Q(source.Name.str()));
+    // The limit is for typing: a longer stored name (the model keeps 50
+    // characters) comes back whole instead of cut by the edit.
+    const QString name = Q(source.Name.str());
+    Name->SetMaxLength(std::max<int>(NameTypedLength, name.size()));
+    Name->SetText(name);
     Napr->SetText(FloatText(source.U));
     R_Max->SetValue(source.RMax);
     X_Max->SetValue(source.XMax);

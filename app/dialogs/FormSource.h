@@ -26,6 +26,9 @@ public:
     void ShowElement(const model::TSource& source, int index);
     void StoreElement(model::TSource& source) const;
 
+    // The characters a name may be typed to.
+    static constexpr int NameTypedLength = 20;
+
     TVcEdit* Name;
     TVcNumericEdit* Napr;
     TFlatSpinEditFloat* R_Max;

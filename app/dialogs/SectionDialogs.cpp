@@ -530,6 +530,10 @@ void TFormLoad::StoreElement(model::TParcel& parcel) const
     parcel.DrawItem.X = pX->GetValue();
     parcel.DrawItem.Y = pY->GetValue();
     parcel.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, dd->GetItemIndex()));
+    // The sections that start at the load point follow its new name, as in the
+    // section and branch-point dialogs: left behind, they (and their VDTs) fell
+    // off the network without a word.
+    FollowEndName(parcel);
 }
 
 void TFormLoad::OkClick()

@@ -425,6 +425,21 @@ void TFlatSpinEditFloat::DownClick()
         SetValue(GetValue() - increment_);
 }
 
+void TFlatSpinEditFloat::keyPressEvent(QKeyEvent* event)
+{
+    // Russian keyboards type "," for the decimal point: in a field that takes
+    // fractions it is the decimal separator ("0,5" once became 5 with a beep).
+    const QChar separator = FormatSettings().DecimalSeparator;
+    if (event->text() == QStringLiteral(",") && separator != u',') {
+        QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(separator),
+            event->isAutoRepeat(), static_cast<ushort>(event->count()));
+        TFlatSpinEditBase::keyPressEvent(&replaced);
+        event->setAccepted(replaced.isAccepted());
+        return;
+    }
+    TFlatSpinEditBase::keyPressEvent(event);
+}
+
 void TFlatSpinEditFloat::focusOutEvent(QFocusEvent* event)
 {
     TFlatSpinEditBase::focusOutEvent(event);

@@ -171,6 +171,7 @@ public:
     void DownClick() override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

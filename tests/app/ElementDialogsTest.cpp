@@ -16,6 +16,7 @@
 
 #include <QChart>
 #include <QLineSeries>
+#include <QTest>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
@@ -195,6 +196,29 @@ TEST_F(ElementDialogs, ParcelStartChoicesAreThePlainNodesOfTheLine)
     d.ShowElement(parcels_.Items(2), parcels_, false, false);
     EXPECT_EQ(d.L_Begin->Count(), 1);
     EXPECT_EQ(d.L_Begin->GetText(), "1");
+}
+
+// The name edit's typing limit cut a stored name of more than 20 characters
+// (the model keeps 50) just by showing it and pressing OK.
+TEST_F(ElementDialogs, SourceNameLongerThanTheTypingLimitComesBackWhole)
+{
+    model::TSource source;
+    const std::string longName = "Подстанция Северная-Заречная 110/10 кВ"; // 38 characters
+    source.Name = longName;
+    auto& d = dialogs_->Source;
+    d.ShowElement(source, 0);
+    EXPECT_EQ(PressOk(d, d.Buttons.Ok), QDialog::Accepted);
+    d.StoreElement(source);
+    EXPECT_EQ(source.Name, longName);
+
+    // Typing still stops at 20.
+    model::TSource fresh;
+    d.ShowElement(fresh, -1);
+    d.show();
+    d.Name->setFocus();
+    QTest::keyClicks(d.Name, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+    EXPECT_EQ(d.Name->GetText(), QStringLiteral("abcdefghijklmnopqrst"));
+    d.reject();
 }
 
 TEST_F(ElementDialogs, DuplicateEndIsRefusedOnlyForANewSection)
@@ -380,7 +404,7 @@ TEST_F(ElementDialogs, KnotAndLoadChecksInTheirOrder)
     }
 }
 
-TEST_F(ElementDialogs, KnotStoresAPlainNodeAndLoadKeepsOtherStarts)
+TEST_F(ElementDialogs, KnotStoresAPlainNodeAndLoadCarriesItsFollowers)
 {
     MakeLine();
     auto& section = parcels_.Items(1); // 1-2, a load
@@ -398,8 +422,11 @@ TEST_F(ElementDialogs, KnotStoresAPlainNodeAndLoadKeepsOtherStarts)
     EXPECT_TRUE(section.Trans.empty());
     EXPECT_EQ(section.Wire, "АС-95");
 
-    // The load dialog renames no start.
+    // Renaming a load point in the load dialog takes the sections that start
+    // there (and their VDTs) along; they once stayed at the old name, cut off
+    // from the network.
     auto& node = parcels_.Items(0);
+    parcels_.Items(2).AddVdt();
     auto& l = dialogs_->Load;
     l.ShowElement(node, parcels_, false);
     l.L_End->SetText("Z");
@@ -407,7 +434,9 @@ TEST_F(ElementDialogs, KnotStoresAPlainNodeAndLoadKeepsOtherStarts)
     l.StoreElement(node);
     EXPECT_EQ(node.EndName, "Z");
     EXPECT_EQ(node.LoadName, "Ферма");
-    EXPECT_EQ(parcels_.Items(1).StartName, "1");
+    EXPECT_EQ(parcels_.Items(1).StartName, "Z");
+    EXPECT_EQ(parcels_.Items(2).StartName, "Z");
+    EXPECT_TRUE(parcels_.Items(2).HasVdt());
 }
 
 } // namespace

@@ -204,6 +204,25 @@ TEST_F(SpinEdits, KeyFilterRefusesLettersButNotTheSeparator)
     EXPECT_TRUE(edit->IsValidChar(QChar(3)));
 }
 
+// Russian keyboards type ",": "0,5" once became "05" (5) with only a beep.
+// A field that takes fractions reads it as the decimal point; a whole-number
+// field refuses it as before.
+TEST_F(SpinEdits, ATypedCommaIsTheDecimalPointInAFractionField)
+{
+    auto* fraction = Add<TFlatSpinEditFloat>();
+    auto* whole = Add<TFlatSpinEditInteger>();
+    Show();
+    fraction->setFocus();
+    fraction->clear();
+    QTest::keyClicks(fraction, QStringLiteral("0,5"));
+    EXPECT_EQ(fraction->text(), QStringLiteral("0.5"));
+    EXPECT_DOUBLE_EQ(static_cast<double>(fraction->GetValue()), 0.5);
+    whole->setFocus();
+    whole->clear();
+    QTest::keyClicks(whole, QStringLiteral("1,2"));
+    EXPECT_EQ(whole->text(), QStringLiteral("12"));
+}
+
 TEST_F(SpinEdits, LeavingLimitsTheValueButKeepsUnconvertibleText)
 {
     auto* edit = Add<TFlatSpinEditFloat>();
