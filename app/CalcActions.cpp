@@ -16,6 +16,7 @@
 #include <QEventLoop>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -64,6 +65,20 @@ model::TEngineCatalogues SavedCatalogues()
     FormTransBase->SaveIfChanged();
     FormTransVdtBase->SaveIfChanged();
     return { FormWiresBase->List, FormTransBase->List, FormTransVdtBase->List };
+}
+
+// Whether the engine can take the mode's input (the checks a run makes before
+// it writes the input files); when not, the reasons are shown.
+bool InputAccepted(model::TProject& project, const model::TSchemeHit& hit, bool vdt,
+    const model::TEngineCatalogues& catalogues)
+{
+    try {
+        model::MakeModeInput(project.Sources, hit.SourceIndex, hit.ModeIndex, vdt, catalogues);
+        return true;
+    } catch (const model::EEngineInputError& e) {
+        project.UserInterface().ShowMessage(model::TMessageKind::Warning, e.what());
+        return false;
+    }
 }
 
 void PrepareProject(model::TProject& project, bool vdt)
@@ -130,6 +145,14 @@ void TFormMain::CalcSelectedMode(bool vdt)
         ShowMessage(MissingLineText(mode.From.str()));
         return;
     }
+    const model::TLine& line = source.Lines.Items(lineIndex);
+    // Every refusal is said before the report is asked for.
+    if (mode.To.empty() && line.Parcels.GetCount() == 0) {
+        ShowMessage(NoSectionText);
+        return;
+    }
+    if (!InputAccepted(project, hit, vdt, catalogues))
+        return;
     const QString fileName = ChooseFile(ExcelSave);
     if (fileName.isEmpty())
         return;
@@ -137,19 +160,17 @@ void TFormMain::CalcSelectedMode(bool vdt)
         return;
     const TCalculationRun run(project, calculating_);
     project.ReportCounter = 0;
+    bool calculated = false;
     if (mode.To.empty()) {
-        const model::TLine& line = source.Lines.Items(lineIndex);
-        if (line.Parcels.GetCount() == 0) {
-            ShowMessage(NoSectionText);
-            return;
-        }
         hit.LineIndex = lineIndex;
-        project.CalcLineMode(catalogues, hit, line.Name.str());
+        calculated = project.CalcLineMode(catalogues, hit, line.Name.str());
     } else {
-        project.CalcBackupMode(catalogues, hit);
+        calculated = project.CalcBackupMode(catalogues, hit);
     }
-    // A failed mode has said why; the report is saved all the same.
-    project.SaveReport(fileName.toStdString());
+    // A failed mode has said why and leaves no report: the empty template was
+    // once saved and opened as if it were one.
+    if (calculated)
+        project.SaveReport(fileName.toStdString());
 }
 
 void TFormMain::CalcAllModes(bool vdt)
@@ -159,6 +180,42 @@ void TFormMain::CalcAllModes(bool vdt)
     PrepareProject(project, vdt);
     if (!project.CheckData(catalogues))
         return;
+    // The modes to run, found (and every refusal said) before the report is
+    // asked for.
+    std::vector<model::TSchemeHit> modes;
+    const model::TSourceList& sources = project.Sources;
+    [&] {
+        for (int s = 0; s < sources.GetCount(); ++s) {
+            model::TSchemeHit hit;
+            hit.SourceIndex = s;
+            // A source without modes or lines stops the whole run; the modes
+            // before it are calculated.
+            if (!project.CheckModeLine(hit))
+                return;
+            const model::TSource& source = sources.Items(s);
+            for (int m = 0; m < source.ModeWorks.GetCount(); ++m) {
+                hit.ModeIndex = m;
+                const model::TModeWork& mode = source.ModeWorks.Items(m);
+                if (mode.To.empty()) {
+                    // A from-line that is not among the source's lines ends the
+                    // run as a line without sections does, after the modes
+                    // before it.
+                    hit.LineIndex = source.Lines.IndexOfName(mode.From.str());
+                    const bool missing = hit.LineIndex < 0;
+                    if (missing || source.Lines.Items(hit.LineIndex).Parcels.GetCount() == 0) {
+                        ShowMessage(missing ? MissingLineText(mode.From.str()) : NoSectionText);
+                        return;
+                    }
+                }
+                // A refused mode skips the rest of its own source only.
+                if (!InputAccepted(project, hit, vdt, catalogues))
+                    break;
+                modes.push_back(hit);
+            }
+        }
+    }();
+    if (modes.empty())
+        return;
     const QString fileName = ChooseFile(ExcelSave);
     if (fileName.isEmpty())
         return;
@@ -166,40 +223,21 @@ void TFormMain::CalcAllModes(bool vdt)
         return;
     const TCalculationRun run(project, calculating_);
     project.ReportCounter = 0;
-    const std::string reportName = fileName.toStdString();
-    const model::TSourceList& sources = project.Sources;
-    for (int s = 0; s < sources.GetCount(); ++s) {
-        model::TSchemeHit hit;
-        hit.SourceIndex = s;
-        // A source without modes or lines stops the whole loop; what was
-        // calculated before it is saved.
-        if (!project.CheckModeLine(hit))
-            break;
-        const model::TSource& source = sources.Items(s);
-        for (int m = 0; m < source.ModeWorks.GetCount(); ++m) {
-            hit.ModeIndex = m;
-            const model::TModeWork& mode = source.ModeWorks.Items(m);
-            bool calculated = false;
-            if (!mode.To.empty()) {
-                calculated = project.CalcBackupMode(catalogues, hit);
-            } else {
-                // A from-line that is not among the source's lines ends the run
-                // as a line without sections does: its message, and the report
-                // so far saved.
-                const int lineIndex = source.Lines.IndexOfName(mode.From.str());
-                const bool missing = lineIndex < 0;
-                if (missing || source.Lines.Items(lineIndex).Parcels.GetCount() == 0) {
-                    ShowMessage(missing ? MissingLineText(mode.From.str()) : NoSectionText);
-                    project.SaveReport(reportName);
-                    return;
-                }
-                hit.LineIndex = lineIndex;
-                calculated = project.CalcLineMode(catalogues, hit, source.Lines.Items(lineIndex).Name.str());
-            }
-            // A failed mode skips the rest of its own source only.
-            if (!calculated)
-                break;
-        }
+    int failedSource = -1;
+    for (model::TSchemeHit hit : modes) {
+        // A mode whose engine run failed skips the rest of its own source.
+        if (hit.SourceIndex == failedSource)
+            continue;
+        const model::TSource& source = sources.Items(hit.SourceIndex);
+        const model::TModeWork& mode = source.ModeWorks.Items(hit.ModeIndex);
+        const bool calculated = mode.To.empty()
+            ? project.CalcLineMode(catalogues, hit, source.Lines.Items(hit.LineIndex).Name.str())
+            : project.CalcBackupMode(catalogues, hit);
+        if (!calculated)
+            failedSource = hit.SourceIndex;
     }
-    project.SaveReport(reportName);
+    // The modes that failed have said why; when none was calculated there is
+    // no report to write.
+    if (project.ReportCounter > 0)
+        project.SaveReport(fileName.toStdString());
 }

@@ -280,8 +280,11 @@ void TProject::SaveReport(const std::filesystem::path& FileName)
 {
     const auto name = ReportFileName(FileName);
     XLSFile().SaveAs(name);
-    // Without a program for workbooks nothing opens, and nothing is said.
-    UserInterface().ShellOpen(name);
+    // Without a program for workbooks nothing opens; that once went unsaid.
+    if (!UserInterface().ShellOpen(name))
+        UserInterface().ShowMessage(TMessageKind::Warning,
+            "Отчёт сохранён в файл " + name.string()
+                + ", но открыть его не удалось: не найдена программа для файлов этого типа.");
 }
 
 } // namespace model

@@ -8,6 +8,7 @@
 #include "app/UFormMain.h"
 #include "app/catalogues/OvWiresBaseForm.h"
 #include "controls/tabs/VcPageControl.h"
+#include "model/EngineRun.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -187,10 +189,11 @@ TEST_F(CalcActions, SelectedModeStopsBeforeTheReportDialogWhenItsLineIsMissingOr
     };
     const Case cases[] = {
         { "no such line", "0999", false, QStringLiteral("Линия 0999 отсутствует."), false },
-        // Found with the blanks left out, the line has no section.
+        // Found with the blanks left out, the line has no section: said before
+        // the report is asked for, as every refusal is.
         { "a line without sections", "20 1", true,
             QStringLiteral("Недостаточно данных для расчета\rНеобходимо сначала создать описание линии"),
-            true },
+            false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,31 +257,112 @@ TEST_F(CalcActions, AllModesStopAtTheFirstSourceWithoutModes)
 {
     struct Case {
         int sourceWithoutModes;
-        int reports; // modes read into the workbook
         std::vector<std::string> sheets; // one a mode read, in order
     };
     const Case cases[] = {
-        { 1, 2, { "101", "101 - 201" } }, // source 0's two modes, then the stop
-        { 0, 0, { "Отчёт" } }, // nothing calculated: the template is saved as it is
+        { 1, { "101", "101 - 201" } }, // source 0's two modes, then the stop
+        // Nothing to calculate: said before the report is asked for, and no
+        // report (the empty template was once saved and opened).
+        { 0, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sourceWithoutModes);
         ui.Messages.clear();
         ui.Opened.clear();
+        Requests.clear();
+        fs::remove(Folder() / "report.xls");
         project().LoadFromFile(fs::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10");
         project().Sources.Items(c.sourceWithoutModes).ModeWorks.Clear();
         main_->ActCalcAll->trigger();
         ASSERT_EQ(ui.Messages.size(), 1u);
         EXPECT_EQ(ui.Messages[0].Text, NoModeText);
-        EXPECT_EQ(project().ReportCounter, c.reports);
-        ASSERT_EQ(ui.Opened.size(), 1u);
         EXPECT_TRUE(WorkFolderEmpty());
+        if (c.sheets.empty()) {
+            EXPECT_TRUE(Requests.empty());
+            EXPECT_TRUE(ui.Opened.empty());
+            EXPECT_FALSE(fs::exists(Folder() / "report.xls"));
+            continue;
+        }
+        EXPECT_EQ(project().ReportCounter, static_cast<int>(c.sheets.size()));
+        ASSERT_EQ(ui.Opened.size(), 1u);
         EXPECT_EQ(SheetNamesWithXlrd(Folder() / "report.xls"), c.sheets);
-        const TReadBack book = ReadWithXlrd(Folder() / "report.xls", c.reports > 0 ? c.reports - 1 : 0);
-        if (c.reports > 0)
-            EXPECT_EQ(book.Sheet, c.sheets.back());
-        else
-            EXPECT_EQ(book.At("A15"), "");
+        EXPECT_EQ(ReadWithXlrd(Folder() / "report.xls", static_cast<int>(c.sheets.size()) - 1).Sheet,
+            c.sheets.back());
+    }
+}
+
+// A refused mode (a missing to-line, an unknown link point, X = 0, a length
+// too long for the engine's field) once had the empty template saved and
+// opened as its report, after the user had picked the file. The refusal is
+// now said first, and nothing is asked or written.
+TEST_F(CalcActions, ARefusedModeIsSaidBeforeTheReportDialogAndWritesNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void(model::TProject&)> spoil;
+        const char* message; // a part of the message
+    };
+    const Case cases[] = {
+        { "missing to-line", [](model::TProject& p) { p.Sources.Items(0).ModeWorks.Items(1).To = "0999"; },
+            "Линия 0999 отсутствует." },
+        { "unknown link point",
+            [](model::TProject& p) { p.Sources.Items(0).ModeWorks.Items(1).JumperStart = "нет"; },
+            "Точка начала перемычки" },
+        { "X = 0", [](model::TProject& p) { p.Sources.Items(0).XMax = 0; }, "равно нулю" },
+        { "oversized length",
+            [](model::TProject& p) { p.Sources.Items(0).Lines.Items(0).Parcels.Items(0).Length = 1e12; },
+            "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.Messages.clear();
+        ui.Opened.clear();
+        Requests.clear();
+        project().LoadFromFile(fs::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10");
+        c.spoil(project());
+        main_->SetSelectedIndices(0, 0, 1);
+        main_->ActCalcSingle->trigger();
+        ASSERT_EQ(ui.Messages.size(), 1u);
+        EXPECT_NE(ui.Messages[0].Text.indexOf(QString::fromUtf8(c.message)), -1)
+            << ui.Messages[0].Text.toStdString();
+        EXPECT_TRUE(Requests.empty());
+        EXPECT_TRUE(ui.Opened.empty());
+        EXPECT_FALSE(fs::exists(Folder() / "report.xls"));
+        EXPECT_TRUE(WorkFolderEmpty());
+    }
+}
+
+// A mode the engine itself fails (here an engine that stops at once, and a
+// 15 kV source, whichever side refuses it) leaves no report; when every mode
+// of a run fails, nothing is written or opened.
+TEST_F(CalcActions, WhenEveryModeFailsNoReportIsWritten)
+{
+    static const unsigned char failing[] = "#!/bin/sh\nexit 1\n";
+    struct Case {
+        const char* what;
+        std::function<void(model::TProject&)> spoil;
+    };
+    const Case cases[] = {
+        { "failing engine",
+            [](model::TProject& p) { p.Engine.Files.Engine = std::span(failing, sizeof failing - 1); } },
+        { "15 kV", [](model::TProject& p) { p.Sources.Items(0).U = 15; } },
+    };
+    for (const Case& c : cases) {
+        for (QAction* action : { main_->ActCalcSingle, main_->ActCalcAll }) {
+            SCOPED_TRACE(std::string(c.what) + " " + action->objectName().toStdString());
+            ui.Messages.clear();
+            ui.Opened.clear();
+            project().LoadFromFile(fs::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10");
+            project().Engine.Files = model::TEngineFiles::Carried();
+            c.spoil(project());
+            main_->SetSelectedIndices(0, 0, 0);
+            action->trigger();
+            EXPECT_FALSE(ui.Messages.empty());
+            EXPECT_EQ(project().ReportCounter, 0);
+            EXPECT_TRUE(ui.Opened.empty());
+            EXPECT_FALSE(fs::exists(Folder() / "report.xls"));
+            EXPECT_TRUE(WorkFolderEmpty());
+        }
     }
 }
 

@@ -450,6 +450,14 @@ TEST(SaveReport, TheReportIsSavedAsXlsAndOpened)
     f.Project.SaveReport(f.Work / "out.xlsx");
     EXPECT_TRUE(fs::exists(f.Work / "out.xls"));
     EXPECT_EQ(f.Ui.Texts(Call::ShellOpen), std::vector<std::string> { (f.Work / "out.xls").string() });
+    EXPECT_TRUE(f.Ui.Texts(Call::Message).empty());
+
+    // A desktop without a program for workbooks: said, with the full path.
+    f.Ui.ShellOpenSucceeds = false;
+    f.Project.SaveReport(f.Work / "out.xlsx");
+    EXPECT_EQ(f.Ui.Texts(Call::Message),
+        std::vector<std::string> { "Отчёт сохранён в файл " + (f.Work / "out.xls").string()
+            + ", но открыть его не удалось: не найдена программа для файлов этого типа." });
 }
 
 } // namespace
