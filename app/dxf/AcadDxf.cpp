@@ -22,7 +22,7 @@ std::string DxfNumber(float value)
 void TAcadDxf::Open(const std::filesystem::path& FileName)
 {
     fileName_ = FileName;
-    bytes_.clear();
+    bytes_.assign(DxfHeader);
     open_ = true;
     Group(0, "SECTION");
     Group(2, "ENTITIES");

@@ -1,8 +1,9 @@
 #pragma once
-// TAcadDxf: a minimal DXF drawing written as text, one ENTITIES section of
-// LINE, CIRCLE and TEXT entities and nothing else (no HEADER, TABLES or
-// BLOCKS). Every group is two lines, the code and the value, each ended by
-// CR LF; texts are CP1251, numbers use "." whatever the locale.
+// TAcadDxf: a minimal DXF drawing written as text: a HEADER section naming the
+// drawing's version and code page, then one ENTITIES section of LINE, CIRCLE
+// and TEXT entities, and nothing else (no TABLES or BLOCKS). Every group is
+// two lines, the code and the value, each ended by CR LF; texts are CP1251,
+// numbers use "." whatever the locale.
 //
 // The drawing attributes (layer, colour, line type, text style and size) apply
 // to each entity written after they are set. Entities are collected in memory
@@ -28,6 +29,14 @@ enum TDxfJustify : int {
     djMiddle = 4,
     djFit = 5, // between two points, width scaled
 };
+
+// The HEADER section every drawing begins with. It names code page 1251
+// ($DWGCODEPAGE ANSI_1251, with $ACADVER AC1009): readers that do not assume
+// that code page (ezdxf, LibreCAD) once showed the Cyrillic texts garbled.
+inline constexpr std::string_view DxfHeader = "0\r\nSECTION\r\n2\r\nHEADER\r\n"
+                                              "9\r\n$ACADVER\r\n1\r\nAC1009\r\n"
+                                              "9\r\n$DWGCODEPAGE\r\n3\r\nANSI_1251\r\n"
+                                              "0\r\nENDSEC\r\n";
 
 // A number as the drawing writes it: four decimals, then trailing zeros
 // dropped down to one decimal ("12.5", "3.0", "0.0", "-0.25").

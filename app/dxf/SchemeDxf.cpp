@@ -242,10 +242,10 @@ void TSchemeDxf::DrawLoadSymbol(const TDrawItem& item, TDrawingPoint p)
     DxfLine(dcLine, p, At(p, f, 3, 0));
     DxfCircle(dcLine, 5, At(p, f, 8, 0));
     DxfCircle(dcLine, 5, At(p, f, 13, 0));
-    // The second stub leaves the second winding's circle where it ends (13 + 5),
-    // and the second bar closes the symbol at the end of its box (21).
-    DxfLine(dcLine, At(p, f, 18, 0), At(p, f, 21, 0));
-    DxfLine(dcLine, At(p, f, 21, -5), At(p, f, 21, 5));
+    // The second stub runs from the second winding's centre to the second bar,
+    // 16 units out (the element's box reaches on to 21).
+    DxfLine(dcLine, At(p, f, 13, 0), At(p, f, 16, 0));
+    DxfLine(dcLine, At(p, f, 16, -5), At(p, f, 16, 5));
 }
 
 void TSchemeDxf::DrawLoadTexts(const TParcel& parcel, TDrawingPoint p, std::string_view loadLabel)

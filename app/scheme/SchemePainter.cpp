@@ -438,23 +438,27 @@ void TSchemePainter::DrawVdtSymbol(const model::TParcel& parcel, TPixelPoint a, 
     // The arrow rises to the right on connections going right or down, to the
     // left on those going left or up.
     const int side = (b.X > a.X || (b.X == a.X && b.Y >= a.Y)) ? 1 : -1;
+    // The head's two strokes end 10 and 15 pixels from V (across and up), as
+    // the drawing export's arrow has them; they once reached out to 20.
     const QPoint tip(v.X + side * 20, v.Y - 20);
     p.drawLine(QPoint(v.X - side * 20, v.Y + 20), tip);
-    p.drawLine(tip, QPoint(v.X + side * 10, v.Y - 20));
-    p.drawLine(tip, QPoint(v.X + side * 20, v.Y - 10));
+    p.drawLine(tip, QPoint(v.X + side * 10, v.Y - 15));
+    p.drawLine(tip, QPoint(v.X + side * 15, v.Y - 10));
 
+    // Each half of the connection keeps its length text, however short the
+    // connection (a short one once lost both).
     const double dx = b.X - a.X;
     const double dy = b.Y - a.Y;
     const double length = std::hypot(dx, dy);
     const model::TVdt& vdt = *parcel.Vdt;
-    if (length > 2 * VdtRadius) {
-        const TPixelPoint before { v.X - static_cast<int>(std::lround(dx / length * VdtRadius)),
-            v.Y - static_cast<int>(std::lround(dy / length * VdtRadius)) };
-        const TPixelPoint after { v.X + static_cast<int>(std::lround(dx / length * VdtRadius)),
-            v.Y + static_cast<int>(std::lround(dy / length * VdtRadius)) };
-        DrawLinkText(a, before, platform::FormatFixed(vdt.Position, 2), parcel.Wire);
-        DrawLinkText(after, b, platform::FormatFixed(parcel.Length - vdt.Position, 2), parcel.Wire);
-    }
+    const auto along = [&](int sign) {
+        if (length == 0)
+            return v;
+        return TPixelPoint { v.X + sign * static_cast<int>(std::lround(dx / length * VdtRadius)),
+            v.Y + sign * static_cast<int>(std::lround(dy / length * VdtRadius)) };
+    };
+    DrawLinkText(a, along(-1), platform::FormatFixed(vdt.Position, 2), parcel.Wire);
+    DrawLinkText(along(1), b, platform::FormatFixed(parcel.Length - vdt.Position, 2), parcel.Wire);
     DrawLabelText({ v.X + VdtRadius + 3, v.Y + 3 }, vdt.Caption.str(), TTextStyle::Plain);
 }
 

@@ -57,7 +57,8 @@ TEST_P(EntityTable, WritesTheGroupsInOrder)
     TAcadDxf writer;
     writer.Open(fixtures::TempPath("entity.dxf"));
     GetParam().write(writer);
-    EXPECT_EQ(dxf_fixtures::Joined(writer.Bytes()), "0|SECTION|2|ENTITIES|" + GetParam().groups);
+    EXPECT_EQ(dxf_fixtures::Joined(writer.Bytes()),
+        dxf_fixtures::HeaderJoined + "0|SECTION|2|ENTITIES|" + GetParam().groups);
 }
 INSTANTIATE_TEST_SUITE_P(Table, EntityTable,
     testing::Values(EntityCase { "LineWithTheDefaults", [](TAcadDxf& w) { w.Line(10, 20.25f, 0, 0); },
@@ -149,13 +150,15 @@ TEST(AcadDxf, DefaultsAndTheTextWidth)
     EXPECT_EQ(writer.TextWidth(), 1.25f);
 }
 
-TEST(AcadDxf, AnEmptyDrawingIsItsSectionAndTheEnd)
+TEST(AcadDxf, AnEmptyDrawingIsItsHeaderItsSectionAndTheEnd)
 {
     const auto path = fixtures::TempPath("empty.dxf");
     TAcadDxf writer;
     writer.Open(path);
     writer.Close();
-    const std::string expected = "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    const std::string expected = "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n"
+                                 "9\r\n$DWGCODEPAGE\r\n3\r\nANSI_1251\r\n0\r\nENDSEC\r\n"
+                                 "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
     EXPECT_EQ(writer.Bytes(), expected);
     EXPECT_EQ(platform::ReadFileBytes(path), expected);
     std::filesystem::remove(path);
@@ -188,7 +191,7 @@ TEST(AcadDxf, ReopeningStartsANewDrawing)
     writer.Open(fixtures::TempPath("first.dxf"));
     writer.Circle(1, 1, 1);
     writer.Open(fixtures::TempPath("second.dxf"));
-    EXPECT_EQ(dxf_fixtures::Joined(writer.Bytes()), "0|SECTION|2|ENTITIES");
+    EXPECT_EQ(dxf_fixtures::Joined(writer.Bytes()), dxf_fixtures::HeaderJoined + "0|SECTION|2|ENTITIES");
 }
 
 TEST(AcadDxf, WritingBeforeOpenIsAnError)

@@ -78,6 +78,10 @@ inline std::vector<Entity> OfType(const std::vector<Entity>& entities, std::stri
     return out;
 }
 
+// The drawing's header as Joined gives it, with its "|" after.
+inline const std::string HeaderJoined
+    = "0|SECTION|2|HEADER|9|$ACADVER|1|AC1009|9|$DWGCODEPAGE|3|ANSI_1251|0|ENDSEC|";
+
 // The file's text as lines joined by "|", CR LF checked: "0|SECTION|2|ENTITIES|...".
 inline std::string Joined(std::string_view bytes)
 {

@@ -76,7 +76,8 @@ TEST(SchemeDxfExportEmpty, AProjectWithoutSourcesGivesTheEmptyDrawing)
     model::TTransList trans;
     const auto path = fixtures::TempPath("empty-scheme.dxf");
     dxf::ExportSchemeDxf(project, trans, path);
-    EXPECT_EQ(platform::ReadFileBytes(path), "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
+    EXPECT_EQ(platform::ReadFileBytes(path),
+        std::string(dxf::DxfHeader) + "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
     std::filesystem::remove(path);
 }
 
@@ -156,22 +157,30 @@ TEST_F(SchemeDxfExport, TheFirstConnectionLeavesTheEndOfTheLineHead)
     EXPECT_NE(FindText(entities, "1.50"), nullptr);
 }
 
-TEST_F(SchemeDxfExport, TheTransformerSymbolEndsWithItsBarAtTheEndOfItsBox)
+// The symbol once ended with its stub from P+18u to P+21u and its bar at
+// P+21u; it ends with the stub from the second winding's centre P+13u to P+16u
+// and the bar at P+16u.
+TEST_F(SchemeDxfExport, TheTransformerSymbolEndsWithItsBarSixteenUnitsOut)
 {
     const auto entities = Export();
     const double x = 4 * Cell;
     const double y = 4 * Cell;
-    int found = 0;
+    int stub = 0, bar = 0, beyond = 0;
     for (const Entity& e : dxf_fixtures::OfType(entities, "LINE")) {
         const double x1 = e.Number(10), y1 = e.Number(20), x2 = e.Number(11), y2 = e.Number(21);
-        if (std::abs(x1 - (x + 18)) < 1e-4 && std::abs(x2 - (x + 21)) < 1e-4 && std::abs(y1 - y) < 1e-4
-            && std::abs(y2 - y) < 1e-4)
-            ++found; // the second stub, out of the second winding
-        if (std::abs(x1 - (x + 21)) < 1e-4 && std::abs(x2 - (x + 21)) < 1e-4 && std::abs(y1 - (y - 5)) < 1e-4
+        const bool onAxis = std::abs(y1 - y) < 1e-4 && std::abs(y2 - y) < 1e-4;
+        if (onAxis && std::abs(x1 - (x + 13)) < 1e-4 && std::abs(x2 - (x + 16)) < 1e-4)
+            ++stub;
+        if (std::abs(x1 - (x + 16)) < 1e-4 && std::abs(x2 - (x + 16)) < 1e-4 && std::abs(y1 - (y - 5)) < 1e-4
             && std::abs(y2 - (y + 5)) < 1e-4)
-            ++found; // the second bar
+            ++bar;
+        if (std::abs(y1 - y) < 5 + 1e-4 && std::abs(y2 - y) < 5 + 1e-4
+            && (std::abs(x1 - (x + 21)) < 1e-4 || std::abs(x2 - (x + 21)) < 1e-4))
+            ++beyond;
     }
-    EXPECT_EQ(found, 2);
+    EXPECT_EQ(stub, 1);
+    EXPECT_EQ(bar, 1);
+    EXPECT_EQ(beyond, 0);
 }
 
 TEST_F(SchemeDxfExport, LoadTextsStandUnderAHorizontalLoadAndBesideAVerticalOne)

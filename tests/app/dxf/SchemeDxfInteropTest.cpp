@@ -19,14 +19,17 @@ namespace {
 
 using testshell::RunCommand;
 
-// Prints what the reader found, one fact a line. Texts are read in CP1251: a
-// drawing without a header names no code page of its own.
+// Prints what the reader found, one fact a line. No code page is given to the
+// reader: the drawing's header names it (without one, readers that do not
+// assume code page 1251 showed the Cyrillic texts garbled).
 const char* kReader = R"PY(
 import sys, collections
 import ezdxf
 from ezdxf import recover
 path = sys.argv[1]
-doc = ezdxf.readfile(path, encoding="cp1251")
+doc = ezdxf.readfile(path)
+print("ENCODING " + doc.encoding)
+print("CODEPAGE " + str(doc.header.get("$DWGCODEPAGE")))
 msp = doc.modelspace()
 types = collections.Counter(e.dxftype() for e in msp)
 colours = collections.Counter(e.dxf.color for e in msp)
@@ -69,6 +72,8 @@ TEST(SchemeDxfInterop, EzdxfReadsTheSmallProjectsDrawing)
     const std::string out = RunCommand(
         std::string(ORTAMIR_PYTHON) + " " + (folder / "reader.py").string() + " " + drawing.string());
     EXPECT_EQ(out.find("exit status"), std::string::npos) << out;
+    EXPECT_TRUE(Has(out, "ENCODING cp1251")) << out;
+    EXPECT_TRUE(Has(out, "CODEPAGE ANSI_1251")) << out;
     EXPECT_TRUE(Has(out, "COUNT CIRCLE 10")) << out;
     EXPECT_TRUE(Has(out, "COUNT LINE 42")) << out;
     EXPECT_TRUE(Has(out, "COUNT TEXT 26")) << out;

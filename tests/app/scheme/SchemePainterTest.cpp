@@ -209,6 +209,43 @@ TEST(SchemePainter, SymbolsAndConnectionsStandWhereTheModelPutsThem)
     EXPECT_GE(s.changes, 1);
 }
 
+// The arrowhead's two strokes once reached (V+10, V-20) and (V+20, V-10);
+// they end 10 and 15 pixels from V. V is (400, 200) on a connection going
+// right: the tip is at (420, 180).
+TEST(SchemePainter, TheVdtArrowheadEndsTenAndFifteenPixelsFromItsCentre)
+{
+    DrawnScheme s;
+    const QImage& image = s.image();
+    const QColor blue = scheme::colors::Line;
+    // The strokes from the tip to (410, 185) and to (415, 190).
+    EXPECT_GT(CountColor(image, QRect(413, 182, 3, 3), blue), 0);
+    EXPECT_GT(CountColor(image, QRect(416, 185, 3, 3), blue), 0);
+    // Where the old strokes ran, nothing is drawn.
+    EXPECT_EQ(CountColor(image, QRect(410, 179, 5, 2), blue), 0); // towards (410, 180)
+    EXPECT_EQ(CountColor(image, QRect(419, 186, 3, 4), blue), 0); // towards (420, 190)
+}
+
+// A connection shorter than the VDT's circle once lost both length texts.
+TEST(SchemePainter, AShortVdtConnectionKeepsItsLengthTexts)
+{
+    BlankField f;
+    model::TDrawItem parent;
+    parent.Kind = model::dkNode;
+    parent.X = 1;
+    parent.Y = 1;
+    model::TParcel parcel;
+    parcel.EndName = "2";
+    parcel.Length = 1;
+    parcel.Wire = "АС-50";
+    parcel.AddVdt().Position = 0.5;
+    parcel.DrawItem.Kind = model::dkNode;
+    parcel.DrawItem.Parent = &parent;
+    // Moved to 20 pixels right of its parent's point (100, 100).
+    f.painter.DrawParcelVdt(parcel, true, { 120, 100 }, "");
+    // Both halves' texts stand above the connection.
+    EXPECT_GT(CountDark(f.painter.Bitmap(), QRect(40, 40, 140, 38)), 20);
+}
+
 TEST(SchemePainter, SelectedElementsAreRed)
 {
     DrawnScheme s;
