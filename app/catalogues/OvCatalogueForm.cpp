@@ -7,6 +7,7 @@
 #include "controls/labels/VcLabel.h"
 #include "controls/panels/VcPanels.h"
 
+#include <QLineEdit>
 #include <QShowEvent>
 
 namespace {
@@ -291,6 +292,12 @@ void TOvRecordForm::AddRow(
     }
     control->setParent(group_);
     control->setGeometry(96, top, 130, 21);
+    // Tab runs through the fields in their order, then OK and "Отмена" (the
+    // fields, placed after the buttons were made, once came after them).
+    QWidget::setTabOrder(fields_.empty() ? static_cast<QWidget*>(cancel_) : fields_.back(), control);
+    QWidget::setTabOrder(control, ok_);
+    QWidget::setTabOrder(ok_, cancel_);
+    fields_.push_back(control);
     if (!unit.isEmpty()) {
         auto* unitLabel = new TVcLabel(group_);
         unitLabel->SetCaption(unit);
@@ -313,4 +320,10 @@ void TOvRecordForm::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         CentreOn(*this, parentWidget());
     QDialog::showEvent(event);
+    // Typing goes into the first field (it once went to OK).
+    if (!event->spontaneous() && !fields_.empty()) {
+        fields_.front()->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(fields_.front()))
+            edit->selectAll();
+    }
 }

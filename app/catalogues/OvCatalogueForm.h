@@ -15,6 +15,7 @@
 
 #include <array>
 #include <filesystem>
+#include <vector>
 
 class TAlignedStringGrid;
 class TVcButton;
@@ -129,4 +130,5 @@ private:
     TVcButton* ok_;
     TVcButton* cancel_;
     int rows_ = 0;
+    std::vector<QWidget*> fields_; // in their rows' order
 };

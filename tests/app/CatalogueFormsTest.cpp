@@ -12,7 +12,10 @@
 #include "platform/TextFile.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -294,6 +297,38 @@ TEST_F(FilledCatalogue, RecordsTheFileCannotHoldAreRefusedInTheDialog)
     trans.S->SetValue(1000);
     trans.ButOK()->Click();
     EXPECT_EQ(trans.result(), mrOk);
+}
+
+// The record dialogs once opened with the focus on OK: typing went nowhere and
+// Tab reached the fields only after OK and "Отмена".
+TEST_F(Catalogues, RecordDialogsOpenInTheirFirstFieldAndTabRunsThroughTheFields)
+{
+    TFormWireEdit wire;
+    TFormTransEdit trans;
+    TFormTransVdtEdit vdt;
+    const std::pair<TOvRecordForm*, std::vector<QWidget*>> cases[] = {
+        { &wire, { wire.Name, wire.R, wire.X, wire.Tok } },
+        { &trans, { trans.Name, trans.S, trans.U, trans.dP } },
+        { &vdt, { vdt.Name, vdt.R, vdt.X, vdt.Id } },
+    };
+    for (const auto& [form, fields] : cases) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        form->show();
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_EQ(QApplication::focusWidget(), fields.front());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A-95"));
+        EXPECT_EQ(static_cast<QLineEdit*>(fields.front())->text(), QStringLiteral("A-95"));
+        std::vector<QWidget*> order = fields;
+        order.push_back(form->ButOK());
+        order.push_back(form->ButCancel());
+        order.push_back(fields.front());
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+        }
+        form->reject();
+    }
 }
 
 TEST_F(Catalogues, DamagedFileKeepsTheRowsBeforeTheFaultAndIsNotOverwritten)
