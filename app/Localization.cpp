@@ -2,9 +2,13 @@
 
 #include "model/StrUtils.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QSettings>
+#include <QTranslator>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -117,4 +121,21 @@ QString GetContactMessage()
     return QStringLiteral("\r\n\r\nОпишите, пожалуйста, что вы делали, когда возникла ошибка, и пришлите это "
                           "описание вместе с файлом проекта разработчикам Ortamir10: support@zelt.example, "
                           "телефон +7 (000) 000-00-00.");
+}
+
+bool InstallQtTranslations()
+{
+    static std::unique_ptr<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    if (IsEnglish())
+        return true;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(translator.get());
+    installed = std::move(translator);
+    return true;
 }

@@ -36,6 +36,12 @@ double UnitFactor2();
 // The text of a table entry in the current language; empty for an unknown key.
 QString GetLocalText(const QString& key);
 
+// Loads Qt's own translations for the program's language (qtbase_ru from Qt's
+// translations folder in the Russian program), so that the standard file
+// dialogs and message-box buttons speak the program's language; an English
+// program takes none. False when the file could not be loaded.
+bool InstallQtTranslations();
+
 // The contact paragraph that follows the top-level error message: two line
 // breaks, then the maker's contact data, English when IsEnglish.
 QString GetContactMessage();

@@ -1,5 +1,6 @@
 #include "app/MessageService.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -47,23 +48,6 @@ int ToModalResult(int standard)
     }
 }
 
-QString Caption(TMsgDlgType type)
-{
-    switch (type) {
-    case TMsgDlgType::mtWarning:
-        return QStringLiteral("Предупреждение");
-    case TMsgDlgType::mtError:
-        return QStringLiteral("Ошибка");
-    case TMsgDlgType::mtInformation:
-        return QStringLiteral("Информация");
-    case TMsgDlgType::mtConfirmation:
-        return QStringLiteral("Подтверждение");
-    case TMsgDlgType::mtCustom:
-        break;
-    }
-    return QStringLiteral("Ortamir10");
-}
-
 QMessageBox::Icon Icon(TMsgDlgType type)
 {
     switch (type) {
@@ -96,24 +80,49 @@ QString ButtonText(TMsgDlgBtn button)
     return {};
 }
 
-// "Ortamir(*.o10)|*.o10|All|*" as Qt's "Ortamir(*.o10) (*.o10);;All (*)".
-QString QtFilter(const QString& filter)
+} // namespace
+
+QString MessageCaption(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QStringLiteral("Предупреждение");
+    case TMsgDlgType::mtError:
+        return QStringLiteral("Ошибка");
+    case TMsgDlgType::mtInformation:
+        return QStringLiteral("Информация");
+    case TMsgDlgType::mtConfirmation:
+        return QStringLiteral("Подтверждение");
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    // A plain message carries the program's title (it was once "Ortamir10"
+    // whatever the title).
+    const QString title = QCoreApplication::applicationName();
+    return title.isEmpty() ? QStringLiteral("Ortamir10") : title;
+}
+
+QString QtFileFilter(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        // A name that shows its pattern already ("CAD file(*.dxf)") once got it
+        // a second time: the patterns are shown once, as Qt reads them.
+        QString name = parts[i];
+        if (const qsizetype open = name.lastIndexOf(u'('); open > 0 && name.endsWith(u')'))
+            name.truncate(open);
+        out << name.trimmed() + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
+    }
     return out.join(QStringLiteral(";;"));
 }
-
-} // namespace
 
 int MessageDlg(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons)
 {
     TMessageRequest request { text, type, buttons.empty() ? TMsgDlgButtons { TMsgDlgBtn::mbOK } : buttons };
     if (messageHook)
         return messageHook(request);
-    QMessageBox box(Icon(type), Caption(type), text, QMessageBox::NoButton, owner);
+    QMessageBox box(Icon(type), MessageCaption(type), text, QMessageBox::NoButton, owner);
     bool hasCancel = false;
     for (TMsgDlgBtn b : request.Buttons) {
         box.addButton(ToStandard(b))->setText(ButtonText(b));
@@ -153,7 +162,7 @@ QString ChooseFile(const TFileRequest& request)
 {
     if (fileHook)
         return fileHook(request);
-    QFileDialog dialog(owner, request.Title, QString(), QtFilter(request.Filter));
+    QFileDialog dialog(owner, request.Title, QString(), QtFileFilter(request.Filter));
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -32,6 +32,10 @@ struct TMessageRequest {
 // mrOk, mrCancel). Closing the box without a button gives mrCancel, or mrNo
 // when the box has no Cancel.
 int MessageDlg(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons);
+// The title of a message box of that type: "Предупреждение", "Ошибка",
+// "Информация", "Подтверждение", and for a plain message the program's title
+// (the application name).
+QString MessageCaption(TMsgDlgType type);
 // An information box with OK.
 void ShowMessage(const QString& text);
 // An error box with OK.
@@ -51,6 +55,9 @@ struct TFileRequest {
     QString FileName;
 };
 QString ChooseFile(const TFileRequest& request);
+// A filter of the form "name|patterns|name|patterns" as Qt's file dialog takes
+// it: "CAD file(*.dxf)|*.dxf" gives "CAD file (*.dxf)".
+QString QtFileFilter(const QString& filter);
 
 // Opens a file with the desktop's default program; the result is reported,
 // callers that the original ignores it may ignore it too.

@@ -63,6 +63,8 @@ int RunOrtamir10(int argc, char** argv)
     try {
         app = std::make_unique<TOrtamirApplication>(argc, argv);
         InitLocalization();
+        // Without them the program still runs, its standard dialogs in English.
+        InstallQtTranslations();
         TProgramWindows windows(platform::ProgramFolder());
         windows.FormMain->show();
         return app->exec();

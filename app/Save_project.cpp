@@ -24,13 +24,18 @@ TFormSave_Project::TFormSave_Project(QWidget* mainWindow)
     ok_->SetCaption(QStringLiteral("ОК"));
     ok_->SetModalResult(mrOk);
     ok_->SetDefault(true);
-    ok_->setGeometry(62, 53, 80, 25);
+    ok_->setGeometry(19, 53, 80, 25);
+    no_ = new TVcButton(this);
+    no_->setObjectName(QStringLiteral("ButNo"));
+    no_->SetCaption(QStringLiteral("Нет"));
+    no_->SetModalResult(mrNo);
+    no_->setGeometry(112, 53, 80, 25);
     cancel_ = new TVcButton(this);
     cancel_->setObjectName(QStringLiteral("ButCancel"));
     cancel_->SetCaption(QStringLiteral("Отмена"));
     cancel_->SetModalResult(mrCancel);
     cancel_->SetCancel(true);
-    cancel_->setGeometry(161, 53, 80, 25);
+    cancel_->setGeometry(205, 53, 80, 25);
     if (!FormSave_Project)
         FormSave_Project = this;
 }

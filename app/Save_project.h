@@ -1,8 +1,9 @@
 #pragma once
 // TFormSave_Project: the question shown when a changed project is about to be
-// left (closing the program, a new project, opening another). Its result is 1
-// (OK: save first) or 2 (Cancel: go on without saving); closing the window
-// counts as Cancel.
+// left (closing the program, a new project, opening another). Its result is
+// mrOk (1, "ОК": save first), mrNo ("Нет": go on without saving) or mrCancel
+// (2, "Отмена": stay where you are); Escape and closing the window count as
+// "Отмена". Once there was no "Нет", and "Отмена" threw the changes away.
 
 #include <QDialog>
 
@@ -17,6 +18,7 @@ public:
 
     TVcLabel* Label1() const { return label_; }
     TVcButton* ButOK() const { return ok_; }
+    TVcButton* ButNo() const { return no_; }
     TVcButton* ButCancel() const { return cancel_; }
 
     // Fills the question in the current language; showing does it too.
@@ -29,6 +31,7 @@ protected:
 private:
     TVcLabel* label_;
     TVcButton* ok_;
+    TVcButton* no_;
     TVcButton* cancel_;
 };
 

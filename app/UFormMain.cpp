@@ -23,6 +23,7 @@
 #include "controls/panels/VcToolbar.h"
 #include "controls/tabs/VcPageControl.h"
 #include "model/StrUtils.h"
+#include "platform/ProgramFolder.h"
 #include "resources/eldemand/ElDemandResource.h"
 #include "shellctrls/dialogs/VcFileDialogs.h"
 
@@ -318,6 +319,8 @@ void TFormMain::CreatePages(QWidget* parent)
     pageControl_->SetTextOrientation(TOrientation::orVertical);
     pageControl_->SetTabSequence(TVcTabSequence::tsReverse);
     pageControl_->SetTabStyle(TVcTabStyle::tsBackSlant);
+    // The tab row's fixed thickness (it once followed the captions' font).
+    pageControl_->SetTabWidth(23);
 
     tabSheetData_ = new TVcTabSheet(pageControl_);
     tabSheetData_->setObjectName(QStringLiteral("TabSheet2"));
@@ -502,11 +505,17 @@ void TFormMain::SetProjectName(const QString& fileName)
 
 bool TFormMain::AskToSaveChanges()
 {
-    if (!ProjectChanged())
+    if (!ProjectChanged() || !FormSave_Project)
         return true;
-    if (!FormSave_Project || ShowModal(*FormSave_Project) != mrOk)
+    switch (ShowModal(*FormSave_Project)) {
+    case mrOk:
+        return ActProjectSaveExecute();
+    case mrNo:
         return true;
-    return ActProjectSaveExecute();
+    default:
+        // "Отмена", Escape or the prompt closed: everything stays as it was.
+        return false;
+    }
 }
 
 void TFormMain::ActProjectCreateExecute()
@@ -695,8 +704,17 @@ void TFormMain::ActAboutExecute()
 
 void TFormMain::ActHelpExecute()
 {
-    // The result is ignored: a missing manual simply does not open.
-    ShellOpen(QString::fromStdString((programFolder_ / "ORTAMIR10.pdf").string()));
+    // A missing manual, or no program for it, once simply did nothing.
+    const auto manual = platform::FindFileNoCase(programFolder_, "ORTAMIR10.pdf");
+    if (!manual) {
+        ShowMessage(QStringLiteral("Руководство пользователя не установлено: в папке программы ")
+            + QString::fromStdString(programFolder_.string()) + QStringLiteral(" нет файла ORTAMIR10.pdf."));
+        return;
+    }
+    const QString path = QString::fromStdString(manual->string());
+    if (!ShellOpen(path))
+        ShowMessage(QStringLiteral("Не удалось открыть руководство пользователя ") + path
+            + QStringLiteral(": не найдена программа для файлов этого типа."));
 }
 
 void TFormMain::ActExitExecute()

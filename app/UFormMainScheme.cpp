@@ -55,6 +55,9 @@ void TFormMain::ActCadExecute()
         static const model::TTransList noTransformers;
         dxf::ExportSchemeDxf(CurrentProject, FormTransBase ? FormTransBase->List : noTransformers, output);
     }
-    // The shell's answer is of no consequence here.
-    ShellOpen(QString::fromStdString(output.string()));
+    // Without a program for drawings nothing opens; that once went unsaid.
+    const QString path = QString::fromStdString(output.string());
+    if (!ShellOpen(path))
+        ShowMessage(QStringLiteral("Схема сохранена в файл ") + path
+            + QStringLiteral(", но открыть её не удалось: не найдена программа для файлов этого типа."));
 }

@@ -5,7 +5,7 @@ set -eu
 PACKAGES="
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-translations-l10n
   fonts-liberation2 fonts-dejavu-core xvfb xauth
   locales
   python3 python3-xlrd python3-xlwt python3-olefile python3-msoffcrypto-tool python3-ezdxf

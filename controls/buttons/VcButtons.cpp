@@ -58,12 +58,20 @@ void TVcCustomButton::SetAction(QAction* action)
 {
     if (!actionLink_)
         actionLink_ = new TVcActionLink(this, [this](QAction& a) { ActionChanged(a); });
+    // A newly bound action gives the button its caption.
+    if (action != GetAction())
+        actionCaption_ = text();
     actionLink_->SetAction(action);
 }
 
 void TVcCustomButton::ActionChanged(QAction& action)
 {
-    setText(action.text());
+    // The caption follows the action's only while the two agree: a caption of
+    // its own ("Снять выделение" on the action "Снять выделения") once gave
+    // way to the action's at its next change of state.
+    if (text() == actionCaption_)
+        setText(action.text());
+    actionCaption_ = action.text();
     setToolTip(action.toolTip());
     setEnabled(action.isEnabled());
     setVisible(action.isVisible());

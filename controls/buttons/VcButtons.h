@@ -101,6 +101,7 @@ private:
     TColor color_ = clBtnFace;
     int tag_ = 0;
     TVcActionLink* actionLink_ = nullptr;
+    QString actionCaption_; // the action's caption as last shown
 };
 
 class TVcButton : public TVcCustomButton {

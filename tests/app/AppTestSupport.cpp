@@ -35,7 +35,7 @@ ScriptedUi::ScriptedUi()
     });
     oldShell_ = SetShellOpenHook([this](const QString& path) {
         Opened.push_back(path);
-        return true;
+        return ShellOpenSucceeds;
     });
 }
 

@@ -38,6 +38,8 @@ public:
     std::deque<std::function<int(QDialog&)>> Dialogs;
     std::vector<QString> DialogTitles;
     std::vector<QString> Opened;
+    // What the desktop answers when asked to open a file (no program for it: false).
+    bool ShellOpenSucceeds = true;
 
     std::vector<QString> Texts() const;
 

@@ -3,6 +3,10 @@
 #include "app/Localization.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +81,30 @@ TEST(Localization, SystemLanguageIsRussianOnlyForRussia)
     EXPECT_EQ(SystemLanguageFlag(Russian), 1);
     EXPECT_EQ(SystemLanguageFlag(QLocale(QLocale::Russian, QLocale::Ukraine)), 0);
     EXPECT_EQ(SystemLanguageFlag(English), 0);
+}
+
+// The standard save dialogs (report, DXF) and message-box buttons once spoke
+// English in the Russian program: Qt's own translations follow the language.
+TEST(Localization, QtsOwnTranslationsFollowTheLanguage)
+{
+    ScopedSettings settings;
+    settings.Open().setValue(QStringLiteral("Param/Language"), 1);
+    InitLocalization(English);
+    ASSERT_TRUE(InstallQtTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    {
+        QFileDialog dialog(nullptr, QStringLiteral("Вывод в CAD - Ortamir10"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        QStringList captions;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            captions << button->text();
+        EXPECT_TRUE(captions.contains(QStringLiteral("&Сохранить"))) << captions.join(u',').toStdString();
+    }
+    settings.Open().setValue(QStringLiteral("Param/Language"), 0);
+    InitLocalization(English);
+    ASSERT_TRUE(InstallQtTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 } // namespace

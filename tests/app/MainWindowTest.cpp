@@ -2,6 +2,7 @@
 // actions with their captions, images and places, help and about, and the
 // questions on closing.
 #include "app/Localization.h"
+#include "app/MessageService.h"
 #include "app/Program.h"
 #include "app/UFormAbout.h"
 #include "app/UFormMain.h"
@@ -25,6 +26,8 @@
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -181,6 +184,30 @@ TEST_F(MainWindow, PageChangeFollowsTheActivePage)
     EXPECT_FALSE(main_->DataActions.ActSourceEdit->isEnabled());
 }
 
+// The button once took its action's caption "Снять выделения" back as soon
+// as the action changed (when the scheme editing enabled it).
+TEST_F(MainWindow, TheClearSelectionButtonShowsItsOwnCaption)
+{
+    auto* button = main_->findChild<TVcButton*>(QStringLiteral("ButClearSelect"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(main_->ActEditClearSelected->text(), QStringLiteral("Снять выделения"));
+    EXPECT_EQ(button->GetCaption(), QStringLiteral("Снять выделение"));
+    main_->ActEditClearSelected->setEnabled(false);
+    main_->ActEditClearSelected->setEnabled(true);
+    EXPECT_EQ(button->GetCaption(), QStringLiteral("Снять выделение"));
+    EXPECT_EQ(button->GetAction(), main_->ActEditClearSelected);
+}
+
+// The tab row once followed its captions' font; plain messages were titled
+// "Ortamir10" whatever the program's title.
+TEST_F(MainWindow, TabRowIs23WideAndMessagesCarryTheProgramsTitle)
+{
+    EXPECT_EQ(main_->PageControl()->GetTabWidth(), 23);
+    EXPECT_EQ(main_->PageControl()->GetFixedDimension(), 23);
+    EXPECT_EQ(MessageCaption(TMsgDlgType::mtCustom), QStringLiteral("DemoOrtamir10"));
+    EXPECT_EQ(MessageCaption(TMsgDlgType::mtWarning), QStringLiteral("Предупреждение"));
+}
+
 TEST_F(MainWindow, DataPageHoldsOneReplaceableWidget)
 {
     auto* grids = new QWidget;
@@ -237,11 +264,31 @@ TEST_F(MainWindow, ANewWireIsSavedOnClosingAndListedAfterARestart)
     EXPECT_DOUBLE_EQ(list.Items(before).CurrentLimit, 0.21);
 }
 
-TEST_F(MainWindow, HelpOpensTheManualAndAboutShowsTheBox)
+// A missing manual, or one no program opens, once did nothing at all.
+TEST_F(MainWindow, HelpOpensTheManualOrSaysWhyNotAndAboutShowsTheBox)
 {
+    const QString folder = QString::fromStdString(Folder().string());
     main_->ActHelp->trigger();
-    ASSERT_EQ(ui.Opened.size(), 1u);
-    EXPECT_EQ(ui.Opened[0], QString::fromStdString((Folder() / "ORTAMIR10.pdf").string()));
+    EXPECT_TRUE(ui.Opened.empty());
+    EXPECT_EQ(ui.Texts(),
+        std::vector<QString> { QStringLiteral("Руководство пользователя не установлено: в папке программы ")
+            + folder + QStringLiteral(" нет файла ORTAMIR10.pdf.") });
+
+    // Found whatever the letter case of its name.
+    const std::filesystem::path manual = Folder() / "Ortamir10.PDF";
+    std::ofstream(manual) << "%PDF-1.4\n";
+    const QString path = QString::fromStdString(manual.string());
+    ui.Messages.clear();
+    main_->ActHelp->trigger();
+    EXPECT_EQ(ui.Opened, std::vector<QString> { path });
+    EXPECT_TRUE(ui.Messages.empty());
+
+    ui.ShellOpenSucceeds = false;
+    main_->ActHelp->trigger();
+    EXPECT_EQ(ui.Texts(),
+        std::vector<QString> { QStringLiteral("Не удалось открыть руководство пользователя ") + path
+            + QStringLiteral(": не найдена программа для файлов этого типа.") });
+
     main_->ActAbout->trigger();
     EXPECT_EQ(ui.DialogTitles, std::vector<QString> { QStringLiteral("О программе") });
 }

@@ -148,13 +148,22 @@ TEST_F(ProjectCommands, ClosingAChangedProjectShowsTheSavePrompt)
     EXPECT_EQ(saved.Sources.Items(0).U, 20);
 }
 
-TEST_F(ProjectCommands, CancelInThePromptClosesWithoutSaving)
+// "Отмена" in the prompt once went on closing and threw the changes away.
+TEST_F(ProjectCommands, CancelInThePromptStaysAndNoClosesWithoutSaving)
 {
     main_->CurrentProject.Assign(expected_);
     ui.Answers = { mrYes };
     ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrCancel); });
+    EXPECT_FALSE(main_->close());
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_TRUE(main_->CurrentProject.IsEqual(expected_));
+    EXPECT_TRUE(main_->ProjectChanged());
+
+    ui.Answers = { mrYes };
+    ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrNo); });
     EXPECT_TRUE(main_->close());
-    EXPECT_EQ(ui.DialogTitles.size(), 1u);
+    EXPECT_EQ(ui.DialogTitles.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "net.o10"));
 }
 
 TEST_F(ProjectCommands, ASaveCancelledOrFailedOnClosingKeepsTheProgramOpen)
@@ -191,10 +200,22 @@ TEST_F(ProjectCommands, NewAndOpenOfferToSaveAChangedProjectFirst)
     EXPECT_EQ(ui.DialogTitles.size(), 1u);
     EXPECT_TRUE(main_->CurrentProject.IsEqual(expected_));
 
-    ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrCancel); });
+    // "Отмена" (as Escape or closing the prompt) keeps the changed project.
+    for (QAction* action : { main_->ActProjectCreate, main_->ActProjectOpen }) {
+        ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrCancel); });
+        ChooseFile(Path("net0.o10"));
+        action->trigger();
+        EXPECT_TRUE(main_->CurrentProject.IsEqual(expected_));
+        EXPECT_TRUE(main_->ProjectChanged());
+        EXPECT_EQ(main_->ProjectFileName(), QString());
+    }
+    EXPECT_EQ(ui.DialogTitles.size(), 3u);
+
+    // "Нет" goes on without saving.
+    ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrNo); });
     ChooseFile(Path("net0.o10"));
     main_->ActProjectOpen->trigger();
-    EXPECT_EQ(ui.DialogTitles.size(), 2u);
+    EXPECT_EQ(ui.DialogTitles.size(), 4u);
     EXPECT_EQ(main_->ProjectFileName(), Path("net0.o10"));
     EXPECT_FALSE(main_->ProjectChanged());
 }

@@ -95,6 +95,19 @@ TEST_F(SchemePage, DxfExportReplacesTheTypedExtensionAndOpensTheFile)
     EXPECT_EQ(ui.Opened, std::vector<QString> { QString::fromStdString(written.string()) });
 }
 
+// A desktop without a program for drawings once left the user with nothing.
+TEST_F(SchemePage, ADxfNoProgramOpensIsSaidWithItsFullPath)
+{
+    oldFileHook_ = SetFileHook([this](const TFileRequest&) { return Path("plan"); });
+    ui.ShellOpenSucceeds = false;
+    main_->ActCad->trigger();
+    const QString written = QString::fromStdString((Folder() / "plan.dxf").string());
+    EXPECT_EQ(ui.Opened, std::vector<QString> { written });
+    EXPECT_EQ(ui.Texts(),
+        std::vector<QString> { QStringLiteral("Схема сохранена в файл ") + written
+            + QStringLiteral(", но открыть её не удалось: не найдена программа для файлов этого типа.") });
+}
+
 TEST_F(SchemePage, CancellingTheDxfDialogWritesNothing)
 {
     oldFileHook_ = SetFileHook([](const TFileRequest&) { return QString(); });

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -58,7 +59,7 @@ TEST(WaitBox, ScopeClosesTheBoxWhenTheWorkThrows)
     EXPECT_FALSE(wait.isVisible());
 }
 
-TEST(SavePrompt, AsksInTheCurrentLanguageAndAnswers1Or2)
+TEST(SavePrompt, AsksInTheCurrentLanguageAndAnswersOkNoOrCancel)
 {
     ScopedSettings settings;
     SetLanguage(settings, 1);
@@ -78,6 +79,41 @@ TEST(SavePrompt, AsksInTheCurrentLanguageAndAnswers1Or2)
     EXPECT_EQ(prompt.result(), 2);
     prompt.reject();
     EXPECT_EQ(prompt.result(), 2);
+
+    // "Нет" goes on without saving; "Отмена", Escape and closing the prompt
+    // stay (they once threw the changes away).
+    EXPECT_EQ(prompt.ButOK()->GetCaption(), QStringLiteral("ОК"));
+    EXPECT_EQ(prompt.ButNo()->GetCaption(), QStringLiteral("Нет"));
+    EXPECT_EQ(prompt.ButCancel()->GetCaption(), QStringLiteral("Отмена"));
+    for (TVcButton* button : { prompt.ButOK(), prompt.ButNo(), prompt.ButCancel() })
+        EXPECT_TRUE(prompt.rect().contains(button->geometry())) << button->objectName().toStdString();
+    const std::function<void()> answers[] = {
+        [&] { QTest::mouseClick(prompt.ButNo(), Qt::LeftButton); },
+        [&] { QTest::keyClick(&prompt, Qt::Key_Escape); },
+        [&] { prompt.close(); },
+        [&] { QTest::mouseClick(prompt.ButCancel(), Qt::LeftButton); },
+    };
+    const int expected[] = { mrNo, mrCancel, mrCancel, mrCancel };
+    for (int i = 0; i < 4; ++i) {
+        prompt.setResult(0);
+        prompt.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&prompt));
+        answers[i]();
+        EXPECT_FALSE(prompt.isVisible()) << i;
+        EXPECT_EQ(prompt.result(), expected[i]) << i;
+    }
+}
+
+// "CAD file(*.dxf)|*.dxf" once showed as "CAD file(*.dxf) (*.dxf)".
+TEST(MessageService, FileFiltersShowTheirPatternsOnce)
+{
+    const std::pair<QString, QString> cases[] = {
+        { QStringLiteral("CAD file(*.dxf)|*.dxf"), QStringLiteral("CAD file (*.dxf)") },
+        { QStringLiteral("Excel file(*.xls)|*.xls;*.xlsx"), QStringLiteral("Excel file (*.xls *.xlsx)") },
+        { QStringLiteral("Ortamir(*.o10)|*.o10|All|*"), QStringLiteral("Ortamir (*.o10);;All (*)") },
+    };
+    for (const auto& [given, shown] : cases)
+        EXPECT_EQ(QtFileFilter(given), shown);
 }
 
 TEST(AboutBox, ShowsNameSubtitleAndVersionAndClosesOnAClick)

@@ -187,6 +187,28 @@ TEST_F(ButtonWindow, ClickRunsTheActionUnlessThereIsAnOnClick)
     EXPECT_EQ(own, 1);
 }
 
+// A caption of the button's own once gave way to the action's at the action's
+// next change (enabled, hint); one that agrees with the action follows it.
+TEST_F(ButtonWindow, ACaptionOfItsOwnStaysWhenTheActionChanges)
+{
+    QWidget window;
+    QAction action(QStringLiteral("Снять выделения"));
+    auto* own = new TVcButton(&window);
+    own->SetAction(&action);
+    own->SetCaption(QStringLiteral("Снять выделение"));
+    auto* linked = new TVcButton(&window);
+    linked->SetAction(&action);
+    action.setEnabled(false);
+    action.setText(QStringLiteral("Снять всё"));
+    EXPECT_EQ(own->GetCaption(), QStringLiteral("Снять выделение"));
+    EXPECT_FALSE(own->isEnabled());
+    EXPECT_EQ(linked->GetCaption(), QStringLiteral("Снять всё"));
+    // Bound to another action, the button takes that one's caption.
+    QAction other(QStringLiteral("Выделить все"));
+    own->SetAction(&other);
+    EXPECT_EQ(own->GetCaption(), QStringLiteral("Выделить все"));
+}
+
 TEST_F(ButtonWindow, BitButtonTagReachesTheSharedHandler)
 {
     QWidget window;
