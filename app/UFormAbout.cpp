@@ -40,9 +40,10 @@ TFormAbout::TFormAbout(QWidget* mainWindow)
 {
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("О программе"));
-    setFixedSize(400, 300);
+    // As high as its texts: it once had an empty band at the bottom.
+    setFixedSize(400, 252);
     auto* panel = new TVcPanel(this);
-    panel->setGeometry(8, 8, 384, 284);
+    panel->setGeometry(8, 8, 384, 236);
     panel->SetBorderOuter(TFrameStyleEx::fsLowered);
     panel->SetVisualStyle(TVcVisualStyle::vsGradient);
     productName_ = MakeLabel(this, "ProductName", 24, 36, MakeFont(QStringLiteral("Arial"), -28, true));
@@ -51,7 +52,7 @@ TFormAbout::TFormAbout(QWidget* mainWindow)
     version_ = MakeLabel(this, "Version", 112, 20, MakeFont(QStringLiteral("Arial"), -13, true));
     auto* maker = MakeLabel(this, "Maker", 146, 40, MakeFont(QStringLiteral("Arial"), -12));
     maker->SetCaption(QStringLiteral("ООО «Зельт»\nПрограммы для проектирования электрических сетей"));
-    developer_ = MakeLabel(this, "Developer", 196, 80, MakeFont(QStringLiteral("Arial"), -12));
+    developer_ = MakeLabel(this, "Developer", 196, 40, MakeFont(QStringLiteral("Arial"), -12));
     for (QObject* child : children())
         if (auto* widget = qobject_cast<QWidget*>(child))
             widget->installEventFilter(this);

@@ -144,6 +144,9 @@ TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent
     status->addWidget(slogan, 1);
     setStatusBar(status);
 
+    // Below this the data page's headers ran over its grids and its buttons
+    // were cut off.
+    setMinimumSize(MinimumWidth, MinimumHeight);
     resize(875, 700);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();

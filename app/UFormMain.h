@@ -60,6 +60,9 @@ public:
 
     static const QString DesignCaption;
     static const QString CaptionTail;
+    // The smallest size at which the data page shows every header, grid and button whole.
+    static constexpr int MinimumWidth = 860;
+    static constexpr int MinimumHeight = 660;
 
     // The program's actions (the action list), by name.
     QAction* ActProjectCreate;

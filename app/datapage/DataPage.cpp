@@ -78,8 +78,18 @@ std::vector<int> ScaledWidths(int total, const std::vector<int>& stored, const s
         (scaled[i] ? scaledSum : fixedSum) += stored[i];
     const double scale = scaledSum > 0 ? std::max(0, total - fixedSum) / static_cast<double>(scaledSum) : 1.0;
     std::vector<int> widths(stored.size());
+    int sum = 0;
     for (std::size_t i = 0; i < stored.size(); ++i)
-        widths[i] = scaled[i] ? RoundHalfEven(stored[i] * scale) : stored[i];
+        sum += widths[i] = scaled[i] ? RoundHalfEven(stored[i] * scale) : stored[i];
+    // The roundings may add up to a pixel or two past the band, where the last
+    // label's right border was then cut off: the last scaled label gives them up.
+    for (std::size_t i = stored.size(); i-- > 0 && sum > total;)
+        if (scaled[i]) {
+            const int less = std::min(sum - total, widths[i] - 1);
+            widths[i] -= less;
+            sum -= less;
+            break;
+        }
     return widths;
 }
 
@@ -803,6 +813,8 @@ TDataPage::TDataPage(TElementDialogs& dialogs, QWidget* parent)
     Splitter->setStretchFactor(0, 2);
     Splitter->setStretchFactor(1, 5);
     Splitter->setStretchFactor(2, 3);
+    // A frame is never dragged away whole.
+    Splitter->setChildrenCollapsible(false);
     layout->addWidget(Splitter);
     UpdateDataActions();
 }

@@ -239,7 +239,10 @@ TFormParcel::TFormParcel(TDialogContext& context, TFormElDemand& loadGraphs, QWi
     gl->addWidget(BtnDeleteVdt, 4, 1, Qt::AlignRight);
     vl->addWidget(vdt);
     layout->addWidget(PanelVdt, 3, 0, 1, 2);
-    layout->setRowStretch(4, 1);
+    // The dialog's fixed heights leave room to spare: the groups share it
+    // (it once stood as an empty band above the buttons).
+    for (int r = 0; r < 3; ++r)
+        layout->setRowStretch(r, 1);
 
     Buttons = NewOkCancel(this, layout, 5, 2);
     Buttons.Ok->OnClick = [this](QObject*) { OkClick(); };
@@ -265,6 +268,7 @@ void TFormParcel::SetVdtShown(bool shown)
 {
     vdtShown_ = shown;
     PanelVdt->setVisible(shown);
+    static_cast<QGridLayout*>(layout())->setRowStretch(3, shown ? 1 : 0);
     setFixedHeight(shown ? HeightWithVdt : HeightWithoutVdt);
 }
 

@@ -595,3 +595,28 @@ TEST_F(DataPage, LoadHeaderTurnsLongAt108Pixels)
 }
 
 } // namespace
+
+namespace {
+
+// The sections' and the modes' last header label once reached past the band's
+// right edge, so that its right border was not drawn. Every leaf label lies
+// wholly inside its band, which ends where its grid ends.
+TEST_F(DataPage, EveryHeaderLabelLiesInsideItsBand)
+{
+    page_->show();
+    for (int width : { 700, 875, 1013, 1400 }) {
+        page_->resize(width, 600);
+        QApplication::processEvents();
+        for (const app::THeaderBand* header :
+            { page_->FrameSourse->Header, page_->FrameParcel->Header, page_->FrameModeWork->Header }) {
+            const TVcLabel* last = header->findChildren<TVcLabel*>().back();
+            for (const TVcLabel* label : header->findChildren<TVcLabel*>())
+                if (label->geometry().right() > last->geometry().right())
+                    last = label;
+            EXPECT_LE(last->geometry().right(), header->width() - 1)
+                << width << " " << last->GetCaption().toStdString() << " " << header->width();
+        }
+    }
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // Draws the element dialogs, filled with a sample section, into PNG files in
 // the folder given as the argument (run under xvfb-run to look at them).
 #include "app/Program.h"
+#include "app/UFormAbout.h"
 #include "app/UFormMain.h"
 #include "app/datapage/DataPage.h"
 #include "app/dialogs/ElementDialogs.h"
@@ -113,5 +114,21 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     windows.FormMain->grab().save(folder + "/mainwindow.png");
+    // As small as the window lets itself be made.
+    windows.FormMain->resize(640, 480);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    windows.FormMain->grab().save(folder + "/mainwindow_small.png");
+    for (const QSize size : { QSize(780, 560), QSize(820, 600), QSize(860, 640) }) {
+        windows.FormMain->setMinimumSize(0, 0);
+        windows.FormMain->resize(size);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        windows.FormMain->grab().save(folder + QStringLiteral("/mainwindow_%1.png").arg(size.width()));
+    }
+    FormAbout->show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    FormAbout->grab().save(folder + "/about.png");
     return 0;
 }

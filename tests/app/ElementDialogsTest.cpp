@@ -14,6 +14,7 @@
 #include "model/Source.h"
 #include "tests/app/ScriptedUser.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QLineSeries>
 #include <QTest>
@@ -219,6 +220,30 @@ TEST_F(ElementDialogs, SourceNameLongerThanTheTypingLimitComesBackWhole)
     QTest::keyClicks(d.Name, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
     EXPECT_EQ(d.Name->GetText(), QStringLiteral("abcdefghijklmnopqrst"));
     d.reject();
+}
+
+// The dialog's fixed heights once left 60-90 empty pixels above its buttons:
+// the groups share the room, and the buttons follow the last group closely.
+TEST_F(ElementDialogs, SectionDialogHasNoEmptyBandAboveItsButtons)
+{
+    MakeLine();
+    auto& d = dialogs_->Parcel;
+    for (bool vdt : { true, false }) {
+        auto& section = parcels_.Items(1);
+        if (vdt)
+            section.AddVdt();
+        d.ShowElement(section, parcels_, false, vdt);
+        d.show();
+        QApplication::processEvents();
+        EXPECT_EQ(d.height(), vdt ? app::TFormParcel::HeightWithVdt : app::TFormParcel::HeightWithoutVdt);
+        const QWidget* last = vdt ? static_cast<QWidget*>(d.PanelVdt) : d.pX->parentWidget();
+        const int groupBottom = last->mapTo(&d, QPoint(0, last->height())).y();
+        const int buttonsTop = d.Buttons.Ok->mapTo(&d, QPoint(0, 0)).y();
+        EXPECT_LE(buttonsTop - groupBottom, 20) << vdt;
+        EXPECT_GE(buttonsTop - groupBottom, 0) << vdt;
+        d.reject();
+        section.RemoveVdt();
+    }
 }
 
 TEST_F(ElementDialogs, DuplicateEndIsRefusedOnlyForANewSection)

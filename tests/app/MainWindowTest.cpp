@@ -8,16 +8,20 @@
 #include "app/UFormMain.h"
 #include "app/catalogues/OvTransVdtBaseForm.h"
 #include "app/catalogues/OvWiresBaseForm.h"
+#include "app/datapage/DataPage.h"
+#include "app/datapage/HeaderBand.h"
 #include "controls/buttons/VcButtons.h"
 #include "controls/buttons/VcToolButton.h"
 #include "controls/edits/VcEdits.h"
 #include "controls/flat/FlatEdits.h"
+#include "controls/grid/AlignedGrid.h"
 #include "controls/panels/VcToolbar.h"
 #include "controls/tabs/VcPageControl.h"
 #include "platform/TextFile.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -206,6 +210,33 @@ TEST_F(MainWindow, TabRowIs23WideAndMessagesCarryTheProgramsTitle)
     EXPECT_EQ(main_->PageControl()->GetFixedDimension(), 23);
     EXPECT_EQ(MessageCaption(TMsgDlgType::mtCustom), QStringLiteral("DemoOrtamir10"));
     EXPECT_EQ(MessageCaption(TMsgDlgType::mtWarning), QStringLiteral("Предупреждение"));
+}
+
+// The window had no minimum size: at 640 x 480 the headers ran over the grids
+// and the buttons were cut off. At its smallest every one shows whole.
+TEST_F(MainWindow, AtItsSmallestTheDataPageShowsEveryHeaderAndButtonWhole)
+{
+    main_->resize(640, 480);
+    QApplication::processEvents();
+    EXPECT_EQ(main_->size(), QSize(TFormMain::MinimumWidth, TFormMain::MinimumHeight));
+    const app::TDataPage* page = main_->DataPage();
+    const std::pair<const app::THeaderBand*, const QWidget*> bands[] = {
+        { page->FrameSourse->Header, page->FrameSourse->Grid },
+        { page->FrameParcel->Header, page->FrameParcel->ParcelGrid },
+        { page->FrameModeWork->Header, page->FrameModeWork->ModeWorkGrid },
+    };
+    for (const auto& [header, grid] : bands)
+        EXPECT_LE(header->mapTo(page, QPoint(0, header->height())).y(), grid->mapTo(page, QPoint(0, 0)).y());
+    for (const TVcButton* button : page->findChildren<TVcButton*>()) {
+        if (!button->isVisibleTo(page))
+            continue;
+        // Inside its button panel, and the panel inside its frame.
+        const QWidget* panel = button->parentWidget()->parentWidget();
+        const QRect inPanel(button->mapTo(panel, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(panel->rect().contains(inPanel)) << button->GetCaption().toStdString();
+        const QRect inPage(panel->mapTo(page, QPoint(0, 0)), panel->size());
+        EXPECT_TRUE(page->rect().contains(inPage)) << button->GetCaption().toStdString();
+    }
 }
 
 TEST_F(MainWindow, DataPageHoldsOneReplaceableWidget)

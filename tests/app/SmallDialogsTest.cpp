@@ -116,6 +116,23 @@ TEST(MessageService, FileFiltersShowTheirPatternsOnce)
         EXPECT_EQ(QtFileFilter(given), shown);
 }
 
+// The box once ended in an empty band below its last text.
+TEST(AboutBox, EndsCloseBelowItsLastText)
+{
+    ScopedSettings settings;
+    SetLanguage(settings, 1);
+    TFormAbout about;
+    about.show();
+    const auto* developer = about.findChild<TVcLabel*>(QStringLiteral("Developer"));
+    ASSERT_NE(developer, nullptr);
+    const QFontMetrics metrics(developer->font());
+    const int textBottom
+        = developer->y() + (developer->height() + 2 * metrics.height()) / 2; // two centred lines
+    EXPECT_LE(about.height() - textBottom, 24);
+    EXPECT_GE(developer->y() + developer->height(), textBottom);
+    EXPECT_LE(developer->y() + developer->height(), about.height());
+}
+
 TEST(AboutBox, ShowsNameSubtitleAndVersionAndClosesOnAClick)
 {
     ScopedSettings settings;
