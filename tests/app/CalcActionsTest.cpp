@@ -10,10 +10,9 @@
 #include "controls/tabs/VcPageControl.h"
 #include "model/EngineRun.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ReportReadBack.h"
 
 #include <QAction>
-
-#include "tests/ShellCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -30,48 +29,9 @@ namespace fs = std::filesystem;
 const QString NoModeText
     = QStringLiteral("Недостаточно данных для расчета\r + Необходимо сначала создать режим работы");
 
-// A sheet of a workbook as python3-xlrd reads it.
-struct TReadBack {
-    std::string Sheet;
-    std::map<std::string, std::string> Cells;
-    std::string At(const std::string& ref) const { return Cells.count(ref) ? Cells.at(ref) : ""; }
-};
-
-std::string RunReportOracle(const std::string& arguments)
-{
-    const std::string command = std::string(ORTAMIR_PYTHON) + " " + ORTAMIR_TEST_DATA_DIR
-        + "/model/oracles/report_oracle.py " + arguments + " 2>&1";
-    int status = 0;
-    const std::string text = testshell::RunCommand(command, status);
-    EXPECT_EQ(status, 0) << command << "\n" << text;
-    return text;
-}
-
-// The names of the workbook's sheets, in order.
-std::vector<std::string> SheetNamesWithXlrd(const fs::path& file)
-{
-    std::vector<std::string> names;
-    std::istringstream in(RunReportOracle("sheets '" + file.string() + "'"));
-    for (std::string line; std::getline(in, line);)
-        names.push_back(line);
-    return names;
-}
-
-TReadBack ReadWithXlrd(const fs::path& file, int sheet = 0)
-{
-    TReadBack book;
-    std::istringstream in(RunReportOracle("xlrd '" + file.string() + "' " + std::to_string(sheet)));
-    std::getline(in, book.Sheet);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string ref, kind, value;
-        std::getline(fields, ref, '\t');
-        std::getline(fields, kind, '\t');
-        std::getline(fields, value, '\t');
-        book.Cells[ref] = value;
-    }
-    return book;
-}
+using apptest::ReadWithXlrd;
+using apptest::SheetNamesWithXlrd;
+using apptest::TReadBack;
 
 class CalcActions : public ::testing::Test {
 protected:

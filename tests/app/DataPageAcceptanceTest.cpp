@@ -1,11 +1,15 @@
 // A new user's path through the real main window: a source, a line, sections
 // whose wire, transformer and load graph come from the catalogue windows and
 // the load-graph chooser, a duplicate end refused, a back-up mode; saved,
-// reopened, and the same grids shown again.
+// reopened, and the same grids shown again. Then the whole path: two lines with
+// sections, a VDT and a back-up mode, saved and reopened, calculated (the
+// report read back with python3-xlrd), exported to DXF, and a catalogue
+// edited, with nothing lost on the way.
 #include "app/Localization.h"
 #include "app/Program.h"
 #include "app/UFormMain.h"
 #include "app/catalogues/OvTransBaseForm.h"
+#include "app/catalogues/OvTransVdtBaseForm.h"
 #include "app/catalogues/OvWiresBaseForm.h"
 #include "app/datapage/DataPage.h"
 #include "controls/buttons/VcBitBtn.h"
@@ -15,13 +19,22 @@
 #include "controls/edits/VcEdits.h"
 #include "controls/flat/FlatEdits.h"
 #include "controls/grid/AlignedGrid.h"
+#include "model/StrUtils.h"
+#include "platform/TextFile.h"
 #include "shellctrls/dialogs/VcFileDialogs.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ReportReadBack.h"
 #include "tests/app/ScriptedUser.h"
 
 #include <QLineSeries>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,6 +51,7 @@ protected:
     void TearDown() override
     {
         TVcShellDialog::SetModalHook(nullptr);
+        SetFileHook(nullptr);
         windows_.reset();
     }
     QString Path(const char* name) const { return QString::fromStdString((ToPath(folder_) / name).string()); }
@@ -239,6 +253,195 @@ TEST_F(DataPageAcceptance, NoInTheConfirmationsChangesNothing)
     Press(page_->FrameSourse->ActSourceDelete);
     EXPECT_EQ(main_->CurrentProject.Sources.GetCount(), 0);
     EXPECT_FALSE(main_->DataActions.ActSourceEdit->isEnabled());
+}
+
+// The names a report row may carry: every section's start and end, the VDT's
+// caption, and the lines' names.
+std::set<std::string> ModelNames(const model::TProject& project)
+{
+    std::set<std::string> names;
+    for (int s = 0; s < project.Sources.GetCount(); ++s)
+        for (int l = 0; l < project.Sources.Items(s).Lines.GetCount(); ++l) {
+            const model::TLine& line = project.Sources.Items(s).Lines.Items(l);
+            names.insert(line.Name.str());
+            for (int p = 0; p < line.Parcels.GetCount(); ++p) {
+                const model::TParcel& parcel = line.Parcels.Items(p);
+                names.insert(parcel.StartName.str());
+                names.insert(parcel.EndName.str());
+                if (parcel.Vdt)
+                    names.insert(parcel.Vdt->Caption.str());
+            }
+        }
+    return names;
+}
+
+TEST_F(DataPageAcceptance, ANewUsersWholePathLosesNothing)
+{
+    auto& s = *page_->FrameSourse;
+    auto& p = *page_->FrameParcel;
+    auto& m = *page_->FrameModeWork;
+    main_->CurrentProject.Engine.WorkFolderParent = ToPath(folder_);
+
+    // A source.
+    Next<app::TFormSource>([](app::TFormSource& d) {
+        d.Name->SetText("ПС Новая");
+        d.Napr->SetText("10");
+        d.R_Max->SetValue(0.5);
+        d.X_Max->SetValue(1.2);
+        d.R_Min->SetValue(0.7);
+        d.X_Min->SetValue(1.5);
+        apptest::Click(d.Buttons.Ok);
+    });
+    Press(s.ActSourceCreate);
+
+    // Two lines of two sections each: a branch point, then a load.
+    struct Section {
+        const char* end;
+        double length;
+        const char* wire;
+        double power;
+    };
+    const Section lines[2][2] = { { { "1-1", 2.5, "АС-50", 0 }, { "1-2", 1.5, "АС-35", 160 } },
+        { { "2-1", 2, "АС-50", 0 }, { "2-2", 1, "АС-35", 100 } } };
+    for (int l = 0; l < 2; ++l) {
+        Next<app::TFormLine>([](app::TFormLine& d) { apptest::Click(d.Buttons.Ok); });
+        Press(p.ActLineCreate);
+        for (const Section& section : lines[l]) {
+            Next<app::TFormParcel>([&](app::TFormParcel& d) {
+                d.L_End->SetText(QString::fromUtf8(section.end));
+                d.Dlina->SetValue(section.length);
+                d.ProvodButEdit->SetText(QString::fromUtf8(section.wire));
+                if (section.power > 0) {
+                    d.Max_Nagr->SetValue(section.power);
+                    d.Gr_Nagr->SetText("8");
+                    d.TransButEdit->ButtonClick();
+                }
+                apptest::Click(d.Buttons.Ok);
+            });
+            if (section.power > 0)
+                ChooseFromCatalogue(FormTransBase, "ТМ-250");
+            Press(p.ActParcelCreate);
+        }
+    }
+    EXPECT_EQ(Rows(p.LinesGrid), (std::vector<QStringList> { { "1" }, { "2" } }));
+
+    // A VDT on line 1's load section, its type from the VDT catalogue.
+    p.LinesGrid->SetRow(0);
+    p.ParcelGrid->SetRow(1);
+    Next<app::TFormParcel>([](app::TFormParcel& d) {
+        EXPECT_TRUE(d.VdtPanelShown());
+        d.VdtDlina->SetValue(0.5);
+        d.TransVdtButEdit->ButtonClick();
+        apptest::Click(d.Buttons.Ok);
+    });
+    ChooseFromCatalogue(FormTransVdtBase, "ВДТ-630");
+    Press(p.ActParcelInsertVdt);
+    EXPECT_EQ(
+        Rows(p.ParcelGrid)[1], (QStringList { "1-1", "1-2", "1.5", "АС-35", "8", "160", "ТМ-250", "10" }));
+
+    // The back-up mode from line 1 to line 2.
+    Next<app::TFormModeWork>([](app::TFormModeWork& d) {
+        d.L_End->SetText("2");
+        d.Uzel_Begin->SetText("1-2");
+        d.Uzel_End->SetText("2-2");
+        d.Dlina->SetValue(0.5);
+        d.ProvodButEdit->SetText("АС-70");
+        apptest::Click(d.Buttons.Ok);
+    });
+    Press(m.ActModeWorkCreate);
+
+    // The source's OK gives its lines their full numbers; the mode follows them.
+    Next<app::TFormSource>([](app::TFormSource& d) { apptest::Click(d.Buttons.Ok); });
+    Press(s.ActSourceEdit);
+    EXPECT_EQ(Rows(p.LinesGrid), (std::vector<QStringList> { { "0101" }, { "0102" } }));
+    EXPECT_EQ(Rows(m.ModeWorkGrid),
+        (std::vector<QStringList> { { "0101", "0102", "1-2", "2-2", "0.5", "АС-70", "", "0" } }));
+    EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front().Text.toStdString();
+    ASSERT_TRUE(ui.Dialogs.empty());
+
+    // Saved, a new project, reopened: the same project. The kinds of the drawn
+    // elements follow the sections once the scheme is drawn, and the file
+    // reads line names as numbers ("0101" comes back as "101", the modes with
+    // them).
+    main_->DrawScheme();
+    model::TProject entered;
+    entered.Assign(main_->CurrentProject);
+    for (int l = 0; l < entered.Sources.Items(0).Lines.GetCount(); ++l) {
+        auto& name = entered.Sources.Items(0).Lines.Items(l).Name;
+        name = model::NormalizeIntText(name.str());
+    }
+    auto& mode = entered.Sources.Items(0).ModeWorks.Items(0);
+    mode.From = model::NormalizeIntText(mode.From.str());
+    mode.To = model::NormalizeIntText(mode.To.str());
+    ChooseFile(Path("whole.o10"));
+    main_->ActProjectSaveAs->trigger();
+    main_->ActProjectCreate->trigger();
+    ChooseFile(Path("whole.o10"));
+    main_->ActProjectOpen->trigger();
+    EXPECT_TRUE(main_->CurrentProject.IsEqual(entered));
+    EXPECT_FALSE(main_->ProjectChanged());
+
+    // Calculated with the VDT: every row of the report is named from the model.
+    SetFileHook([this](const TFileRequest&) { return Path("report"); });
+    main_->SetSelectedIndices(0, 0, 0);
+    ui.Messages.clear();
+    main_->ActCalcSingleVdt->trigger();
+    EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front().Text.toStdString();
+    const std::filesystem::path report = ToPath(folder_) / "report.xls";
+    ASSERT_TRUE(std::filesystem::exists(report));
+    EXPECT_EQ(ui.Opened, std::vector<QString> { QString::fromStdString(report.string()) });
+    const apptest::TReadBack book = apptest::ReadWithXlrd(report);
+    EXPECT_EQ(book.Sheet, "101 - 102");
+    const std::set<std::string> names = ModelNames(main_->CurrentProject);
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int row = 15; !book.At("A" + std::to_string(row)).empty(); ++row) {
+        const std::string a = book.At("A" + std::to_string(row));
+        const std::string b = book.At("B" + std::to_string(row));
+        EXPECT_TRUE(names.count(a)) << row << ": " << a;
+        EXPECT_TRUE(names.count(b)) << row << ": " << b;
+        EXPECT_NE(a, b) << row;
+        rows.emplace_back(a, b);
+    }
+    // The from-line's sections in their direction (its VDT section in halves),
+    // the link, and the to-line fed backwards from the link to its head.
+    EXPECT_EQ(rows,
+        (std::vector<std::pair<std::string, std::string>> { { "101", "1-1" }, { "1-1", "ВДТ" },
+            { "ВДТ", "1-2" }, { "1-2", "2-2" }, { "2-2", "2-1" }, { "2-1", "102" } }));
+    EXPECT_TRUE(main_->CurrentProject.IsEqual(entered));
+
+    // Exported to DXF: the header names the code page, the texts are there.
+    SetFileHook([this](const TFileRequest&) { return Path("whole.dxf"); });
+    ui.Opened.clear();
+    main_->ActCad->trigger();
+    const std::string dxf = platform::ReadFileBytes(ToPath(folder_) / "whole.dxf");
+    EXPECT_NE(dxf.find("$DWGCODEPAGE\r\n3\r\nANSI_1251"), std::string::npos);
+    for (const char* text : { "ПС Новая", "1-2", "2-2", "ВДТ", "АС-70" })
+        EXPECT_NE(dxf.find(platform::FromUtf8(text, platform::CodePage::Cp1251)), std::string::npos) << text;
+    EXPECT_EQ(ui.Opened.size(), 1u);
+
+    // A catalogue edited: a new wire typed with a decimal comma, kept on closing.
+    main_->ActWiresGuide->trigger();
+    Next<TFormWireEdit>([](TFormWireEdit& d) {
+        d.Name->SetText("АС-185");
+        for (TFlatSpinEditFloat* edit : { d.R, d.X, d.Tok }) {
+            edit->setFocus();
+            edit->clear();
+        }
+        QTest::keyClicks(d.R, "0,16");
+        QTest::keyClicks(d.X, "0,38");
+        QTest::keyClicks(d.Tok, "0,51");
+        d.ButOK()->Click();
+    });
+    FormWiresBase->ButCreate()->Click();
+    ASSERT_TRUE(ui.Dialogs.empty());
+    ui.Answers = { mrYes };
+    EXPECT_TRUE(main_->close());
+    platform::TextReader wires
+        = platform::TextReader::FromFile(ToPath(folder_) / "spravp.dat", platform::CodePage::Cp866);
+    std::string last;
+    while (!wires.Eof())
+        last = wires.ReadLine();
+    EXPECT_EQ(last, "АС-185   : 0.16   : 0.38   : 0.51  :");
 }
 
 } // namespace
