@@ -86,6 +86,19 @@ protected:
             return form->result();
         });
     }
+    // The source dialog filled (10 kV, its two pairs of R and X) and OK.
+    void NextSource(const char* name)
+    {
+        Next<app::TFormSource>([name](app::TFormSource& d) {
+            d.Name->SetText(QString::fromUtf8(name));
+            d.Napr->SetText("10");
+            d.R_Max->SetValue(0.5);
+            d.X_Max->SetValue(1.2);
+            d.R_Min->SetValue(0.7);
+            d.X_Min->SetValue(1.5);
+            apptest::Click(d.Buttons.Ok);
+        });
+    }
     // Presses the frame's button bound to the action.
     void Press(QAction* action)
     {
@@ -133,15 +146,7 @@ TEST_F(DataPageAcceptance, ANewUsersPath)
     auto& p = *page_->FrameParcel;
     auto& m = *page_->FrameModeWork;
 
-    Next<app::TFormSource>([](app::TFormSource& d) {
-        d.Name->SetText("ПС-1");
-        d.Napr->SetText("10");
-        d.R_Max->SetValue(0.5);
-        d.X_Max->SetValue(1.2);
-        d.R_Min->SetValue(0.7);
-        d.X_Min->SetValue(1.5);
-        apptest::Click(d.Buttons.Ok);
-    });
+    NextSource("ПС-1");
     Press(s.ActSourceCreate);
     EXPECT_EQ(Rows(s.Grid), (std::vector<QStringList> { { "ПС-1", "10", "0.5", "1.2", "0.7", "1.5" } }));
     EXPECT_TRUE(main_->ProjectChanged());
@@ -283,15 +288,7 @@ TEST_F(DataPageAcceptance, ANewUsersWholePathLosesNothing)
     main_->CurrentProject.Engine.WorkFolderParent = ToPath(folder_);
 
     // A source.
-    Next<app::TFormSource>([](app::TFormSource& d) {
-        d.Name->SetText("ПС Новая");
-        d.Napr->SetText("10");
-        d.R_Max->SetValue(0.5);
-        d.X_Max->SetValue(1.2);
-        d.R_Min->SetValue(0.7);
-        d.X_Min->SetValue(1.5);
-        apptest::Click(d.Buttons.Ok);
-    });
+    NextSource("ПС Новая");
     Press(s.ActSourceCreate);
 
     // Two lines of two sections each: a branch point, then a load.

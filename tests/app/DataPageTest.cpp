@@ -79,6 +79,13 @@ protected:
         page_->RefreshDataPage();
         return sources_.Items(sources_.GetCount() - 1);
     }
+    static void AddMode(model::TSource& source, const char* from, const char* to = "")
+    {
+        auto mode = std::make_unique<model::TModeWork>();
+        mode->From = from;
+        mode->To = to;
+        source.ModeWorks.Add(std::move(mode));
+    }
     TAlignedStringGrid* SourcesGrid() { return page_->FrameSourse->Grid; }
     TAlignedStringGrid* LinesGrid() { return page_->FrameParcel->LinesGrid; }
     TAlignedStringGrid* ParcelGrid() { return page_->FrameParcel->ParcelGrid; }
@@ -426,17 +433,9 @@ TEST_F(DataPage, SourceOkTakesTheModesAlongWithTheLineNames)
 {
     auto& a = AddSource("A", 2, 1);
     auto& b = AddSource("B", 0, 0);
-    auto backup = std::make_unique<model::TModeWork>();
-    backup->From = "1";
-    backup->To = "2";
-    a.ModeWorks.Add(std::move(backup));
-    auto alone = std::make_unique<model::TModeWork>();
-    alone->From = "2";
-    a.ModeWorks.Add(std::move(alone));
-    auto other = std::make_unique<model::TModeWork>();
-    other->From = "9";
-    other->To = "1";
-    b.ModeWorks.Add(std::move(other));
+    AddMode(a, "1", "2");
+    AddMode(a, "2");
+    AddMode(b, "9", "1");
     page_->RefreshDataPage();
 
     Next<app::TFormSource>([](app::TFormSource&) {});
@@ -458,13 +457,8 @@ TEST_F(DataPage, SourceOkTakesTheModesAlongWithTheLineNames)
 TEST_F(DataPage, EmptyAndDuplicateLineNamesAreRefused)
 {
     auto& a = AddSource("A", 2, 1);
-    auto backup = std::make_unique<model::TModeWork>();
-    backup->From = "1";
-    backup->To = "2";
-    a.ModeWorks.Add(std::move(backup));
-    auto alone = std::make_unique<model::TModeWork>();
-    alone->From = "1";
-    a.ModeWorks.Add(std::move(alone));
+    AddMode(a, "1", "2");
+    AddMode(a, "1");
     page_->RefreshDataPage();
     model::TSourceList before;
     before.Assign(sources_);
