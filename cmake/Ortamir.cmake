@@ -116,12 +116,12 @@ function(ortamir_add_test name)
   endif()
 endfunction()
 
-# ortamir_add_fuzzer(<name> SOURCES ... LIBS ... CORPUS <dir>)
+# ortamir_add_fuzzer(<name> SOURCES ... LIBS ... CORPUS <dir> [<dir>...])
 # With ORTAMIR_FUZZ: a libFuzzer executable and a CTest case (label fuzz) that
 # runs it for ORTAMIR_FUZZ_SECONDS from the seed corpus. Otherwise: the same
 # entry point linked with a replay main, and a case that runs every seed once.
 function(ortamir_add_fuzzer name)
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
   if(ORTAMIR_FUZZ)
     add_executable(${name} ${F_SOURCES})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)

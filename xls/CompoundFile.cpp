@@ -89,13 +89,15 @@ public:
         ReadHeader();
         ReadFat();
         ReadDirectory();
-        const DirEntry root = Entry(0, FormatErrorPart::File);
+        // The root's name is never used, and writers differ on it: some name
+        // it "R" (one character), which other readers take as well.
+        const DirEntry root = Entry(0, FormatErrorPart::File, false);
         if (root.Type != TypeRoot)
             Fail(FormatErrorPart::File, "the first directory entry is not the root");
         RootStart = root.Start;
         RootSize = root.Size;
         Node node;
-        node.Name = root.Name;
+        node.Name = u"Root Entry";
         node.Kind = NodeKind::Storage;
         Visited.assign(EntryCount, false);
         Visited[0] = true;
@@ -290,7 +292,7 @@ private:
         EntryCount = static_cast<std::uint32_t>(Directory.size() / DirEntrySize);
     }
 
-    DirEntry Entry(std::uint32_t id, FormatErrorPart part) const
+    DirEntry Entry(std::uint32_t id, FormatErrorPart part, bool checkName = true) const
     {
         if (id >= EntryCount)
             Fail(part, "directory id past the end of the directory");
@@ -303,7 +305,7 @@ private:
         e.Start = Get32(p + 116);
         // Version 3 writers may leave garbage in the high half of the size.
         e.Size = Version == 3 ? Get32(p + 120) : Get64(p + 120);
-        if (e.Type == TypeUnused)
+        if (e.Type == TypeUnused || !checkName)
             return e;
         const std::uint16_t nameBytes = Get16(p + 64);
         if (nameBytes < 4 || nameBytes > 64 || nameBytes % 2 != 0)

@@ -246,7 +246,9 @@ void TMSOData::ReadDrawing(std::string_view body, int sheetIndex)
             for (unsigned i = 0; i < header.Instance && part.Remaining() >= 6; ++i) {
                 const std::uint16_t id = part.Word();
                 const std::uint32_t value = part.DWord();
-                if ((id & 0x3FFF) == 260 && (id & 0x4000) && !(id & 0x8000) && LastShape()
+                // The picture index is a BLIP id, and says so by its id bit;
+                // gnumeric leaves the bit out, which other readers take too.
+                if ((id & 0x3FFF) == 260 && !(id & 0x8000) && LastShape()
                     && LastShape()->Kind() == TMSOShape::Image)
                     static_cast<TMSOShapeImage*>(LastShape())->BlipIndex = static_cast<int>(value);
             }

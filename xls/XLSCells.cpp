@@ -403,14 +403,14 @@ std::string TCell::GetHyperlink() const
     return GetTag(Extras(), "H");
 }
 
-void TCell::SetHyperlink(std::string_view address)
+void TCell::SetHyperlink(std::string_view address, bool addressAsValue)
 {
     if (GetTag(Extras(), "H") == address)
         return;
     StoreExtras(SetTag(Extras(), "H", address));
     SetFontColorIndex(HyperlinkColorIndex);
     SetFontUnderline(true);
-    if (FValue.IsEmpty())
+    if (addressAsValue && FValue.IsEmpty())
         SetValue(TVariant(address));
     Changed();
 }

@@ -153,8 +153,9 @@ public:
     void SetFormula(std::string_view text);
     std::string GetHyperlink() const;
     // Stores the address, colours the font blue and underlines it, and takes the
-    // address as the value when the cell has none.
-    void SetHyperlink(std::string_view address);
+    // address as the value when the cell has none and addressAsValue is set (a
+    // link read from a file leaves the cell's value as the file has it).
+    void SetHyperlink(std::string_view address, bool addressAsValue = true);
     // 0 when none (automatic); 1 URL, 2 file, 3 network path, 4 place in the
     // workbook.
     int GetHyperlinkKind() const;

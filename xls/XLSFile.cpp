@@ -2,11 +2,12 @@
 
 #include "xls/XLSError.h"
 #include "xls/XLSReader.h"
-#include "xls/XLSWriter.h"
 #include "xls/XLSStrings.h"
+#include "xls/XLSWriter.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace xls {
 
@@ -45,7 +46,32 @@ void TSheet::SetName(std::string_view name)
         return;
     if (const int code = FWorkbook->Sheets().CheckName(name, this))
         throw EXLSError(code);
-    FName = name;
+    const std::string old = std::exchange(FName, std::string(name));
+    if (old.empty())
+        return;
+    // Formulas name sheets by their names: they follow the new one, or every
+    // later save would fail on a sheet that is no more.
+    const auto rename = [&](const std::string& formula) { return RenameSheetInFormula(formula, old, FName); };
+    TSheets& sheets = FWorkbook->Sheets();
+    for (int s = 0; s < sheets.Count(); ++s) {
+        TSheet& sheet = sheets.GetItem(s);
+        TCells& cells = sheet.Cells();
+        for (int i = 0; i < cells.Count(); ++i) {
+            TCell& cell = cells.ItemAt(i);
+            if (cell.Extras().empty())
+                continue;
+            const std::string formula = cell.GetFormula();
+            if (!formula.empty())
+                cell.SetFormula(rename(formula));
+        }
+        for (int v = 0; v < sheet.Validations().Count(); ++v) {
+            TCellValidation& validation = sheet.Validations().Items(v);
+            validation.Formula1 = rename(validation.Formula1);
+            validation.Formula2 = rename(validation.Formula2);
+        }
+    }
+    for (TDefinedName& defined : FWorkbook->DefinedNames)
+        defined.Formula = rename(defined.Formula);
 }
 
 void TSheet::GroupRows(int first, int last)
@@ -126,6 +152,7 @@ void TSheet::Assign(const TSheet& source)
     }
     ProtectionHash = source.ProtectionHash;
     ProtectionOptions = source.ProtectionOptions;
+    Protected = source.Protected;
     Visible = source.Visible;
     ShowGrid = source.ShowGrid;
     RightToLeft = source.RightToLeft;
@@ -233,6 +260,9 @@ void TWorkbook::Clear()
     FPalette.Reset();
     FLinkTable.Clear();
     ProtectionHash = 0;
+    Protected = false;
+    Date1904 = false;
+    DefinedNames.clear();
 }
 
 platform::CodePage TWorkbook::TextCodePage() const

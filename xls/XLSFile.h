@@ -16,9 +16,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +26,21 @@
 namespace xls {
 
 class TWorkbook;
+
+// A defined name that no sheet holds as a named range: a constant, a formula,
+// a hidden or built-in name other than the print area and titles, a name over
+// areas of several sheets. Kept as read, so that formulas using it keep it.
+struct TDefinedName {
+    std::string Name;
+    // 0 for a user name; 1..14 for the built-in names (the BIFF8 code plus 1).
+    std::uint8_t BuiltIn = 0;
+    // The NAME option flags as read (hidden 0x0001, function 0x0002, ...).
+    std::uint16_t Options = 0;
+    // The sheet of a sheet-local name; -1 for a global name.
+    int Scope = -1;
+    // The formula, without "=".
+    std::string Formula;
+};
 
 class TSheet {
 public:
@@ -81,6 +96,8 @@ public:
 
     std::uint16_t ProtectionHash = 0;
     std::uint16_t ProtectionOptions = 0x4400;
+    // The sheet is protected (a PROTECT record), with or without a password.
+    bool Protected = false;
     bool Visible = true;
     bool ShowGrid = true;
     bool RightToLeft = false;
@@ -165,6 +182,14 @@ public:
     // Non-zero: the workbook is protected.
     std::uint16_t ProtectionHash = 0;
     bool IsProtected() const { return ProtectionHash != 0; }
+    // The file protects the workbook's structure (a PROTECT record), with or
+    // without a password; without one the hash is 0 and nothing is enciphered.
+    bool Protected = false;
+    // Dates count in the 1904 date system (DATEMODE 1), as the file had them.
+    bool Date1904 = false;
+    // Defined names other than the sheets' named ranges, print areas and
+    // print titles.
+    std::vector<TDefinedName> DefinedNames;
 
     // The Windows code page of the 8-bit texts of the workbook's files, and the
     // separator of function arguments in formula texts (set through TXLSFile).

@@ -193,7 +193,8 @@ std::string FontToBiff(const TXLSFont& font)
     TEasyStream body;
     body.WriteWord(static_cast<std::uint16_t>(font.Size * 20));
     // Bit 0 repeats the weight for readers of older BIFF versions (xlrd).
-    body.WriteWord(static_cast<std::uint16_t>((font.Bold ? 1 : 0) | (font.Italic ? 2 : 0) | (font.StrikeOut ? 8 : 0)));
+    body.WriteWord(
+        static_cast<std::uint16_t>((font.Bold ? 1 : 0) | (font.Italic ? 2 : 0) | (font.StrikeOut ? 8 : 0)));
     body.WriteWord(static_cast<std::uint16_t>(PaletteToBiff(font.ColorIndex)));
     body.WriteWord(font.Bold ? 700 : 400);
     body.WriteWord(font.Script);
@@ -358,11 +359,22 @@ int TFormatStrings::Find(int index) const
     return it == FPositions.end() ? -1 : it->second;
 }
 
+int TFormatStrings::FindOrAddIndexOnly(std::uint16_t index)
+{
+    const int position = Find(index);
+    if (position >= 0)
+        return position;
+    const int added = AddOrReplace({}, index);
+    FEntries[added].IndexOnly = true;
+    return added;
+}
+
 int TFormatStrings::AddOrReplace(std::string_view text, std::uint16_t index)
 {
     const int position = Find(index);
     if (position >= 0) {
         FEntries[position].Text = text;
+        FEntries[position].IndexOnly = false;
         return position;
     }
     FEntries.push_back({ index, std::string(text) });

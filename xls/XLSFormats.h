@@ -135,6 +135,10 @@ struct TFormatString {
     // The BIFF8 format index.
     std::uint16_t Index = 0;
     std::string Text;
+    // A built-in format of the reading program that no FORMAT record names
+    // (the East Asian date formats 27-36 and 50-58): kept by its index alone,
+    // written back as that index and with no FORMAT record.
+    bool IndexOnly = false;
 };
 
 // The number formats of a workbook: the 36 built-in ones first (so position 13 is
@@ -150,6 +154,9 @@ public:
     int Find(int index) const;
     // Replaces the text of an existing index, else appends; answers the position.
     int AddOrReplace(std::string_view text, std::uint16_t index);
+    // The position of the index, appending it as an index-only format when it
+    // is not held.
+    int FindOrAddIndexOnly(std::uint16_t index);
     std::uint16_t MaxIndex() const { return FMaxIndex; }
 
 private:

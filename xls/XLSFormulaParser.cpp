@@ -464,7 +464,7 @@ void TXLSFormulaParser::Classify(TFormulaToken& token, bool callFollows)
         // Anything else before "(" calls an add-in or macro function; a cell or a
         // defined name cannot be called.
         TXLSReference ignored;
-        if (LooksLikeReference(text) || FLinkTable->ResolveDefinedName(text, ignored)
+        if (LooksLikeReference(text) || FLinkTable->ResolveDefinedName(text, ignored, FSheet)
             || !FLinkTable->ResolveExternalName(text, token.Reference))
             Fault("unknown function");
         token.OperandType = TFormulaToken::ExternalName;
@@ -495,7 +495,7 @@ void TXLSFormulaParser::Classify(TFormulaToken& token, bool callFollows)
         token.OperandType = ref.Kind == TXLSReference::Cell3D
             ? TFormulaToken::Cell3D
             : (ref.Kind == TXLSReference::Cell3DRange ? TFormulaToken::Cell3DRange : TFormulaToken::Area3D);
-    else if (FLinkTable->ResolveDefinedName(text, ref))
+    else if (FLinkTable->ResolveDefinedName(text, ref, FSheet))
         token.OperandType = TFormulaToken::DefinedName;
     else if (FLinkTable->ResolveExternal(text, ref))
         token.OperandType = ref.Kind == TXLSReference::ExternalCell ? TFormulaToken::ExternalCell
@@ -638,6 +638,76 @@ void TXLSFormulaParser::WriteToken(TFormulaToken& token) const
     default:
         Fault("unclassified token");
     }
+}
+
+std::string RenameSheetInFormula(std::string_view text, std::string_view oldName, std::string_view newName)
+{
+    // Where a word (a run up to an operator, a separator, a blank or a quote)
+    // or a quoted part ends.
+    const auto isBreak
+        = [](char c) { return std::string_view("+-*/^&=<>(),;%\" '!{}").find(c) != std::string_view::npos; };
+    // The end of a part in quotes q that starts at i (a doubled quote inside
+    // is a quote character).
+    const auto quotedEnd = [&](std::size_t i, char q) {
+        std::size_t j = i + 1;
+        while (j < text.size()) {
+            if (text[j] == q) {
+                if (j + 1 < text.size() && text[j + 1] == q) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return text.size();
+    };
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        std::size_t j;
+        if (c == '"') {
+            j = quotedEnd(i, '"');
+            out.append(text.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        if (c == '\'') {
+            j = quotedEnd(i, '\'');
+        } else if (!isBreak(c)) {
+            j = i;
+            while (j < text.size() && !isBreak(text[j]))
+                ++j;
+        } else {
+            out += c;
+            ++i;
+            continue;
+        }
+        const std::string_view word = text.substr(i, j - i);
+        i = j;
+        if (j < text.size() && text[j] == '!') {
+            const std::string sheets = UnquoteSheetPart(word);
+            const std::size_t colon = sheets.find(':');
+            if (sheets.find('[') == std::string::npos) {
+                std::string first = sheets.substr(0, colon);
+                std::string last = colon == std::string::npos ? std::string() : sheets.substr(colon + 1);
+                bool renamed = false;
+                for (std::string* part : { &first, &last })
+                    if (!part->empty() && *part == oldName) {
+                        *part = newName;
+                        renamed = true;
+                    }
+                if (renamed) {
+                    out += QuoteSheetPart(colon == std::string::npos ? first : first + ":" + last);
+                    continue;
+                }
+            }
+        }
+        out.append(word);
+    }
+    return out;
 }
 
 } // namespace xls

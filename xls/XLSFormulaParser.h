@@ -97,6 +97,9 @@ public:
 
     char Separator() const { return FSeparator; }
     void SetSeparator(char separator) { FSeparator = separator; }
+    // The sheet (0-based) whose formulas are compiled next, -1 none: a defined
+    // name local to that sheet hides a global one of the same text.
+    void SetSheet(int sheet) { FSheet = sheet; }
 
     // The token bytes of a formula (a leading "=" is dropped; empty text gives
     // empty bytes). Any fault raises EXLSError 8 "Invalid formula." with the text.
@@ -116,9 +119,15 @@ private:
     std::uint16_t FBaseRow = 0;
     std::uint8_t FBaseColumn = 0;
     bool FRelative = false;
+    int FSheet = -1;
     char FSeparator;
     TRPNParser FParser;
     TXLSLinkTable* FLinkTable;
 };
+
+// The formula text with every reference to the sheet oldName (Old!A1,
+// 'Old'!A1:B2, Old:Other!A1, Old!Name) naming newName instead; texts in double
+// quotes and references to other workbooks are left alone.
+std::string RenameSheetInFormula(std::string_view text, std::string_view oldName, std::string_view newName);
 
 } // namespace xls

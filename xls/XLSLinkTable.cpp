@@ -170,6 +170,26 @@ std::uint16_t TXLSLinkDocument::IndexOfName(std::string_view name) const
     return 0xFFFF;
 }
 
+std::uint16_t TXLSLinkDocument::FindName(std::string_view name, int sheet) const
+{
+    const std::string upper = UpperCase8(name);
+    std::uint16_t global = 0xFFFF;
+    std::uint16_t any = 0xFFFF;
+    for (std::size_t i = 0; i < FNames.size(); ++i) {
+        const TXLSLinkName& item = *FNames[i];
+        if (item.Name != name && UpperCase8(item.Name) != upper)
+            continue;
+        const auto index = static_cast<std::uint16_t>(i);
+        if (sheet >= 0 && item.Scope == sheet + 1)
+            return index;
+        if (item.Scope == 0 && global == 0xFFFF)
+            global = index;
+        if (any == 0xFFFF)
+            any = index;
+    }
+    return global != 0xFFFF ? global : any;
+}
+
 void TXLSLinkDocument::AddSheetName(std::string_view name)
 {
     if (IndexOfSheet(name) == 0xFFFF)
@@ -353,8 +373,9 @@ void TXLSLinkTable::ParseName(TXLSLinkName& name)
     if (reader.Remaining() < 15)
         return;
     const std::uint16_t options = reader.Word();
-    if (options != 0 && options != 0x20)
-        return;
+    name.Options = options;
+    name.Scope = static_cast<std::uint16_t>(
+        static_cast<std::uint8_t>(name.RawBody[8]) | static_cast<std::uint8_t>(name.RawBody[9]) << 8);
     reader.Skip(1);
     const std::uint8_t length = reader.Byte();
     const std::uint16_t formulaLength = reader.Word();
@@ -363,7 +384,7 @@ void TXLSLinkTable::ParseName(TXLSLinkName& name)
     if (reader.Remaining() < (wide ? 2u : 1u) * length)
         return;
     const std::string_view chars = reader.Take(wide ? 2u * length : length);
-    if (options == 0x20 && length > 0) {
+    if ((options & 0x20) && length > 0) {
         const auto code = static_cast<std::uint8_t>(chars[0]);
         if (code <= 13) {
             name.BuiltIn = static_cast<std::uint8_t>(code + 1);
@@ -375,19 +396,34 @@ void TXLSLinkTable::ParseName(TXLSLinkName& name)
     if (formulaLength == 0 || reader.Remaining() < formulaLength)
         return;
     const std::string_view tokens = reader.Take(formulaLength);
+    name.Tokens = tokens;
+    // Hidden, function and macro names are no plain lists of areas.
+    if (options != 0 && options != 0x20)
+        return;
     TBodyReader formula(tokens, LinkError);
     if (tokens.size() >= 3 && static_cast<std::uint8_t>(tokens[0]) == 0x29)
         formula.Skip(3);
-    // The formula is kept only as a list of 3-D references.
+    // The formula is kept only as a list of 3-D references to one sheet of this
+    // workbook; any other formula leaves the name without areas.
+    std::uint16_t firstXti = 0xFFFF;
+    bool areaList = true;
     while (!formula.AtEnd()) {
         const std::uint8_t code = formula.Byte();
         const bool cell = code == 0x3A || code == 0x5A || code == 0x7A;
         const bool area = code == 0x3B || code == 0x5B || code == 0x7B;
-        if ((!cell && !area) || formula.Remaining() < (cell ? 6u : 10u))
+        if ((!cell && !area) || formula.Remaining() < (cell ? 6u : 10u)) {
+            areaList = false;
             break;
+        }
         const std::uint16_t xti = formula.Word();
         if (xti >= FXti.size())
             throw EXLSError(LinkError);
+        if (firstXti == 0xFFFF)
+            firstXti = xti;
+        const TXLSXti& entry = FXti[xti];
+        if (!(entry == FXti[firstXti]) || entry.FirstSheet != entry.LastSheet
+            || entry.Document != OwnDocumentIndex())
+            areaList = false;
         TRangeRect rect;
         if (cell) {
             rect.FirstRow = rect.LastRow = formula.Word();
@@ -401,12 +437,15 @@ void TXLSLinkTable::ParseName(TXLSLinkName& name)
         if (name.SheetIndex == 0xFFFF)
             name.SheetIndex = FXti[xti].FirstSheet;
         name.Areas.AddRect(rect);
-        // The union operators that join the areas.
-        while (!formula.AtEnd() && tokens[formula.Position()] == 0x10)
+        // The union operators that join the areas, and the parentheses some
+        // writers put around a union.
+        while (!formula.AtEnd() && (tokens[formula.Position()] == 0x10 || tokens[formula.Position()] == 0x15))
             formula.Skip(1);
     }
-    if (name.SheetIndex == 0xFFFF)
+    if (name.SheetIndex == 0xFFFF || !areaList) {
+        name.SheetIndex = 0xFFFF;
         name.Areas.Clear();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -463,26 +502,34 @@ std::string TXLSLinkTable::WriteExternSheet() const
 std::string TXLSLinkTable::WriteName(int name)
 {
     const TXLSLinkName& item = FOwn->Name(name);
-    if (item.Areas.IsEmpty() && !item.RawBody.empty())
+    if (!item.HasTokens && item.Areas.IsEmpty() && !item.RawBody.empty())
         return item.RawBody;
     const bool builtIn = item.BuiltIn != 0;
     const std::string raw = builtIn ? std::string() : WideToRawBytes(Utf16Left(item.Name, 255));
 
-    std::string formula;
+    std::string formula = item.Tokens;
     const std::uint16_t xti
         = item.Areas.IsEmpty() ? 0 : FindOrAddXti(OwnDocumentIndex(), item.SheetIndex, item.SheetIndex, true);
-    for (int i = 0; i < item.Areas.Count(); ++i) {
+    for (int i = 0; i < item.Areas.Count() && !item.HasTokens; ++i) {
         const TRangeRect& rect = item.Areas.Get(i);
-        PutByte(formula, 0x3B);
-        PutWord(formula, xti);
-        PutWord(formula, rect.FirstRow);
-        PutWord(formula, rect.LastRow);
-        PutWord(formula, rect.FirstColumn);
-        PutWord(formula, rect.LastColumn);
+        // A single cell stays a cell reference ($B$2, not $B$2:$B$2).
+        if (rect.FirstRow == rect.LastRow && rect.FirstColumn == rect.LastColumn) {
+            PutByte(formula, 0x3A);
+            PutWord(formula, xti);
+            PutWord(formula, rect.FirstRow);
+            PutWord(formula, rect.FirstColumn);
+        } else {
+            PutByte(formula, 0x3B);
+            PutWord(formula, xti);
+            PutWord(formula, rect.FirstRow);
+            PutWord(formula, rect.LastRow);
+            PutWord(formula, rect.FirstColumn);
+            PutWord(formula, rect.LastColumn);
+        }
         if (i > 0)
             PutByte(formula, 0x10);
     }
-    if (item.Areas.Count() >= 2) {
+    if (item.Areas.Count() >= 2 && !item.HasTokens) {
         std::string prefix;
         PutByte(prefix, 0x29);
         PutWord(prefix, static_cast<unsigned>(formula.size()));
@@ -490,12 +537,11 @@ std::string TXLSLinkTable::WriteName(int name)
     }
 
     std::string body;
-    PutByte(body, builtIn ? 0x20 : 0);
-    PutByte(body, 0);
+    PutWord(body, static_cast<unsigned>((item.Options & ~0x0020u) | (builtIn ? 0x0020u : 0u)));
     PutByte(body, 0);
     PutByte(body, builtIn ? 1 : static_cast<unsigned>(raw.size() / 2));
     PutWord(body, static_cast<unsigned>(formula.size()));
-    const unsigned sheet = builtIn ? item.SheetIndex + 1u : 0u;
+    const unsigned sheet = item.Scope != 0 ? item.Scope : builtIn ? item.SheetIndex + 1u : 0u;
     PutWord(body, sheet);
     PutWord(body, sheet);
     PutDWord(body, 0);
@@ -575,17 +621,22 @@ bool TXLSLinkTable::Resolve3D(std::string_view text, TXLSReference& ref)
     return true;
 }
 
-bool TXLSLinkTable::ResolveDefinedName(std::string_view text, TXLSReference& ref) const
+bool TXLSLinkTable::ResolveDefinedName(std::string_view text, TXLSReference& ref, int sheet) const
 {
-    // Names are the same in any letter case, as in every spreadsheet; an exact
-    // match wins.
-    const std::string name = UnquoteSheetPart(text);
-    std::uint16_t index = FOwn->IndexOfName(name);
-    if (index == 0xFFFF) {
-        const std::string upper = UpperCase8(name);
-        for (int i = 0; i < FOwn->NameCount() && index == 0xFFFF; ++i)
-            if (UpperCase8(FOwn->Name(i).Name) == upper)
-                index = static_cast<std::uint16_t>(i);
+    // Names are the same in any letter case, as in every spreadsheet; a sheet's
+    // own name hides a global one of the same text. Sheet!Name is the name
+    // local to that sheet of this workbook.
+    std::uint16_t index = 0xFFFF;
+    std::string_view part, rest;
+    if (SplitAtSheetMark(text, part, rest)) {
+        const std::uint16_t owner = FOwn->IndexOfSheet(UnquoteSheetPart(part));
+        if (owner == 0xFFFF || rest.empty())
+            return false;
+        index = FOwn->FindName(UnquoteSheetPart(rest), owner);
+        if (index != 0xFFFF && FOwn->Name(index).Scope != owner + 1)
+            return false;
+    } else {
+        index = FOwn->FindName(UnquoteSheetPart(text), sheet);
     }
     if (index == 0xFFFF)
         return false;

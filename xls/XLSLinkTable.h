@@ -64,6 +64,16 @@ struct TXLSLinkName {
     std::uint8_t BuiltIn = 0;
     // The record body as read; empty for a name made in memory.
     std::string RawBody;
+    // The sheet a sheet-local name belongs to, as its index + 1; 0 for a
+    // global name (the NAME record's itab).
+    std::uint16_t Scope = 0;
+    // The NAME option flags (hidden 0x0001, function 0x0002, built-in 0x0020
+    // ...); the built-in flag follows BuiltIn when written.
+    std::uint16_t Options = 0;
+    // The name's formula tokens as read; with HasTokens, the tokens the writer
+    // writes for a name that is no list of areas (compiled from its text).
+    std::string Tokens;
+    bool HasTokens = false;
 };
 
 // The built-in name codes plus 1 that the library itself uses.
@@ -89,6 +99,10 @@ public:
     TXLSLinkName& Name(int index) const;
     // Position of the first name of exactly that text; 0xFFFF when absent.
     std::uint16_t IndexOfName(std::string_view name) const;
+    // The name a formula of the sheet (0-based; -1 none) means by the text, in
+    // any letter case: the sheet's own name first, then a global one, then
+    // any; 0xFFFF when there is none.
+    std::uint16_t FindName(std::string_view name, int sheet) const;
 
     // Appends the sheet name when it is not listed yet.
     void AddSheetName(std::string_view name);
@@ -162,7 +176,8 @@ public:
     bool ResolveCell(std::string_view text, TXLSReference& ref) const;
     bool ResolveArea(std::string_view text, TXLSReference& ref) const;
     bool Resolve3D(std::string_view text, TXLSReference& ref);
-    bool ResolveDefinedName(std::string_view text, TXLSReference& ref) const;
+    // The name a formula of the sheet (0-based; -1 none) means by the text.
+    bool ResolveDefinedName(std::string_view text, TXLSReference& ref, int sheet = -1) const;
     bool ResolveExternal(std::string_view text, TXLSReference& ref);
     bool ResolveExternalName(std::string_view text, TXLSReference& ref);
 

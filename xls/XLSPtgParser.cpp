@@ -107,6 +107,8 @@ int TPtgParser::Decode(
 {
     FError = 0;
     FText.clear();
+    FNamesUsed.clear();
+    FSheet = sheetIndex;
     FBaseRow = static_cast<std::uint16_t>(row);
     FBaseCol = static_cast<std::uint8_t>(column);
     std::string shared;
@@ -278,7 +280,14 @@ bool TPtgParser::DecodeTokens(std::string_view tokens)
             ref.Kind = TXLSReference::DefinedName;
             ref.NameIndex = reader.Word();
             reader.Take(2);
-            stack.push_back(FLinkTable->ReferenceText(ref));
+            std::string text = FLinkTable->ReferenceText(ref);
+            // A name local to another sheet is named with that sheet.
+            const TXLSLinkDocument& own = FLinkTable->OwnDocument();
+            const int scope = own.Name(ref.NameIndex - 1).Scope;
+            if (scope != 0 && scope != FSheet + 1 && scope <= own.SheetCount())
+                text = QuoteSheetPart(own.SheetName(scope - 1)) + "!" + text;
+            stack.push_back(std::move(text));
+            FNamesUsed.push_back(ref.NameIndex);
             break;
         }
         case 0x24:

@@ -60,6 +60,8 @@ public:
         std::uint16_t sheetIndex, int row, int column, std::string_view tokens, std::uint16_t flags = 0);
 
     const std::string& Text() const { return FText; }
+    // The 1-based indexes of the defined names the last decode met.
+    const std::vector<std::uint16_t>& NamesUsed() const { return FNamesUsed; }
     int Error() const { return FError; }
     TXLSSharedFormulas& SharedFormulas() { return FShared; }
 
@@ -67,9 +69,11 @@ private:
     bool DecodeTokens(std::string_view tokens);
 
     int FError = 0;
+    int FSheet = 0;
     std::uint16_t FBaseRow = 0;
     std::uint8_t FBaseCol = 0;
     std::string FText;
+    std::vector<std::uint16_t> FNamesUsed;
     char FSeparator;
     TXLSSharedFormulas FShared;
     TXLSLinkTable* FLinkTable;

@@ -71,6 +71,7 @@ void TRange::Assign(const TRange& source)
     TRangeRects::operator=(source);
     FName = source.FName;
     FMerged = source.FMerged;
+    SheetLocal = source.SheetLocal;
 }
 
 TRanges::TRanges(TSheet& sheet)

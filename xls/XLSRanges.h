@@ -61,9 +61,13 @@ public:
     // already gave each cell its merge flag, and a hostile range may span the
     // whole sheet.
     void MarkMerged() { FMerged = true; }
-    // Takes the other range's rectangles, name and merged mark, keeping its own
-    // sheet; the cells are left alone.
+    // Takes the other range's rectangles, name, scope and merged mark, keeping
+    // its own sheet; the cells are left alone.
     void Assign(const TRange& source);
+
+    // The name is the sheet's own (a sheet-local name, which may share its text
+    // with a global name or another sheet's); false: the name is global.
+    bool SheetLocal = false;
 
 private:
     TSheet* FSheet;

@@ -8,6 +8,7 @@
 #include "xls/XLSHyperlink.h"
 #include "xls/XLSStrings.h"
 #include "xls/XLSUnits.h"
+#include "xls/XLSWriter.h"
 
 #include <algorithm>
 #include <bit>
@@ -213,6 +214,7 @@ void TXLSReader::ReadCompoundFile(TCFile& file)
     // Post-processing.
     ApplyNames();
     DecodeFormulas();
+    CheckValidationFormulas();
     FWorkbook.XFs().ResolveDefault();
     if (FFile.ReadOptions.ReadDrawings)
         PlaceDrawings();
@@ -231,7 +233,8 @@ bool TXLSReader::Next()
     FRec.Number = static_cast<std::uint16_t>(FStream->Rec().RecordNumber);
     if (FFile.OnProgress) {
         const auto size = FStream->GetSize();
-        FFile.OnProgress(size > 0 ? static_cast<double>(FStream->GetPosition()) / static_cast<double>(size) : 1.0);
+        FFile.OnProgress(
+            size > 0 ? static_cast<double>(FStream->GetPosition()) / static_cast<double>(size) : 1.0);
     }
     return true;
 }
@@ -250,12 +253,25 @@ bool TXLSReader::FetchContinue()
 void TXLSReader::Dispatch()
 {
     const TXLSReadOptions& options = FFile.ReadOptions;
+    // A substream nested in a sheet (an embedded chart) and a chart sheet's
+    // own substream hold the chart's records, among them its series cache as
+    // cells and its own page setup: none of them belongs to a worksheet.
+    if (FSkipFromDepth > 0 && FRec.Number != 0x0809 && FRec.Number != 0x000A)
+        return;
     switch (FRec.Number) {
-    case 0x0809: // BOF
+    case 0x0809: { // BOF
         ++FSubstreamDepth;
         FFrozen = false;
+        std::uint16_t type = 0x0010;
+        if (FRec.Body.size() >= 4)
+            type = static_cast<std::uint16_t>(FRec.Body[2] | FRec.Body[3] << 8);
+        if (FSkipFromDepth == 0 && (FSubstreamDepth > 1 || (FGlobalsDone && type == 0x0020)))
+            FSkipFromDepth = FSubstreamDepth;
         break;
+    }
     case 0x000A: // EOF
+        if (FSubstreamDepth == FSkipFromDepth)
+            FSkipFromDepth = 0;
         --FSubstreamDepth;
         if (FSubstreamDepth <= 0) {
             FSubstreamDepth = 0;
@@ -273,7 +289,7 @@ void TXLSReader::Dispatch()
         break;
     case 0x0022: { // DATEMODE
         TFields in(FRec.Body, FRec.Number);
-        FDate1904 = (in.Word() & 1) != 0;
+        FWorkbook.Date1904 = (in.Word() & 1) != 0;
         break;
     }
     case 0x0031:
@@ -357,7 +373,7 @@ void TXLSReader::Dispatch()
             TFields in(FRec.Body, FRec.Number);
             const bool on = in.Word() == 1;
             TPageSetup& setup = sheet->PageSetup();
-            (FRec.Number == 0x002A ? setup.PrintHeaders
+            (FRec.Number == 0x002A          ? setup.PrintHeaders
                     : FRec.Number == 0x002B ? setup.PrintGrid
                     : FRec.Number == 0x0083 ? setup.CenterHorizontally
                                             : setup.CenterVertically)
@@ -372,7 +388,7 @@ void TXLSReader::Dispatch()
             TFields in(FRec.Body, FRec.Number);
             const double value = in.Double();
             TPageSetup& setup = sheet->PageSetup();
-            (FRec.Number == 0x0028 ? setup.TopMargin
+            (FRec.Number == 0x0028          ? setup.TopMargin
                     : FRec.Number == 0x0029 ? setup.BottomMargin
                     : FRec.Number == 0x0026 ? setup.LeftMargin
                                             : setup.RightMargin)
@@ -392,6 +408,15 @@ void TXLSReader::Dispatch()
     case 0x00A0:
         ReadSCL();
         break;
+    case 0x0012: { // PROTECT: a password may follow, or not
+        TFields in(FRec.Body, FRec.Number);
+        const bool on = in.Word() != 0;
+        if (!FGlobalsDone)
+            FWorkbook.Protected = on;
+        else if (TSheet* sheet = CurrentSheet())
+            sheet->Protected = on;
+        break;
+    }
     case 0x0013: { // PASSWORD
         TFields in(FRec.Body, FRec.Number);
         const std::uint16_t hash = in.Word();
@@ -507,12 +532,15 @@ void TXLSReader::ApplyFormat(TCell& cell, int xf)
         FLastIsDate = kind == "date";
     }
     if (FLastIsDate && cell.GetValue().IsNumber()) {
+        // A date whose serial would not come back exactly (a time of day, a
+        // date of the 1904 system: the day count added rounds the fraction's
+        // last bits) stays the number the file holds; its format still shows
+        // it as a date.
         const double serial = cell.GetValue().AsDouble();
-        // The 1904 date system counts from 1 January 1904 and has no 29
-        // February 1900 to skip.
-        const TDateTime date
-            = FDate1904 ? TDateTime { serial + EncodeDate(1904, 1, 1).Value } : SerialToDateTime(serial);
-        cell.SetValue(TVariant(date));
+        const TDateTime date = SerialToDateTime(serial, FWorkbook.Date1904);
+        const double back = DateTimeToSerial(date, FWorkbook.Date1904);
+        if (back == serial || std::abs(back - serial) >= 0.5)
+            cell.SetValue(TVariant(date));
     }
 }
 
@@ -531,8 +559,8 @@ void TXLSReader::ReadFilePass()
     TBytes16 keyHash;
     if (!VerifyPassword(
             FPassword, filePass.Salt, filePass.EncryptedVerifier, keyHash, filePass.EncryptedVerifierHash)
-        && !VerifyPassword(
-            DefaultPassword, filePass.Salt, filePass.EncryptedVerifier, keyHash, filePass.EncryptedVerifierHash))
+        && !VerifyPassword(DefaultPassword, filePass.Salt, filePass.EncryptedVerifier, keyHash,
+            filePass.EncryptedVerifierHash))
         throw std::runtime_error("Error: file is protected, and password is invalid!");
     FStream->SetReadKey(keyHash);
 }
@@ -588,8 +616,9 @@ void TXLSReader::ReadXF()
         --xf.FontIndex;
     if (xf.FontIndex >= FWorkbook.Fonts().Count())
         xf.FontIndex = 0;
-    const int position = FWorkbook.FormatStrings().Find(xf.FormatIndex);
-    xf.FormatIndex = static_cast<std::uint16_t>(position < 0 ? 0 : position);
+    // A format index without a FORMAT record is a built-in format of the
+    // program that reads the file (an East Asian date format): kept by its index.
+    xf.FormatIndex = static_cast<std::uint16_t>(FWorkbook.FormatStrings().FindOrAddIndexOnly(xf.FormatIndex));
     FWorkbook.XFs().Append(xf);
     FLastXF = -1;
 }
@@ -616,7 +645,8 @@ bool TXLSReader::ReadContinuedChars(std::size_t& at, std::size_t count, bool wid
         const std::size_t take = std::min(left, wide ? bytesLeft / 2 : bytesLeft);
         if (take > 0) {
             const std::size_t size = take * (wide ? 2 : 1);
-            AppendChars(out, std::string_view(reinterpret_cast<const char*>(FRec.Body.data()) + at, size), wide);
+            AppendChars(
+                out, std::string_view(reinterpret_cast<const char*>(FRec.Body.data()) + at, size), wide);
             at += size;
             left -= take;
             continue;
@@ -834,9 +864,15 @@ void TXLSReader::ReadFormula()
     } else {
         switch (byte(0)) {
         case 0:
+            // A text whose characters follow in a STRING record; a writer that
+            // leaves that record out leaves the text empty.
+            cell->SetValue(TVariant(std::string()));
             FPendingRow = row;
             FPendingColumn = column;
             FPendingXF = xf;
+            break;
+        case 3: // an empty text
+            cell->SetValue(TVariant(std::string()));
             break;
         case 1:
             cell->SetValue(TVariant(byte(2) == 1));
@@ -1063,9 +1099,10 @@ void TXLSReader::ReadHLink()
     for (int row = link.FirstRow; row <= link.LastRow; ++row)
         for (int column = link.FirstColumn; column <= link.LastColumn; ++column) {
             TCell& cell = sheet->Cells().GetItem(row, column);
-            // The file gave the cell its format: the hyperlink keeps it.
+            // The file gave the cell its format and its value (none in the
+            // empty cells of a link over a range): the hyperlink keeps both.
             const int xf = cell.XFIndex();
-            cell.SetHyperlink(link.Address);
+            cell.SetHyperlink(link.Address, false);
             cell.SetHyperlinkKind(link.Kind);
             cell.SetXFIndex(xf);
         }
@@ -1136,10 +1173,23 @@ void TXLSReader::ReadTextObject()
 void TXLSReader::ApplyNames()
 {
     const TXLSLinkDocument& own = FWorkbook.LinkTable().OwnDocument();
+    const int sheetCount = FWorkbook.Sheets().Count();
     for (int i = 0; i < own.NameCount(); ++i) {
         const TXLSLinkName& name = own.Name(i);
-        if (name.SheetIndex >= FWorkbook.Sheets().Count() || name.Areas.IsEmpty())
+        const bool onSheet = name.SheetIndex < sheetCount && !name.Areas.IsEmpty();
+        // A user name over areas of one sheet is a named range of that sheet
+        // (global, or local to that very sheet); the print area and titles go
+        // to the sheet's page setup. Every other name is kept as a formula.
+        const bool range = onSheet && name.BuiltIn == 0 && !name.Name.empty()
+            && name.Name.find(' ') == std::string::npos
+            && (name.Scope == 0 || name.Scope == name.SheetIndex + 1);
+        const bool pageSetup
+            = onSheet && (name.BuiltIn == BuiltInPrintArea || name.BuiltIn == BuiltInPrintTitles);
+        if (!range && !pageSetup) {
+            if (!KeepName(name, i))
+                FDroppedNames.push_back(static_cast<std::uint16_t>(i + 1));
             continue;
+        }
         TSheet& sheet = FWorkbook.Sheets().GetItem(name.SheetIndex);
         switch (name.BuiltIn) {
         case BuiltInPrintArea:
@@ -1160,9 +1210,10 @@ void TXLSReader::ApplyNames()
             }
             break;
         case 0: {
-            TRange& range = sheet.Ranges().Add();
-            range.AddAll(name.Areas);
-            range.SetName(name.Name);
+            TRange& named = sheet.Ranges().Add();
+            named.AddAll(name.Areas);
+            named.SetName(name.Name);
+            named.SheetLocal = name.Scope != 0;
             break;
         }
         default:
@@ -1171,9 +1222,111 @@ void TXLSReader::ApplyNames()
     }
 }
 
+bool TXLSReader::KeepName(const TXLSLinkName& name, int index)
+{
+    if (name.Name.empty() || name.Tokens.empty())
+        return false;
+    const int sheet = name.Scope > 0 && name.Scope <= FWorkbook.Sheets().Count() ? name.Scope - 1 : -1;
+    try {
+        if (FPtgParser->Decode(static_cast<std::uint16_t>(std::max(sheet, 0)), 0, 0, name.Tokens) != 0)
+            return false;
+    } catch (const EXLSError&) {
+        // A name whose formula names what the file does not hold: left out.
+        return false;
+    }
+    TDefinedName kept;
+    kept.Name = name.Name;
+    kept.BuiltIn = name.BuiltIn;
+    kept.Options = name.Options;
+    kept.Scope = sheet;
+    kept.Formula = FPtgParser->Text();
+    FWorkbook.DefinedNames.push_back(std::move(kept));
+    FKeptNames.push_back({ static_cast<std::uint16_t>(index + 1), FPtgParser->NamesUsed() });
+    return true;
+}
+
+void TXLSReader::PrepareCheck()
+{
+    // The formulas are compiled as a save would compile them, against a link
+    // table laid out as a save lays it out; the workbook's own is left alone.
+    FCheckLinks = std::make_unique<TXLSLinkTable>();
+    FCheckParser = std::make_unique<TXLSFormulaParser>(*FCheckLinks, FWorkbook.ListSeparator());
+    // A name that could not be saved again is left out, and so is every name
+    // and formula that uses one left out.
+    for (;;) {
+        PrepareLinkTable(FWorkbook, *FCheckLinks);
+        std::vector<TDefinedName>& names = FWorkbook.DefinedNames;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            FCheckParser->SetSheet(names[i].Scope);
+            if (Compiles(names[i].Scope, names[i].Formula) && !UsesDroppedName(FKeptNames[i].Uses)) {
+                if (kept != i) {
+                    names[kept] = std::move(names[i]);
+                    FKeptNames[kept] = std::move(FKeptNames[i]);
+                }
+                ++kept;
+            } else {
+                FDroppedNames.push_back(FKeptNames[i].Index);
+            }
+        }
+        if (kept == names.size())
+            break;
+        names.resize(kept);
+        FKeptNames.resize(kept);
+    }
+}
+
+bool TXLSReader::UsesDroppedName(const std::vector<std::uint16_t>& uses) const
+{
+    for (std::uint16_t index : uses)
+        if (std::find(FDroppedNames.begin(), FDroppedNames.end(), index) != FDroppedNames.end())
+            return true;
+    return false;
+}
+
+bool TXLSReader::Compiles(int sheet, std::string_view formula)
+{
+    FCheckParser->SetSheet(sheet);
+    try {
+        FCheckParser->Compile(formula);
+        return true;
+    } catch (const EXLSError&) {
+        return false;
+    }
+}
+
+void TXLSReader::CheckValidationFormulas()
+{
+    const bool strict = FFile.ReadOptions.StrictFormulas;
+    for (int s = 0; s < FWorkbook.Sheets().Count(); ++s) {
+        TCellValidations& validations = FWorkbook.Sheets().GetItem(s).Validations();
+        for (int v = 0; v < validations.Count(); ++v) {
+            TCellValidation& validation = validations.Items(v);
+            // Each formula alone, as the writer compiles it; one that would
+            // not compile again is taken as one that could not be decoded.
+            for (std::string* formula : { &validation.Formula1, &validation.Formula2 }) {
+                if (formula->empty())
+                    continue;
+                TCellValidation alone(validation);
+                alone.Formula1 = formula == &validation.Formula1 ? *formula : std::string();
+                alone.Formula2 = formula == &validation.Formula2 ? *formula : std::string();
+                FCheckParser->SetSheet(s);
+                try {
+                    alone.WriteBody(*FCheckParser);
+                } catch (const EXLSError&) {
+                    if (strict)
+                        throw EXLSError(13);
+                    formula->clear();
+                }
+            }
+        }
+    }
+}
+
 void TXLSReader::DecodeFormulas()
 {
     const bool strict = FFile.ReadOptions.StrictFormulas;
+    PrepareCheck();
     for (const TStoredFormula& formula : FFormulas) {
         if (formula.Sheet >= FWorkbook.Sheets().Count())
             continue;
@@ -1182,10 +1335,15 @@ void TXLSReader::DecodeFormulas()
             continue;
         bool decoded = false;
         try {
-            decoded = FPtgParser->Decode(static_cast<std::uint16_t>(formula.Sheet), formula.Row, formula.Column,
-                          formula.Tokens, formula.Options)
+            decoded = FPtgParser->Decode(static_cast<std::uint16_t>(formula.Sheet), formula.Row,
+                          formula.Column, formula.Tokens, formula.Options)
                     == 0
                 && !FPtgParser->Text().empty();
+            // A text that decodes but would not compile again (a range between
+            // two names, an add-in call named by an error constant) would make
+            // every save fail: it counts as not decodable.
+            decoded = decoded && !UsesDroppedName(FPtgParser->NamesUsed())
+                && Compiles(formula.Sheet, FPtgParser->Text());
         } catch (const EXLSError&) {
             if (strict)
                 throw;

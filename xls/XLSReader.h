@@ -6,6 +6,7 @@
 
 #include "xls/BIFFStream.h"
 #include "xls/MSOData.h"
+#include "xls/XLSFormulaParser.h"
 #include "xls/XLSPtgParser.h"
 
 #include <cstdint>
@@ -90,7 +91,12 @@ private:
     void ReadDrawingGroup();
     void ReadTextObject();
     void ApplyNames();
+    bool KeepName(const TXLSLinkName& name, int index);
+    bool UsesDroppedName(const std::vector<std::uint16_t>& uses) const;
+    void PrepareCheck();
+    bool Compiles(int sheet, std::string_view formula);
     void DecodeFormulas();
+    void CheckValidationFormulas();
     void PlaceDrawings();
     void PlaceComment(TSheet& sheet, const TMSOShapeComment& note, int width, int height);
 
@@ -112,11 +118,12 @@ private:
     bool FHeld = false;
 
     int FSubstreamDepth = 0;
+    // The depth of the BOF whose substream is being passed over; 0 when none.
+    int FSkipFromDepth = 0;
     bool FGlobalsDone = false;
     int FSheetIndex = 0;
     bool FFontsCleared = false;
     bool FXFsCleared = false;
-    bool FDate1904 = false;
     bool FFrozen = false;
     int FPendingRow = -1;
     int FPendingColumn = -1;
@@ -127,6 +134,18 @@ private:
     std::vector<std::string> FSST;
     std::vector<TStoredFormula> FFormulas;
     std::unique_ptr<TPtgParser> FPtgParser;
+    // What the formulas read are compiled with, to see that a save can write them.
+    std::unique_ptr<TXLSLinkTable> FCheckLinks;
+    std::unique_ptr<TXLSFormulaParser> FCheckParser;
+    // Beside each of the workbook's DefinedNames: its 1-based index in the
+    // file and the names its formula uses.
+    struct TKeptName {
+        std::uint16_t Index = 0;
+        std::vector<std::uint16_t> Uses;
+    };
+    std::vector<TKeptName> FKeptNames;
+    // The 1-based indexes of the file's names that were left out.
+    std::vector<std::uint16_t> FDroppedNames;
     TMSOData FMsoData;
 };
 

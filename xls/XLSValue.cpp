@@ -28,20 +28,27 @@ TDateTime EncodeDate(int year, int month, int day)
     return { static_cast<double>(DaysFromCivil(year, month, day) - DaysFromCivil(1899, 12, 30)) };
 }
 
+// From 1 March 1900 on a serial and a TDateTime are the same number: it is
+// taken as it is, for adding and taking away a day would round its last bits.
 TDateTime SerialToDateTime(double serial)
 {
-    double d = serial + FirstOfJanuary1900 - 1;
-    if (d > FirstOfMarch1900)
-        d -= 1;
-    return { d };
+    const double d = serial + FirstOfJanuary1900 - 1;
+    return { d > FirstOfMarch1900 ? serial : d };
 }
 
 double DateTimeToSerial(TDateTime date)
 {
-    double serial = date.Value - FirstOfJanuary1900 + 1;
-    if (date.Value >= FirstOfMarch1900)
-        serial += 1;
-    return serial;
+    return date.Value >= FirstOfMarch1900 ? date.Value : date.Value - FirstOfJanuary1900 + 1;
+}
+
+TDateTime SerialToDateTime(double serial, bool date1904)
+{
+    return date1904 ? TDateTime { serial + EncodeDate(1904, 1, 1).Value } : SerialToDateTime(serial);
+}
+
+double DateTimeToSerial(TDateTime date, bool date1904)
+{
+    return date1904 ? date.Value - EncodeDate(1904, 1, 1).Value : DateTimeToSerial(date);
 }
 
 TVariant TVariant::Null()

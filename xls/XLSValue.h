@@ -42,6 +42,11 @@ TDateTime EncodeDate(int year, int month, int day);
 // 1 March 1900, and 1 March 1900 is written as 61.
 TDateTime SerialToDateTime(double serial);
 double DateTimeToSerial(TDateTime date);
+// The same in the date system a workbook names: the 1900 system above, or the
+// 1904 system, which counts days from 1 January 1904 (serial 0) and has no
+// 29 February 1900 to skip.
+TDateTime SerialToDateTime(double serial, bool date1904);
+double DateTimeToSerial(TDateTime date, bool date1904);
 
 // Currency: a fixed-point number of 1/10000 units.
 struct TCurrency {

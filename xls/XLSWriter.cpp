@@ -120,8 +120,8 @@ std::u16string ToUtf16(std::string_view utf8)
     const std::string raw = WideToRawBytes(utf8);
     std::u16string out(raw.size() / 2, u'\0');
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i])
-            | static_cast<unsigned char>(raw[2 * i + 1]) << 8);
+        out[i] = static_cast<char16_t>(
+            static_cast<unsigned char>(raw[2 * i]) | static_cast<unsigned char>(raw[2 * i + 1]) << 8);
     return out;
 }
 
@@ -161,8 +161,9 @@ void TXLSWriter::End(std::size_t header)
     const std::size_t size = FOut.size() - header - 4;
     if (size > MaxRecordBody) {
         const std::uint16_t number = static_cast<std::uint16_t>(FOut[header] | FOut[header + 1] << 8);
-        throw EXLSError::CreateExtra(
-            1, "The " + RecordName(number) + " of " + std::to_string(size) + " bytes does not fit a BIFF8 record.");
+        throw EXLSError::CreateExtra(1,
+            "The " + RecordName(number) + " of " + std::to_string(size)
+                + " bytes does not fit a BIFF8 record.");
     }
     PutWordAt(FOut, header + 2, static_cast<std::uint16_t>(size));
 }
@@ -236,7 +237,8 @@ void TXLSWriter::SaveWithPassword(const std::filesystem::path& fileName, std::st
 
     TCFile file(TCFile::cfCreate, fileName);
     TCFileStream& out = file.Root().CreateStream("Workbook");
-    if (out.Write(stream.data(), static_cast<std::int32_t>(stream.size())) != static_cast<std::int32_t>(stream.size()))
+    if (out.Write(stream.data(), static_cast<std::int32_t>(stream.size()))
+        != static_cast<std::int32_t>(stream.size()))
         throw ECFileError(ECFileError::CannotCommit, "the workbook stream is too long");
     if (encrypt) {
         // In place: each record is read back and rewritten enciphered; the
@@ -387,7 +389,10 @@ void TXLSWriter::WriteSST()
         // comes with its first character (both halves of a surrogate pair).
         std::size_t firstChar = count > 0 ? 1 : 0;
         if (wide && count > 0)
-            firstChar = Utf16PieceBytes(std::string_view(s).substr(0, headerSize + charBytes), headerSize, 2) == 0 ? 4 : 2;
+            firstChar
+                = Utf16PieceBytes(std::string_view(s).substr(0, headerSize + charBytes), headerSize, 2) == 0
+                ? 4
+                : 2;
         if (room() < headerSize + firstChar)
             startContinue();
         Bytes(std::string_view(s).substr(0, headerSize));
@@ -446,7 +451,8 @@ void TXLSWriter::WriteGlobals(bool withFilePass)
     Record(RecExcel9File, {});
     WordRecord(RecDSF, 0);
     if (sheetCount * 2 > static_cast<int>(MaxRecordBody))
-        throw EXLSError::CreateExtra(1, "A workbook of " + std::to_string(sheetCount) + " sheets has too many sheets.");
+        throw EXLSError::CreateExtra(
+            1, "A workbook of " + std::to_string(sheetCount) + " sheets has too many sheets.");
     std::size_t h = Begin(RecTabId);
     for (int i = 0; i < sheetCount; ++i)
         Word(static_cast<std::uint16_t>(i));
@@ -455,6 +461,9 @@ void TXLSWriter::WriteGlobals(bool withFilePass)
         WordRecord(RecProtect, 1);
         WordRecord(RecWindowProtect, 0);
         WordRecord(RecPassword, FWorkbook.ProtectionHash);
+    } else if (FWorkbook.Protected) {
+        WordRecord(RecWindowProtect, 0);
+        WordRecord(RecProtect, 1);
     } else {
         WordRecord(RecWindowProtect, 0);
         WordRecord(RecProtect, 0);
@@ -471,12 +480,18 @@ void TXLSWriter::WriteGlobals(bool withFilePass)
     Word(600);
     End(h);
     WordRecord(RecHideObj, 0);
-    WordRecord(RecDateMode, 0);
+    WordRecord(RecDateMode, FWorkbook.Date1904 ? 1 : 0);
     WriteFonts();
     WriteFormats();
     WriteXFs();
-    static constexpr std::uint16_t Styles[6][2] = { { 16, 4 }, { 17, 7 }, { 0, 0 }, { 18, 5 }, { 19, 3 }, { 20, 6 } };
+    static constexpr std::uint16_t Styles[6][2]
+        = { { 16, 4 }, { 17, 7 }, { 0, 0 }, { 18, 5 }, { 19, 3 }, { 20, 6 } };
+    // A workbook read from a file may hold fewer XFs than the built-in styles
+    // name: a style of an XF that is not written would name nothing.
+    const int xfCount = FXFOffset + FWorkbook.XFs().Count();
     for (const auto& style : Styles) {
+        if (style[0] >= xfCount)
+            continue;
         h = Begin(RecStyle);
         Word(static_cast<std::uint16_t>(style[0] | 0x8000));
         Byte(static_cast<std::uint8_t>(style[1]));
@@ -528,6 +543,8 @@ void TXLSWriter::WriteFormats()
     const TFormatStrings& formats = FWorkbook.FormatStrings();
     for (int i = TFormatStrings::BuiltInCount; i < formats.Count(); ++i) {
         const TFormatString& format = formats.Get(i);
+        if (format.IndexOnly)
+            continue;
         const std::size_t h = Begin(RecFormat);
         Word(format.Index);
         Bytes(WideString16(Utf16Left(format.Text, 255)));
@@ -538,19 +555,20 @@ void TXLSWriter::WriteFormats()
 void TXLSWriter::WriteXFs()
 {
     if (FXFOffset == FixedXFCount) {
-        const auto fixed = [&](std::uint16_t font, std::uint16_t format, std::uint16_t options, std::uint8_t attributes) {
-            const std::size_t h = Begin(RecXF);
-            Word(font);
-            Word(format);
-            Word(options);
-            Word(0x20);
-            Byte(0);
-            Byte(attributes);
-            DWord(0);
-            DWord(0);
-            Word(0x20C0);
-            End(h);
-        };
+        const auto fixed
+            = [&](std::uint16_t font, std::uint16_t format, std::uint16_t options, std::uint8_t attributes) {
+                  const std::size_t h = Begin(RecXF);
+                  Word(font);
+                  Word(format);
+                  Word(options);
+                  Word(0x20);
+                  Byte(0);
+                  Byte(attributes);
+                  DWord(0);
+                  DWord(0);
+                  Word(0x20C0);
+                  End(h);
+              };
         for (int i = 0; i < 15; ++i)
             fixed(0, 0, 0xFFF5, 0);
         fixed(0, 0, 0x0001, 0);
@@ -629,11 +647,12 @@ void TXLSWriter::WriteSheet(int index)
 
     WritePageSetup(sheet);
 
-    if (sheet.ProtectionHash != 0) {
+    if (sheet.ProtectionHash != 0 || sheet.Protected) {
         WordRecord(RecProtect, 1);
         WordRecord(RecScenProtect, 1);
         WordRecord(RecObjProtect, 1);
-        WordRecord(RecPassword, sheet.ProtectionHash);
+        if (sheet.ProtectionHash != 0)
+            WordRecord(RecPassword, sheet.ProtectionHash);
         h = Begin(RecFeatHdr);
         Word(RecFeatHdr);
         Word(0);
@@ -682,7 +701,8 @@ void TXLSWriter::WriteSheet(int index)
     std::vector<const TRow*> rowItems;
     for (int i = 0; i < sheet.Rows().Count(); ++i)
         rowItems.push_back(&sheet.Rows().ItemAt(i));
-    std::sort(rowItems.begin(), rowItems.end(), [](const TRow* a, const TRow* b) { return a->Number() < b->Number(); });
+    std::sort(rowItems.begin(), rowItems.end(),
+        [](const TRow* a, const TRow* b) { return a->Number() < b->Number(); });
     for (const TRow* row : rowItems) {
         h = Begin(RecRow);
         Word(static_cast<std::uint16_t>(row->Number()));
@@ -691,8 +711,8 @@ void TXLSWriter::WriteSheet(int index)
         Word(static_cast<std::uint16_t>(std::lround(row->Size() * 20)));
         Word(0);
         Word(0);
-        Word(static_cast<std::uint16_t>(row->OutlineLevel() | 0x0180 | (row->SizeSet() ? 0x0040 : 0)
-            | (row->Hidden() ? 0x0020 : 0)));
+        Word(static_cast<std::uint16_t>(
+            row->OutlineLevel() | 0x0180 | (row->SizeSet() ? 0x0040 : 0) | (row->Hidden() ? 0x0020 : 0)));
         Word(CellXF(row->XFIndex()));
         End(h);
     }
@@ -734,8 +754,9 @@ void TXLSWriter::WritePageSetup(TSheet& sheet)
     Double(setup.FooterMargin);
     Word(0);
     End(h);
-    WordRecord(RecWsBool, static_cast<std::uint16_t>(0x0400 | (setup.SummaryRowsAbove ? 0 : 0x0040)
-        | (setup.SummaryColumnsLeft ? 0 : 0x0080) | (setup.UseScale ? 0 : 0x0100)));
+    WordRecord(RecWsBool,
+        static_cast<std::uint16_t>(0x0400 | (setup.SummaryRowsAbove ? 0 : 0x0040)
+            | (setup.SummaryColumnsLeft ? 0 : 0x0080) | (setup.UseScale ? 0 : 0x0100)));
     WordRecord(RecPrintHeaders, setup.PrintHeaders ? 1 : 0);
     WordRecord(RecPrintGridlines, setup.PrintGrid ? 1 : 0);
     int rowLevel = 0;
@@ -761,7 +782,8 @@ void TXLSWriter::WritePageSetup(TSheet& sheet)
     margin(RecRightMargin, setup.RightMargin);
     WordRecord(RecHCenter, setup.CenterHorizontally ? 1 : 0);
     WordRecord(RecVCenter, setup.CenterVertically ? 1 : 0);
-    for (const auto& [number, text] : { std::pair { RecHeader, setup.HeaderText() }, std::pair { RecFooter, setup.FooterText() } }) {
+    for (const auto& [number, text] :
+        { std::pair { RecHeader, setup.HeaderText() }, std::pair { RecFooter, setup.FooterText() } }) {
         if (text.empty())
             continue;
         // Excel takes at most 255 characters here.
@@ -789,7 +811,7 @@ void TXLSWriter::WriteCell(const TCell& cell, std::uint32_t stringIndex)
             bool stringResult = false;
             switch (value.VarType()) {
             case TVarType::Date:
-                Double(DateTimeToSerial(value.AsDateTime()));
+                Double(DateTimeToSerial(value.AsDateTime(), FWorkbook.Date1904));
                 break;
             case TVarType::Boolean:
                 Bytes(std::string_view("\x01\x00", 2));
@@ -835,7 +857,7 @@ void TXLSWriter::WriteCell(const TCell& cell, std::uint32_t stringIndex)
         return;
     case TVarType::Date:
         h = address(RecNumber);
-        Double(DateTimeToSerial(value.AsDateTime()));
+        Double(DateTimeToSerial(value.AsDateTime(), FWorkbook.Date1904));
         End(h);
         return;
     case TVarType::Boolean:
@@ -979,28 +1001,28 @@ void TXLSWriter::WriteHyperlinks(TSheet& sheet)
 // ---------------------------------------------------------------------------
 // Names, formulas, validations and drawings
 
-void TXLSWriter::PrepareNames()
+std::vector<int> PrepareLinkTable(TWorkbook& workbook, TXLSLinkTable& links)
 {
-    TXLSLinkTable& links = FWorkbook.LinkTable();
     links.Clear();
-    const int sheetCount = FWorkbook.Sheets().Count();
+    const int sheetCount = workbook.Sheets().Count();
     for (int i = 0; i < sheetCount; ++i)
-        links.OwnDocument().AddSheetName(FWorkbook.Sheets().GetItem(i).Name());
+        links.OwnDocument().AddSheetName(workbook.Sheets().GetItem(i).Name());
     links.EnsureSheetXtis();
     // Defined names, sheet by sheet in the order of the sheets' names.
     std::vector<int> order(static_cast<std::size_t>(sheetCount));
     for (int i = 0; i < sheetCount; ++i)
         order[static_cast<std::size_t>(i)] = i;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return FWorkbook.Sheets().GetItem(a).Name() < FWorkbook.Sheets().GetItem(b).Name();
+        return workbook.Sheets().GetItem(a).Name() < workbook.Sheets().GetItem(b).Name();
     });
     for (int index : order) {
-        TSheet& sheet = FWorkbook.Sheets().GetItem(index);
+        TSheet& sheet = workbook.Sheets().GetItem(index);
         const auto sheetIndex = static_cast<std::uint16_t>(index);
         for (int r = 0; r < sheet.Ranges().Count(); ++r) {
             const TRange& range = sheet.Ranges().Get(r);
             if (!range.Name().empty() && !range.IsEmpty())
-                links.OwnDocument().AddName(range.Name(), range, sheetIndex, 0);
+                links.OwnDocument().AddName(range.Name(), range, sheetIndex, 0).Scope
+                    = range.SheetLocal ? static_cast<std::uint16_t>(index + 1) : 0;
         }
         const TPageSetup& setup = sheet.PageSetup();
         if (!setup.PrintArea().IsEmpty())
@@ -1013,13 +1035,43 @@ void TXLSWriter::PrepareNames()
         if (!titles.IsEmpty())
             links.OwnDocument().AddName({}, titles, sheetIndex, BuiltInPrintTitles);
     }
+    std::vector<int> positions;
+    for (const TDefinedName& name : workbook.DefinedNames) {
+        positions.push_back(links.OwnDocument().NameCount());
+        TXLSLinkName& item = links.OwnDocument().AddName(name.Name, {}, 0xFFFF, name.BuiltIn);
+        item.Options = name.Options;
+        item.Scope
+            = name.Scope >= 0 && name.Scope < sheetCount ? static_cast<std::uint16_t>(name.Scope + 1) : 0;
+        item.HasTokens = true;
+    }
+    return positions;
+}
+
+void CompileDefinedNames(
+    TWorkbook& workbook, TXLSLinkTable& links, TXLSFormulaParser& parser, const std::vector<int>& positions)
+{
+    for (std::size_t i = 0; i < positions.size() && i < workbook.DefinedNames.size(); ++i) {
+        const TDefinedName& name = workbook.DefinedNames[i];
+        parser.SetSheet(name.Scope);
+        links.OwnDocument().Name(positions[i]).Tokens = parser.Compile(name.Formula);
+    }
+    parser.SetSheet(-1);
+}
+
+void TXLSWriter::PrepareNames()
+{
+    TXLSLinkTable& links = FWorkbook.LinkTable();
+    const std::vector<int> positions = PrepareLinkTable(FWorkbook, links);
+    const int sheetCount = FWorkbook.Sheets().Count();
     // Every formula once, before anything is written.
     FFormulaParser = std::make_unique<TXLSFormulaParser>(links, FWorkbook.ListSeparator());
+    CompileDefinedNames(FWorkbook, links, *FFormulaParser, positions);
     FFormulaTokens.clear();
     FValidationBodies.assign(static_cast<std::size_t>(sheetCount), {});
     for (int s = 0; s < sheetCount; ++s) {
         TSheet& sheet = FWorkbook.Sheets().GetItem(s);
         const TCells& cells = sheet.Cells();
+        FFormulaParser->SetSheet(s);
         for (int i = 0; i < cells.Count(); ++i) {
             const TCell& cell = cells.ItemAt(i);
             if (cell.Extras().empty())

@@ -112,7 +112,8 @@ TEST(LinkTable, UserNamesAreWrittenWithTheirTextAndReadBack)
     areas.Add(2, 2, 3, 3);
     links.OwnDocument().AddName("Итог", areas, 1, 0);
     const std::string body = links.WriteName(0);
-    EXPECT_EQ(Hex(body.substr(0, 15)), "00 00 00 04 0B 00 00 00 00 00 00 00 00 00 01");
+    // A single cell is written as a 3-D cell token (7 bytes), not as an area.
+    EXPECT_EQ(Hex(body.substr(0, 15)), "00 00 00 04 07 00 00 00 00 00 00 00 00 00 01");
     TXLSLinkTable read;
     read.ReadExternSheet(links.WriteExternSheet());
     read.ReadName(body);

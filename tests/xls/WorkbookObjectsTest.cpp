@@ -80,7 +80,10 @@ TEST(WorkbookObjects, FormulasKeepTextAndResult)
     TCells& read = back.Workbook().Sheets().GetItem(0).Cells();
     for (const Case& c : cases) {
         EXPECT_FALSE(read.GetItem(c.Row, 0).GetFormula().empty()) << c.Formula;
-        EXPECT_EQ(read.GetItem(c.Row, 0).GetValue(), c.Value) << c.Formula;
+        // An empty result is stored as an empty text, and read as one (as
+        // other readers read it).
+        EXPECT_EQ(read.GetItem(c.Row, 0).GetValue(), c.Value.IsEmpty() ? TVariant(std::string()) : c.Value)
+            << c.Formula;
     }
     EXPECT_EQ(read.GetItem(0, 0).GetFormula(), "1+2*3");
     EXPECT_EQ(read.GetItem(1, 0).GetFormula(), "SUM(A1:A2)");
@@ -172,8 +175,8 @@ TEST(WorkbookObjects, CommentTextFromTheContinueRecordsItsLengthAnnounces)
         const std::string chars = text.Body.substr(1);
         const std::size_t half = chars.size() / 4 * 2;
         text.Body = "\x01" + chars.substr(0, half);
-        records.insert(records.begin() + static_cast<std::ptrdiff_t>(i) + 2,
-            { 0x003C, "\x01" + chars.substr(half) });
+        records.insert(
+            records.begin() + static_cast<std::ptrdiff_t>(i) + 2, { 0x003C, "\x01" + chars.substr(half) });
         break;
     }
     // BOUNDSHEET offsets move by the added record's header and flags byte.

@@ -1,10 +1,12 @@
-// xlstool dump FILE [--password P]
+// xlstool dump FILE [--password P] [--values]
 //   One line "SHEET<TAB>index<TAB>name" a sheet, then one line
 //   "row<TAB>column<TAB>kind<TAB>value" a non-empty cell, in row then column
-//   order (0-based). Kinds: n number (a date as its 1900 serial), s text,
-//   b Boolean (TRUE or FALSE), e error (#DIV/0! ...), f formula ("=" and its
-//   text). Numbers have up to 15 significant digits. In texts a backslash,
-//   tab, line feed and carriage return are written \\, \t, \n and \r.
+//   order (0-based). Kinds: n number (a date as its serial in the workbook's
+//   date system), s text, b Boolean (TRUE or FALSE), e error (#DIV/0! ...),
+//   f formula ("=" and its text; with --values a formula cell shows the value
+//   the file holds for it instead). Numbers have up to 15 significant digits.
+//   In texts a backslash, tab, line feed and carriage return are written \\,
+//   \t, \n and \r.
 // xlstool copy IN OUT [--password P] [--save-password Q]
 //   Opens IN and saves it as OUT.
 // Exit code 0 on success; otherwise the library's message on stderr.
@@ -67,9 +69,9 @@ std::string ErrorText(int code)
     }
 }
 
-bool CellLine(const xls::TCell& cell, std::string& kind, std::string& value)
+bool CellLine(const xls::TCell& cell, bool date1904, bool values, std::string& kind, std::string& value)
 {
-    const std::string formula = cell.GetFormula();
+    const std::string formula = values ? std::string() : cell.GetFormula();
     if (!formula.empty()) {
         kind = "f";
         value = "=" + formula;
@@ -94,7 +96,7 @@ bool CellLine(const xls::TCell& cell, std::string& kind, std::string& value)
         return true;
     case xls::TVarType::Date:
         kind = "n";
-        value = platform::FloatToStr(xls::DateTimeToSerial(v.AsDateTime()));
+        value = platform::FloatToStr(xls::DateTimeToSerial(v.AsDateTime(), date1904));
         return true;
     default:
         if (!v.IsNumber())
@@ -105,7 +107,7 @@ bool CellLine(const xls::TCell& cell, std::string& kind, std::string& value)
     }
 }
 
-void Dump(const xls::TXLSFile& file)
+void Dump(const xls::TXLSFile& file, bool values)
 {
     const xls::TSheets& sheets = file.Workbook().Sheets();
     std::string out;
@@ -121,16 +123,16 @@ void Dump(const xls::TXLSFile& file)
         std::string kind;
         std::string value;
         for (const xls::TCell* cell : cells)
-            if (CellLine(*cell, kind, value))
-                out += std::to_string(cell->Row()) + "\t" + std::to_string(cell->Column()) + "\t" + kind + "\t"
-                    + value + "\n";
+            if (CellLine(*cell, file.Workbook().Date1904, values, kind, value))
+                out += std::to_string(cell->Row()) + "\t" + std::to_string(cell->Column()) + "\t" + kind
+                    + "\t" + value + "\n";
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
 int Usage()
 {
-    std::cerr << "usage: xlstool dump FILE [--password P]\n"
+    std::cerr << "usage: xlstool dump FILE [--password P] [--values]\n"
                  "       xlstool copy IN OUT [--password P] [--save-password Q]\n";
     return 2;
 }
@@ -143,8 +145,11 @@ int main(int argc, char** argv)
     std::vector<std::string> positional;
     std::string password;
     std::string savePassword;
+    bool values = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "--password" || args[i] == "--save-password") && i + 1 < args.size()) {
+        if (args[i] == "--values") {
+            values = true;
+        } else if ((args[i] == "--password" || args[i] == "--save-password") && i + 1 < args.size()) {
             (args[i] == "--password" ? password : savePassword) = args[i + 1];
             ++i;
         } else if (args[i].rfind("--", 0) == 0) {
@@ -159,7 +164,7 @@ int main(int argc, char** argv)
         xls::TXLSFile file;
         if (positional[0] == "dump" && positional.size() == 2) {
             file.OpenFile(positional[1], password);
-            Dump(file);
+            Dump(file, values);
             return 0;
         }
         if (positional[0] == "copy" && positional.size() == 3) {

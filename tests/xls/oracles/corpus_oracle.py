@@ -1,0 +1,132 @@
+#!/usr/bin/python3
+"""Independent programs over the workbook corpus, each started once for many
+files (a LibreOffice start costs seconds):
+
+  convert OUTDIR FILE...     LibreOffice opens each FILE and stores it as
+                             libreoffice_<name> and, with the password of
+                             PASSWORD below, libreoffice_rc4_<name>; gnumeric's
+                             ssconvert stores it as gnumeric_<name>. A file a
+                             program cannot open is passed over (a line on
+                             stderr).
+  xlrd-dump OUTDIR FILE...   xlrd's cells of each FILE, in the form of
+                             "xlstool dump --values", into OUTDIR/<name>.xlrd
+                             (or the error into OUTDIR/<name>.xlrd-error);
+                             files named libreoffice_rc4_* are deciphered first.
+  lo-values OUTDIR FILE...   LibreOffice opens each FILE, recalculates it and
+                             writes the value of every cell that is not empty,
+                             one line "sheet<TAB>row<TAB>column<TAB>kind<TAB>value"
+                             (kind f for a formula cell, v for a value), into
+                             OUTDIR/<name>.lo (or OUTDIR/<name>.lo-error).
+"""
+import os
+import subprocess
+import sys
+
+from libreoffice import Office
+from xls_oracle import cmd_dump, escape, number_text
+
+PASSWORD = "Corpus18"
+
+
+def password_of(path):
+    return PASSWORD if os.path.basename(path).startswith("libreoffice_rc4_") else None
+
+
+def cmd_convert(out, *files):
+    with Office() as office:
+        for path in files:
+            name = os.path.basename(path)
+            try:
+                doc = office.load(path, read_only=True)
+            except Exception as e:  # noqa: BLE001 (any failure of the program)
+                sys.stderr.write("LibreOffice: %s: %s\n" % (name, e))
+                continue
+            try:
+                office.store(doc, os.path.join(out, "libreoffice_" + name))
+                office.store(doc, os.path.join(out, "libreoffice_rc4_" + name), PASSWORD)
+            finally:
+                doc.close(True)
+    for path in files:
+        name = os.path.basename(path)
+        result = subprocess.run(["ssconvert", "--export-type=Gnumeric_Excel:excel_biff8", path,
+                                 os.path.join(out, "gnumeric_" + name)],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if result.returncode != 0:
+            sys.stderr.write("gnumeric: %s: exit status %d\n" % (name, result.returncode))
+
+
+def cmd_xlrd_dump(out, *files):
+    stdout = sys.stdout
+    for path in files:
+        name = os.path.basename(path)
+        try:
+            with open(os.path.join(out, name + ".xlrd"), "w", encoding="utf-8") as f:
+                sys.stdout = f
+                cmd_dump(path, password_of(path))
+        except Exception as e:  # noqa: BLE001 (xlrd's own failures)
+            sys.stdout = stdout
+            os.remove(os.path.join(out, name + ".xlrd"))
+            with open(os.path.join(out, name + ".xlrd-error"), "w", encoding="utf-8") as f:
+                f.write("%s\n" % e)
+        finally:
+            sys.stdout = stdout
+
+
+def formula_values(doc):
+    from com.sun.star.table.CellContentType import FORMULA
+    lines = []
+    for index in range(doc.Sheets.Count):
+        sheet = doc.Sheets.getByIndex(index)
+        cursor = sheet.createCursor()
+        cursor.gotoEndOfUsedArea(False)
+        end = cursor.RangeAddress
+        if end.EndRow > 65535 or end.EndColumn > 255:
+            continue
+        area = sheet.getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow)
+        formulas = area.getFormulaArray()
+        data = area.getDataArray()
+        for row in range(end.EndRow + 1):
+            for col in range(end.EndColumn + 1):
+                if formulas[row][col] == "":
+                    continue
+                kind = "v"
+                if formulas[row][col].startswith("="):
+                    cell = sheet.getCellByPosition(col, row)
+                    kind = "f" if cell.Type == FORMULA else "v"
+                if kind == "f" and cell.getError() != 0:
+                    value = "error %d" % cell.getError()
+                elif isinstance(data[row][col], float):
+                    value = number_text(data[row][col])
+                else:
+                    value = escape(data[row][col])
+                lines.append("%d\t%d\t%d\t%s\t%s" % (index, row, col, kind, value))
+    return lines
+
+
+def cmd_lo_values(out, *files):
+    with Office() as office:
+        for path in files:
+            name = os.path.basename(path)
+            try:
+                doc = office.load(path, password_of(path), read_only=True)
+                try:
+                    doc.calculateAll()
+                    lines = formula_values(doc)
+                finally:
+                    doc.close(True)
+                with open(os.path.join(out, name + ".lo"), "w", encoding="utf-8") as f:
+                    f.write("".join(line + "\n" for line in lines))
+            except Exception as e:  # noqa: BLE001 (any failure of the program)
+                with open(os.path.join(out, name + ".lo-error"), "w", encoding="utf-8") as f:
+                    f.write("%s\n" % e)
+
+
+def main():
+    commands = {"convert": cmd_convert, "xlrd-dump": cmd_xlrd_dump, "lo-values": cmd_lo_values}
+    if len(sys.argv) < 3 or sys.argv[1] not in commands:
+        sys.exit(__doc__)
+    commands[sys.argv[1]](*sys.argv[2:])
+
+
+if __name__ == "__main__":
+    main()
