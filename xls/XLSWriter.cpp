@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace xls {
@@ -316,7 +317,17 @@ void TXLSWriter::BuildSharedStrings()
     FSST.clear();
     FCellStrings.clear();
     FSheetCells.clear();
-    std::unordered_map<std::string, std::uint32_t> index;
+    // Room for every text at once: the index then keys views of the strings
+    // themselves (which never move) and is never rehashed.
+    std::size_t texts = 0;
+    for (int s = 0; s < FWorkbook.Sheets().Count(); ++s) {
+        const TCells& cells = FWorkbook.Sheets().GetItem(s).Cells();
+        for (int i = 0; i < cells.Count(); ++i)
+            texts += cells.ItemAt(i).GetValue().IsText() ? 1 : 0;
+    }
+    FSST.reserve(texts);
+    std::unordered_map<std::string_view, std::uint32_t> index;
+    index.reserve(texts);
     TVirtualFontTable& fonts = FWorkbook.Fonts();
     for (int s = 0; s < FWorkbook.Sheets().Count(); ++s) {
         const TSheet& sheet = FWorkbook.Sheets().GetItem(s);
@@ -357,9 +368,10 @@ void TXLSWriter::BuildSharedStrings()
                 biff.append(chars, 1);
                 biff += runs;
             }
-            const auto [it, added] = index.emplace(std::move(biff), static_cast<std::uint32_t>(FSST.size()));
-            if (added)
-                FSST.push_back(it->first);
+            FSST.push_back(std::move(biff));
+            const auto [it, added] = index.emplace(FSST.back(), static_cast<std::uint32_t>(FSST.size() - 1));
+            if (!added)
+                FSST.pop_back();
             strings[i] = it->second;
         }
         FSheetCells.push_back(std::move(order));

@@ -1,7 +1,11 @@
 // xls_bench FILE [ROWS]: writes a workbook of ROWS x 10 cells (20,000 rows by
 // default: 200,000 cells, the even columns numbers, the odd ones texts, the
 // same cells as bench.py gives xlwt), reads it back, checks a few cells and
-// prints the best of three times of each step in milliseconds.
+// prints the best of three times of each step in milliseconds (warm rounds in
+// one process).
+// xls_bench --once save FILE [ROWS] | --once open FILE | --once copy FILE OUT:
+// one step alone, as a fresh process does it once (bench.py times the whole
+// process); prints "ms" and the step's own milliseconds.
 #include "xls/XLSFile.h"
 
 #include <algorithm>
@@ -30,10 +34,51 @@ double Milliseconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+void Fill(xls::TXLSFile& file, int rows)
+{
+    xls::TCells& cells = file.Workbook().Sheets().GetItem(0).Cells();
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < Columns; ++column) {
+            xls::TCell& cell = cells.GetItem(row, column);
+            if (column % 2 == 0)
+                cell.SetValue(xls::TVariant(Value(row, column)));
+            else
+                cell.SetValue(xls::TVariant(Text(row, column)));
+        }
+}
+
+int Once(const std::string& step, int argc, char** argv)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    xls::TXLSFile file;
+    if (step == "save") {
+        Fill(file, argc > 4 ? std::atoi(argv[4]) : 20000);
+        file.SaveAs(argv[3]);
+    } else if (step == "open") {
+        file.OpenFile(argv[3]);
+    } else if (step == "copy" && argc > 4) {
+        file.OpenFile(argv[3]);
+        file.SaveAs(argv[4]);
+    } else {
+        std::fprintf(stderr, "usage: xls_bench --once save|open|copy FILE [OUT|ROWS]\n");
+        return 2;
+    }
+    std::printf("ms %.1f\n", Milliseconds(std::chrono::steady_clock::now() - t0));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 3 && std::string(argv[1]) == "--once") {
+        try {
+            return Once(argv[2], argc, argv);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: xls_bench FILE [ROWS]\n");
         return 2;
@@ -45,15 +90,7 @@ int main(int argc, char** argv)
         for (int round = 0; round < 3; ++round) {
             const auto t0 = std::chrono::steady_clock::now();
             xls::TXLSFile file;
-            xls::TCells& cells = file.Workbook().Sheets().GetItem(0).Cells();
-            for (int row = 0; row < rows; ++row)
-                for (int column = 0; column < Columns; ++column) {
-                    xls::TCell& cell = cells.GetItem(row, column);
-                    if (column % 2 == 0)
-                        cell.SetValue(xls::TVariant(Value(row, column)));
-                    else
-                        cell.SetValue(xls::TVariant(Text(row, column)));
-                }
+            Fill(file, rows);
             const auto t1 = std::chrono::steady_clock::now();
             file.SaveAs(path);
             const auto t2 = std::chrono::steady_clock::now();
@@ -61,7 +98,8 @@ int main(int argc, char** argv)
             back.OpenFile(path);
             const auto t3 = std::chrono::steady_clock::now();
             xls::TCells& read = back.Workbook().Sheets().GetItem(0).Cells();
-            if (read.Count() != rows * Columns || read.GetItem(rows - 1, 8).GetValue().AsDouble() != Value(rows - 1, 8)
+            if (read.Count() != rows * Columns
+                || read.GetItem(rows - 1, 8).GetValue().AsDouble() != Value(rows - 1, 8)
                 || read.GetItem(rows - 1, 9).GetValue().AsText() != Text(rows - 1, 9)) {
                 std::fprintf(stderr, "xls_bench: the workbook did not read back\n");
                 return 1;
@@ -70,7 +108,8 @@ int main(int argc, char** argv)
             best[1] = std::min(best[1], Milliseconds(t2 - t1));
             best[2] = std::min(best[2], Milliseconds(t3 - t2));
         }
-        std::printf("cells %d\nfill_ms %.1f\nwrite_ms %.1f\nread_ms %.1f\n", rows * Columns, best[0], best[1], best[2]);
+        std::printf("cells %d\nfill_ms %.1f\nwrite_ms %.1f\nread_ms %.1f\n", rows * Columns, best[0], best[1],
+            best[2]);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

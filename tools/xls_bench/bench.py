@@ -1,11 +1,18 @@
 #!/usr/bin/python3
 """Workbook library speed: writes and reads back 200,000 numeric and text cells
 with the library (xls_bench) and the same cells with python3-xlwt (write) and
-python3-xlrd (read); prints the times side by side.
+python3-xlrd (read); prints the times side by side. Warm: the best of three
+rounds in one process. Cold: one open, copy or save in a fresh process, as a
+user's report save or open is, timed as the whole process (wall clock and
+CPU), on three files: numbers only from xlwt, 100,000 distinct texts among
+numbers from xlwt, and the library's own. Beside each file's whole-process
+"xlstool copy": xlrd reading plus xlwt writing the same cells in one fresh
+Python process, and the ratio of the two.
 
     /usr/bin/python3 tools/xls_bench/bench.py [BUILD_DIR] [ROWS]
 """
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -46,6 +53,78 @@ def best_of(runs, action):
     return min(times)
 
 
+def xlwt_numbers(path, rows):
+    import xlwt
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Sheet1")
+    for row in range(rows):
+        r = sheet.row(row)
+        for column in range(COLUMNS):
+            r.write(column, row * 0.5 + column)
+    book.save(path)
+
+
+def xlwt_distinct_texts(path, rows):
+    """Numbers in the even columns; in the odd ones texts, every one of the
+    first 100,000 distinct."""
+    import xlwt
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Sheet1")
+    for row in range(rows):
+        r = sheet.row(row)
+        for column in range(COLUMNS):
+            value = row * 0.5 + column if column % 2 == 0 else "узел %d" % ((row * COLUMNS + column) // 2 % 100000)
+            r.write(column, value)
+    book.save(path)
+
+
+# One fresh Python process: xlrd reads every cell, xlwt writes them again.
+PYTHON_COPY = """
+import sys, xlrd, xlwt
+book = xlrd.open_workbook(sys.argv[1])
+out = xlwt.Workbook(encoding="utf-8")
+for sheet in book.sheets():
+    target = out.add_sheet(sheet.name)
+    for r in range(sheet.nrows):
+        row = target.row(r)
+        for c, cell in enumerate(sheet.row(r)):
+            if cell.ctype in (1, 2, 3, 4):
+                row.write(c, cell.value)
+out.save(sys.argv[2])
+"""
+
+
+def whole_process(command):
+    """Wall-clock and CPU milliseconds of one run of a fresh process."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    wall = (time.perf_counter() - start) * 1000
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime) * 1000
+    return wall, cpu
+
+
+def cold(build, work, files):
+    bench = os.path.join(build, "tools", "xls_bench", "xls_bench")
+    tool = os.path.join(build, "tools", "xlstool", "xlstool")
+    print("cold, one fresh process each          wall ms     CPU ms")
+    for label, path in files:
+        out = os.path.join(work, "cold_out.xls")
+        for step, command in (("open", [bench, "--once", "open", path]),
+                              ("copy", [bench, "--once", "copy", path, out])):
+            wall, cpu = whole_process(command)
+            print("  %-12s %-22s %8.0f   %8.0f" % (label, step, wall, cpu))
+    wall, cpu = whole_process([bench, "--once", "save", os.path.join(work, "cold_save.xls")])
+    print("  %-12s %-22s %8.0f   %8.0f" % ("own", "fill and save", wall, cpu))
+    print("whole-process copy: xlstool against xlrd + xlwt (CPU ms, best of 3)")
+    for label, path in files:
+        ours = min(whole_process([tool, "copy", path, os.path.join(work, "tool_copy.xls")])[1] for _ in range(3))
+        theirs = min(whole_process([sys.executable, "-c", PYTHON_COPY, path, os.path.join(work, "py_copy.xls")])[1]
+                     for _ in range(3))
+        print("  %-12s xlstool %8.0f   xlrd+xlwt %8.0f   ratio %5.1f x" % (label, ours, theirs, theirs / ours))
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "build")
     rows = int(sys.argv[2]) if len(sys.argv) > 2 else 20000
@@ -58,6 +137,11 @@ def main():
         write_ms = best_of(3, lambda: xlwt_write(theirs, rows))
         read_ms = best_of(3, lambda: xlrd_read(theirs))
         read_ours_ms = best_of(3, lambda: xlrd_read(ours))
+        numbers = os.path.join(work, "xlwt_numbers.xls")
+        texts = os.path.join(work, "xlwt_texts.xls")
+        xlwt_numbers(numbers, rows)
+        xlwt_distinct_texts(texts, rows)
+        cold(build, work, [("numbers", numbers), ("texts", texts), ("own", ours)])
     print("cells                      %d" % (rows * COLUMNS))
     print("library: fill model        %8.1f ms" % float(figures["fill_ms"]))
     print("library: write (SaveAs)    %8.1f ms" % float(figures["write_ms"]))
