@@ -126,7 +126,7 @@ std::string TCellValidation::WriteBody(TXLSFormulaParser& parser) const
     const int baseColumn = Areas.IsEmpty() ? 0 : Areas.Get(0).FirstColumn;
     for (const std::string* formula : { &Formula1, &Formula2 }) {
         std::string text(Trim(*formula));
-        if (type == ExplicitList && !text.empty())
+        if (type == ExplicitList && formula == &Formula1 && !text.empty())
             text = ListToFormula(text, parser.Separator());
         const std::string tokens
             = text.empty() ? std::string() : parser.CompileRelative(text, baseRow, baseColumn);
@@ -176,8 +176,11 @@ void TCellValidation::ReadBody(
                 throw EXLSError(13);
             continue;
         }
-        *texts[i] = ValidationType == ExplicitList ? FormulaToList(parser.Text(), parser.Separator())
-                                                   : parser.Text();
+        // Only the first formula of an explicit list is the list; the second
+        // is kept as it stands (a writer may store one there).
+        *texts[i] = ValidationType == ExplicitList && i == 0
+            ? FormulaToList(parser.Text(), parser.Separator())
+            : parser.Text();
     }
 }
 

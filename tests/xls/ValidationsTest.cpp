@@ -33,6 +33,24 @@ protected:
 
 const std::string EmptyString = "01 00 00 00 ";
 
+// The second formula of an explicit list is no list: LibreOffice stores a 0
+// there, which stays the number 0 (it came back as the text "0").
+TEST_F(Validations, ExplicitListSecondFormulaKeptAsItStands)
+{
+    TCellValidation rule;
+    rule.ValidationType = TCellValidation::ExplicitList;
+    rule.Formula1 = "x,y";
+    rule.Formula2 = "0";
+    const std::string body = rule.WriteBody(Compiler);
+    // After the flags, the four empty strings and the first formula (its
+    // length, two bytes, 17 03 01 and three UTF-16 characters): the second.
+    const std::size_t second = 4 + 16 + 4 + 9;
+    EXPECT_EQ(static_cast<unsigned char>(body[second + 4]), 0x1F) << "a number token, not a string";
+    const TCellValidation read = ReadBack(rule);
+    EXPECT_EQ(read.Formula1, "x,y");
+    EXPECT_EQ(read.Formula2, "0");
+}
+
 TEST_F(Validations, ANewRuleWritesItsDefaults)
 {
     TCellValidation rule;
@@ -184,8 +202,8 @@ TEST_F(Validations, EmptyTextsWithTheirFlagsByte)
     ASSERT_EQ(read.Areas.Count(), 1);
     EXPECT_EQ(read.Areas.Get(0), (TRangeRect { 1, 5, 3, 3, 0 }));
     // A text after an empty one.
-    const std::string titled = FromHex(
-        "01010000 000000 0200 00 4F4B 000000 000000 0000 0000 0000 0000 0100 0000 0000 0000 0000");
+    const std::string titled
+        = FromHex("01010000 000000 0200 00 4F4B 000000 000000 0000 0000 0000 0000 0100 0000 0000 0000 0000");
     read.ReadBody(titled, Decoder, true, 0);
     EXPECT_EQ(read.ErrorTitle, "OK");
     EXPECT_EQ(read.Areas.Count(), 1);
