@@ -167,11 +167,27 @@ std::int32_t TCFileStream::Write(const void* Buffer, std::int32_t Count)
     if (count <= 0)
         return 0;
     const std::int64_t end = FPosition + count;
+    const auto* bytes = static_cast<const std::uint8_t*>(Buffer);
+    if (FPosition == Size()) {
+        // At the end: appended, not zero-filled first.
+        FData.insert(FData.end(), bytes, bytes + count);
+        FPosition = end;
+        return count;
+    }
     if (end > Size())
         FData.resize(static_cast<std::size_t>(end), 0);
     std::memcpy(FData.data() + FPosition, Buffer, static_cast<std::size_t>(count));
     FPosition = end;
     return count;
+}
+
+bool TCFileStream::TakeData(std::vector<std::uint8_t>&& data)
+{
+    if (FReadOnly || static_cast<std::int64_t>(data.size()) > MaxSize)
+        return false;
+    FData = std::move(data);
+    FPosition = Size();
+    return true;
 }
 
 std::int64_t TCFileStream::Seek(std::int32_t Offset, int Origin)

@@ -95,6 +95,10 @@ public:
 
     bool ReadOnly() const { return FReadOnly; }
     const std::vector<std::uint8_t>& Data() const { return FData; }
+    // Takes the bytes as the whole content of a stream being written (the
+    // position goes to their end): a workbook stream built in memory is moved
+    // in, not copied. False for a read-only stream or more than a stream holds.
+    bool TakeData(std::vector<std::uint8_t>&& data);
 
 private:
     friend class TCFileStorage;

@@ -238,8 +238,7 @@ void TXLSWriter::SaveWithPassword(const std::filesystem::path& fileName, std::st
 
     TCFile file(TCFile::cfCreate, fileName);
     TCFileStream& out = file.Root().CreateStream("Workbook");
-    if (out.Write(stream.data(), static_cast<std::int32_t>(stream.size()))
-        != static_cast<std::int32_t>(stream.size()))
+    if (!out.TakeData(std::move(stream)))
         throw ECFileError(ECFileError::CannotCommit, "the workbook stream is too long");
     if (encrypt) {
         // In place: each record is read back and rewritten enciphered; the
