@@ -371,12 +371,12 @@ void TVcButton::PaintClassic(QPainter& p, QRect& face)
         if (groupIndex_ == 0)
             face = DrawButtonBorder(p, face, PressedLook());
         else
-            face = DrawBorder(p, face, pressed ? TFrameStyleEx::fsLowered : TFrameStyleEx::fsButtonUp);
+            face = DrawBorder(p, face, pressed ? TFrameStyle::fsLowered : TFrameStyle::fsButtonUp);
     } else {
         if (groupIndex_ == 0)
             face = DrawColorButtonBorder(p, face, GetColor(), PressedLook());
         else if (pressed)
-            face = DrawColorBorder(p, face, GetColor(), TFrameStyleEx::fsLowered);
+            face = DrawColorBorder(p, face, GetColor(), TFrameStyle::fsLowered);
         else
             face = DrawColorButtonBorder(p, face, GetColor(), false);
     }

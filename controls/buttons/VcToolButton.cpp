@@ -326,9 +326,9 @@ void TVcToolButton::paintEvent(QPaintEvent*)
     if (down_ && !hot && !isDown())
         p.fillRect(button.adjusted(1, 1, -1, -1), ColorToQColor(LighterColor(clBtnFace, 20)));
     if (!flat_ || hot || pressed) {
-        DrawBorder(p, button, pressed ? TFrameStyleEx::fsStatus : TFrameStyleEx::fsPopup);
+        DrawBorder(p, button, pressed ? TFrameStyle::fsStatus : TFrameStyle::fsPopup);
         if (!arrow.isNull())
-            DrawBorder(p, arrow, menuShowing_ ? TFrameStyleEx::fsStatus : TFrameStyleEx::fsPopup);
+            DrawBorder(p, arrow, menuShowing_ ? TFrameStyle::fsStatus : TFrameStyle::fsPopup);
     }
     QRect content = button.adjusted(2, 2, -2, -2);
     if (pressed)

@@ -136,7 +136,7 @@ QRect DrawColorButtonBorder(QPainter& p, QRect bounds, TColor color, bool down, 
 
 QRect DrawBorder(QPainter& p, QRect bounds, TFrameStyle style, TSides sides)
 {
-    using enum TFrameStyleEx;
+    using enum TFrameStyle;
     switch (style) {
     case fsNone:
         return bounds;
@@ -162,17 +162,22 @@ QRect DrawBorder(QPainter& p, QRect bounds, TFrameStyle style, TSides sides)
     case fsBump:
         GrooveOrBump(p, bounds, clBtnHighlight, clBtnShadow, sides);
         return Shrink(bounds, sides, 2);
-    case fsFlatRounded:
-        return DrawRoundedFlatBorder(p, bounds, clBtnShadow, sides);
     }
     return bounds;
+}
+
+QRect DrawBorder(QPainter& p, QRect bounds, TFrameStyleEx style, TSides sides)
+{
+    if (style == TFrameStyleEx::fsFlatRounded)
+        return DrawRoundedFlatBorder(p, bounds, clBtnShadow, sides);
+    return DrawBorder(p, bounds, static_cast<TFrameStyle>(style), sides);
 }
 
 QRect DrawColorBorder(QPainter& p, QRect bounds, TColor color, TFrameStyle style, TSides sides)
 {
     const TColor dk50 = DarkerColor(color, 50), dk100 = DarkerColor(color, 100);
     const TColor lt50 = LighterColor(color, 50), lt100 = LighterColor(color, 100);
-    using enum TFrameStyleEx;
+    using enum TFrameStyle;
     switch (style) {
     case fsNone:
         return bounds;
@@ -200,8 +205,6 @@ QRect DrawColorBorder(QPainter& p, QRect bounds, TColor color, TFrameStyle style
     case fsBump:
         GrooveOrBump(p, bounds, lt100, dk50, sides);
         return Shrink(bounds, sides, 2);
-    case fsFlatRounded:
-        return DrawRoundedFlatBorder(p, bounds, dk50, sides);
     }
     return bounds;
 }
@@ -329,7 +332,7 @@ void DrawControlFrame(QPainter& p, int width, int height, TFrameStyle style, TCo
     const QRect r(0, 0, width, height);
     if (!keepInterior)
         DrawSidesWidth(p, r, color, color, 2, AllSides);
-    using enum TFrameStyleEx;
+    using enum TFrameStyle;
     if (style == fsFlat)
         DrawSides(p, r, frameColor, frameColor, sides);
     else if (style == fsFlatBold)

@@ -18,6 +18,8 @@ QRect DrawBevel(QPainter& p, QRect bounds, bool lowered, TSides sides = AllSides
 QRect DrawButtonBorder(QPainter& p, QRect bounds, bool down, TSides sides = AllSides);
 QRect DrawColorButtonBorder(QPainter& p, QRect bounds, TColor color, bool down, TSides sides = AllSides);
 QRect DrawBorder(QPainter& p, QRect bounds, TFrameStyle style, TSides sides = AllSides);
+// The same for a TFrameStyleEx: fsFlatRounded draws the rounded flat border in clBtnShadow.
+QRect DrawBorder(QPainter& p, QRect bounds, TFrameStyleEx style, TSides sides = AllSides);
 QRect DrawColorBorder(QPainter& p, QRect bounds, TColor color, TFrameStyle style, TSides sides = AllSides);
 QRect DrawBox(QPainter& p, QRect bounds, TColor color);
 QRect DrawFocusBorder(QPainter& p, QRect bounds);

@@ -8,11 +8,11 @@
 // taken from the window layouts (FrameColor = 8409372, clInfoBk, ...) can be
 // set as they are; VcColors.h resolves them to Qt colours at drawing time.
 
+#include <QObject>
+
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-
-class QObject;
 
 using TColor = std::int32_t;
 
@@ -103,7 +103,15 @@ private:
     std::uint32_t bits_ = 0;
 };
 
-// Frame styles in their stored order; TFrameStyle is the range fsNone..fsFlatBold.
+// The enumerations the controls publish, in their stored order (the layouts
+// store the value names, so names and order belong to the stored format).
+// They live in a namespace of their own so that Qt's meta-object system knows
+// them: a property is declared with the qualified name,
+//   Q_PROPERTY(Vc::TFrameStyleEx BorderOuter READ GetBorderOuter WRITE SetBorderOuter)
+// and the code uses them unqualified.
+namespace Vc {
+Q_NAMESPACE
+
 enum class TFrameStyleEx {
     fsNone,
     fsFlat,
@@ -118,16 +126,32 @@ enum class TFrameStyleEx {
     fsFlatBold,
     fsFlatRounded
 };
-using TFrameStyle = TFrameStyleEx;
-
+Q_ENUM_NS(TFrameStyleEx)
+// The range fsNone..fsFlatBold of TFrameStyleEx: fsFlatRounded is not a TFrameStyle.
+enum class TFrameStyle {
+    fsNone,
+    fsFlat,
+    fsGroove,
+    fsBump,
+    fsLowered,
+    fsButtonDown,
+    fsRaised,
+    fsButtonUp,
+    fsStatus,
+    fsPopup,
+    fsFlatBold
+};
+Q_ENUM_NS(TFrameStyle)
 enum class TSide { sdLeft, sdTop, sdRight, sdBottom };
-using TSides = TVcSet<TSide>;
-constexpr TSides AllSides { TSide::sdLeft, TSide::sdTop, TSide::sdRight, TSide::sdBottom };
-
+Q_ENUM_NS(TSide)
 enum class TTextStyle { tsNormal, tsRaised, tsRecessed, tsShadow };
+Q_ENUM_NS(TTextStyle)
 enum class TAlignmentVertical { avTop, avCenter, avBottom };
+Q_ENUM_NS(TAlignmentVertical)
 enum class TOrientation { orHorizontal, orVertical };
+Q_ENUM_NS(TOrientation)
 enum class TFramingPreference { fpCustomFraming, fpXPThemes };
+Q_ENUM_NS(TFramingPreference)
 enum class TGradientDirection {
     gdDiagonalUp,
     gdDiagonalDown,
@@ -140,16 +164,121 @@ enum class TGradientDirection {
     gdSquareBox,
     gdBigSquareBox
 };
+Q_ENUM_NS(TGradientDirection)
+enum class TVcGroupBarGradientPath { gpTopToBottom, gpBottomToTop };
+Q_ENUM_NS(TVcGroupBarGradientPath)
 enum class TVcHotTrackColorType { htctComplement, htctActual };
+Q_ENUM_NS(TVcHotTrackColorType)
 enum class TVcGradientColorStyle { gcsSystem, gcsMSOffice, gcsCustom };
+Q_ENUM_NS(TVcGradientColorStyle)
 enum class TVcVisualStyle { vsClassic, vsWinXP, vsGradient };
+Q_ENUM_NS(TVcVisualStyle)
 enum class TVcButtonHotTrackStyle { htsInterior, htsFrame };
+Q_ENUM_NS(TVcButtonHotTrackStyle)
+
+// The frame controller's settings; fcpColor..fcpFramingPreference are the
+// ones a control can choose in its FrameControllerNotifications set.
+enum class TVcFrameControllerProperty {
+    fcpColor,
+    fcpFocusColor,
+    fcpDisabledColor,
+    fcpReadOnlyColor,
+    fcpReadOnlyColorOnFocus,
+    fcpParentColor,
+    fcpFlatButtonColor,
+    fcpFlatButtons,
+    fcpFrameColor,
+    fcpFrameHotColor,
+    fcpFrameHotTrack,
+    fcpFrameHotStyle,
+    fcpFrameSides,
+    fcpFrameStyle,
+    fcpFrameVisible,
+    fcpFramingPreference,
+    fcpAll
+};
+Q_ENUM_NS(TVcFrameControllerProperty)
+
+// The storage place a TVcRegIniFile names.
+enum class TVcPathType { ptIniFile, ptRegistry };
+Q_ENUM_NS(TVcPathType)
+enum class TVcRegKey {
+    hkeyClassesRoot,
+    hkeyCurrentUser,
+    hkeyLocalMachine,
+    hkeyUsers,
+    hkeyPerformanceData,
+    hkeyCurrentConfig,
+    hkeyDynData
+};
+Q_ENUM_NS(TVcRegKey)
+enum class TVcRegAccessKey {
+    keyQueryValue,
+    keySetValue,
+    keyCreateSubKey,
+    keyEnumerateSubKeys,
+    keyNotify,
+    keyCreateLink,
+    keyRead,
+    keyWrite,
+    keyExecute,
+    keyAllAccess
+};
+Q_ENUM_NS(TVcRegAccessKey)
+enum class TVcSpecialFolder {
+    sfNone,
+    sfUserAppDataRoaming,
+    sfUserAppDataLocal,
+    sfUserDocuments,
+    sfProgramData
+};
+Q_ENUM_NS(TVcSpecialFolder)
+enum class TVcIniFileEncoding { feDefault, feUTF8, feUnicode };
+Q_ENUM_NS(TVcIniFileEncoding)
 
 // The framework's enumerations that the controls publish.
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+Q_ENUM_NS(TAlignment)
 enum class TTextLayout { tlTop, tlCenter, tlBottom };
+Q_ENUM_NS(TTextLayout)
 enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+Q_ENUM_NS(TButtonLayout)
 enum class TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+Q_ENUM_NS(TCheckBoxState)
+
+} // namespace Vc
+
+using Vc::TAlignment;
+using Vc::TAlignmentVertical;
+using Vc::TButtonLayout;
+using Vc::TCheckBoxState;
+using Vc::TFrameStyle;
+using Vc::TFrameStyleEx;
+using Vc::TFramingPreference;
+using Vc::TGradientDirection;
+using Vc::TOrientation;
+using Vc::TSide;
+using Vc::TTextLayout;
+using Vc::TTextStyle;
+using Vc::TVcButtonHotTrackStyle;
+using Vc::TVcFrameControllerProperty;
+using Vc::TVcGradientColorStyle;
+using Vc::TVcGroupBarGradientPath;
+using Vc::TVcHotTrackColorType;
+using Vc::TVcIniFileEncoding;
+using Vc::TVcPathType;
+using Vc::TVcRegAccessKey;
+using Vc::TVcRegKey;
+using Vc::TVcSpecialFolder;
+using Vc::TVcVisualStyle;
+
+using TSides = TVcSet<TSide>;
+constexpr TSides AllSides { TSide::sdLeft, TSide::sdTop, TSide::sdRight, TSide::sdBottom };
+// A set of fcpColor..fcpFramingPreference (16 bits); all of them by default.
+using TVcFrameControllerNotifications = TVcSet<TVcFrameControllerProperty>;
+constexpr TVcFrameControllerNotifications AllFrameControllerNotifications
+    = TVcFrameControllerNotifications::FromMask(0xFFFF);
+using TVcRegAccess = TVcSet<TVcRegAccessKey>;
 
 // Modal results a button gives its window.
 using TModalResult = int;

@@ -1,5 +1,6 @@
 #include "controls/edits/VcEdits.h"
 
+#include "controls/drawing/VcBeep.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 
@@ -137,7 +138,7 @@ bool TVcCustomEdit::KeyPress(QChar& key)
 void TVcCustomEdit::Beep() const
 {
     if (beepOnInvalidKey_)
-        QApplication::beep();
+        MessageBeep();
 }
 
 void TVcCustomEdit::keyPressEvent(QKeyEvent* event)

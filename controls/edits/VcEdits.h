@@ -109,11 +109,11 @@ private:
     bool readOnlyColorOnFocus_ = false;
     bool frameVisible_ = false;
     TColor frameColor_ = clBtnShadow;
-    TFrameStyle frameStyle_ = TFrameStyleEx::fsFlat;
+    TFrameStyle frameStyle_ = TFrameStyle::fsFlat;
     TSides frameSides_ = AllSides;
     bool frameHotTrack_ = false;
     TColor frameHotColor_ = clBtnShadow;
-    TFrameStyle frameHotStyle_ = TFrameStyleEx::fsFlatBold;
+    TFrameStyle frameHotStyle_ = TFrameStyle::fsFlatBold;
     TFramingPreference framingPreference_ = TFramingPreference::fpXPThemes;
     bool mouseOver_ = false;
 };

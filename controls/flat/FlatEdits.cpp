@@ -1,5 +1,6 @@
 #include "controls/flat/FlatEdits.h"
 
+#include "controls/drawing/VcBeep.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 #include "controls/flat/FlatSpeedButton.h"
@@ -140,7 +141,7 @@ void TCustomFlatEdit::UpdateColors()
 
 void TCustomFlatEdit::Beep() const
 {
-    QApplication::beep();
+    MessageBeep();
 }
 
 void TCustomFlatEdit::paintEvent(QPaintEvent* event)

@@ -1,6 +1,7 @@
 // Edits: text taken as it is, state colours, Enter as Tab; the numeric edit's
 // parsing, display format, blank text, key filter and range; the button edit.
 #include "controls/buttons/VcToolButton.h"
+#include "controls/drawing/VcBeep.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/edits/VcButtonEdit.h"
 #include "controls/edits/VcEdits.h"
@@ -247,8 +248,13 @@ TEST_F(EditWindow, TypedLettersAreDropped)
     Show();
     edit->setFocus();
     edit->SetText(QString());
+    TBeepCounter beeps;
     QTest::keyClicks(edit, QStringLiteral("1a2b"));
     EXPECT_EQ(edit->GetText(), QStringLiteral("12"));
+    EXPECT_EQ(beeps.Count(), 2); // each refused key beeps
+    edit->SetBeepOnInvalidKey(false);
+    QTest::keyClicks(edit, QStringLiteral("c"));
+    EXPECT_EQ(beeps.Count(), 2);
 }
 
 TEST_F(EditWindow, RangeIsCheckedOnLeaving)

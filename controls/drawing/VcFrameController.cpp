@@ -1,0 +1,329 @@
+#include "controls/drawing/VcFrameController.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct PushedSetting {
+    TVcFrameControllerProperty Property;
+    const char* Name;
+};
+
+// The order in which fcpAll pushes the settings (Color only when ParentColor is off).
+constexpr std::array<PushedSetting, 16> PushOrder { {
+    { TVcFrameControllerProperty::fcpParentColor, "ParentColor" },
+    { TVcFrameControllerProperty::fcpColor, "Color" },
+    { TVcFrameControllerProperty::fcpDisabledColor, "DisabledColor" },
+    { TVcFrameControllerProperty::fcpReadOnlyColor, "ReadOnlyColor" },
+    { TVcFrameControllerProperty::fcpReadOnlyColorOnFocus, "ReadOnlyColorOnFocus" },
+    { TVcFrameControllerProperty::fcpFocusColor, "FocusColor" },
+    { TVcFrameControllerProperty::fcpFlatButtonColor, "FlatButtonColor" },
+    { TVcFrameControllerProperty::fcpFlatButtons, "FlatButtons" },
+    { TVcFrameControllerProperty::fcpFrameColor, "FrameColor" },
+    { TVcFrameControllerProperty::fcpFrameHotColor, "FrameHotColor" },
+    { TVcFrameControllerProperty::fcpFrameHotTrack, "FrameHotTrack" },
+    { TVcFrameControllerProperty::fcpFrameHotStyle, "FrameHotStyle" },
+    { TVcFrameControllerProperty::fcpFrameSides, "FrameSides" },
+    { TVcFrameControllerProperty::fcpFrameStyle, "FrameStyle" },
+    { TVcFrameControllerProperty::fcpFrameVisible, "FrameVisible" },
+    { TVcFrameControllerProperty::fcpFramingPreference, "FramingPreference" },
+} };
+
+const char* SettingName(TVcFrameControllerProperty property)
+{
+    for (const PushedSetting& s : PushOrder)
+        if (s.Property == property)
+            return s.Name;
+    return nullptr;
+}
+
+TVcFrameControllerNotifications AcceptedSettings(const QObject& control)
+{
+    if (!IsPublished(control, "FrameControllerNotifications"))
+        return AllFrameControllerNotifications;
+    try {
+        const QMetaEnum e = QMetaEnum::fromType<TVcFrameControllerProperty>();
+        return TVcFrameControllerNotifications::FromMask(
+            StoredToSet(e, static_cast<int>(TVcFrameControllerProperty::fcpAll),
+                ReadStoredProperty(control, "FrameControllerNotifications")));
+    } catch (const EStoredValueError&) {
+        return AllFrameControllerNotifications; // a property of that name but of another type
+    }
+}
+
+} // namespace
+
+TVcRegIniFile::TVcRegIniFile(QObject* owner)
+    : QObject(owner)
+{
+}
+
+TVcFrameController::TVcFrameController(QObject* owner)
+    : QObject(owner)
+{
+}
+
+TVcFrameController::~TVcFrameController() = default;
+
+void TVcFrameController::AddControl(QObject* control)
+{
+    if (!control || HasControl(control))
+        return;
+    controls_.emplace_back(control);
+    // A control destroyed while registered leaves the list by itself.
+    connect(control, &QObject::destroyed, this, [this](QObject* gone) { RemoveControl(gone); });
+    UpdateControlFrame(control, TVcFrameControllerProperty::fcpAll);
+}
+
+void TVcFrameController::RemoveControl(QObject* control)
+{
+    const auto it = std::find_if(controls_.begin(), controls_.end(),
+        [control](const QPointer<QObject>& c) { return c.data() == control || c.isNull(); });
+    if (it == controls_.end())
+        return;
+    if (!it->isNull())
+        disconnect(control, &QObject::destroyed, this, nullptr);
+    controls_.erase(it);
+    std::erase_if(controls_, [](const QPointer<QObject>& c) { return c.isNull(); });
+}
+
+bool TVcFrameController::HasControl(const QObject* control) const
+{
+    return std::any_of(controls_.begin(), controls_.end(),
+        [control](const QPointer<QObject>& c) { return c.data() == control; });
+}
+
+void TVcFrameController::BeginUpdate()
+{
+    ++updateCount_;
+}
+
+void TVcFrameController::EndUpdate()
+{
+    --updateCount_;
+    if (updateCount_ < 1) {
+        updateCount_ = 0;
+        UpdateFrames(TVcFrameControllerProperty::fcpAll);
+    }
+}
+
+void TVcFrameController::UpdateFrames(TVcFrameControllerProperty property)
+{
+    if (updateCount_ > 0)
+        return;
+    // A control's reaction may register or unregister controls: walk a copy.
+    const std::vector<QPointer<QObject>> controls = controls_;
+    for (const QPointer<QObject>& c : controls)
+        if (c && HasControl(c))
+            UpdateControlFrame(c, property);
+}
+
+void TVcFrameController::UpdateControlFrame(QObject* control, TVcFrameControllerProperty property)
+{
+    if (!qobject_cast<QWidget*>(control))
+        return;
+    const TVcFrameControllerNotifications accepted = AcceptedSettings(*control);
+    if (auto* client = dynamic_cast<IFrameControllerClient*>(control)) {
+        client->FrameControllerChanged();
+        return;
+    }
+    if (property != TVcFrameControllerProperty::fcpAll) {
+        PushSetting(control, accepted, property);
+        return;
+    }
+    for (const PushedSetting& s : PushOrder)
+        if (s.Property != TVcFrameControllerProperty::fcpColor || !parentColor_)
+            PushSetting(control, accepted, s.Property);
+}
+
+void TVcFrameController::PushSetting(
+    QObject* control, TVcFrameControllerNotifications accepted, TVcFrameControllerProperty property)
+{
+    const char* name = SettingName(property);
+    if (!name || !accepted.Contains(property) || !IsPublished(*control, name))
+        return;
+    try {
+        // Colours, Booleans and enumerations go by their ordinal value, the sides by their stored text.
+        if (property == TVcFrameControllerProperty::fcpFrameSides)
+            WriteStoredProperty(*control, name, ReadStoredProperty(*this, name));
+        else
+            WriteOrdinalProperty(*control, name, Ordinal(property));
+    } catch (const EStoredValueError&) {
+        // A published property of that name but of a type the setting does not fit: left alone.
+    }
+}
+
+int TVcFrameController::Ordinal(TVcFrameControllerProperty property) const
+{
+    using enum TVcFrameControllerProperty;
+    switch (property) {
+    case fcpColor:
+        return color_;
+    case fcpFocusColor:
+        return focusColor_;
+    case fcpDisabledColor:
+        return disabledColor_;
+    case fcpReadOnlyColor:
+        return readOnlyColor_;
+    case fcpReadOnlyColorOnFocus:
+        return readOnlyColorOnFocus_;
+    case fcpParentColor:
+        return parentColor_;
+    case fcpFlatButtonColor:
+        return flatButtonColor_;
+    case fcpFlatButtons:
+        return flatButtons_;
+    case fcpFrameColor:
+        return frameColor_;
+    case fcpFrameHotColor:
+        return frameHotColor_;
+    case fcpFrameHotTrack:
+        return frameHotTrack_;
+    case fcpFrameHotStyle:
+        return static_cast<int>(frameHotStyle_);
+    case fcpFrameSides:
+        return static_cast<int>(frameSides_.Mask());
+    case fcpFrameStyle:
+        return static_cast<int>(frameStyle_);
+    case fcpFrameVisible:
+        return frameVisible_;
+    case fcpFramingPreference:
+        return static_cast<int>(framingPreference_);
+    case fcpAll:
+        break;
+    }
+    return 0;
+}
+
+void TVcFrameController::Assign(const TVcFrameController& source)
+{
+    if (&source == this)
+        return;
+    BeginUpdate();
+    color_ = source.color_;
+    focusColor_ = source.focusColor_;
+    disabledColor_ = source.disabledColor_;
+    readOnlyColor_ = source.readOnlyColor_;
+    readOnlyColorOnFocus_ = source.readOnlyColorOnFocus_;
+    parentColor_ = source.parentColor_;
+    flatButtonColor_ = source.flatButtonColor_;
+    flatButtons_ = source.flatButtons_;
+    frameColor_ = source.frameColor_;
+    frameHotColor_ = source.frameHotColor_;
+    frameHotTrack_ = source.frameHotTrack_;
+    frameHotStyle_ = source.frameHotStyle_;
+    frameSides_ = source.frameSides_;
+    frameStyle_ = source.frameStyle_;
+    frameVisible_ = source.frameVisible_;
+    framingPreference_ = source.framingPreference_;
+    EndUpdate();
+}
+
+void TVcFrameController::Loaded()
+{
+    loading_ = false;
+    UpdateFrames(TVcFrameControllerProperty::fcpAll);
+}
+
+bool TVcFrameController::ReadStoredEntry(std::string_view name, const TStoredValue& value)
+{
+    if (SameIdentifier(name, "FrameFlat")) {
+        bool flat = false;
+        if (!value.IsIdentifier() || !StoredBoolean(value.Text, flat))
+            throw EStoredValueError("TVcFrameController.FrameFlat: True or False is expected", 0);
+        SetFrameHotTrack(flat);
+        if (flat) {
+            SetFrameStyle(TFrameStyle::fsStatus);
+            SetFrameHotStyle(TFrameStyle::fsLowered);
+        }
+        return true;
+    }
+    if (SameIdentifier(name, "FrameFocusStyle")) {
+        WriteStoredProperty(*this, "FrameHotStyle", value);
+        return true;
+    }
+    if (SameIdentifier(name, "FrameFlatStyle"))
+        return true; // read and ignored
+    return false;
+}
+
+bool TVcFrameController::StoresProperty(std::string_view name) const
+{
+    return !SameIdentifier(name, "Color") || !parentColor_;
+}
+
+// Each setter compares, stores and pushes its own setting.
+#define VC_FRAME_CONTROLLER_SETTER(Name, Type, field, setting)                                               \
+    void TVcFrameController::Set##Name(Type value)                                                           \
+    {                                                                                                        \
+        if (field == value)                                                                                  \
+            return;                                                                                          \
+        field = value;                                                                                       \
+        UpdateFrames(TVcFrameControllerProperty::setting);                                                   \
+    }
+
+VC_FRAME_CONTROLLER_SETTER(DisabledColor, TColor, disabledColor_, fcpDisabledColor)
+VC_FRAME_CONTROLLER_SETTER(ReadOnlyColor, TColor, readOnlyColor_, fcpReadOnlyColor)
+VC_FRAME_CONTROLLER_SETTER(ReadOnlyColorOnFocus, bool, readOnlyColorOnFocus_, fcpReadOnlyColorOnFocus)
+VC_FRAME_CONTROLLER_SETTER(FocusColor, TColor, focusColor_, fcpFocusColor)
+VC_FRAME_CONTROLLER_SETTER(FlatButtonColor, TColor, flatButtonColor_, fcpFlatButtonColor)
+VC_FRAME_CONTROLLER_SETTER(FlatButtons, bool, flatButtons_, fcpFlatButtons)
+VC_FRAME_CONTROLLER_SETTER(FrameColor, TColor, frameColor_, fcpFrameColor)
+VC_FRAME_CONTROLLER_SETTER(FrameHotColor, TColor, frameHotColor_, fcpFrameHotColor)
+VC_FRAME_CONTROLLER_SETTER(FrameHotStyle, TFrameStyle, frameHotStyle_, fcpFrameHotStyle)
+VC_FRAME_CONTROLLER_SETTER(FrameSides, TSides, frameSides_, fcpFrameSides)
+VC_FRAME_CONTROLLER_SETTER(FrameStyle, TFrameStyle, frameStyle_, fcpFrameStyle)
+VC_FRAME_CONTROLLER_SETTER(FrameVisible, bool, frameVisible_, fcpFrameVisible)
+VC_FRAME_CONTROLLER_SETTER(FramingPreference, TFramingPreference, framingPreference_, fcpFramingPreference)
+#undef VC_FRAME_CONTROLLER_SETTER
+
+void TVcFrameController::SetColor(TColor value)
+{
+    if (color_ == value)
+        return;
+    // A focus colour equal to the colour follows it. It is pushed too: the
+    // controls would otherwise keep the old focus colour until the next full push.
+    const bool focusFollows = focusColor_ == color_;
+    if (focusFollows)
+        focusColor_ = value;
+    color_ = value;
+    const bool wasParentColor = parentColor_;
+    parentColor_ = false;
+    if (wasParentColor)
+        UpdateFrames(TVcFrameControllerProperty::fcpParentColor);
+    if (focusFollows)
+        UpdateFrames(TVcFrameControllerProperty::fcpFocusColor);
+    UpdateFrames(TVcFrameControllerProperty::fcpColor);
+}
+
+void TVcFrameController::SetParentColor(bool value)
+{
+    if (parentColor_ == value)
+        return;
+    parentColor_ = value;
+    UpdateFrames(TVcFrameControllerProperty::fcpParentColor);
+    if (!value)
+        UpdateFrames(TVcFrameControllerProperty::fcpColor);
+}
+
+void TVcFrameController::SetFrameHotTrack(bool value)
+{
+    if (frameHotTrack_ == value)
+        return;
+    frameHotTrack_ = value;
+    if (value) {
+        SetFrameVisible(true);
+        // Hot tracking draws the frame all round; a stored layout keeps its own sides.
+        if (!loading_)
+            frameSides_ = AllSides;
+    }
+    UpdateFrames(TVcFrameControllerProperty::fcpFrameHotTrack);
+}
+
+void TVcFrameController::SetRegIniFile(TVcRegIniFile* value)
+{
+    regIniFile_ = value; // a QPointer: cleared when that component goes away
+}

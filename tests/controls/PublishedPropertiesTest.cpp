@@ -1,0 +1,249 @@
+// Published properties: every property of the frame controller's and the
+// storage component's tables is found by name through the meta-object with its
+// default; the shared enumerations keep their stored order; stored values
+// convert to and from properties, and bad ones are refused with the property's
+// name, leaving it as it was.
+#include "controls/drawing/VcFrameController.h"
+#include "controls/drawing/VcProperties.h"
+
+#include <QMetaEnum>
+#include <QMetaProperty>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PublishedDefault {
+    const char* Class;
+    const char* Property;
+    const char* Default; // in stored form
+};
+
+std::unique_ptr<QObject> Create(const std::string& className)
+{
+    if (className == "TVcFrameController")
+        return std::make_unique<TVcFrameController>();
+    if (className == "TVcRegIniFile")
+        return std::make_unique<TVcRegIniFile>();
+    return nullptr;
+}
+
+const PublishedDefault PublishedDefaults[] = {
+    { "TVcFrameController", "Color", "clWindow" },
+    { "TVcFrameController", "FocusColor", "clWindow" },
+    { "TVcFrameController", "DisabledColor", "clBtnFace" },
+    { "TVcFrameController", "ReadOnlyColor", "clInfoBk" },
+    { "TVcFrameController", "ReadOnlyColorOnFocus", "False" },
+    { "TVcFrameController", "ParentColor", "False" },
+    { "TVcFrameController", "FlatButtonColor", "clBtnFace" },
+    { "TVcFrameController", "FlatButtons", "True" },
+    { "TVcFrameController", "FrameColor", "clBtnShadow" },
+    { "TVcFrameController", "FrameHotColor", "clBtnShadow" },
+    { "TVcFrameController", "FrameHotTrack", "False" },
+    { "TVcFrameController", "FrameHotStyle", "fsFlatBold" },
+    { "TVcFrameController", "FrameSides", "[sdLeft, sdTop, sdRight, sdBottom]" },
+    { "TVcFrameController", "FrameStyle", "fsFlat" },
+    { "TVcFrameController", "FrameVisible", "False" },
+    { "TVcFrameController", "FramingPreference", "fpXPThemes" },
+    { "TVcRegIniFile", "Path", "''" },
+    { "TVcRegIniFile", "PathType", "ptIniFile" },
+    { "TVcRegIniFile", "RegKey", "hkeyCurrentUser" },
+    { "TVcRegIniFile", "RegAccess", "[keyAllAccess]" },
+    { "TVcRegIniFile", "SpecialFolder", "sfNone" },
+    { "TVcRegIniFile", "FileEncoding", "feDefault" },
+};
+
+class PublishedProperty : public ::testing::TestWithParam<PublishedDefault> { };
+
+TEST_P(PublishedProperty, IsFoundByNameWithItsDefault)
+{
+    const PublishedDefault& d = GetParam();
+    const std::unique_ptr<QObject> object = Create(d.Class);
+    ASSERT_TRUE(object);
+    const QMetaObject* mo = object->metaObject();
+    const int index = mo->indexOfProperty(d.Property);
+    ASSERT_GE(index, mo->propertyOffset()) << d.Class << "." << d.Property;
+    EXPECT_TRUE(mo->property(index).isWritable());
+    // The default read back in stored form, and the stored default read in gives the same value.
+    const std::string text = ReadStoredPropertyText(*object, d.Property);
+    TColor color = 0;
+    if (IdentToColor(d.Default, color))
+        EXPECT_EQ(text, std::to_string(color)) << d.Property;
+    else
+        EXPECT_EQ(text, d.Default) << d.Property;
+    const QVariant before = object->property(d.Property);
+    WriteStoredProperty(*object, d.Property, std::string(d.Default));
+    EXPECT_EQ(object->property(d.Property), before) << d.Property;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, PublishedProperty, ::testing::ValuesIn(PublishedDefaults),
+    [](const auto& info) { return std::string(info.param.Class) + "_" + info.param.Property; });
+
+TEST(PublishedProperties, RegIniFileReferenceIsFoundAndEmpty)
+{
+    TVcFrameController controller;
+    const int index = controller.metaObject()->indexOfProperty("RegIniFile");
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(controller.metaObject()->property(index).read(&controller).value<TVcRegIniFile*>(), nullptr);
+}
+
+TEST(PublishedProperties, EveryPublishedPropertyIsInTheTable)
+{
+    for (const char* className : { "TVcFrameController", "TVcRegIniFile" }) {
+        const std::unique_ptr<QObject> object = Create(className);
+        const QMetaObject* mo = object->metaObject();
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+            const std::string name = mo->property(i).name();
+            bool listed = name == "RegIniFile";
+            for (const PublishedDefault& d : PublishedDefaults)
+                listed = listed || (className == std::string(d.Class) && name == d.Property);
+            EXPECT_TRUE(listed) << className << "." << name;
+        }
+    }
+}
+
+struct EnumOrder {
+    QMetaEnum Enum;
+    std::vector<std::string> Keys;
+};
+
+std::vector<std::string> Keys(const QMetaEnum& e)
+{
+    std::vector<std::string> keys;
+    for (int i = 0; i < e.keyCount(); ++i) {
+        EXPECT_EQ(e.value(i), i) << e.name() << " " << e.key(i);
+        keys.emplace_back(e.key(i));
+    }
+    return keys;
+}
+
+TEST(PublishedProperties, SharedEnumerationsKeepTheirStoredOrder)
+{
+    const std::vector<EnumOrder> orders = {
+        { QMetaEnum::fromType<TFrameStyleEx>(),
+            { "fsNone", "fsFlat", "fsGroove", "fsBump", "fsLowered", "fsButtonDown", "fsRaised", "fsButtonUp",
+                "fsStatus", "fsPopup", "fsFlatBold", "fsFlatRounded" } },
+        { QMetaEnum::fromType<TFrameStyle>(),
+            { "fsNone", "fsFlat", "fsGroove", "fsBump", "fsLowered", "fsButtonDown", "fsRaised", "fsButtonUp",
+                "fsStatus", "fsPopup", "fsFlatBold" } },
+        { QMetaEnum::fromType<TSide>(), { "sdLeft", "sdTop", "sdRight", "sdBottom" } },
+        { QMetaEnum::fromType<TTextStyle>(), { "tsNormal", "tsRaised", "tsRecessed", "tsShadow" } },
+        { QMetaEnum::fromType<TAlignmentVertical>(), { "avTop", "avCenter", "avBottom" } },
+        { QMetaEnum::fromType<TOrientation>(), { "orHorizontal", "orVertical" } },
+        { QMetaEnum::fromType<TFramingPreference>(), { "fpCustomFraming", "fpXPThemes" } },
+        { QMetaEnum::fromType<TGradientDirection>(),
+            { "gdDiagonalUp", "gdDiagonalDown", "gdHorizontalEnd", "gdHorizontalCenter", "gdHorizontalBox",
+                "gdVerticalEnd", "gdVerticalCenter", "gdVerticalBox", "gdSquareBox", "gdBigSquareBox" } },
+        { QMetaEnum::fromType<TVcGroupBarGradientPath>(), { "gpTopToBottom", "gpBottomToTop" } },
+        { QMetaEnum::fromType<TVcHotTrackColorType>(), { "htctComplement", "htctActual" } },
+        { QMetaEnum::fromType<TVcGradientColorStyle>(), { "gcsSystem", "gcsMSOffice", "gcsCustom" } },
+        { QMetaEnum::fromType<TVcVisualStyle>(), { "vsClassic", "vsWinXP", "vsGradient" } },
+        { QMetaEnum::fromType<TVcButtonHotTrackStyle>(), { "htsInterior", "htsFrame" } },
+        { QMetaEnum::fromType<TVcFrameControllerProperty>(),
+            { "fcpColor", "fcpFocusColor", "fcpDisabledColor", "fcpReadOnlyColor", "fcpReadOnlyColorOnFocus",
+                "fcpParentColor", "fcpFlatButtonColor", "fcpFlatButtons", "fcpFrameColor", "fcpFrameHotColor",
+                "fcpFrameHotTrack", "fcpFrameHotStyle", "fcpFrameSides", "fcpFrameStyle", "fcpFrameVisible",
+                "fcpFramingPreference", "fcpAll" } },
+        { QMetaEnum::fromType<TVcPathType>(), { "ptIniFile", "ptRegistry" } },
+        { QMetaEnum::fromType<TVcRegKey>(),
+            { "hkeyClassesRoot", "hkeyCurrentUser", "hkeyLocalMachine", "hkeyUsers", "hkeyPerformanceData",
+                "hkeyCurrentConfig", "hkeyDynData" } },
+        { QMetaEnum::fromType<TVcRegAccessKey>(),
+            { "keyQueryValue", "keySetValue", "keyCreateSubKey", "keyEnumerateSubKeys", "keyNotify",
+                "keyCreateLink", "keyRead", "keyWrite", "keyExecute", "keyAllAccess" } },
+        { QMetaEnum::fromType<TVcSpecialFolder>(),
+            { "sfNone", "sfUserAppDataRoaming", "sfUserAppDataLocal", "sfUserDocuments", "sfProgramData" } },
+        { QMetaEnum::fromType<TVcIniFileEncoding>(), { "feDefault", "feUTF8", "feUnicode" } },
+    };
+    for (const EnumOrder& o : orders)
+        EXPECT_EQ(Keys(o.Enum), o.Keys) << o.Enum.name();
+}
+
+TEST(PublishedProperties, SidesAreOneBitASide)
+{
+    EXPECT_EQ(AllSides.Mask(), 15u);
+    EXPECT_EQ((TSides { TSide::sdLeft, TSide::sdTop }).Mask(), 3u);
+}
+
+TEST(PublishedProperties, StoredValuesSetPropertiesByName)
+{
+    TVcFrameController c;
+    WriteStoredProperty(c, "FrameSides", std::string("[sdLeft, sdTop]"));
+    EXPECT_EQ(c.GetFrameSides(), (TSides { TSide::sdLeft, TSide::sdTop }));
+    EXPECT_EQ(ReadStoredPropertyText(c, "FrameSides"), "[sdLeft, sdTop]");
+    WriteStoredProperty(c, "framestyle", std::string("FSRAISED")); // names ignore case, as the layouts do
+    EXPECT_EQ(c.GetFrameStyle(), TFrameStyle::fsRaised);
+    WriteStoredProperty(c, "Color", std::string("8409372"));
+    EXPECT_EQ(c.GetColor(), 8409372);
+    WriteStoredProperty(c, "FocusColor", std::string("clInfoBk"));
+    EXPECT_EQ(c.GetFocusColor(), clInfoBk);
+    WriteStoredProperty(c, "FrameVisible", std::string("True"));
+    EXPECT_TRUE(c.GetFrameVisible());
+    WriteOrdinalProperty(c, "FrameHotStyle", 4);
+    EXPECT_EQ(c.GetFrameHotStyle(), TFrameStyle::fsLowered);
+    TVcRegIniFile storage;
+    WriteStoredProperty(storage, "Path", std::string("'Настройки.ini'"));
+    EXPECT_EQ(storage.GetPath(), QStringLiteral("Настройки.ini"));
+    WriteStoredProperty(storage, "RegAccess", std::string("[keyRead, keyWrite]"));
+    EXPECT_EQ(ReadStoredPropertyText(storage, "RegAccess"), "[keyRead, keyWrite]");
+}
+
+struct Refused {
+    const char* Property;
+    const char* Text;
+};
+
+class RefusedStoredValue : public ::testing::TestWithParam<Refused> { };
+
+TEST_P(RefusedStoredValue, NamesThePropertyAndLeavesItAsItWas)
+{
+    TVcFrameController c;
+    const std::string before
+        = IsPublished(c, GetParam().Property) ? ReadStoredPropertyText(c, GetParam().Property) : "";
+    try {
+        WriteStoredProperty(c, GetParam().Property, std::string(GetParam().Text));
+        FAIL() << GetParam().Property << " = " << GetParam().Text;
+    } catch (const EStoredValueError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().Property), std::string::npos) << e.what();
+    }
+    if (!before.empty()) {
+        EXPECT_EQ(ReadStoredPropertyText(c, GetParam().Property), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RefusedStoredValue,
+    ::testing::Values(Refused { "NoSuchProperty", "1" }, Refused { "FrameStyle", "fsFlatRounded" },
+        Refused { "FrameStyle", "3" }, Refused { "FrameSides", "[sdLeft, sdMiddle]" },
+        Refused { "FrameSides", "sdLeft" }, Refused { "Color", "clNoSuchColour" },
+        Refused { "Color", "'red'" }, Refused { "Color", "4294967296" }, Refused { "FrameVisible", "Yes" },
+        Refused { "FrameVisible", "1" }, Refused { "Color", "1.5" }));
+
+TEST(PublishedProperties, NotificationSetsHoldOnlyTheSixteenSettings)
+{
+    const QMetaEnum e = QMetaEnum::fromType<TVcFrameControllerProperty>();
+    EXPECT_EQ(StoredToSet(e, 16, ParseStoredValue("[fcpColor, fcpFramingPreference]")), 0x8001u);
+    EXPECT_THROW(StoredToSet(e, 16, ParseStoredValue("[fcpAll]")), EStoredValueError);
+    EXPECT_EQ(PrintStoredValue(SetToStored(e, 0x8001)), "[fcpColor, fcpFramingPreference]");
+}
+
+TEST(PublishedProperties, ColourNamesReadBothWays)
+{
+    std::string name;
+    EXPECT_TRUE(ColorToIdent(clBtnFace, name));
+    EXPECT_EQ(name, "clBtnFace");
+    EXPECT_TRUE(ColorToIdent(clSilver, name));
+    EXPECT_EQ(name, "clSilver");
+    TColor c = 0;
+    EXPECT_TRUE(IdentToColor("clLtGray", c));
+    EXPECT_EQ(c, clSilver);
+    EXPECT_TRUE(IdentToColor("cl3ddkshadow", c));
+    EXPECT_EQ(c, cl3DDkShadow);
+    EXPECT_FALSE(ColorToIdent(0x123456, name));
+}
+
+} // namespace
