@@ -1,10 +1,44 @@
 #include "controls/panels/VcPanels.h"
 
+#include "controls/drawing/VcAccessibility.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+
+// A panel is a pane that a screen reader names by its caption (the main
+// window's project panel reads "Проект: ..."); a group box is a grouping
+// named by its caption, so the controls inside are read under it.
+class TVcPanelAccessible : public QAccessibleWidget {
+public:
+    explicit TVcPanelAccessible(QWidget* widget, QAccessible::Role role = QAccessible::Pane)
+        : QAccessibleWidget(widget, role)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return StripAccelChars(static_cast<const TVcCustomPanel*>(widget())->GetCaption());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+class TVcGroupBoxAccessible : public TVcPanelAccessible {
+public:
+    explicit TVcGroupBoxAccessible(QWidget* widget)
+        : TVcPanelAccessible(widget, QAccessible::Grouping)
+    {
+    }
+};
+
+} // namespace
+
+VC_ACCESSIBLE(TVcCustomPanel, TVcPanelAccessible);
+VC_ACCESSIBLE(TVcCustomGroupBox, TVcGroupBoxAccessible);
 
 TVcCustomPanel::TVcCustomPanel(QWidget* parent)
     : QWidget(parent)
@@ -63,6 +97,7 @@ void TVcCustomPanel::SetCaption(const QString& value)
     caption_ = value;
     UpdateClientMargins();
     Changed();
+    NotifyAccessibleNameChanged(this);
 }
 
 void TVcCustomPanel::SetColor(TColor value)

@@ -14,6 +14,7 @@
 #include "model/Source.h"
 #include "tests/app/ScriptedUser.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QChart>
 #include <QLineSeries>
@@ -91,6 +92,24 @@ TEST_F(ElementDialogs, SourceStoresEveryFieldOnlyOnOk)
     EXPECT_DOUBLE_EQ(source.U, 10);
     EXPECT_DOUBLE_EQ(source.XMax, 1.2);
     EXPECT_TRUE(messages_.log.empty());
+}
+
+// The names of the groupings a screen reader finds below an interface.
+void CollectGroupings(QAccessibleInterface* a, QStringList& names)
+{
+    if (a->role() == QAccessible::Grouping)
+        names << a->text(QAccessible::Name);
+    for (int i = 0; i < a->childCount(); ++i)
+        CollectGroupings(a->child(i), names);
+}
+
+TEST_F(ElementDialogs, SourceShowsItsGroupBoxesByCaptionToAScreenReader)
+{
+    QStringList names;
+    CollectGroupings(QAccessible::queryAccessibleInterface(&dialogs_->Source), names);
+    EXPECT_EQ(names,
+        (QStringList { QStringLiteral("Сопротивление системы (Ом)"), QStringLiteral("Максимальный режим"),
+            QStringLiteral("Минимальный режим") }));
 }
 
 TEST_F(ElementDialogs, LineListsSourcesAndCutsItsName)

@@ -10,6 +10,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/model/ProjectFixtures.h"
 
+#include <QAccessible>
 #include <QAction>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,11 @@ TEST_F(ProjectCommands, OpenSaveAsNewAndOpenAgain)
     EXPECT_TRUE(main_->CurrentProject.IsEqual(expected_));
     EXPECT_FALSE(main_->ProjectChanged());
     EXPECT_EQ(main_->PanelProjectName()->GetCaption(), QStringLiteral("Проект: net0"));
+    // A screen reader reads the project's name from its panel.
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(main_->PanelProjectName());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->role(), QAccessible::Pane);
+    EXPECT_EQ(panel->text(QAccessible::Name), QStringLiteral("Проект: net0"));
     EXPECT_EQ(main_->ProjectFileName(), Path("net0.o10"));
     const model::TGridPoint extent = expected_.GetExtent();
     EXPECT_EQ(main_->FieldExtent, (model::TGridPoint { extent.X + 3, extent.Y + 3 }));

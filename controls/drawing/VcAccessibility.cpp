@@ -1,0 +1,56 @@
+#include "controls/drawing/VcAccessibility.h"
+
+#include <QAccessible>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace {
+
+struct Registry {
+    std::mutex Lock;
+    std::map<std::string, TVcAccessibleCreator> Creators;
+};
+
+Registry& Classes()
+{
+    static Registry* registry = new Registry;
+    return *registry;
+}
+
+QAccessibleInterface* VcAccessibleFactory(const QString& className, QObject* object)
+{
+    TVcAccessibleCreator create = nullptr;
+    {
+        Registry& r = Classes();
+        std::lock_guard lock(r.Lock);
+        const auto it = r.Creators.find(className.toStdString());
+        if (it == r.Creators.end())
+            return nullptr;
+        create = it->second;
+    }
+    return create(object);
+}
+
+} // namespace
+
+bool RegisterVcAccessible(const char* className, TVcAccessibleCreator create)
+{
+    Registry& r = Classes();
+    std::lock_guard lock(r.Lock);
+    if (r.Creators.empty())
+        QAccessible::installFactory(&VcAccessibleFactory);
+    r.Creators[className] = create;
+    return true;
+}
+
+void NotifyAccessibleNameChanged(QWidget* widget)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
