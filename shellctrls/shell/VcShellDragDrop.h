@@ -81,6 +81,13 @@ private:
 std::unique_ptr<TVcShellDropTarget> GetPidlDropTarget(const TItemIdList& absolute, QWidget* owner);
 std::unique_ptr<TVcShellDropTarget> GetDesktopDropTarget(QWidget* owner);
 
+// How long and within how many pixels the cursor must rest over an item
+// during a drag to expand it. The system keeps no such setting here; these
+// are the defaults the original keeps when it cannot read them.
+constexpr int ShellMouseHoverTime = 400;
+constexpr int ShellMouseHoverWidth = 2;
+constexpr int ShellMouseHoverHeight = 2;
+
 // One step of the view's bar in the given direction; true when it moved. A
 // bar without room to move is left alone.
 bool ScrollOneStep(QAbstractScrollArea* view, Qt::Orientation bar, QAbstractSlider::SliderAction action);

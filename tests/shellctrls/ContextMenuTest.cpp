@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -186,6 +187,15 @@ TEST(ContextMenu, NewFolderPropertiesAndHints)
             a->hover();
     ASSERT_EQ(hints.size(), 1u);
     EXPECT_EQ(hints[0], QStringLiteral("Displays the properties of the selected items."));
+}
+
+TEST(ContextMenu, TheHourglassPauseWaitsAndRestoresTheCursor)
+{
+    QElapsedTimer clock;
+    clock.start();
+    HourglassPause(50);
+    EXPECT_GE(clock.elapsed(), 50);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(Icons, OneImageAKindInListsOfBothSizes)

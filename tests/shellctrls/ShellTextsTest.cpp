@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,6 +156,12 @@ TEST(ShellStrings, TrailingCharactersAndBlanks)
     EXPECT_EQ(TrimTrailingBlanks(QStringLiteral("abc  ")), QStringLiteral("abc"));
     EXPECT_EQ(TrimTrailingBlanks(QStringLiteral(" \t\n ")), QString());
     EXPECT_EQ(TrimTrailingBlanks(QStringLiteral("слово \r")), QStringLiteral("слово"));
+    try {
+        RaiseSysError(ENOENT);
+        FAIL() << "no exception";
+    } catch (const EVcShellError& e) {
+        EXPECT_EQ(QString::fromStdString(e.what()), vcfs::ErrorText(ENOENT));
+    }
     EXPECT_FALSE(IsLongerThanRoot("/"));
     EXPECT_FALSE(IsLongerThanRoot(""));
     EXPECT_TRUE(IsLongerThanRoot("/a"));
