@@ -28,11 +28,6 @@ std::optional<quint64> NamesDigest(const QByteArray& path, quint32 filter)
     return digest ^ (count * 0x9E3779B97F4A7C15ull);
 }
 
-bool StartsBelow(const QByteArray& path, const QByteArray& base)
-{
-    return path.startsWith(base.endsWith('/') ? base : base + '/') && path.size() > base.size() + 1;
-}
-
 } // namespace
 
 TVcChangeNotifier::TVcChangeNotifier(QObject* parent)
@@ -96,7 +91,8 @@ bool TVcChangeNotifier::AddWatch(const QByteArray& path, quint32 filter, int& sl
 
 bool TVcChangeNotifier::WatchBelow(int slot, const QByteArray& folder)
 {
-    if (!IsWatching(slot) || !slots_[slot].subtree || !StartsBelow(folder, slots_[slot].folders.front().path))
+    if (!IsWatching(slot) || !slots_[slot].subtree || folder == slots_[slot].folders.front().path
+        || !vcfs::IsSameOrBelow(folder, slots_[slot].folders.front().path))
         return false;
     Slot& s = slots_[slot];
     if (std::any_of(s.folders.begin(), s.folders.end(), [&](const Folder& f) { return f.path == folder; }))

@@ -45,6 +45,30 @@ struct DirCloser {
     void operator()(DIR* d) const { ::closedir(d); }
 };
 
+// Calls `entry` with each entry's name but "." and ".." and whether it is a
+// folder (a link to a folder counts as one) until it answers false; the
+// error of opening the folder, else 0.
+template<class F> int VisitDirectory(const QByteArray& path, F entry)
+{
+    std::unique_ptr<DIR, DirCloser> dir(path.isEmpty() ? nullptr : ::opendir(path.constData()));
+    if (!dir)
+        return path.isEmpty() ? ENOENT : LastError();
+    const int fd = ::dirfd(dir.get());
+    while (const dirent* d = ::readdir(dir.get())) {
+        const char* n = d->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        bool isDir = d->d_type == DT_DIR;
+        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isDir = ::fstatat(fd, n, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!entry(n, isDir))
+            break;
+    }
+    return 0;
+}
+
 int RemoveTree(const QByteArray& path)
 {
     struct stat st;
@@ -118,8 +142,11 @@ int CopyTree(const QByteArray& from, const QByteArray& to)
             return LastError();
         return MakeLink(*target, to);
     }
-    if (!S_ISDIR(st.st_mode))
+    if (S_ISREG(st.st_mode))
         return CopyFileBytes(from, to, st.st_mode);
+    // A pipe, socket or device: reading it may never end.
+    if (!S_ISDIR(st.st_mode))
+        return ENOTSUP;
     if (::mkdir(to.constData(), (st.st_mode & 07777) | S_IRWXU) != 0)
         return LastError();
     int error = 0;
@@ -232,49 +259,34 @@ bool IsWritable(const QByteArray& path)
 
 std::optional<std::vector<TDirEntry>> ListDirectory(const QByteArray& path, int* error)
 {
-    std::unique_ptr<DIR, DirCloser> dir(path.isEmpty() ? nullptr : ::opendir(path.constData()));
-    if (!dir) {
-        if (error)
-            *error = path.isEmpty() ? ENOENT : LastError();
-        return std::nullopt;
-    }
     std::vector<TDirEntry> entries;
-    const int fd = ::dirfd(dir.get());
-    while (const dirent* d = ::readdir(dir.get())) {
-        const char* n = d->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        TDirEntry e;
-        e.name = QByteArray(n);
-        if (d->d_type == DT_DIR) {
-            e.isDir = true;
-        } else if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
-            struct stat st;
-            e.isDir = ::fstatat(fd, n, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        entries.push_back(std::move(e));
+    const int result = VisitDirectory(path, [&](const char* name, bool isDir) {
+        entries.push_back({ QByteArray(name), isDir });
+        return true;
+    });
+    if (result != 0) {
+        if (error)
+            *error = result;
+        return std::nullopt;
     }
     return entries;
 }
 
 bool HasSubfolder(const QByteArray& path)
 {
-    std::unique_ptr<DIR, DirCloser> dir(path.isEmpty() ? nullptr : ::opendir(path.constData()));
-    if (!dir)
+    bool found = false;
+    VisitDirectory(path, [&](const char*, bool isDir) {
+        found = isDir;
+        return !found;
+    });
+    return found;
+}
+
+bool IsSameOrBelow(const QByteArray& path, const QByteArray& base)
+{
+    if (base.isEmpty())
         return false;
-    const int fd = ::dirfd(dir.get());
-    while (const dirent* d = ::readdir(dir.get())) {
-        const char* n = d->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        if (d->d_type == DT_DIR)
-            return true;
-        struct stat st;
-        if ((d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) && ::fstatat(fd, n, &st, 0) == 0
-            && S_ISDIR(st.st_mode))
-            return true;
-    }
-    return false;
+    return path == base || path.startsWith(base.endsWith('/') ? base : base + '/');
 }
 
 bool IsValidName(const QByteArray& name)
@@ -395,7 +407,7 @@ int CopyEntry(const QByteArray& from, const QByteArray& to)
     if (Exists(to))
         return EEXIST;
     // A folder copied into itself would copy its own copy without end.
-    if (to.startsWith(from.endsWith('/') ? from : from + '/'))
+    if (IsSameOrBelow(to, from))
         return EINVAL;
     const int error = CopyTree(from, to);
     if (error && Exists(to))

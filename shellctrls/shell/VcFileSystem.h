@@ -41,6 +41,9 @@ std::optional<std::vector<TDirEntry>> ListDirectory(const QByteArray& path, int*
 // True when the folder holds at least one folder (links to folders too).
 bool HasSubfolder(const QByteArray& path);
 
+// `path` is `base` or lies below it.
+bool IsSameOrBelow(const QByteArray& path, const QByteArray& base);
+
 // A name that can stand as one path segment: not empty, not "." or "..", no
 // "/" and no zero byte.
 bool IsValidName(const QByteArray& name);
@@ -64,7 +67,8 @@ std::optional<QByteArray> ReadLink(const QByteArray& path);
 int MoveToTrash(const QByteArray& path);
 
 // Copies a file, a link (as a link) or a whole folder to `to`, which must not
-// exist. A copy that fails half-way is removed again.
+// exist. A copy that fails half-way is removed again. Pipes, sockets and
+// devices are not copied (ENOTSUP): reading one may never end.
 int CopyEntry(const QByteArray& from, const QByteArray& to);
 // Renames, or across volumes copies and then removes the original (only after
 // the whole copy succeeded).

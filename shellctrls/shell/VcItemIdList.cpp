@@ -60,46 +60,52 @@ TItemIdList TItemIdList::FromBytes(const QByteArray& bytes)
     return {};
 }
 
+namespace {
+
+// Calls `item` with the offset and count of each item in turn until it
+// answers false. The bytes were checked when the list was made.
+template<class F> void ForEachItem(const QByteArray& bytes, F item)
+{
+    for (int offset = 0; offset + 2 <= bytes.size();) {
+        const int count = CountAt(bytes, offset);
+        if (count == 0 || !item(offset, count))
+            return;
+        offset += count;
+    }
+}
+
+} // namespace
+
 int TItemIdList::Count() const
 {
     int items = 0;
-    for (int offset = 0; offset + 2 <= bytes_.size();) {
-        const int count = CountAt(bytes_, offset);
-        if (count == 0)
-            break;
+    ForEachItem(bytes_, [&](int, int) {
         ++items;
-        offset += count;
-    }
+        return true;
+    });
     return items;
 }
 
 QByteArray TItemIdList::Segment(int index) const
 {
-    if (index < 0)
-        return {};
+    QByteArray segment;
     int item = 0;
-    for (int offset = 0; offset + 2 <= bytes_.size();) {
-        const int count = CountAt(bytes_, offset);
-        if (count == 0)
-            break;
-        if (item == index)
-            return bytes_.mid(offset + 2, count - 2);
-        ++item;
-        offset += count;
-    }
-    return {};
+    ForEachItem(bytes_, [&](int offset, int count) {
+        if (item++ != index)
+            return true;
+        segment = bytes_.mid(offset + 2, count - 2);
+        return false;
+    });
+    return segment;
 }
 
 QList<QByteArray> TItemIdList::Segments() const
 {
     QList<QByteArray> segments;
-    for (int offset = 0; offset + 2 <= bytes_.size();) {
-        const int count = CountAt(bytes_, offset);
-        if (count == 0)
-            break;
+    ForEachItem(bytes_, [&](int offset, int count) {
         segments.append(bytes_.mid(offset + 2, count - 2));
-        offset += count;
-    }
+        return true;
+    });
     return segments;
 }
 

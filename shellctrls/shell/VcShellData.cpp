@@ -9,6 +9,7 @@
 #include <QMimeDatabase>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -99,8 +100,10 @@ QString TypeNameOfPath(const QByteArray& path)
         // The bytes are read here because the name, decoded, may not open.
         const QString name = QFile::decodeName(vcfs::FileNamePart(path));
         const QList<QMimeType> byName = mimes.mimeTypesForFileName(name);
-        type = byName.size() == 1 ? byName.front()
-                                  : mimes.mimeTypeForFileNameAndData(name, FirstBytes(path, 4096));
+        // Only a plain file is read: opening a device or a pipe may block or
+        // act on the device.
+        const QByteArray data = st && S_ISREG(st->mode) ? FirstBytes(path, 4096) : QByteArray();
+        type = byName.size() == 1 ? byName.front() : mimes.mimeTypeForFileNameAndData(name, data);
     }
     return type.comment().left(80);
 }

@@ -14,15 +14,6 @@
 
 #include <cerrno>
 
-namespace {
-
-bool StartsPath(const QByteArray& path, const QByteArray& base)
-{
-    return path == base || path.startsWith(base.endsWith('/') ? base : base + '/');
-}
-
-} // namespace
-
 quint32 KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     quint32 state = 0;
@@ -145,7 +136,7 @@ quint32 TVcShellDropTarget::ChooseEffect(quint32 keyState, quint32 allowed) cons
     bool allHere = true;
     for (const QByteArray& path : paths_) {
         // Into itself or below itself: nothing sensible to do.
-        if (StartsPath(folder_, path))
+        if (vcfs::IsSameOrBelow(folder_, path))
             return deNone;
         allHere = allHere && vcfs::ParentPath(path) == folder_;
     }

@@ -44,13 +44,6 @@ bool IsCleanAbsolute(const QByteArray& path)
     return std::all_of(parts.begin(), parts.end(), [](const QByteArray& p) { return vcfs::IsValidName(p); });
 }
 
-bool StartsPath(const QByteArray& path, const QByteArray& base)
-{
-    if (base == "/")
-        return path.startsWith('/');
-    return path == base || path.startsWith(base + '/');
-}
-
 TopKind KindOf(const QByteArray& segment)
 {
     if (!segment.startsWith('/'))
@@ -76,7 +69,7 @@ std::optional<TVcVolume> VolumeOf(const QByteArray& mountPoint)
 bool OnRemovableVolume(const QByteArray& path)
 {
     for (const TVcVolume& v : Volumes())
-        if (v.removable && StartsPath(path, v.mountPoint))
+        if (v.removable && vcfs::IsSameOrBelow(path, v.mountPoint))
             return true;
     return false;
 }
@@ -183,7 +176,7 @@ std::vector<TVcVolume> DefaultVolumes()
         // /run/media, mounts of their own under /mnt or inside home. The rest
         // (/boot, /proc, snaps, containers) belongs to the system below "/".
         const bool removable = mount.startsWith("/media/") || mount.startsWith("/run/media/");
-        if (!removable && !mount.startsWith("/mnt/") && !(StartsPath(mount, home) && mount != home))
+        if (!removable && !mount.startsWith("/mnt/") && !(vcfs::IsSameOrBelow(mount, home) && mount != home))
             continue;
         TVcVolume v;
         v.mountPoint = mount;
@@ -302,8 +295,8 @@ quint32 TVcShellFolder::GetAttributesOf(const TItemIdList& item, quint32 mask) c
         return 0;
     const bool top = IsDesktop() && item.Count() == 1 && KindOf(item.Segment(0)) != TopKind::DesktopEntry;
     const quint32 a = AttributesOfPath(path, top, mask);
-    if (item.Count() == 1)
-        isFolder_.insert(item.Segment(0), (a & saFolder) != 0 || vcfs::IsDirectory(path));
+    if (item.Count() == 1 && (mask & saFolder))
+        isFolder_.insert(item.Segment(0), (a & saFolder) != 0);
     return a;
 }
 
@@ -552,7 +545,8 @@ TItemIdList PathToPidl(const QByteArray& path)
         return {};
     QByteArray base = "/";
     auto consider = [&](const QByteArray& candidate) {
-        if (IsCleanAbsolute(candidate) && StartsPath(clean, candidate) && candidate.size() > base.size())
+        if (IsCleanAbsolute(candidate) && vcfs::IsSameOrBelow(clean, candidate)
+            && candidate.size() > base.size())
             base = candidate;
     };
     consider(HomeDirectory());

@@ -19,27 +19,30 @@
 
 namespace {
 
+// A text of the string table, or our own where the table has none.
+struct VerbText {
+    int id = 0;
+    TVcShellOwnText own = {};
+    QString Get() const { return id ? LoadShellStr(id) : ShellOwnText(own); }
+};
+
 struct Verb {
     int offset;
     const char* verb;
-    TVcShellOwnText caption; // our own, unless the string table has it
-    int captionId;
-    TVcShellOwnText help;
-    int helpId;
+    VerbText caption;
+    VerbText help;
 };
 
 // In menu order; a separator before each group.
 const Verb verbs[] = {
-    { cmdOpen, "open", TVcShellOwnText::MenuOpen, 0, TVcShellOwnText::HintOpen, 0 },
-    { cmdCut, "cut", TVcShellOwnText::MenuCut, 0, TVcShellOwnText::HintCut, 0 },
-    { cmdCopy, "copy", TVcShellOwnText::MenuCopy, 0, TVcShellOwnText::HintCopy, 0 },
-    { cmdPaste, "paste", TVcShellOwnText::MenuCut, ssMenuPaste, TVcShellOwnText::HintCut, ssHintPaste },
-    { cmdNewFolder, "newfolder", TVcShellOwnText::MenuNewFolder, 0, TVcShellOwnText::HintOpen,
-        ssHintNewFolder },
-    { cmdDelete, "delete", TVcShellOwnText::MenuDelete, 0, TVcShellOwnText::HintDelete, 0 },
-    { cmdRename, "rename", TVcShellOwnText::MenuRename, 0, TVcShellOwnText::HintRename, 0 },
-    { cmdProperties, "properties", TVcShellOwnText::MenuOpen, ssMenuProperties, TVcShellOwnText::HintOpen,
-        ssHintProperties },
+    { cmdOpen, "open", { 0, TVcShellOwnText::MenuOpen }, { 0, TVcShellOwnText::HintOpen } },
+    { cmdCut, "cut", { 0, TVcShellOwnText::MenuCut }, { 0, TVcShellOwnText::HintCut } },
+    { cmdCopy, "copy", { 0, TVcShellOwnText::MenuCopy }, { 0, TVcShellOwnText::HintCopy } },
+    { cmdPaste, "paste", { ssMenuPaste }, { ssHintPaste } },
+    { cmdNewFolder, "newfolder", { 0, TVcShellOwnText::MenuNewFolder }, { ssHintNewFolder } },
+    { cmdDelete, "delete", { 0, TVcShellOwnText::MenuDelete }, { 0, TVcShellOwnText::HintDelete } },
+    { cmdRename, "rename", { 0, TVcShellOwnText::MenuRename }, { 0, TVcShellOwnText::HintRename } },
+    { cmdProperties, "properties", { ssMenuProperties }, { ssHintProperties } },
 };
 
 bool StartsGroup(int offset)
@@ -115,13 +118,12 @@ std::vector<QByteArray> TVcContextMenu::Paths() const
     return paths;
 }
 
-bool TVcContextMenu::Applies(int offset, quint32 flags) const
+bool TVcContextMenu::Applies(int offset, quint32 flags, quint32 common) const
 {
     if (items_.empty())
         return false;
     if (flags & cmfDefaultOnly)
         return offset == cmdOpen;
-    const quint32 common = folder_->GetAttributesOf(items_, 0xFFFFFFFF & ~saValidate);
     const bool oneFolder = items_.size() == 1 && (common & saFolder) && (common & saDropTarget);
     switch (offset) {
     case cmdOpen:
@@ -147,13 +149,14 @@ bool TVcContextMenu::Applies(int offset, quint32 flags) const
 int TVcContextMenu::QueryContextMenu(QMenu* menu, int firstId, int lastId, quint32 flags)
 {
     int added = 0;
+    const quint32 common = folder_->GetAttributesOf(items_, 0xFFFFFFFF & ~saValidate);
     for (const Verb& v : verbs) {
         const int id = firstId + v.offset;
-        if (id > lastId || !Applies(v.offset, flags))
+        if (id > lastId || !Applies(v.offset, flags, common))
             continue;
         if (added > 0 && StartsGroup(v.offset))
             menu->addSeparator();
-        QAction* action = menu->addAction(v.captionId ? LoadShellStr(v.captionId) : ShellOwnText(v.caption));
+        QAction* action = menu->addAction(v.caption.Get());
         action->setData(id);
         action->setStatusTip(GetCommandString(v.offset, true));
         if (v.offset == cmdPaste)
@@ -172,7 +175,7 @@ QString TVcContextMenu::GetCommandString(int offset, bool help) const
         return {};
     if (!help)
         return QString::fromLatin1(v->verb);
-    return v->helpId ? LoadShellStr(v->helpId) : ShellOwnText(v->help);
+    return v->help.Get();
 }
 
 bool TVcContextMenu::InvokeCommand(QWidget* owner, int offset)

@@ -64,7 +64,8 @@ public:
 
 private:
     std::vector<QByteArray> Paths() const;
-    bool Applies(int offset, quint32 flags) const;
+    // `common`: the attributes all items share.
+    bool Applies(int offset, quint32 flags, quint32 common) const;
 
     std::shared_ptr<TVcShellFolder> folder_;
     std::vector<TItemIdList> items_;

@@ -22,10 +22,7 @@
 
 namespace {
 
-TItemIdList L(const QList<QByteArray>& segments)
-{
-    return TItemIdList::FromSegments(segments);
-}
+using fixtures::L;
 
 struct MenuEntry {
     int id;

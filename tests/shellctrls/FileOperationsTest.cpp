@@ -14,14 +14,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-TItemIdList L(const QList<QByteArray>& segments)
-{
-    return TItemIdList::FromSegments(segments);
-}
+using fixtures::L;
 
 // A file's bytes, read by its name's bytes (QFile takes names as text).
 QByteArray ReadBytes(const QByteArray& path)
@@ -206,6 +204,25 @@ TEST(DropTarget, DropsCopyMoveAndLink)
     std::unique_ptr<QMimeData> link(BuildFileUrlList({ linked }));
     EXPECT_EQ(drop.Drop(link.get(), ksControl | ksShift, deLink), deLink);
     EXPECT_EQ(vcfs::ReadLink(target + "/d.txt"), linked);
+}
+
+TEST(DropTarget, APipeIsNeitherReadNorCopied)
+{
+    // Reading a pipe nobody writes to never ends: a copy or a type name
+    // that opened one would hang the program.
+    fixtures::ShellSandbox sandbox("pipe");
+    fixtures::RecordingUserInterface ui;
+    const QByteArray pipe = sandbox.Path("home/pipe");
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    QString size, modified, type;
+    GetFileDetails(L({ sandbox.Home(), "pipe" }), saFileSystem, size, modified, type);
+    EXPECT_FALSE(type.isEmpty());
+    TVcShellDropTarget drop(sandbox.Folder("home/target"), nullptr);
+    std::unique_ptr<QMimeData> data(BuildFileUrlList({ pipe }));
+    EXPECT_EQ(drop.Drop(data.get(), ksControl, deCopy), deNone);
+    EXPECT_FALSE(vcfs::Exists(sandbox.Path("home/target/pipe")));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].endsWith(vcfs::ErrorText(ENOTSUP)));
 }
 
 TEST(HostileNames, TheNamespaceKeepsTheirBytes)

@@ -8,10 +8,7 @@
 
 namespace {
 
-TItemIdList L(const QList<QByteArray>& segments)
-{
-    return TItemIdList::FromSegments(segments);
-}
+using fixtures::L;
 
 TEST(ItemIdList, SizesCountTheItemsCountsAndTheTerminator)
 {

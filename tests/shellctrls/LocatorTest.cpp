@@ -9,10 +9,7 @@
 
 namespace {
 
-TItemIdList L(const QList<QByteArray>& segments)
-{
-    return TItemIdList::FromSegments(segments);
-}
+using fixtures::L;
 
 struct CountingLocator {
     TVcShellLocator locator;

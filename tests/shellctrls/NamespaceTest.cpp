@@ -15,10 +15,7 @@
 
 namespace {
 
-TItemIdList L(const QList<QByteArray>& segments)
-{
-    return TItemIdList::FromSegments(segments);
-}
+using fixtures::L;
 
 std::vector<QByteArray> FirstSegments(const std::vector<TItemIdList>& items)
 {

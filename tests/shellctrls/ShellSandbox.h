@@ -25,6 +25,12 @@
 
 namespace fixtures {
 
+// An item list of these segments.
+inline TItemIdList L(const QList<QByteArray>& segments)
+{
+    return TItemIdList::FromSegments(segments);
+}
+
 class ShellSandbox {
 public:
     explicit ShellSandbox(const std::string& name)
