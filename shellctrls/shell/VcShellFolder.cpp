@@ -386,6 +386,9 @@ int TVcShellFolder::CompareItems(int column, const QByteArray& a, const QByteArr
 
 int TVcShellFolder::CompareIDs(int column, const TItemIdList& a, const TItemIdList& b) const
 {
+    // Sorting a folder compares one-item lists, many times over.
+    if (a.Count() == 1 && b.Count() == 1)
+        return CompareItems(column, a.Segment(0), b.Segment(0));
     const QList<QByteArray> sa = a.Segments();
     const QList<QByteArray> sb = b.Segments();
     if (sa.isEmpty() || sb.isEmpty())
