@@ -2,6 +2,8 @@
 
 #include "shellctrls/shell/VcShellUtils.h"
 
+#include "controls/stored/StoredValue.h"
+
 #include <QtEndian>
 
 TVcShellLocator::TVcShellLocator(QObject* owner)
@@ -106,30 +108,50 @@ QByteArray TVcShellLocator::WriteData() const
 void TVcShellLocator::ReadData(const QByteArray& data)
 {
     if (data.isEmpty())
-        throw EVcShellError("Pidl: no kind");
+        throw EStoredValueError("Pidl: no kind", 0);
     const int kind = static_cast<unsigned char>(data[0]);
     if (kind == 1) {
         if (data.size() != 2)
-            throw EVcShellError("Pidl: a special folder is one byte");
+            throw EStoredValueError("Pidl: a special folder is one byte", 1);
         SetSpecialFolder(static_cast<unsigned char>(data[1]));
         return;
     }
     if (kind != 0)
-        throw EVcShellError("Pidl: unknown kind " + std::to_string(kind));
+        throw EStoredValueError("Pidl: unknown kind " + std::to_string(kind), 0);
     if (data.size() < 5)
-        throw EVcShellError("Pidl: the length ends early");
+        throw EStoredValueError("Pidl: the length ends early", 1);
     const quint32 length = qFromLittleEndian<quint32>(data.constData() + 1);
     if (length == 0) {
         SetSpecialFolder(sfDesktop);
         return;
     }
     if (length != static_cast<quint32>(data.size() - 5))
-        throw EVcShellError("Pidl: the length " + std::to_string(length) + " does not match the "
-            + std::to_string(data.size() - 5) + " bytes that follow");
+        throw EStoredValueError("Pidl: the length " + std::to_string(length) + " does not match the "
+                + std::to_string(data.size() - 5) + " bytes that follow",
+            1);
     const TItemIdList list = TItemIdList::FromBytes(data.mid(5));
     if (list.IsNil())
-        throw EVcShellError("Pidl: the bytes are no item list");
+        throw EStoredValueError("Pidl: the bytes are no item list", 5);
     SetIdList(list);
+}
+
+bool TVcShellLocator::ReadStoredEntry(std::string_view name, const TStoredValue& value)
+{
+    if (!SameIdentifier(name, "Pidl"))
+        return false;
+    if (value.Kind != TStoredKind::Binary)
+        throw EStoredValueError("Pidl: binary data expected", 0);
+    ReadData(QByteArray(
+        reinterpret_cast<const char*>(value.Bytes.data()), static_cast<qsizetype>(value.Bytes.size())));
+    return true;
+}
+
+std::vector<std::pair<std::string, TStoredValue>> TVcShellLocator::StoredEntries() const
+{
+    if (!HasStoredData())
+        return {};
+    const QByteArray data = WriteData();
+    return { { "Pidl", TStoredValue::MakeBinary(std::vector<std::uint8_t>(data.begin(), data.end())) } };
 }
 
 bool TShellFolder2ToShellDetailsAdapter::GetDetailsOf(

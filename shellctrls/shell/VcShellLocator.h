@@ -4,7 +4,8 @@
 // The shell list's Folder, the tree's base and selected folders and the
 // combo's selected folder are locators.
 //
-// Stored form ("Pidl" entry, binary): 1 byte kind; kind 1 (special folder):
+// Stored form (its own "Pidl" entry, binary data, {hex} in a layout, for
+// example ShellList's "Folder.Pidl = {0111}"): 1 byte kind; kind 1 (special folder):
 // 1 byte folder number; kind 0 (item list): 4-byte little-endian length of
 // the list (terminator included) and the list's bytes. A length of 0 reads as
 // special folder 0, the desktop. Written only when the locator holds a list or
@@ -15,6 +16,7 @@
 #include "shellctrls/shell/VcItemIdList.h"
 #include "shellctrls/shell/VcShellFolder.h"
 
+#include "controls/drawing/VcProperties.h"
 #include "controls/drawing/VcTypes.h"
 
 #include <QObject>
@@ -23,7 +25,7 @@
 
 enum class TVcLocatorKind : quint8 { lkIdList = 0, lkSpecialFolder = 1 };
 
-class TVcShellLocator : public QObject {
+class TVcShellLocator : public QObject, public IVcStoredEntries {
     Q_OBJECT
 public:
     explicit TVcShellLocator(QObject* owner = nullptr);
@@ -47,9 +49,14 @@ public:
 
     bool HasStoredData() const;
     QByteArray WriteData() const;
-    // Throws EVcShellError for data that ends early, a kind other than 0 or 1,
-    // a length beyond the data or bytes that are no item list.
+    // Throws EStoredValueError (with the offset of the fault) for data that
+    // ends early, a kind other than 0 or 1, a length other than that of the
+    // bytes that follow, or bytes that are no item list.
     void ReadData(const QByteArray& data);
+
+    // "Pidl", binary data.
+    bool ReadStoredEntry(std::string_view name, const TStoredValue& value) override;
+    std::vector<std::pair<std::string, TStoredValue>> StoredEntries() const override;
 
     TNotifyEvent OnChange;
 

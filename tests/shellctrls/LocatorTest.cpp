@@ -1,6 +1,8 @@
 // The locator: changes, equality and its stored "Pidl" entry.
 #include "shellctrls/shell/VcShellData.h"
 #include "shellctrls/shell/VcShellLocator.h"
+
+#include "controls/stored/StoredValue.h"
 #include "shellctrls/shell/VcShellUtils.h"
 
 #include "ShellSandbox.h"
@@ -149,8 +151,47 @@ TEST(Locator, MalformedStoredPidlIsRefused)
     };
     for (const Case& c : cases) {
         TVcShellLocator locator;
-        EXPECT_THROW(locator.ReadData(c.data), EVcShellError) << c.what;
+        EXPECT_THROW(locator.ReadData(c.data), EStoredValueError) << c.what;
         EXPECT_TRUE(locator.IdList().IsNil()) << c.what;
+    }
+}
+
+TEST(Locator, TheLayoutsPidlEntry)
+{
+    fixtures::ShellSandbox sandbox("locator_layout");
+    struct Case {
+        const char* what;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "special folder 17", "{0111}" },
+        { "a list this system cannot name", "{001600000014001F50E04FD020EA3A6910A2D808002B30309D0000}" },
+    };
+    for (const Case& c : cases) {
+        TVcShellLocator locator;
+        ApplyStoredValue(locator, "Pidl", ParseStoredValue(c.text));
+        const auto entries = locator.StoredEntries();
+        ASSERT_EQ(entries.size(), 1u) << c.what;
+        EXPECT_EQ(entries[0].first, "Pidl");
+        EXPECT_EQ(PrintStoredValue(entries[0].second), c.text) << c.what;
+    }
+    TVcShellLocator documents;
+    documents.SetSpecialFolder(sfPersonal);
+    documents.SetIdList(documents.IdList());
+    const std::string stored = PrintStoredValue(documents.StoredEntries().at(0).second);
+    TVcShellLocator read;
+    ApplyStoredValue(read, "pidl", ParseStoredValue(stored));
+    EXPECT_EQ(read.PathName(), sandbox.Documents());
+    EXPECT_TRUE(TVcShellLocator().StoredEntries().empty()) << "the desktop is not stored";
+
+    TVcShellLocator wrong;
+    EXPECT_THROW(wrong.ReadStoredEntry("Pidl", ParseStoredValue("17")), EStoredValueError);
+    EXPECT_FALSE(wrong.ReadStoredEntry("Other", ParseStoredValue("{00}")));
+    try {
+        wrong.ReadStoredEntry("Pidl", ParseStoredValue("{00FF}"));
+        FAIL() << "no exception";
+    } catch (const EStoredValueError& e) {
+        EXPECT_EQ(e.Position(), 1u) << "the fault's offset in the data";
     }
 }
 
