@@ -142,6 +142,10 @@ void TRPNParser::Cut(std::string_view text, char separator)
 
     std::size_t i = 0;
     while (i < text.size()) {
+        // No formula that fits its record has this many tokens (each of them,
+        // but a separator or the parentheses of a call, writes a byte at least).
+        if (FTokens.size() > 4 * MaxFormulaTokens)
+            Fault("formula too long");
         const char c = text[i];
         if (c == '"') {
             // A string constant; "" inside stands for one quote.
@@ -256,136 +260,203 @@ void TRPNParser::Parse(std::string_view text, char separator)
     Cut(text, separator);
     if (FTokens.empty())
         return;
-    ParseExpression(0);
-    if (FNext != FTokens.size())
-        Fault(PeekIs(TFormulaToken::Operator, ")") ? "unbalanced parenthesis" : "unexpected token");
+    Order();
 }
 
-void TRPNParser::ParseExpression(int minPrecedence)
+// Operator precedence with explicit stacks: a formula of any depth costs no
+// stack of the program's own (a parser that recursed once a parenthesis or
+// sign died at a few thousand of them). Binary operators associate to the
+// left; a sign binds above them and a range ":" above a sign.
+void TRPNParser::Order()
 {
-    const std::size_t start = FOutput.size();
-    ParseUnary();
-    for (;;) {
-        const TFormulaToken* next = Peek();
-        if (!next || next->Kind != TFormulaToken::Operator)
-            return;
-        const int precedence = OperatorPrecedence(next->Text);
-        if (precedence == 0 || next->Text == ":" || precedence < minPrecedence)
-            return;
-        TFormulaToken op = *next;
-        ++FNext;
-        ParseExpression(precedence + 1); // equal precedence associates to the left
-        Emit(std::move(op), start);
-    }
-}
+    constexpr int SignRank = 50;
+    constexpr int RangeRank = 60;
+    // An operator, a "(" or a call waiting for its operands. Parentheses and
+    // calls rank below every operator, so that no operator is taken past them.
+    struct TPending {
+        enum TKind { Operator, Paren, Call } Kind;
+        int Rank;
+        std::size_t Start; // where its subexpression begins in the output
+        TFormulaToken Token;
+        int Arguments = 0;
+    };
+    std::vector<TPending> pending;
+    // The output position where each finished operand begins.
+    std::vector<std::size_t> starts;
 
-void TRPNParser::ParseUnary()
-{
-    if (PeekIs(TFormulaToken::Operator, "+") || PeekIs(TFormulaToken::Operator, "-")) {
-        const std::size_t start = FOutput.size();
-        TFormulaToken op = FTokens[FNext++];
-        op.Unary = true;
-        ParseUnary();
-        Emit(std::move(op), start);
-        return;
-    }
-    ParseRange();
-}
-
-void TRPNParser::ParseRange()
-{
-    const std::size_t start = FOutput.size();
-    ParsePrimary();
-    while (PeekIs(TFormulaToken::Operator, ":")) {
-        TFormulaToken op = FTokens[FNext++];
-        ParsePrimary();
-        op.RefClass = true;
-        for (std::size_t i = start; i < FOutput.size(); ++i)
-            FOutput[i].RefClass = true;
-        Emit(std::move(op), start);
-    }
-}
-
-int TRPNParser::ParseArguments()
-{
-    // The "(" of the call has been taken.
-    int count = 0;
-    if (PeekIs(TFormulaToken::Operator, ")")) {
-        ++FNext;
-        return 0;
-    }
-    for (;;) {
-        if (!Peek())
-            Fault("unbalanced parenthesis");
-        if (PeekIs(TFormulaToken::Separator, {}) || PeekIs(TFormulaToken::Operator, ")")) {
-            TFormulaToken missing;
-            missing.Kind = TFormulaToken::Operand;
-            missing.OperandType = TFormulaToken::MissingArgument;
-            missing.Text = "<MISARG>";
-            Emit(std::move(missing), FOutput.size());
-        } else {
-            ParseExpression(0);
+    auto reduce = [&] {
+        TPending op = std::move(pending.back());
+        pending.pop_back();
+        starts.pop_back();
+        if (op.Rank == RangeRank) {
+            op.Token.RefClass = true;
+            for (std::size_t i = op.Start; i < FOutput.size(); ++i)
+                FOutput[i].RefClass = true;
         }
-        if (++count > 127)
+        Emit(std::move(op.Token), op.Start);
+        starts.push_back(op.Start);
+    };
+    auto reduceFrom = [&](int rank) {
+        while (!pending.empty() && pending.back().Rank >= rank)
+            reduce();
+    };
+    auto checkRoom = [&] {
+        // Every token ordered or waiting becomes one byte at least.
+        if (pending.size() + FOutput.size() > MaxFormulaTokens)
+            Fault("formula too long");
+    };
+    auto closeCall = [&] {
+        TPending call = std::move(pending.back());
+        pending.pop_back();
+        TFormulaToken& token = call.Token;
+        if (token.FunctionRow == UdfFunctionRow) {
+            token.Separators = call.Arguments + 1;
+            token.HasArguments = true;
+        } else {
+            token.Separators = call.Arguments;
+            token.HasArguments = call.Arguments > 0;
+        }
+        Emit(std::move(token), call.Start);
+        starts.push_back(call.Start);
+    };
+    // An argument has ended at a separator or ")".
+    auto countArgument = [&](TPending& call) {
+        if (++call.Arguments > 127)
             Fault("too many arguments");
-        if (PeekIs(TFormulaToken::Separator, {})) {
+    };
+
+    bool operand = true; // an operand is expected
+    bool rangeOperand = false; // ...right after ":", where no sign may stand
+    bool argumentStart = false; // ...right after a call's "(" or a separator in it
+    while (FNext < FTokens.size()) {
+        checkRoom();
+        const TFormulaToken& next = FTokens[FNext];
+        const bool isOperator = next.Kind == TFormulaToken::Operator;
+        if (operand) {
+            if (argumentStart
+                && (next.Kind == TFormulaToken::Separator || (isOperator && next.Text == ")"))) {
+                TFormulaToken missing;
+                missing.Kind = TFormulaToken::Operand;
+                missing.OperandType = TFormulaToken::MissingArgument;
+                missing.Text = "<MISARG>";
+                Emit(std::move(missing), FOutput.size());
+                countArgument(pending.back());
+                ++FNext;
+                if (next.Kind != TFormulaToken::Separator) {
+                    closeCall();
+                    operand = false;
+                    argumentStart = false;
+                }
+                continue;
+            }
+            argumentStart = false;
+            if (isOperator && next.Text == "(") {
+                pending.push_back({ TPending::Paren, -1, FOutput.size(), {} });
+                ++FNext;
+                rangeOperand = false;
+                continue;
+            }
+            if (isOperator && (next.Text == "+" || next.Text == "-") && !rangeOperand) {
+                TPending sign { TPending::Operator, SignRank, FOutput.size(), next };
+                sign.Token.Unary = true;
+                pending.push_back(std::move(sign));
+                ++FNext;
+                continue;
+            }
+            if (next.Kind != TFormulaToken::Operand)
+                Fault("operand expected");
+            rangeOperand = false;
+            TFormulaToken token = next;
             ++FNext;
+            const bool call
+                = token.OperandType == TFormulaToken::None && PeekIs(TFormulaToken::Operator, "(");
+            if (OnToken && token.OperandType != TFormulaToken::String
+                && token.OperandType != TFormulaToken::ErrorConstant)
+                OnToken(token, call);
+            const std::size_t start = FOutput.size();
+            if (!call) {
+                starts.push_back(start);
+                Emit(std::move(token), start);
+                operand = false;
+                continue;
+            }
+            ++FNext; // the "(" of the call
+            if (token.Kind == TFormulaToken::Function) {
+                pending.push_back({ TPending::Call, -1, start, std::move(token) });
+            } else {
+                // A function outside the table: the external-function call
+                // with the function's name as its first argument.
+                if (token.OperandType != TFormulaToken::ExternalName)
+                    Fault("not a function");
+                Emit(std::move(token), start);
+                TFormulaToken udf;
+                udf.Kind = TFormulaToken::Function;
+                udf.Text = XLSFunctions[UdfFunctionRow].Name;
+                udf.FunctionRow = UdfFunctionRow;
+                pending.push_back({ TPending::Call, -1, start, std::move(udf) });
+            }
+            if (PeekIs(TFormulaToken::Operator, ")")) {
+                ++FNext;
+                closeCall();
+                operand = false;
+            } else {
+                argumentStart = true;
+            }
             continue;
         }
-        if (PeekIs(TFormulaToken::Operator, ")")) {
-            ++FNext;
-            return count;
-        }
-        Fault(Peek() ? "unexpected token in arguments" : "unbalanced parenthesis");
-    }
-}
 
-void TRPNParser::ParsePrimary()
-{
-    const TFormulaToken* next = Peek();
-    if (!next)
-        Fault("operand expected");
-    const std::size_t start = FOutput.size();
-    if (next->Kind == TFormulaToken::Operator && next->Text == "(") {
+        // An operand has ended: an operator, a separator or ")" follows.
+        if (next.Kind == TFormulaToken::Separator || (isOperator && next.Text == ")")) {
+            reduceFrom(0);
+            if (pending.empty())
+                Fault(isOperator ? "unbalanced parenthesis" : "unexpected separator");
+            TPending& open = pending.back();
+            if (open.Kind == TPending::Paren) {
+                if (!isOperator)
+                    Fault("unbalanced parenthesis");
+                TPending paren = std::move(open);
+                pending.pop_back();
+                starts.pop_back();
+                Emit(next, paren.Start);
+                starts.push_back(paren.Start);
+                ++FNext;
+                continue;
+            }
+            countArgument(open);
+            starts.pop_back();
+            ++FNext;
+            if (isOperator) {
+                closeCall();
+            } else {
+                operand = true;
+                argumentStart = true;
+            }
+            continue;
+        }
+        if (isOperator && next.Text == ":") {
+            reduceFrom(RangeRank);
+            pending.push_back({ TPending::Operator, RangeRank, starts.back(), next });
+            starts.pop_back();
+            ++FNext;
+            operand = true;
+            rangeOperand = true;
+            continue;
+        }
+        const int precedence = isOperator ? OperatorPrecedence(next.Text) : 0;
+        if (precedence == 0)
+            Fault("unexpected token");
+        reduceFrom(precedence);
+        pending.push_back({ TPending::Operator, precedence, starts.back(), next });
+        starts.pop_back();
         ++FNext;
-        ParseExpression(0);
-        if (!PeekIs(TFormulaToken::Operator, ")"))
-            Fault("unbalanced parenthesis");
-        TFormulaToken paren = FTokens[FNext++];
-        Emit(std::move(paren), start);
-        return;
+        operand = true;
     }
-    if (next->Kind != TFormulaToken::Operand)
+    if (operand)
         Fault("operand expected");
-    TFormulaToken token = *next;
-    ++FNext;
-    const bool call = token.OperandType == TFormulaToken::None && PeekIs(TFormulaToken::Operator, "(");
-    if (OnToken && token.OperandType != TFormulaToken::String
-        && token.OperandType != TFormulaToken::ErrorConstant)
-        OnToken(token, call);
-    if (!call) {
-        Emit(std::move(token), start);
-        return;
-    }
-    ++FNext; // the "(" of the call
-    if (token.Kind == TFormulaToken::Function) {
-        token.Separators = ParseArguments();
-        token.HasArguments = token.Separators > 0;
-        Emit(std::move(token), start);
-        return;
-    }
-    // A function outside the table: the external-function call with the
-    // function's name as its first argument.
-    if (token.OperandType != TFormulaToken::ExternalName)
-        Fault("not a function");
-    Emit(std::move(token), start);
-    TFormulaToken udf;
-    udf.Kind = TFormulaToken::Function;
-    udf.Text = XLSFunctions[UdfFunctionRow].Name;
-    udf.FunctionRow = UdfFunctionRow;
-    udf.Separators = ParseArguments() + 1;
-    udf.HasArguments = true;
-    Emit(std::move(udf), start);
+    reduceFrom(0);
+    if (!pending.empty())
+        Fault("unbalanced parenthesis");
+    checkRoom();
 }
 
 // ---------------------------------------------------------------------------
@@ -444,6 +515,8 @@ std::string TXLSFormulaParser::DoCompile(std::string_view text)
             result += run;
             i = j;
         }
+        if (result.size() > MaxFormulaTokens)
+            Fault("formula too long");
         return result;
     } catch (...) {
         FParser.Clear();

@@ -19,6 +19,10 @@
 
 namespace xls {
 
+// The longest token string a formula may compile to: a FORMULA record's body
+// holds at most 8224 bytes, 22 of them before the tokens.
+constexpr std::size_t MaxFormulaTokens = 8224 - 22;
+
 struct TFormulaToken {
     enum TKind : std::uint8_t { Operator = 0, Function = 1, Operand = 2, Separator = 3 };
     enum TOperandType : std::int32_t {
@@ -74,11 +78,7 @@ public:
 
 private:
     void Cut(std::string_view text, char separator);
-    void ParseExpression(int minPrecedence);
-    void ParseUnary();
-    void ParseRange();
-    void ParsePrimary();
-    int ParseArguments();
+    void Order();
     void Emit(TFormulaToken token, std::size_t start);
     const TFormulaToken* Peek() const;
     bool PeekIs(std::uint8_t kind, std::string_view text) const;
@@ -102,7 +102,8 @@ public:
     void SetSheet(int sheet) { FSheet = sheet; }
 
     // The token bytes of a formula (a leading "=" is dropped; empty text gives
-    // empty bytes). Any fault raises EXLSError 8 "Invalid formula." with the text.
+    // empty bytes). Any fault, tokens longer than MaxFormulaTokens among them,
+    // raises EXLSError 8 "Invalid formula." with the text.
     std::string Compile(std::string_view text);
     // Relative references are stored as offsets from the base cell (validations).
     std::string CompileRelative(std::string_view text, int baseRow, int baseColumn);

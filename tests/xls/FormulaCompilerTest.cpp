@@ -130,6 +130,61 @@ TEST_F(Formulas, FaultsAreInvalidFormulaWithTheText)
     EXPECT_EQ(Compiler.Compile("  "), "");
 }
 
+// Deep nesting: each level is a parenthesis token, a sign or a call, so the
+// tokens grow with the depth. What fits a FORMULA record compiles and decodes
+// back; deeper is refused as a bad formula. A compiler that recursed once a
+// level died of stack overflow at a few thousand.
+struct DepthCase {
+    const char* Kind;
+    int Depth;
+    bool Fits;
+};
+
+void PrintTo(const DepthCase& c, std::ostream* out)
+{
+    *out << c.Kind << " " << c.Depth;
+}
+
+std::string Nested(const DepthCase& c)
+{
+    const std::string kind = c.Kind;
+    if (kind == "parentheses")
+        return std::string(c.Depth, '(') + "1" + std::string(c.Depth, ')');
+    if (kind == "signs")
+        return std::string(c.Depth, '-') + "1";
+    std::string text;
+    for (int i = 0; i < c.Depth; ++i)
+        text += "ABS(";
+    return text + "1" + std::string(c.Depth, ')');
+}
+
+class NestedFormula : public FormulaFixture, public testing::TestWithParam<DepthCase> { };
+
+TEST_P(NestedFormula, CompilesWhenItFitsItsRecordElseIsRefused)
+{
+    const std::string formula = Nested(GetParam());
+    if (!GetParam().Fits) {
+        try {
+            Compiler.Compile(formula);
+            ADD_FAILURE() << "compiled";
+        } catch (const EXLSError& e) {
+            EXPECT_EQ(e.ErrorCode(), 8);
+        }
+        return;
+    }
+    const std::string tokens = Compiler.Compile(formula);
+    EXPECT_LE(tokens.size(), MaxFormulaTokens);
+    EXPECT_EQ(Hex(tokens.substr(0, 9)), Hex(FromHex(One)));
+    ASSERT_EQ(Decoder.Decode(0, 0, 0, tokens), 0);
+    EXPECT_EQ(Decoder.Text(), formula);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NestedFormula,
+    testing::Values(DepthCase { "parentheses", 64, true }, DepthCase { "parentheses", 8000, true },
+        DepthCase { "parentheses", 10000, false }, DepthCase { "signs", 64, true },
+        DepthCase { "signs", 100000, false }, DepthCase { "calls", 64, true },
+        DepthCase { "calls", 10000, false }));
+
 class RoundTrip : public FormulaFixture, public testing::TestWithParam<const char*> { };
 
 TEST_P(RoundTrip, DecodesToTheSameTextAndTokens)

@@ -318,6 +318,35 @@ TEST(WorkbookWriter, FailedSaveLeavesTheOldFile)
     EXPECT_EQ(left, std::vector<std::string> { "book.xls" }) << "no temporary file is left";
 }
 
+// A workbook of 11 KB whose one formula nests 8,000 parentheses (its tokens
+// fit the FORMULA record) reads and saves again; the save of a formula
+// nested 10,000 deep is refused as an invalid formula and leaves the old
+// file. Each of them was a stack overflow of the save.
+TEST(WorkbookWriter, DeeplyNestedFormulasSaveOrAreRefusedWithoutACrash)
+{
+    TempDir dir;
+    TXLSFile file;
+    file.OpenFile(fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "fuzz" / "WorkbookFuzzer"
+        / "ours_formula_8000_parentheses.xls");
+    const std::string nested = std::string(8000, '(') + "1" + std::string(8000, ')');
+    EXPECT_EQ(file.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).GetFormula(), nested);
+    file.SaveAs(dir / "copy.xls");
+    TXLSFile copy;
+    copy.OpenFile(dir / "copy.xls");
+    EXPECT_EQ(copy.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).GetFormula(), nested);
+
+    copy.Workbook().Sheets().GetItem(0).Cells().GetItem(1, 0).SetFormula(
+        std::string(10000, '(') + "1" + std::string(10000, ')'));
+    const auto before = ReadFileBytes(dir / "copy.xls");
+    try {
+        copy.SaveAs(dir / "copy.xls");
+        ADD_FAILURE() << "saved";
+    } catch (const EXLSError& e) {
+        EXPECT_EQ(e.ErrorCode(), 8);
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "copy.xls"), before);
+}
+
 TEST(WorkbookWriter, FrozenPanesZoomAndWindowFlags)
 {
     struct Case {
