@@ -3,6 +3,7 @@
 // chained hash tables keyed by text (CRC-32 hash), a hashed list of items and the
 // hashed string list that the interning tables and the shared-string table use.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -78,29 +79,33 @@ std::uint32_t HashBucket(std::string_view key, std::uint32_t bucketCount);
 void CheckBucketCount(std::uint32_t bucketCount);
 } // namespace detail
 
-// A chained hash table of values keyed by text. The bucket count is fixed at
-// creation (no rehashing); the buckets themselves are made at the first Add, so an
-// unused table costs nothing however large its count.
+// A chained hash table of values keyed by text. The bucket count given at
+// creation is the most the table grows to: it starts with a few buckets and
+// doubles them as values come. Tables made with thousands of buckets up front
+// cost every workbook object close to a megabyte and milliseconds before it
+// held anything.
 template<class V> class THashTable {
 public:
     using TGetKey = std::function<std::string_view(const V&)>;
 
     // A bucket count of 0 raises "Bad hash table size !".
     THashTable(std::uint32_t bucketCount, TGetKey onGetKey)
-        : FBucketCount(bucketCount)
+        : FMaxBucketCount(bucketCount)
         , FOnGetKey(std::move(onGetKey))
     {
         detail::CheckBucketCount(bucketCount);
     }
 
-    std::uint32_t BucketCount() const { return FBucketCount; }
+    // The buckets in use now.
+    std::uint32_t BucketCount() const { return static_cast<std::uint32_t>(FBuckets.size()); }
     std::string_view GetKey(const V& value) const { return FOnGetKey(value); }
 
     void Add(const V& value)
     {
-        if (FBuckets.empty())
-            FBuckets.resize(FBucketCount);
-        FBuckets[detail::HashBucket(GetKey(value), FBucketCount)].push_back(value);
+        if (FCount >= FBuckets.size() && FBuckets.size() < FMaxBucketCount)
+            Grow();
+        FBuckets[detail::HashBucket(GetKey(value), BucketCount())].push_back(value);
+        ++FCount;
     }
 
     // The first value, in insertion order, whose key equals the key exactly; a
@@ -110,7 +115,7 @@ public:
         FFound = false;
         if (FBuckets.empty())
             return V {};
-        for (const V& value : FBuckets[detail::HashBucket(key, FBucketCount)])
+        for (const V& value : FBuckets[detail::HashBucket(key, BucketCount())])
             if (GetKey(value) == key) {
                 FFound = true;
                 return value;
@@ -124,19 +129,39 @@ public:
     {
         if (FBuckets.empty())
             return;
-        auto& bucket = FBuckets[detail::HashBucket(GetKey(value), FBucketCount)];
+        auto& bucket = FBuckets[detail::HashBucket(GetKey(value), BucketCount())];
         for (auto it = bucket.begin(); it != bucket.end(); ++it)
             if (*it == value) {
                 bucket.erase(it);
+                --FCount;
                 return;
             }
     }
 
-    void Clear() { FBuckets.clear(); }
+    void Clear()
+    {
+        FBuckets.clear();
+        FCount = 0;
+    }
 
 private:
+    // Values of one key share a bucket, in the order added; moving bucket by
+    // bucket keeps that order, so Find still answers the first one added.
+    void Grow()
+    {
+        const std::uint32_t count = FBuckets.empty()
+            ? std::min<std::uint32_t>(FMaxBucketCount, 16)
+            : static_cast<std::uint32_t>(std::min<std::uint64_t>(FMaxBucketCount, 2ull * FBuckets.size()));
+        std::vector<std::vector<V>> buckets(count);
+        for (auto& bucket : FBuckets)
+            for (V& value : bucket)
+                buckets[detail::HashBucket(GetKey(value), count)].push_back(std::move(value));
+        FBuckets = std::move(buckets);
+    }
+
     std::vector<std::vector<V>> FBuckets;
-    std::uint32_t FBucketCount;
+    std::uint32_t FMaxBucketCount;
+    std::size_t FCount = 0;
     TGetKey FOnGetKey;
     bool FFound = false;
 };

@@ -90,6 +90,33 @@ TEST(HashTable, FindsTheFirstValueOfAKeyAndTellsZeroFromNone)
     EXPECT_FALSE(table.Found());
 }
 
+// The count given is the most a table grows to: its buckets follow what it
+// holds, and a key added many times is found first as added first, however
+// often the buckets were redistributed.
+TEST(HashTable, GrowsWithWhatItHoldsUpToItsBucketCount)
+{
+    std::vector<std::string> keys;
+    THashTable<int> table(16383, [&](const int& v) -> std::string_view { return keys[v]; });
+    EXPECT_EQ(table.BucketCount(), 0u);
+    for (int v = 0; v < 40000; ++v) {
+        keys.push_back("key" + std::to_string(v % 10000));
+        table.Add(v);
+        if (v == 0) {
+            EXPECT_LE(table.BucketCount(), 16u);
+        }
+        if (v == 999) {
+            EXPECT_LE(table.BucketCount(), 2048u);
+        }
+    }
+    EXPECT_EQ(table.BucketCount(), 16383u);
+    for (int k = 0; k < 10000; k += 999) {
+        EXPECT_EQ(table.Find("key" + std::to_string(k)), k);
+        EXPECT_TRUE(table.Found());
+        table.Remove(k);
+        EXPECT_EQ(table.Find("key" + std::to_string(k)), k + 10000);
+    }
+}
+
 TEST(HashedStringList, IndexOfAnswersTheEarliestPosition)
 {
     THashedStringList list(16383);
