@@ -36,6 +36,9 @@ namespace model {
 
 // The longest brand name a catalogue holds, in characters.
 constexpr std::size_t CatalogueNameLength = 9;
+// The largest catalogue file read: thousands of rows, where the engine reads
+// 99 of them.
+constexpr std::uintmax_t MaxCatalogueFileSize = 1u << 20;
 
 // The value's text for an engine field of `width` characters: the general form
 // when it fits, else the fixed form with as many decimals as fit; with a
@@ -154,7 +157,7 @@ public:
         const std::string name = file.filename().string();
         std::string bytes;
         try {
-            bytes = platform::ReadFileBytes(file);
+            bytes = platform::ReadFileBytes(file, MaxCatalogueFileSize);
         } catch (const platform::EInOutError& e) {
             Clear();
             FileName.clear();

@@ -22,7 +22,9 @@ void TElDemand::LoadFromLine(std::string_view Line)
 
 void TElDemandList::LoadFromFile(const std::filesystem::path& FileName)
 {
-    platform::TextReader reader = platform::TextReader::FromFile(FileName, platform::CodePage::Cp1251);
+    // The table the program carries is 2,747 bytes.
+    constexpr std::uintmax_t maxSize = 1u << 20;
+    platform::TextReader reader(platform::ReadFileBytes(FileName, maxSize), platform::CodePage::Cp1251);
     LoadFromText(reader);
 }
 

@@ -47,6 +47,10 @@ std::string_view AsText(std::span<const unsigned char> bytes)
     return { reinterpret_cast<const char*>(bytes.data()), bytes.size() };
 }
 
+// The engine's report of two lines of 300 sections is some hundred kilobytes;
+// a report or trail beyond this is a runaway engine's, not read.
+constexpr std::uintmax_t MaxEngineOutputSize = 16u << 20;
+
 std::string SystemText(int error)
 {
     return std::strerror(error);
@@ -60,7 +64,7 @@ std::string LastTrailLine(const std::filesystem::path& folder)
         return {};
     std::string bytes;
     try {
-        bytes = platform::ReadFileBytes(*file);
+        bytes = platform::ReadFileBytes(*file, MaxEngineOutputSize);
     } catch (const platform::EInOutError&) {
         return {};
     }
@@ -343,7 +347,7 @@ std::optional<std::string> TEngineWorkFolder::ReadReport() const
     if (!file)
         return std::nullopt;
     try {
-        return platform::ReadFileBytes(*file);
+        return platform::ReadFileBytes(*file, MaxEngineOutputSize);
     } catch (const platform::EInOutError&) {
         return std::nullopt;
     }

@@ -41,6 +41,9 @@ constexpr int hkParcelLink = 10;
 inline constexpr const char* ProjectFileMagic = "Ortamir10Cad";
 constexpr int ProjectFileVersion = 460;
 constexpr int OldProjectFileVersion = 400;
+// The largest project file read: a project of 50 lines of 300 sections each
+// takes 0.8 MB.
+constexpr std::uintmax_t MaxProjectFileSize = 16u << 20;
 
 struct TProjectLoadResult {
     int Version = 0;
@@ -98,7 +101,9 @@ public:
     // that is not finite) fails with EProjectFileError before anything is
     // written.
     void SaveToText(platform::TextWriter& F) const;
-    // The same on a file in CP1251; a save replaces the file only when written whole.
+    // The same on a file in CP1251; a save replaces the file only when written
+    // whole. A file that is not a regular one or is larger than
+    // MaxProjectFileSize is refused (platform::EInOutError) before it is read.
     TProjectLoadResult LoadFromFile(const std::filesystem::path& FileName);
     void SaveToFile(const std::filesystem::path& FileName) const;
     // What keeps the network from being saved, naming the element; empty when

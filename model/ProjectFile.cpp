@@ -429,7 +429,7 @@ TProjectLoadResult TProject::LoadFromText(TextReader& F)
 
 TProjectLoadResult TProject::LoadFromFile(const std::filesystem::path& FileName)
 {
-    TextReader F = TextReader::FromFile(FileName, platform::CodePage::Cp1251);
+    TextReader F(platform::ReadFileBytes(FileName, MaxProjectFileSize), platform::CodePage::Cp1251);
     return LoadFromText(F);
 }
 

@@ -1,68 +1,44 @@
 #include "TextFile.h"
 
 #include "platform/Errors.h"
-
-#include <atomic>
-#include <fstream>
-#include <random>
-#include <system_error>
+#include "platform/Files.h"
 
 namespace platform {
 
 namespace {
 
-std::string ErrnoText(int err)
+std::string Quoted(const std::filesystem::path& path)
 {
-    return std::generic_category().message(err);
+    return "\"" + path.string() + "\"";
 }
 
 } // namespace
 
-std::string ReadFileBytes(const std::filesystem::path& path)
+std::string ReadFileBytes(const std::filesystem::path& path, std::uintmax_t maxSize)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw EInOutError(path, "Не удалось открыть файл \"" + path.string() + "\": " + ErrnoText(errno));
     std::string bytes;
-    char buffer[65536];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad())
-        throw EInOutError(path, "Ошибка чтения файла \"" + path.string() + "\"");
-    return bytes;
+    TFileFault fault;
+    if (ReadRegularFile(path, maxSize, bytes, fault))
+        return bytes;
+    const std::string reason = FaultReason(fault, maxSize, true);
+    if (fault.Kind == TFileFault::CannotRead)
+        throw EInOutError(path, "Ошибка чтения файла " + Quoted(path) + ": " + reason);
+    throw EInOutError(path, "Не удалось открыть файл " + Quoted(path) + ": " + reason);
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
-    namespace fs = std::filesystem;
-    // Two running copies may save beside each other: the name carries a
-    // per-process random salt and a counter.
-    static const unsigned salt = std::random_device {}();
-    static std::atomic<unsigned> counter { 0 };
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const fs::path temp = folder
-        / (path.filename().string() + ".~" + std::to_string(salt) + "-" + std::to_string(counter.fetch_add(1))
-            + ".tmp");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw EInOutError(path, "Не удалось создать файл \"" + temp.string() + "\": " + ErrnoText(errno));
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            throw EInOutError(path, "Ошибка записи файла \"" + path.string() + "\"");
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw EInOutError(path, "Не удалось записать файл \"" + path.string() + "\": " + ec.message());
+    TFileFault fault;
+    if (ReplaceFileContents(path, bytes, fault))
+        return;
+    const std::string reason = FaultReason(fault, 0, true);
+    switch (fault.Kind) {
+    case TFileFault::CannotCreate:
+        throw EInOutError(path, "Не удалось создать файл рядом с " + Quoted(path) + ": " + reason);
+    case TFileFault::CannotWrite:
+        throw EInOutError(path, "Ошибка записи файла " + Quoted(path) + ": " + reason);
+    default:
+        throw EInOutError(path, "Не удалось записать файл " + Quoted(path) + ": " + reason);
     }
 }
 

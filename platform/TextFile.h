@@ -6,17 +6,25 @@
 
 #include "platform/CodePage.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// The whole content of a file. Fails with EInOutError.
-std::string ReadFileBytes(const std::filesystem::path& path);
+// The largest file ReadFileBytes takes unless told another size.
+constexpr std::uintmax_t DefaultMaxFileSize = 64u << 20;
+
+// The whole content of a regular file of at most maxSize bytes. Fails with
+// EInOutError naming the file and the reason: a file that cannot be read, one
+// that is not a regular file (a folder, a FIFO, a device) or that is larger.
+// The caller gives the size no real file of its kind comes near.
+std::string ReadFileBytes(const std::filesystem::path& path, std::uintmax_t maxSize = DefaultMaxFileSize);
 
 // Writes the bytes to a temporary file in the target's folder and renames it over
-// the target. On any failure the target stays as it was and EInOutError is thrown.
+// the target (see ReplaceFileContents in platform/Files.h). On any failure the
+// target stays as it was and EInOutError is thrown, naming the target.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 class TextReader {

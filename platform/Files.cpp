@@ -1,0 +1,261 @@
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Taken when the program starts: a temporary file last written before it
+// belongs to a save that has ended, the hard way.
+const fs::file_time_type ProcessStart = fs::file_time_type::clock::now();
+
+fs::file_type TypeOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return fs::file_type::regular;
+    if (S_ISDIR(mode))
+        return fs::file_type::directory;
+    if (S_ISFIFO(mode))
+        return fs::file_type::fifo;
+    if (S_ISCHR(mode))
+        return fs::file_type::character;
+    if (S_ISBLK(mode))
+        return fs::file_type::block;
+    if (S_ISSOCK(mode))
+        return fs::file_type::socket;
+    return fs::file_type::unknown;
+}
+
+class TDescriptor {
+public:
+    explicit TDescriptor(int fd)
+        : FFd(fd)
+    {
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    ~TDescriptor()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    int Get() const { return FFd; }
+    // Closes now; false (errno set) when the close reports an error.
+    bool Close()
+    {
+        const int fd = FFd;
+        FFd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int FFd;
+};
+
+bool Fail(TFileFault& fault, TFileFault::TKind kind, int error = 0)
+{
+    fault = TFileFault {};
+    fault.Kind = kind;
+    fault.Errno = error;
+    return false;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void RemoveStaleTemps(const fs::path& target)
+{
+    std::error_code ec;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (!IsTempNameOf(target, path.filename().string()))
+            continue;
+        std::error_code statError;
+        if (!it->is_regular_file(statError) || it->is_symlink(statError))
+            continue;
+        const auto written = fs::last_write_time(path, statError);
+        if (!statError && written < ProcessStart)
+            fs::remove(path, statError);
+    }
+}
+
+} // namespace
+
+std::string SystemErrorText(int errorNumber)
+{
+    return std::generic_category().message(errorNumber);
+}
+
+std::string FileSizeText(std::uintmax_t bytes, bool russian)
+{
+    constexpr std::uintmax_t KB = 1024;
+    constexpr std::uintmax_t MB = KB * KB;
+    if (bytes >= MB && bytes % MB == 0)
+        return std::to_string(bytes / MB) + (russian ? " МБ" : " MB");
+    if (bytes >= KB && bytes % KB == 0)
+        return std::to_string(bytes / KB) + (russian ? " КБ" : " KB");
+    return std::to_string(bytes) + (russian ? " байт" : " bytes");
+}
+
+std::string FaultReason(const TFileFault& fault, std::uintmax_t maxSize, bool russian)
+{
+    if (fault.Kind == TFileFault::TooLarge)
+        return russian ? "он больше " + FileSizeText(maxSize, true) + " (" + std::to_string(fault.Size)
+                + " байт), а файлы этого вида так велики не бывают"
+                       : "larger than " + FileSizeText(maxSize, false) + " (" + std::to_string(fault.Size)
+                + " bytes), more than any file of its kind";
+    if (fault.Kind != TFileFault::NotRegular)
+        return SystemErrorText(fault.Errno);
+    switch (fault.Type) {
+    case fs::file_type::directory:
+        return russian ? "это папка" : "not a regular file but a folder";
+    case fs::file_type::fifo:
+        return russian ? "это канал (FIFO), а не файл" : "not a regular file but a FIFO";
+    case fs::file_type::character:
+    case fs::file_type::block:
+        return russian ? "это устройство, а не файл" : "not a regular file but a device";
+    case fs::file_type::socket:
+        return russian ? "это сокет, а не файл" : "not a regular file but a socket";
+    default:
+        return russian ? "это не обычный файл" : "not a regular file";
+    }
+}
+
+bool ReadRegularFile(const fs::path& path, std::uintmax_t maxSize, std::string& bytes, TFileFault& fault)
+{
+    // Without O_NONBLOCK opening a FIFO waits for a writer.
+    TDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info { };
+    if (fd.Get() < 0) {
+        const int error = errno;
+        // A socket cannot be opened at all; say what it is.
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            Fail(fault, TFileFault::NotRegular);
+            fault.Type = TypeOf(info.st_mode);
+            return false;
+        }
+        return Fail(fault, TFileFault::CannotOpen, error);
+    }
+    if (::fstat(fd.Get(), &info) != 0)
+        return Fail(fault, TFileFault::CannotRead, errno);
+    if (!S_ISREG(info.st_mode)) {
+        Fail(fault, TFileFault::NotRegular);
+        fault.Type = TypeOf(info.st_mode);
+        return false;
+    }
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > maxSize) {
+        Fail(fault, TFileFault::TooLarge);
+        fault.Size = size;
+        return false;
+    }
+    // One byte over the size the file has tells that it grew meanwhile (or,
+    // as files of /proc do, told no size); it is read on up to the limit.
+    bytes.resize(static_cast<std::size_t>(size) + 1);
+    std::size_t count = 0;
+    for (;;) {
+        if (count == bytes.size()) {
+            if (count > maxSize) {
+                Fail(fault, TFileFault::TooLarge);
+                fault.Size = count;
+                bytes.clear();
+                return false;
+            }
+            bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(maxSize + 1, 2 * count + 4096)));
+        }
+        const ssize_t n = ::read(fd.Get(), bytes.data() + count, bytes.size() - count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            bytes.clear();
+            return Fail(fault, TFileFault::CannotRead, error);
+        }
+        if (n == 0)
+            break;
+        count += static_cast<std::size_t>(n);
+    }
+    bytes.resize(count);
+    fault = TFileFault {};
+    return true;
+}
+
+bool IsTempNameOf(const fs::path& target, std::string_view fileName)
+{
+    const std::string prefix = target.filename().string() + ".~";
+    constexpr std::string_view suffix = ".tmp";
+    if (fileName.size() <= prefix.size() + suffix.size() || !fileName.starts_with(prefix)
+        || !fileName.ends_with(suffix))
+        return false;
+    const std::string_view middle
+        = fileName.substr(prefix.size(), fileName.size() - prefix.size() - suffix.size());
+    return std::all_of(middle.begin(), middle.end(),
+        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-'; });
+}
+
+bool ReplaceFileContents(const fs::path& target, std::string_view bytes, TFileFault& fault)
+{
+    RemoveStaleTemps(target);
+    // Two running copies may save beside each other: each name is new.
+    static thread_local std::mt19937 random { std::random_device {}() };
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", static_cast<unsigned>(random()));
+        temp = target;
+        temp += suffix;
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return Fail(fault, TFileFault::CannotCreate, errno);
+    TDescriptor file(fd);
+    const auto removeTemp = [&] {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+    };
+    if (!WriteAll(file.Get(), bytes)) {
+        const int error = errno;
+        removeTemp();
+        return Fail(fault, TFileFault::CannotWrite, error);
+    }
+    if (!file.Close()) {
+        const int error = errno;
+        removeTemp();
+        return Fail(fault, TFileFault::CannotWrite, error);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        removeTemp();
+        return Fail(fault, TFileFault::CannotReplace, error);
+    }
+    fault = TFileFault {};
+    return true;
+}
+
+} // namespace platform

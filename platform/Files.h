@@ -1,0 +1,70 @@
+#pragma once
+// Whole files in and out, safely.
+//
+// A read takes a regular file of a bounded size only, and finds out before it
+// reads anything: a FIFO with no writer would block the program for ever, a
+// device such as /dev/zero or a huge (sparse) file would grow its memory until
+// it failed. A write goes to a temporary file beside the target, renamed over
+// the target once complete, so that the target is always the whole old or the
+// whole new file.
+//
+// Failures are answered, not thrown: each caller words its message in its own
+// language and its own error type (the workbook library in English with its
+// error codes, the model in Russian).
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct TFileFault {
+    enum TKind : std::uint8_t {
+        None,
+        CannotOpen, // Errno tells why
+        NotRegular, // Type tells what it is instead
+        TooLarge, // Size is the file's size
+        CannotRead, // Errno
+        CannotCreate, // the temporary file; Errno
+        CannotWrite, // Errno
+        CannotReplace, // the rename over the target; Errno
+    };
+    TKind Kind = None;
+    int Errno = 0;
+    std::filesystem::file_type Type = std::filesystem::file_type::unknown;
+    std::uintmax_t Size = 0;
+
+    explicit operator bool() const { return Kind != None; }
+};
+
+// The system's own text for an error number.
+std::string SystemErrorText(int errorNumber);
+
+// A size for a message: "16 MB" when it is whole megabytes (of 2^20 bytes), else
+// "N KB" or "N bytes"; Russian words when `russian`.
+std::string FileSizeText(std::uintmax_t bytes, bool russian);
+
+// Why a read or write failed, for a message that names the file before it:
+// the system's text, or what the file is instead of a regular file, or its
+// size over maxSize (the limit the read was given). Russian when `russian`.
+std::string FaultReason(const TFileFault& fault, std::uintmax_t maxSize, bool russian);
+
+// Reads the whole file when it is a regular file of at most maxSize bytes.
+// Anything else answers false and fills `fault`; a FIFO, a device or a file
+// over the size is refused at once, without reading from it.
+bool ReadRegularFile(
+    const std::filesystem::path& path, std::uintmax_t maxSize, std::string& bytes, TFileFault& fault);
+
+// Writes the bytes to a new temporary file beside the target and renames it
+// over the target. First removes the temporary files of this naming beside
+// the target that are older than the running process: what a save that was
+// killed left. On failure the target is as it was and no temporary file of
+// this save is left.
+bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes, TFileFault& fault);
+
+// True for a name that ReplaceFileContents gives its temporary files beside
+// `target`: the target's name, ".~", hexadecimal digits or "-", ".tmp".
+bool IsTempNameOf(const std::filesystem::path& target, std::string_view fileName);
+
+} // namespace platform

@@ -1,0 +1,158 @@
+// Whole files read and replaced safely: only regular files of a bounded size
+// are read, at once refused otherwise; a save goes through a temporary file
+// and clears away the ones a killed save left.
+#include "platform/Files.h"
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using testing_support::TestFolder;
+
+namespace {
+
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct RefusedCase {
+    const char* Name;
+    std::function<fs::path(const TestFolder&)> Make;
+    const char* Reason;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class RefusedRead : public testing::TestWithParam<RefusedCase> { };
+
+// The limit of these reads.
+constexpr std::uintmax_t Limit = 4096;
+
+TEST_P(RefusedRead, FailsAtOnceNamingTheFileAndTheReason)
+{
+    TestFolder folder;
+    const fs::path path = GetParam().Make(folder);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        platform::ReadFileBytes(path, Limit);
+        ADD_FAILURE() << "read";
+    } catch (const platform::EInOutError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("\"" + path.string() + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find(GetParam().Reason), std::string::npos) << message;
+        EXPECT_EQ(e.Path(), path);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedRead,
+    testing::Values(RefusedCase { "missing", [](const TestFolder& f) { return f / "missing.txt"; },
+                        "No such file or directory" },
+        RefusedCase { "folder", [](const TestFolder& f) { return f.path(); }, "это папка" },
+        RefusedCase { "fifo_without_writer",
+            [](const TestFolder& f) {
+                ::mkfifo((f / "pipe").c_str(), 0600);
+                return f / "pipe";
+            },
+            "канал (FIFO)" },
+        RefusedCase {
+            "character_device", [](const TestFolder&) { return fs::path("/dev/zero"); }, "устройство" },
+        RefusedCase { "one_byte_over",
+            [](const TestFolder& f) {
+                std::ofstream(f / "big.txt") << std::string(Limit + 1, 'x');
+                return f / "big.txt";
+            },
+            "больше 4 КБ (4097 байт)" },
+        RefusedCase { "sparse_gigabytes",
+            [](const TestFolder& f) {
+                std::ofstream(f / "sparse.txt").put('x');
+                fs::resize_file(f / "sparse.txt", std::uintmax_t(2) << 30);
+                return f / "sparse.txt";
+            },
+            "больше 4 КБ" }),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ReadFileBytes, TakesAFileOfTheLimitAndOneWithoutAStatedSize)
+{
+    TestFolder folder;
+    std::ofstream(folder / "full.txt") << std::string(Limit, 'y');
+    EXPECT_EQ(platform::ReadFileBytes(folder / "full.txt", Limit), std::string(Limit, 'y'));
+    // Files of /proc say they are empty and are read to their end all the same.
+    EXPECT_NE(platform::ReadFileBytes("/proc/self/status", Limit).find("Pid:"), std::string::npos);
+}
+
+TEST(TempNames, AreTheTargetsNameAndAHexadecimalMark)
+{
+    const fs::path target = "/data/net.o10";
+    EXPECT_TRUE(platform::IsTempNameOf(target, "net.o10.~0a1b2c3d.tmp"));
+    EXPECT_TRUE(platform::IsTempNameOf(target, "net.o10.~12345-6.tmp"));
+    EXPECT_FALSE(platform::IsTempNameOf(target, "net.o10.~.tmp"));
+    EXPECT_FALSE(platform::IsTempNameOf(target, "net.o10.~backup.tmp"));
+    EXPECT_FALSE(platform::IsTempNameOf(target, "other.o10.~0a1b2c3d.tmp"));
+    EXPECT_FALSE(platform::IsTempNameOf(target, "net.o10.~0a1b2c3d.tmp.keep"));
+    EXPECT_FALSE(platform::IsTempNameOf(target, "net.o10"));
+}
+
+// A save removes beside its target the temporary files of its naming that
+// were last written before this program started (a killed save's), and
+// nothing else: not a temporary file being written now, not another
+// target's, not a name of another pattern.
+TEST(WriteFileAtomically, RemovesTheTemporaryFilesAKilledSaveLeft)
+{
+    TestFolder folder;
+    // Last written an hour ago, or (a save under way) just now; the file
+    // system's clock runs a tick behind, so "now" is put a minute ahead.
+    const auto write = [&](const std::string& name, bool old) {
+        std::ofstream(folder / name) << "partial";
+        fs::last_write_time(folder / name,
+            fs::file_time_type::clock::now() + (old ? -std::chrono::hours(1) : std::chrono::minutes(1)));
+    };
+    write("net.o10", true);
+    write("net.o10.~0a1b2c3d.tmp", true);
+    write("net.o10.~12345-6.tmp", true);
+    write("net.o10.~00000001.tmp", false);
+    write("other.o10.~0a1b2c3d.tmp", true);
+    write("net.o10.~mine.tmp", true);
+    platform::WriteFileAtomically(folder / "net.o10", "whole");
+    EXPECT_EQ(platform::ReadFileBytes(folder / "net.o10"), "whole");
+    EXPECT_EQ(Names(folder.path()),
+        (std::vector<std::string> {
+            "net.o10", "net.o10.~00000001.tmp", "net.o10.~mine.tmp", "other.o10.~0a1b2c3d.tmp" }));
+}
+
+TEST(WriteFileAtomically, AFailureNamesTheTargetNotItsTemporaryFile)
+{
+    TestFolder folder;
+    const fs::path target = folder / "nofolder" / "a.dat";
+    try {
+        platform::WriteFileAtomically(target, "new");
+        ADD_FAILURE() << "written";
+    } catch (const platform::EInOutError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("\"" + target.string() + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
+        EXPECT_EQ(message.find(".tmp"), std::string::npos) << message;
+    }
+}
+
+} // namespace
