@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "xls/CFile.h"
 
 #include "ortamir_res_report_embedded.h"
 
@@ -98,12 +99,20 @@ bool TProject::OpenTemplate(const std::filesystem::path& ProgramFolder)
     const auto forms = platform::FindFileNoCase(ProgramFolder, "Forms");
     const auto file = forms ? platform::FindFileNoCase(*forms, "FormOrtamir10.xls") : std::nullopt;
     if (file) {
-        templateBytes_ = platform::ReadFileBytes(*file);
+        templateBytes_ = platform::ReadFileBytes(*file, xls::TCFile::MaxFileSize);
     } else {
         const auto carried = res_report::FormOrtamir10();
         templateBytes_.assign(reinterpret_cast<const char*>(carried.data()), carried.size());
     }
-    ResetReport();
+    try {
+        ResetReport();
+    } catch (const xls::ECFileError& e) {
+        // Read from memory, the workbook has no name of its own: the user's
+        // template file is named.
+        if (!file)
+            throw;
+        throw xls::ECFileError(e.ErrorCode(), e.Reason(), *file);
+    }
     ReportCounter = 0;
     return true;
 }

@@ -1,17 +1,15 @@
 #include "xls/CFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "xls/CompoundFile.h"
 #include "xls/EasyStream.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <system_error>
+#include <unistd.h>
 
 namespace xls {
 
@@ -48,42 +46,6 @@ std::string Utf16ToUtf8(std::u16string_view text)
         platform::AppendUtf8(out, ch);
     }
     return out;
-}
-
-std::string ErrnoText()
-{
-    return std::strerror(errno);
-}
-
-std::filesystem::path TempNameBeside(const std::filesystem::path& target)
-{
-    std::random_device random;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", static_cast<unsigned>(random()));
-    std::filesystem::path temp = target;
-    temp += suffix;
-    return temp;
-}
-
-// Creates a new temporary file beside the target; empty path on failure.
-std::filesystem::path CreateTempBeside(const std::filesystem::path& target, std::string& reason)
-{
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::filesystem::path temp = TempNameBeside(target);
-        std::FILE* f = std::fopen(temp.c_str(), "wbx");
-        if (f != nullptr) {
-            if (std::fclose(f) == 0)
-                return temp;
-            reason = ErrnoText();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return {};
-        }
-        reason = ErrnoText();
-        if (errno != EEXIST)
-            break;
-    }
-    return {};
 }
 
 cfb::Node ToNode(const TCFileStorage& storage)
@@ -133,10 +95,25 @@ const char* ECFileError::MessageOf(std::uint8_t code)
     }
 }
 
-ECFileError::ECFileError(std::uint8_t code, std::string reason)
-    : std::runtime_error(MessageOf(code))
+namespace {
+
+std::string FullMessage(std::uint8_t code, const std::string& reason, const std::filesystem::path& fileName)
+{
+    std::string message = ECFileError::MessageOf(code);
+    if (!fileName.empty())
+        message += ": \"" + fileName.string() + "\"";
+    if (!reason.empty())
+        message += ": " + reason;
+    return message;
+}
+
+} // namespace
+
+ECFileError::ECFileError(std::uint8_t code, std::string reason, std::filesystem::path fileName)
+    : std::runtime_error(FullMessage(code, reason, fileName))
     , FErrorCode(code)
     , FReason(std::move(reason))
+    , FFileName(std::move(fileName))
 {
 }
 
@@ -299,39 +276,24 @@ TCFile::TCFile(int Mode, const std::filesystem::path& FileName)
 {
     switch (Mode) {
     case cfCreate: {
-        std::string reason;
-        FTempName = CreateTempBeside(FileName, reason);
-        if (FTempName.empty())
-            throw ECFileError(ECFileError::CannotCreateFile, reason);
+        // Nothing is made on disk before Commit: a save that is stopped
+        // before it writes leaves nothing behind. Only the folder is checked.
+        const std::filesystem::path folder = FileName.has_parent_path() ? FileName.parent_path() : ".";
+        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+            throw ECFileError(ECFileError::CannotCreateFile, platform::SystemErrorText(errno), FileName);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec))
+            throw ECFileError(ECFileError::CannotCreateFile, platform::SystemErrorText(ENOTDIR), FileName);
         FRoot.reset(new TCFileStorage("Root Entry", false));
         break;
     }
     case cfOpenRead: {
-        std::ifstream in(FileName, std::ios::binary);
-        std::error_code ec;
-        if (!in || std::filesystem::is_directory(FileName, ec))
-            throw ECFileError(ECFileError::CannotOpenFile, "cannot read the file");
-        // One read of the size the file has, into a buffer not filled first;
-        // then whatever the file grew by since.
-        std::unique_ptr<std::uint8_t[]> bytes;
-        std::size_t count = 0;
-        const std::uintmax_t size = std::filesystem::file_size(FileName, ec);
-        if (!ec && size > 0) {
-            bytes.reset(new std::uint8_t[static_cast<std::size_t>(size)]);
-            in.read(reinterpret_cast<char*>(bytes.get()), static_cast<std::streamsize>(size));
-            count = static_cast<std::size_t>(in.gcount());
-        }
-        std::vector<std::uint8_t> more;
-        if (!in.bad())
-            more.assign(std::istreambuf_iterator<char>(in.rdbuf()), std::istreambuf_iterator<char>());
-        if (in.bad())
-            throw ECFileError(ECFileError::CannotOpenFile, "cannot read the file");
-        if (more.empty()) {
-            Build(std::span<const std::uint8_t>(bytes.get(), count), false);
-        } else {
-            more.insert(more.begin(), bytes.get(), bytes.get() + count);
-            Build(more, false);
-        }
+        std::string bytes;
+        platform::TFileFault fault;
+        if (!platform::ReadRegularFile(FileName, MaxFileSize, bytes, fault))
+            throw ECFileError(
+                ECFileError::CannotOpenFile, platform::FaultReason(fault, MaxFileSize, false), FileName);
+        Build(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), false);
         break;
     }
     case cfMemory:
@@ -339,23 +301,11 @@ TCFile::TCFile(int Mode, const std::filesystem::path& FileName)
         FRoot.reset(new TCFileStorage("Root Entry", false));
         break;
     default:
-        throw ECFileError(ECFileError::CannotCreateFile, "unknown mode");
+        throw ECFileError(ECFileError::CannotCreateFile, "unknown mode", FileName);
     }
 }
 
-TCFile::~TCFile()
-{
-    RemoveTemp();
-}
-
-void TCFile::RemoveTemp() noexcept
-{
-    if (FTempName.empty())
-        return;
-    std::error_code ec;
-    std::filesystem::remove(FTempName, ec);
-    FTempName.clear();
-}
+TCFile::~TCFile() = default;
 
 std::unique_ptr<TCFile> TCFile::CreateFromStream(std::span<const std::uint8_t> Source)
 {
@@ -383,10 +333,10 @@ void TCFile::Build(std::span<const std::uint8_t> bytes, bool fromMemory)
             code = ECFileError::CannotOpenStream;
         else if (e.Part() == cfb::FormatErrorPart::Storage)
             code = ECFileError::CannotOpenStorage;
-        throw ECFileError(code, e.what());
+        throw ECFileError(code, std::string("not a sound compound file: ") + e.what(), FFileName);
     } catch (const std::bad_alloc&) {
-        throw ECFileError(
-            fromMemory ? ECFileError::CannotCreateFile : ECFileError::CannotOpenFile, "out of memory");
+        throw ECFileError(fromMemory ? ECFileError::CannotCreateFile : ECFileError::CannotOpenFile,
+            "out of memory", FFileName);
     }
     FRoot.reset(new TCFileStorage("Root Entry", true));
     // Enumerate iteratively, storage by storage; the reader bounds the depth.
@@ -416,7 +366,7 @@ std::vector<std::uint8_t> TCFile::Bytes() const
     try {
         return cfb::Write(ToNode(*FRoot));
     } catch (const std::exception& e) {
-        throw ECFileError(ECFileError::CannotCommit, e.what());
+        throw ECFileError(ECFileError::CannotCommit, e.what(), FFileName);
     }
 }
 
@@ -425,38 +375,12 @@ void TCFile::Commit()
     if (FMode != cfCreate)
         return;
     const std::vector<std::uint8_t> bytes = Bytes();
-    std::string reason;
-    if (FTempName.empty()) {
-        FTempName = CreateTempBeside(FFileName, reason);
-        if (FTempName.empty())
-            throw ECFileError(ECFileError::CannotCommit, reason);
-    }
-    std::FILE* f = std::fopen(FTempName.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (ok && !bytes.empty())
-        ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (ok)
-        ok = std::fflush(f) == 0;
-    if (!ok)
-        reason = ErrnoText();
-    if (f != nullptr && std::fclose(f) != 0 && ok) {
-        ok = false;
-        reason = ErrnoText();
-    }
-    if (ok) {
-        std::error_code ec;
-        std::filesystem::rename(FTempName, FFileName, ec);
-        if (ec) {
-            ok = false;
-            reason = ec.message();
-        } else {
-            FTempName.clear();
-        }
-    }
-    if (!ok) {
-        RemoveTemp();
-        throw ECFileError(ECFileError::CannotCommit, reason);
-    }
+    platform::TFileFault fault;
+    if (!platform::ReplaceFileContents(
+            FFileName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), fault))
+        throw ECFileError(fault.Kind == platform::TFileFault::CannotCreate ? ECFileError::CannotCreateFile
+                                                                           : ECFileError::CannotCommit,
+            platform::FaultReason(fault, 0, false), FFileName);
 }
 
 } // namespace xls

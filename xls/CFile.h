@@ -6,8 +6,8 @@
 // then served from memory. A new file is built in memory and reaches the disk
 // only through Commit, which writes a temporary file beside the target and
 // renames it over the target when the whole write succeeded. Freeing a new
-// file that was never committed leaves the target as it was: a failed save
-// never passes for a finished one.
+// file that was never committed leaves the target as it was, and no file
+// beside it: a failed save never passes for a finished one.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,8 +22,9 @@ namespace xls {
 
 class TEasyStream;
 
-// Code and fixed message of a compound file failure. Reason() tells, for logs
-// and tests, what exactly was wrong; it is not part of the message.
+// Code and fixed message of a compound file failure. The message goes on with
+// the file it concerns, when there is one, and the reason: the system's
+// ("No such file or directory") or what is wrong with the file's content.
 class ECFileError : public std::runtime_error {
 public:
     enum : std::uint8_t {
@@ -37,15 +38,17 @@ public:
         CannotCommit = 7,
     };
 
-    explicit ECFileError(std::uint8_t code, std::string reason = {});
+    explicit ECFileError(std::uint8_t code, std::string reason = {}, std::filesystem::path fileName = {});
     std::uint8_t ErrorCode() const { return FErrorCode; }
     const std::string& Reason() const { return FReason; }
+    const std::filesystem::path& FileName() const { return FFileName; }
 
     static const char* MessageOf(std::uint8_t code);
 
 private:
     std::uint8_t FErrorCode;
     std::string FReason;
+    std::filesystem::path FFileName;
 };
 
 class TCFileStorage;
@@ -139,9 +142,16 @@ public:
         cfMemory = 2, // a new compound file in memory (FileName is not used)
     };
 
-    // cfCreate: ECFileError 0 when no file can be created beside FileName.
-    // cfOpenRead: ECFileError 3 when the file cannot be read or is not a sound
-    // compound file, 4 or 5 when one of its streams or storages is damaged.
+    // The largest file opened: more than any real workbook (BIFF8 sheets hold
+    // at most 65536 rows of 256 cells).
+    static constexpr std::uintmax_t MaxFileSize = 256u << 20;
+
+    // cfCreate: ECFileError 0 when no file can be created beside FileName;
+    // nothing is written before Commit.
+    // cfOpenRead: ECFileError 3 when the file cannot be read, is no regular
+    // file (a FIFO or a device is refused without waiting on it), is larger
+    // than MaxFileSize or is not a sound compound file; 4 or 5 when one of its
+    // streams or storages is damaged.
     TCFile(int Mode, const std::filesystem::path& FileName);
     ~TCFile();
     TCFile(const TCFile&) = delete;
@@ -160,19 +170,19 @@ public:
     // The compound file as it stands (version 3).
     std::vector<std::uint8_t> Bytes() const;
 
-    // cfCreate: writes the file (temporary file, then rename over the target);
-    // cfMemory: nothing to write. Every failure is ECFileError 7, and the
-    // target is then left as it was.
+    // cfCreate: writes the file (temporary file, then rename over the target;
+    // temporary files of this naming that a killed save left beside the target
+    // are removed first); cfMemory: nothing to write. A temporary file that
+    // cannot be made is ECFileError 0, every other failure ECFileError 7, and
+    // the target is then left as it was.
     void Commit();
 
 private:
     TCFile() = default;
     void Build(std::span<const std::uint8_t> bytes, bool fromMemory);
-    void RemoveTemp() noexcept;
 
     int FMode = cfMemory;
     std::filesystem::path FFileName;
-    std::filesystem::path FTempName;
     std::unique_ptr<TCFileStorage> FRoot;
 };
 

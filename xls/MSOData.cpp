@@ -1,5 +1,7 @@
 #include "xls/MSOData.h"
 
+#include "platform/Files.h"
+#include "xls/CFile.h"
 #include "xls/XLSBodyBytes.h"
 #include "xls/XLSContainers.h"
 #include "xls/XLSError.h"
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 
@@ -397,10 +398,11 @@ void TMSOData::AddBlip(
 {
     std::string bytes;
     if (!fileName.empty()) {
-        std::ifstream file(fileName, std::ios::binary);
-        if (!file)
-            throw std::runtime_error("Cannot open file " + fileName);
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        // A picture goes into the workbook: no larger than a workbook is.
+        platform::TFileFault fault;
+        if (!platform::ReadRegularFile(fileName, TCFile::MaxFileSize, bytes, fault))
+            throw std::runtime_error("Cannot open file " + fileName + ": "
+                + platform::FaultReason(fault, TCFile::MaxFileSize, false));
     } else if (stream) {
         bytes = stream->Bytes();
     }

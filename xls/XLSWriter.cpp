@@ -239,7 +239,7 @@ void TXLSWriter::SaveWithPassword(const std::filesystem::path& fileName, std::st
     TCFile file(TCFile::cfCreate, fileName);
     TCFileStream& out = file.Root().CreateStream("Workbook");
     if (!out.TakeData(std::move(stream)))
-        throw ECFileError(ECFileError::CannotCommit, "the workbook stream is too long");
+        throw ECFileError(ECFileError::CannotCommit, "the workbook stream is too long", fileName);
     if (encrypt) {
         // In place: each record is read back and rewritten enciphered; the
         // write position never passes the read position.

@@ -12,12 +12,14 @@
 #include "model/TransVdtList.h"
 #include "model/WireList.h"
 #include "resources/catalogues/FirstInstallCatalogues.h"
+#include "xls/CFile.h"
 #include "xls/XLSFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -458,6 +460,27 @@ TEST(SaveReport, TheReportIsSavedAsXlsAndOpened)
     EXPECT_EQ(f.Ui.Texts(Call::Message),
         std::vector<std::string> { "Отчёт сохранён в файл " + (f.Work / "out.xls").string()
             + ", но открыть его не удалось: не найдена программа для файлов этого типа." });
+}
+
+// A template the user put in place of the carried one that is no workbook:
+// the message names that file and what is wrong with it, under the library's
+// code.
+TEST(OpenTemplate, AUsersTemplateThatIsNoWorkbookIsNamedWithTheReason)
+{
+    Fixture f;
+    fs::create_directories(f.Work / "program" / "Forms");
+    const fs::path form = f.Work / "program" / "Forms" / "FormOrtamir10.xls";
+    std::ofstream(form) << std::string(2000, 'x');
+    try {
+        f.Project.OpenTemplate(f.Work / "program");
+        ADD_FAILURE() << "opened";
+    } catch (const xls::ECFileError& e) {
+        EXPECT_EQ(e.ErrorCode(), xls::ECFileError::CannotCreateFile);
+        EXPECT_EQ(e.FileName(), form);
+        EXPECT_NE(std::string(e.what()).find("\"" + form.string() + "\": not a sound compound file"),
+            std::string::npos)
+            << e.what();
+    }
 }
 
 } // namespace

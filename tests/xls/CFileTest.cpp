@@ -4,9 +4,13 @@
 
 #include "xls/EasyStream.h"
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
+#include <ostream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace xls;
 using xlstest::Pattern;
@@ -14,14 +18,24 @@ using xlstest::TempDir;
 
 namespace {
 
-void ExpectCFileError(const std::function<void()>& action, std::uint8_t code, const char* message)
+// The error's code; its message is the code's fixed text, then the file it
+// concerns (when one is given here) and a reason; `reason`, when given, is
+// found in that reason.
+void ExpectCFileError(const std::function<void()>& action, std::uint8_t code, const char* message,
+    const std::filesystem::path& file = {}, const std::string& reason = {})
 {
     try {
         action();
         ADD_FAILURE() << "no ECFileError " << int(code);
     } catch (const ECFileError& e) {
-        EXPECT_EQ(e.ErrorCode(), code) << e.Reason();
-        EXPECT_STREQ(e.what(), message);
+        EXPECT_EQ(e.ErrorCode(), code) << e.what();
+        std::string expected = message;
+        if (!file.empty())
+            expected += ": \"" + file.string() + "\"";
+        EXPECT_FALSE(e.Reason().empty()) << e.what();
+        EXPECT_EQ(e.what(), expected + ": " + e.Reason());
+        EXPECT_EQ(e.FileName(), file);
+        EXPECT_NE(e.Reason().find(reason), std::string::npos) << e.what();
     }
 }
 
@@ -83,36 +97,83 @@ TEST(CFile, CyrillicNamesSurvive)
     EXPECT_EQ(file.Root().Children()[0]->Name(), "Отчёт");
 }
 
-TEST(CFile, OpenMissingFile)
+// What cannot be opened says which file and why. A FIFO with no writer and
+// a device are refused at once, not waited on or read without end; a file
+// larger than any workbook is refused before it is read.
+struct OpenCase {
+    const char* Name;
+    std::function<std::filesystem::path(const TempDir&)> Make;
+    const char* Reason;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class CFileOpen : public testing::TestWithParam<OpenCase> { };
+
+TEST_P(CFileOpen, NamesTheFileAndTheReason)
 {
     TempDir dir;
-    ExpectCFileError([&] { TCFile file(TCFile::cfOpenRead, dir / "missing.xls"); }, 3,
-        "Can not open a file (probably it is already opened or does not exist)");
-    ExpectCFileError([&] { TCFile file(TCFile::cfOpenRead, dir.Path); }, 3,
-        "Can not open a file (probably it is already opened or does not exist)");
+    const std::filesystem::path path = GetParam().Make(dir);
+    const auto start = std::chrono::steady_clock::now();
+    ExpectCFileError([&] { TCFile file(TCFile::cfOpenRead, path); }, 3,
+        "Can not open a file (probably it is already opened or does not exist)", path, GetParam().Reason);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, CFileOpen,
+    testing::Values(OpenCase { "missing", [](const TempDir& d) { return d / "missing.xls"; },
+                        "No such file or directory" },
+        OpenCase { "folder", [](const TempDir& d) { return d.Path; }, "folder" },
+        OpenCase { "fifo",
+            [](const TempDir& d) {
+                ::mkfifo((d / "pipe.xls").c_str(), 0600);
+                return d / "pipe.xls";
+            },
+            "FIFO" },
+        OpenCase {
+            "character_device", [](const TempDir&) { return std::filesystem::path("/dev/zero"); }, "device" },
+        OpenCase { "oversized",
+            [](const TempDir& d) {
+                std::ofstream(d / "huge.xls").put('x');
+                std::filesystem::resize_file(d / "huge.xls", TCFile::MaxFileSize + 1);
+                return d / "huge.xls";
+            },
+            "larger than 256 MB" },
+        OpenCase { "not_a_workbook",
+            [](const TempDir& d) {
+                std::ofstream(d / "note.xls") << std::string(2000, 'x');
+                return d / "note.xls";
+            },
+            "not a sound compound file: no compound file signature" }),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CFile, CreateInMissingFolder)
 {
     TempDir dir;
-    ExpectCFileError(
-        [&] { TCFile file(TCFile::cfCreate, dir / "no" / "such" / "book.xls"); }, 0, "Can not create a file");
+    const auto path = dir / "no" / "such" / "book.xls";
+    ExpectCFileError([&] { TCFile file(TCFile::cfCreate, path); }, 0, "Can not create a file", path,
+        "No such file or directory");
 }
 
 TEST(CFile, SecondStreamOfOneNameIsRefused)
 {
     TCFile file(TCFile::cfMemory, {});
     file.Root().CreateStream("Workbook");
-    ExpectCFileError([&] { file.Root().CreateStream("WORKBOOK"); }, 1, "Can not create a stream");
-    ExpectCFileError([&] { file.Root().CreateStream(std::string(32, 'a')); }, 1, "Can not create a stream");
-    ExpectCFileError([&] { file.Root().CreateStream(""); }, 1, "Can not create a stream");
+    ExpectCFileError(
+        [&] { file.Root().CreateStream("WORKBOOK"); }, 1, "Can not create a stream", {}, "exists");
+    ExpectCFileError([&] { file.Root().CreateStream(std::string(32, 'a')); }, 1, "Can not create a stream",
+        {}, "invalid name");
+    ExpectCFileError([&] { file.Root().CreateStream(""); }, 1, "Can not create a stream", {}, "invalid name");
 }
 
 TEST(CFile, NoStreamInReadOnlyFile)
 {
     TempDir dir;
     TCFile file(TCFile::cfOpenRead, WriteSample(dir, "book.xls"));
-    ExpectCFileError([&] { file.Root().CreateStream("New"); }, 1, "Can not create a stream");
+    ExpectCFileError([&] { file.Root().CreateStream("New"); }, 1, "Can not create a stream", {}, "read-only");
     TCFileStream* book = file.Root().FindStream("Workbook");
     EXPECT_EQ(book->Write("x", 1), 0);
     EXPECT_FALSE(book->WriteByte(1));
@@ -126,6 +187,10 @@ TEST(CFile, UncommittedFileLeavesTargetAlone)
     {
         TCFile file(TCFile::cfCreate, path);
         file.Root().CreateStream("Workbook").WriteByte(1);
+        EXPECT_EQ(std::distance(
+                      std::filesystem::directory_iterator(dir.Path), std::filesystem::directory_iterator()),
+            1)
+            << "nothing is made before the commit";
     }
     EXPECT_EQ(xlstest::ReadFileBytes(path), before);
     EXPECT_EQ(
@@ -134,13 +199,31 @@ TEST(CFile, UncommittedFileLeavesTargetAlone)
         << "no temporary file is left behind";
 }
 
+// The temporary file a killed save left beside the target goes with the next
+// save of that target; a newer one (a save under way elsewhere) stays.
+TEST(CFile, CommitRemovesTheTemporaryFileOfAKilledSave)
+{
+    TempDir dir;
+    WriteSample(dir, "book.xls");
+    std::ofstream(dir / "book.xls.~0badf00d.tmp") << "partial";
+    std::filesystem::last_write_time(dir / "book.xls.~0badf00d.tmp",
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::ofstream(dir / "book.xls.~00000001.tmp") << "under way";
+    std::filesystem::last_write_time(dir / "book.xls.~00000001.tmp",
+        std::filesystem::file_time_type::clock::now() + std::chrono::minutes(1));
+    WriteSample(dir, "book.xls");
+    EXPECT_FALSE(std::filesystem::exists(dir / "book.xls.~0badf00d.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "book.xls.~00000001.tmp"));
+}
+
 TEST(CFile, CommitOverDirectoryFails)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "taken.xls");
     TCFile file(TCFile::cfCreate, dir / "taken.xls");
     file.Root().CreateStream("Workbook").WriteByte(1);
-    ExpectCFileError([&] { file.Commit(); }, 7, "Can not commit a storage");
+    ExpectCFileError(
+        [&] { file.Commit(); }, 7, "Can not commit a storage", dir / "taken.xls", "Is a directory");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.xls"));
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(dir.Path), std::filesystem::directory_iterator()),
@@ -163,7 +246,7 @@ TEST(CFile, ShortWriteFailsCommit)
         rlimit small = old;
         small.rlim_cur = 65536;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        ExpectCFileError([&] { file.Commit(); }, 7, "Can not commit a storage");
+        ExpectCFileError([&] { file.Commit(); }, 7, "Can not commit a storage", path, "too large");
         setrlimit(RLIMIT_FSIZE, &old);
     }
     std::signal(SIGXFSZ, oldHandler);
@@ -190,7 +273,7 @@ TEST(CFile, MemoryFileRoundTrip)
 TEST(CFile, CreateFromDamagedBytes)
 {
     std::vector<std::uint8_t> bytes(2048, 0xAB);
-    ExpectCFileError([&] { TCFile::CreateFromStream(bytes); }, 0, "Can not create a file");
+    ExpectCFileError([&] { TCFile::CreateFromStream(bytes); }, 0, "Can not create a file", {}, "signature");
 }
 
 TEST(CFile, StreamReadsAndSeeks)
@@ -233,7 +316,7 @@ TEST(CFile, SetPositionPastEndOfReadOnlyStream)
     TCFileStream* book = file.Root().FindStream("Workbook");
     book->SetPosition(5000);
     EXPECT_EQ(book->Position(), 5000);
-    ExpectCFileError([&] { book->SetPosition(5001); }, 6, "Can not set stream position");
-    ExpectCFileError([&] { book->SetPosition(-1); }, 6, "Can not set stream position");
+    ExpectCFileError([&] { book->SetPosition(5001); }, 6, "Can not set stream position", {}, "5001");
+    ExpectCFileError([&] { book->SetPosition(-1); }, 6, "Can not set stream position", {}, "-1");
     EXPECT_EQ(book->Position(), 5000);
 }

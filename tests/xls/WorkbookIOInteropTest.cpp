@@ -304,7 +304,7 @@ TEST(WorkbookIOInterop, PasswordsBothWays)
     EXPECT_TRUE(Contains(opened, "SHEET\t1\tSecond")) << opened;
     EXPECT_TRUE(Contains(opened, "3\t2\tn\t7")) << opened;
     EXPECT_EQ(XlsTool({ "dump", (dir / "office.xls").string(), "--password", "wrong" }, 1),
-        "Error: file is protected, and password is invalid!\n");
+        "\"" + (dir / "office.xls").string() + "\": Error: file is protected, and password is invalid!\n");
 
     // Copied under a new password, LibreOffice opens it with that one.
     XlsTool({ "copy", (dir / "office.xls").string(), (dir / "again.xls").string(), "--password", "Ortamir10",

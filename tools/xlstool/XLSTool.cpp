@@ -9,8 +9,10 @@
 //   \t, \n and \r.
 // xlstool copy IN OUT [--password P] [--save-password Q]
 //   Opens IN and saves it as OUT.
-// Exit code 0 on success; otherwise the library's message on stderr.
+// Exit code 0 on success; otherwise the library's message on stderr, which
+// names the file it concerns.
 #include "platform/Numbers.h"
+#include "xls/CFile.h"
 #include "xls/XLSFile.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -157,6 +160,33 @@ void Dump(const xls::TXLSFile& file, bool values)
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
+// The library names the file in its compound file errors; its other errors
+// (of a workbook's content, of a password) get the name in front.
+[[noreturn]] void FailOn(const std::string& file, const std::exception& error)
+{
+    if (dynamic_cast<const xls::ECFileError*>(&error) != nullptr)
+        throw std::runtime_error(error.what());
+    throw std::runtime_error("\"" + file + "\": " + error.what());
+}
+
+void Open(xls::TXLSFile& file, const std::string& name, const std::string& password)
+{
+    try {
+        file.OpenFile(name, password);
+    } catch (const std::exception& error) {
+        FailOn(name, error);
+    }
+}
+
+void Save(xls::TXLSFile& file, const std::string& name, const std::string& password)
+{
+    try {
+        file.SaveAs(name, password);
+    } catch (const std::exception& error) {
+        FailOn(name, error);
+    }
+}
+
 int Usage()
 {
     std::cerr << "usage: xlstool dump FILE [--password P] [--values]\n"
@@ -191,13 +221,13 @@ int main(int argc, char** argv)
     try {
         xls::TXLSFile file;
         if (positional[0] == "dump" && positional.size() == 2) {
-            file.OpenFile(positional[1], password);
+            Open(file, positional[1], password);
             Dump(file, values);
             return 0;
         }
         if (positional[0] == "copy" && positional.size() == 3) {
-            file.OpenFile(positional[1], password);
-            file.SaveAs(positional[2], savePassword);
+            Open(file, positional[1], password);
+            Save(file, positional[2], savePassword);
             return 0;
         }
         return Usage();
