@@ -159,9 +159,22 @@ void TParcel::SaveToText(TextWriter& F) const
 void TParcel::LoadFromText(TextReader& F, int Version)
 {
     StartName = Trim(ReadStrLine(F));
-    const TStrArray ends = SplitToStrArray(Trim(ReadStrLine(F)), ';');
-    EndName = ends.empty() ? std::string() : ends[0];
-    LoadName = ends.size() > 1 ? ends[1] : std::string();
+    // "EndName;LoadName". The end name is trimmed: a blank before the ";"
+    // was dropped one save later, once the load name was gone, and the file
+    // drifted. Runs of ";" count as one, and ";" at either end of the line
+    // separates nothing. Whatever stands after the first ";" was written as
+    // the load name (its leading blanks too): a load name that holds ";" is
+    // kept whole, and the save names it, instead of the text after its ";"
+    // being lost.
+    std::string ends = Trim(ReadStrLine(F));
+    while (!ends.empty() && ends.back() == ';')
+        ends = Trim(std::string_view(ends).substr(0, ends.size() - 1));
+    const std::size_t first = ends.find_first_not_of(';');
+    const std::size_t separator = first == std::string::npos ? first : ends.find(';', first);
+    EndName = first == std::string::npos ? std::string() : Trim(ends.substr(first, separator - first));
+    const std::size_t load
+        = separator == std::string::npos ? separator : ends.find_first_not_of(';', separator);
+    LoadName = load == std::string::npos ? std::string() : ends.substr(load);
     Length = ReadDotOnlyFloat(F);
     Wire = Trim(ReadStrLine(F));
     Power = ReadDotOnlyFloat(F);

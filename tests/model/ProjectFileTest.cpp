@@ -299,7 +299,8 @@ TEST(ProjectFile, EndNameAndLoadNameShareTheirLine)
         const char* load;
     };
     for (const Case& c : { Case { "7", "7", "" }, Case { "7;ТП-1", "7", "ТП-1" }, Case { "", "", "" },
-             Case { " 7;ТП 1 ", "7", "ТП 1" } }) {
+             Case { " 7;ТП 1 ", "7", "ТП 1" }, Case { "7; ТП 1", "7", " ТП 1" }, Case { "7;;ТП", "7", "ТП" },
+             Case { ";7", "7", "" }, Case { "7;ТП;", "7", "ТП" } }) {
         auto section = goodSection;
         section[1] = c.line;
         TProject project;
@@ -307,6 +308,41 @@ TEST(ProjectFile, EndNameAndLoadNameShareTheirLine)
         const auto& parcel = project.Sources.Items(0).Lines.Items(0).Parcels.Items(0);
         EXPECT_EQ(parcel.EndName, c.end) << c.line;
         EXPECT_EQ(parcel.LoadName, c.load) << c.line;
+    }
+}
+
+// Blanks beside the ";" and a third piece: once loaded and saved, the file
+// saves the same for ever, and no text of the line is lost. A third piece
+// is the rest of a load name that held ";", which the save then names.
+TEST(ProjectFile, EndAndLoadLineSettlesAfterOneSave)
+{
+    struct Case {
+        const char* line;
+        const char* end;
+        const char* load;
+        const char* saved; // empty: the load name holds ";" and is refused at save
+    };
+    for (const Case& c : { Case { "2 ; ", "2", "", "2" }, Case { "2 ;ТП", "2", "ТП", "2;ТП" },
+             Case { "2 ; ;x", "2", " ;x", "" }, Case { "2;ТП;x", "2", "ТП;x", "" },
+             Case { "2 ; ; ", "2", "", "2" }, Case { "; 2 ;", "2", "", "2" } }) {
+        auto section = goodSection;
+        section[1] = c.line;
+        TProject project;
+        Load(project, FileOf(OneSource(goodMode, section)));
+        const auto& parcel = project.Sources.Items(0).Lines.Items(0).Parcels.Items(0);
+        EXPECT_EQ(parcel.EndName, c.end) << c.line;
+        EXPECT_EQ(parcel.LoadName, c.load) << c.line;
+        if (*c.saved == '\0') {
+            EXPECT_NE(project.StoredTextProblem().find(c.load), std::string::npos) << c.line;
+            continue;
+        }
+        const std::string first = Saved(project);
+        const std::string line = platform::FromUtf8(c.saved, platform::CodePage::Cp1251);
+        EXPECT_NE(first.find("\r\n" + line + "\r\n"), std::string::npos) << c.line;
+        TProject again;
+        Load(again, first);
+        EXPECT_TRUE(again.IsEqual(project)) << c.line;
+        EXPECT_EQ(Saved(again), first) << c.line;
     }
 }
 
