@@ -64,6 +64,10 @@ int RunStages(Workspace& workspace)
         return kExitDone;
     } catch (const EngineStop& stop) {
         return stop.code;
+    } catch (const FileTooLarge& e) {
+        trail.Message("СТОП! ФАЙЛ " + e.Name() + " БОЛЬШЕ " + std::to_string(kMaxFileSize >> 20) + " МБ ("
+            + std::to_string(e.Size()) + " БАЙТ)");
+        return kExitRunFailure;
     } catch (const std::exception& e) {
         trail.Message(std::string("ОШИБКА ВЫПОЛНЕНИЯ: ") + e.what());
         return kExitRunFailure;

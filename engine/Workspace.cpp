@@ -59,17 +59,43 @@ std::optional<fs::path> FolderWorkspace::Find(std::string_view name) const
     return std::nullopt;
 }
 
+FileTooLarge::FileTooLarge(std::string name, std::uintmax_t size)
+    : std::runtime_error("file " + name + " is larger than " + std::to_string(kMaxFileSize) + " bytes")
+    , name_(std::move(name))
+    , size_(size)
+{
+}
+
 std::optional<std::string> FolderWorkspace::Read(std::string_view name)
 {
     const auto path = Find(name);
     if (!path)
         return std::nullopt;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(*path, ec);
+    if (ec)
+        return std::nullopt;
+    if (size > kMaxFileSize)
+        throw FileTooLarge(std::string(name), size);
     std::ifstream in(*path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
+    // A byte more than its size tells whether the file grew meanwhile; it is
+    // then read on, up to the limit.
+    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+    std::size_t count = 0;
+    for (;;) {
+        in.read(bytes.data() + count, static_cast<std::streamsize>(bytes.size() - count));
+        count += static_cast<std::size_t>(in.gcount());
+        if (in.bad())
+            return std::nullopt;
+        if (count < bytes.size())
+            break;
+        if (count > kMaxFileSize)
+            throw FileTooLarge(std::string(name), count);
+        bytes.resize(std::min<std::size_t>(2 * count, kMaxFileSize + 1));
+    }
+    bytes.resize(count);
     return bytes;
 }
 

@@ -4,22 +4,42 @@
 // opening "SPRAVP.DAT" finds "spravp.dat"). A folder on disk, or a set of
 // files in memory for tests and fuzzing.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace ovt10 {
 
+// The largest file the engine reads. Its inputs, books and data files are a
+// few kilobytes (a line holds at most 300 sections, a book 99 rows); a file
+// of gigabytes would only grow the memory until the run failed, minutes later.
+inline constexpr std::uintmax_t kMaxFileSize = 16u << 20;
+
+// A file larger than kMaxFileSize, refused before it is read.
+class FileTooLarge : public std::runtime_error {
+public:
+    FileTooLarge(std::string name, std::uintmax_t size);
+    const std::string& Name() const { return name_; }
+    std::uintmax_t Size() const { return size_; }
+
+private:
+    std::string name_;
+    std::uintmax_t size_;
+};
+
 class Workspace {
 public:
     virtual ~Workspace() = default;
 
-    // The whole file, or empty when there is no such file or it cannot be read.
+    // The whole file, or empty when there is no such file or it cannot be
+    // read; FileTooLarge for a file larger than kMaxFileSize.
     virtual std::optional<std::string> Read(std::string_view name) = 0;
 
     // An output stream that replaces the file (an existing file of that name in

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sys/wait.h>
 
 using namespace enginetest;
@@ -48,5 +49,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, Program,
         // Code 1002 reaches the caller in 8 bits: 1002 mod 256.
         ProgramCase { "missing report header", "HAP.DAT", 234 }),
     [](const testing::TestParamInfo<ProgramCase>& info) { return "case" + std::to_string(info.index); });
+
+// A file larger than any the engine is given stops the run at once, naming
+// it in the trail; it is never read (a sparse input of gigabytes grew the
+// memory for a minute until the run failed).
+TEST(Program, AFileLargerThanAnyOfItsKindStopsTheRunAtOnce)
+{
+    for (const char* name : { "ip", "SPRAVP.DAT", "SPRAV.DAT" }) {
+        TempFolder folder;
+        for (const auto& [file, bytes] : GoodFiles())
+            folder.Write(file, bytes);
+        std::filesystem::resize_file(folder.Path() / name, std::uintmax_t(2) << 30);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunProgram(folder), 9) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << name;
+        const std::string trail = FromCp866(folder.Read("err.txt").value_or(""));
+        EXPECT_NE(trail.find("СТОП! ФАЙЛ " + std::string(name) + " БОЛЬШЕ 16 МБ (2147483648 БАЙТ)"),
+            std::string::npos)
+            << trail;
+        EXPECT_FALSE(folder.Read("PRINT").has_value()) << name;
+    }
+}
 
 } // namespace
