@@ -101,15 +101,27 @@ SetRegistry& Sets()
         std::string(object.metaObject()->className()) + "." + std::string(name) + ": " + what, 0);
 }
 
-QMetaProperty FindProperty(const QObject& object, std::string_view name)
+// The property of that name: spelt exactly, else without regard to case with
+// the most derived class first, so that a control's own "Alignment" or
+// "WordWrap" wins over its Qt base class's "alignment" or "wordWrap".
+int FindPropertyIndex(const QObject& object, std::string_view name)
 {
     const QMetaObject* mo = object.metaObject();
-    for (int i = 0; i < mo->propertyCount(); ++i) {
-        const QMetaProperty p = mo->property(i);
-        if (SameIdentifier(p.name(), name))
-            return p;
-    }
-    Refuse(object, name, "no such published property");
+    const int exact = mo->indexOfProperty(std::string(name).c_str());
+    if (exact >= 0)
+        return exact;
+    for (int i = mo->propertyCount() - 1; i >= 0; --i)
+        if (SameIdentifier(mo->property(i).name(), name))
+            return i;
+    return -1;
+}
+
+QMetaProperty FindProperty(const QObject& object, std::string_view name)
+{
+    const int index = FindPropertyIndex(object, name);
+    if (index < 0)
+        Refuse(object, name, "no such published property");
+    return object.metaObject()->property(index);
 }
 
 int EnumValue(const QMetaEnum& e, std::string_view key)
@@ -307,11 +319,7 @@ std::uint32_t StoredToSet(const QMetaEnum& elements, int count, const TStoredVal
 
 bool IsPublished(const QObject& object, std::string_view name)
 {
-    const QMetaObject* mo = object.metaObject();
-    for (int i = 0; i < mo->propertyCount(); ++i)
-        if (SameIdentifier(mo->property(i).name(), name))
-            return true;
-    return false;
+    return FindPropertyIndex(object, name) >= 0;
 }
 
 TStoredValue ReadStoredProperty(const QObject& object, std::string_view name)
