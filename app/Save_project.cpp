@@ -14,6 +14,7 @@ TFormSave_Project::TFormSave_Project(QWidget* mainWindow)
     setWindowTitle(QStringLiteral("Ortamir10"));
     setFixedSize(303, 86);
     label_ = new TVcLabel(this);
+    label_->SetAutoSize(false);
     label_->setObjectName(QStringLiteral("Label1"));
     label_->setFont(MakeFont(QStringLiteral("Arial"), -16));
     label_->SetAlignment(TAlignment::taCenter);

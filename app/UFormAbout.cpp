@@ -19,6 +19,7 @@ constexpr int ProjectFileVersion = 460;
 TVcLabel* MakeLabel(QWidget* parent, const char* name, int top, int height, const QFont& font)
 {
     auto* label = new TVcLabel(parent);
+    label->SetAutoSize(false);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
     label->SetAlignment(TAlignment::taCenter);

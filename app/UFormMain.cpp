@@ -398,6 +398,7 @@ void TFormMain::CreateSchemeToolPanel(QWidget* page)
     coords->SetCaption(QStringLiteral("Логичеcкие координаты"));
     coords->setGeometry(592, 4, 160, 56);
     auto* lab = new TVcLabel(coords);
+    lab->SetAutoSize(false);
     lab->setObjectName(QStringLiteral("lab"));
     lab->setGeometry(8, 26, 144, 20);
 }

@@ -61,6 +61,7 @@ TOvCatalogueForm::TOvCatalogueForm(
     int x = GridLeft;
     for (std::size_t i = 0; i < ColumnWidths.size(); ++i) {
         auto* header = new TVcLabel(group_);
+        header->SetAutoSize(false);
         header->setObjectName(QStringLiteral("Header%1").arg(i));
         header->SetCaption(layout.Headers[i]);
         header->setFont(bold);
@@ -282,10 +283,13 @@ void TOvRecordForm::AddRow(
 {
     const int top = 24 + rows_ * 29;
     auto* label = new TVcLabel(group_);
+    label->SetAutoSize(false);
     label->SetCaption(caption);
+    label->SetFocusControl(control);
     label->setGeometry(12, top + 2, subscript.isEmpty() ? 80 : 20, 20);
     if (!subscript.isEmpty()) {
         auto* sub = new TVcLabel(group_);
+        sub->SetAutoSize(false);
         sub->SetCaption(subscript);
         sub->setFont(MakeFont(QStringLiteral("Arial"), -10));
         sub->setGeometry(12 + label->fontMetrics().horizontalAdvance(caption) + 1, top + 9, 40, 14);
@@ -300,6 +304,7 @@ void TOvRecordForm::AddRow(
     fields_.push_back(control);
     if (!unit.isEmpty()) {
         auto* unitLabel = new TVcLabel(group_);
+        unitLabel->SetAutoSize(false);
         unitLabel->SetCaption(unit);
         unitLabel->setGeometry(232, top + 2, 40, 20);
     }

@@ -24,6 +24,7 @@ THeaderBand::THeaderBand(int columns, int rows, int rowHeight, QWidget* parent)
 TVcLabel* THeaderBand::AddLabel(const QString& caption, int row, int rowSpan, int first, int last)
 {
     auto* label = new TVcLabel(this);
+    label->SetAutoSize(false);
     label->SetCaption(caption);
     label->SetWordWrap(true);
     label->SetAlignment(TAlignment::taCenter);

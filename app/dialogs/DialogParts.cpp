@@ -72,9 +72,41 @@ TVcGroupBox* NewGroup(const QString& caption, QWidget* parent)
 TVcLabel* NewLabel(const QString& caption, QWidget* parent)
 {
     auto* label = new TVcLabel(parent);
+    label->SetAutoSize(false);
     label->SetCaption(caption);
     label->SetLayout(TTextLayout::tlCenter);
     return label;
+}
+
+namespace {
+
+QWidget* FieldAt(const QGridLayout& grid, int row, int column)
+{
+    QLayoutItem* item = grid.itemAtPosition(row, column);
+    QWidget* w = item ? item->widget() : nullptr;
+    if (!w || qobject_cast<TVcLabel*>(w) || !(w->focusPolicy() & Qt::TabFocus))
+        return nullptr;
+    return w;
+}
+
+} // namespace
+
+void LinkCaptionLabels(QWidget& window)
+{
+    for (const QGridLayout* grid : window.findChildren<QGridLayout*>()) {
+        for (int i = 0; i < grid->count(); ++i) {
+            auto* label = qobject_cast<TVcLabel*>(grid->itemAt(i)->widget());
+            if (!label || label->GetFocusControl())
+                continue;
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            QWidget* field = FieldAt(*grid, row, column + columnSpan);
+            if (!field)
+                field = FieldAt(*grid, row + rowSpan, column);
+            if (field)
+                label->SetFocusControl(field);
+        }
+    }
 }
 
 TFlatSpinEditFloat* NewFloatEdit(QWidget* parent, double step, int digits, double max)

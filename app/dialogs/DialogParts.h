@@ -43,6 +43,10 @@ TVcImageComboBox* NewDirectionCombo(QWidget* parent);
 
 TVcGroupBox* NewGroup(const QString& caption, QWidget* parent);
 TVcLabel* NewLabel(const QString& caption, QWidget* parent);
+// Gives each label of the window's grids the field it captions as its
+// FocusControl: the field right of it, else the one below it. A screen reader
+// then names the field by the label, and the label's accelerator focuses it.
+void LinkCaptionLabels(QWidget& window);
 // A floating spin edit with a step (and, when max > min, a range).
 TFlatSpinEditFloat* NewFloatEdit(QWidget* parent, double step, int digits = 2, double max = 0);
 TFlatSpinEditInteger* NewIntEdit(QWidget* parent);

@@ -1,5 +1,9 @@
 #include "app/dialogs/ElementDialogs.h"
 
+#include "app/dialogs/DialogParts.h"
+
+#include <initializer_list>
+
 namespace app {
 
 TElementDialogs::TElementDialogs(TDialogContext& context, QWidget* parent)
@@ -12,6 +16,9 @@ TElementDialogs::TElementDialogs(TDialogContext& context, QWidget* parent)
     , Knot(context, parent)
     , Load(context, ElDemand, parent)
 {
+    for (QDialog* dialog :
+        std::initializer_list<QDialog*> { &ElDemand, &ModeWork, &Source, &Line, &Parcel, &Knot, &Load })
+        LinkCaptionLabels(*dialog);
 }
 
 } // namespace app

@@ -84,6 +84,7 @@ TEST(Panel, OneSidedBlackBandDrawsOneLine)
 {
     // The grid-like header rows of labels: band 1 in black on left and top.
     TVcLabel label;
+    label.SetAutoSize(false);
     label.resize(40, 20);
     label.SetColor(clWhite);
     label.SetBorderWidth(1);
