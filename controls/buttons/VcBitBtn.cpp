@@ -1,6 +1,7 @@
 #include "controls/buttons/VcBitBtn.h"
 
 #include "controls/drawing/ImageList.h"
+#include "controls/drawing/VcActionLink.h"
 
 #include <QBitmap>
 #include <QPainter>
@@ -193,6 +194,26 @@ void TVcBitBtn::SetKind(TBitBtnKind value)
     }
     kind_ = value;
     update();
+}
+
+bool TVcBitBtn::StoresProperty(std::string_view name) const
+{
+    const bool custom = GetKind() == TBitBtnKind::bkCustom;
+    for (const char* kindOwned : { "Cancel", "Default", "Glyph", "ModalResult", "NumGlyphs" })
+        if (SameIdentifier(name, kindOwned))
+            return custom;
+    if (SameIdentifier(name, "Caption"))
+        return GetCaption() != KindCaption(GetKind());
+    if (SameIdentifier(name, "Kind"))
+        return !custom;
+    return true;
+}
+
+void TVcBitBtn::ActionChanged(QAction& action)
+{
+    TVcButton::ActionChanged(action);
+    if (imageIndex_ == -1)
+        SetImageIndex(TVcActionLink::ActionImageIndex(action));
 }
 
 void TVcBitBtn::SetLayout(TButtonLayout value)

@@ -10,23 +10,21 @@
 #include <QPixmap>
 #include <QPointer>
 
-enum class TBitBtnKind {
-    bkCustom,
-    bkOK,
-    bkCancel,
-    bkHelp,
-    bkYes,
-    bkNo,
-    bkClose,
-    bkAbort,
-    bkRetry,
-    bkIgnore,
-    bkAll
-};
-
 class TVcBitBtn : public TVcButton {
     Q_OBJECT
+    Q_PROPERTY(QPixmap Glyph READ GetGlyph WRITE SetGlyph)
+    Q_PROPERTY(TBitBtnKind Kind READ GetKind WRITE SetKind)
+    Q_PROPERTY(Vc::TButtonLayout Layout READ GetLayout WRITE SetLayout)
+    Q_PROPERTY(int Margin READ GetMargin WRITE SetMargin)
+    Q_PROPERTY(int NumGlyphs READ GetNumGlyphs WRITE SetNumGlyphs)
+    Q_PROPERTY(int Spacing READ GetSpacing WRITE SetSpacing)
+    Q_PROPERTY(int ImageIndex READ GetImageIndex WRITE SetImageIndex)
+    Q_PROPERTY(int DisabledIndex READ GetDisabledIndex WRITE SetDisabledIndex)
+    Q_PROPERTY(TImageList* Images READ GetImages WRITE SetImages)
 public:
+    enum class TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+    Q_ENUM(TBitBtnKind)
+
     explicit TVcBitBtn(QWidget* parent = nullptr);
 
     QPixmap GetGlyph() const { return glyph_; }
@@ -55,12 +53,17 @@ public:
     static QPixmap KindGlyph(TBitBtnKind kind);
     static QString KindCaption(TBitBtnKind kind);
 
+    // Cancel, Default, Glyph, ModalResult and NumGlyphs are stored only for a
+    // custom kind, the caption only when it is not the kind's, Kind when not custom.
+    bool StoresProperty(std::string_view name) const override;
+
     QRect GetGlyphRect() const;
     QSize GetGlyphSize() const;
     QRect GetTextRect() const override;
 
 protected:
     void DrawContent(QPainter& p) override;
+    void ActionChanged(QAction& action) override;
 
 private:
     bool HasPicture() const;
@@ -78,3 +81,5 @@ private:
     QPointer<TImageList> images_;
     bool glyphModified_ = false;
 };
+
+using TBitBtnKind = TVcBitBtn::TBitBtnKind;

@@ -1,5 +1,6 @@
 #include "controls/buttons/VcButtons.h"
 
+#include "controls/buttons/VcButtonAccessible.h"
 #include "controls/drawing/VcActionLink.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
@@ -7,8 +8,73 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+
+// ---- Accessibility ----------------------------------------------------------------
+
+TVcButtonAccessible::TVcButtonAccessible(QWidget* widget)
+    : QAccessibleWidget(widget)
+{
+}
+
+TVcCustomButton* TVcButtonAccessible::Button() const
+{
+    return static_cast<TVcCustomButton*>(widget());
+}
+
+QAccessible::Role TVcButtonAccessible::role() const
+{
+    return Button()->AccessibleRole();
+}
+
+QAccessible::State TVcButtonAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    Button()->AccessibleState(s);
+    return s;
+}
+
+QString TVcButtonAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+        return StripAccelChars(Button()->GetCaption());
+    return QAccessibleWidget::text(t);
+}
+
+QStringList TVcButtonAccessible::actionNames() const
+{
+    QStringList names;
+    if (widget()->isEnabled()) {
+        const QAccessible::Role r = role();
+        if (r == QAccessible::CheckBox || r == QAccessible::RadioButton)
+            names << toggleAction();
+        names << pressAction();
+    }
+    return names + QAccessibleWidget::actionNames();
+}
+
+void TVcButtonAccessible::doAction(const QString& actionName)
+{
+    if (actionName == pressAction() || actionName == toggleAction()) {
+        if (widget()->isEnabled())
+            Button()->AccessiblePress();
+        return;
+    }
+    QAccessibleWidget::doAction(actionName);
+}
+
+QStringList TVcButtonAccessible::keyBindingsForAction(const QString& actionName) const
+{
+    if (actionName == pressAction()) {
+        const QKeySequence key = QKeySequence::mnemonic(Button()->GetCaption());
+        return key.isEmpty() ? QStringList() : QStringList { key.toString(QKeySequence::NativeText) };
+    }
+    return QAccessibleWidget::keyBindingsForAction(actionName);
+}
+
+VC_ACCESSIBLE(TVcCustomButton, TVcButtonAccessible);
 
 // ---- TVcCustomButton ---------------------------------------------------------
 
@@ -18,6 +84,7 @@ TVcCustomButton::TVcCustomButton(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     resize(115, 17);
     connect(this, &QAbstractButton::clicked, this, [this] { ChangeState(); });
+    connect(this, &QAbstractButton::pressed, this, [this] { NotifyAccessibleState(QAccessible::State()); });
 }
 
 #define VC_BUTTON_SETTER(Class, Name, field)                                                                 \
@@ -40,6 +107,77 @@ VC_BUTTON_SETTER(TVcCustomButton, HotTrack, hotTrack_)
 VC_BUTTON_SETTER(TVcCustomButton, ThemeAware, themeAware_)
 VC_BUTTON_SETTER(TVcCustomButton, Transparent, transparent_)
 VC_BUTTON_SETTER(TVcCustomButton, Color, color_)
+
+void TVcCustomButton::SetCaption(const QString& value)
+{
+    if (text() == value)
+        return;
+    setText(value);
+    update();
+    NotifyAccessibleNameChanged(this);
+}
+
+bool TVcCustomButton::CanFocus() const
+{
+    return isEnabled() && isVisible() && focusPolicy() != Qt::NoFocus;
+}
+
+void TVcCustomButton::AccessibleState(QAccessible::State& state) const
+{
+    state.pressed = isDown();
+    state.focusable = focusPolicy() != Qt::NoFocus;
+}
+
+void TVcCustomButton::NotifyAccessibleState(QAccessible::State changed)
+{
+    if (!QAccessible::isActive())
+        return;
+    changed.pressed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+bool TVcCustomButton::event(QEvent* e)
+{
+    // The accelerator clicks at once (Qt's own would press the button for
+    // 100 ms first); what it does is each control's own.
+    if (e->type() == QEvent::Shortcut) {
+        auto* shortcut = static_cast<QShortcutEvent*>(e);
+        if (!shortcut->isAmbiguous())
+            DialogChar();
+        else if (CanFocus())
+            setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return QAbstractButton::event(e);
+}
+
+void TVcCustomButton::mousePressEvent(QMouseEvent* event)
+{
+    // A press gives the focus first; a control that cannot take the focus
+    // does not press.
+    if (event->button() == Qt::LeftButton) {
+        if (!(focusPolicy() & Qt::ClickFocus)) {
+            event->ignore();
+            return;
+        }
+        if (!hasFocus())
+            setFocus(Qt::MouseFocusReason);
+    }
+    QAbstractButton::mousePressEvent(event);
+}
+
+void TVcCustomButton::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void TVcCustomButton::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
+    update();
+}
 
 void TVcCustomButton::Click()
 {
@@ -186,6 +324,33 @@ QSize TVcButton::sizeHint() const
     return QSize(75, 25);
 }
 
+void TVcButton::AccessibleState(QAccessible::State& state) const
+{
+    TVcCustomButton::AccessibleState(state);
+    state.defaultButton = default_;
+    if (groupIndex_ != 0) {
+        state.checkable = true;
+        state.checked = down_;
+    }
+}
+
+bool TVcButton::ReadStoredEntry(std::string_view name, const TStoredValue& value)
+{
+    if (!SameIdentifier(name, "FrameFlat"))
+        return false;
+    bool flat = false;
+    if (!value.IsIdentifier() || !StoredBoolean(value.Text, flat))
+        throw EStoredValueError("TVcButton.FrameFlat: True or False is expected", 0);
+    SetHotTrack(flat);
+    return true;
+}
+
+void TVcButton::DialogChar()
+{
+    if (CanFocus())
+        Click();
+}
+
 void TVcButton::SetHotTrack(bool value)
 {
     TVcCustomButton::SetHotTrack(value);
@@ -265,6 +430,9 @@ void TVcButton::SetDown(bool value)
         return;
     down_ = value;
     update();
+    QAccessible::State changed;
+    changed.checked = true;
+    NotifyAccessibleState(changed);
     if (value)
         AnnounceGroup();
 }

@@ -2,7 +2,8 @@
 // TVcCustomButton: the base of the library's push buttons, check boxes and
 // radio buttons: the pressed look that follows the mouse while the left
 // button is held (and the space key), caption drawing with vertical alignment
-// and 3-D text styles, hot tracking. A completed click runs ChangeState.
+// and 3-D text styles, hot tracking. A completed click runs ChangeState; the
+// caption's accelerator runs DialogChar.
 //
 // TVcButton: the push button: Default (Enter clicks it when no other button
 // has the focus), Cancel (Escape clicks it), ModalResult, grouped buttons that
@@ -11,10 +12,15 @@
 // result, then runs OnClick (or the action); when the dialog's result is then
 // non-zero the dialog closes with it. OnClick may set the dialog's result to
 // 0 to keep it open or to another value to close it.
+//
+// A screen reader finds each button by its caption (role, checked state and
+// a press action; TVcButtonAccessible).
 
+#include "controls/drawing/VcProperties.h"
 #include "controls/drawing/VcTypes.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 
 class QAction;
 class QShortcut;
@@ -22,11 +28,26 @@ class TVcActionLink;
 
 class TVcCustomButton : public QAbstractButton {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
+    Q_PROPERTY(Vc::TAlignmentVertical AlignmentVertical READ GetAlignmentVertical WRITE SetAlignmentVertical)
+    Q_PROPERTY(TColor HighlightColor READ GetHighlightColor WRITE SetHighlightColor)
+    Q_PROPERTY(bool HotTrack READ GetHotTrack WRITE SetHotTrack)
+    Q_PROPERTY(TColor HotTrackColor READ GetHotTrackColor WRITE SetHotTrackColor)
+    Q_PROPERTY(Vc::TVcHotTrackColorType HotTrackColorType READ GetHotTrackColorType WRITE SetHotTrackColorType)
+    Q_PROPERTY(bool LightTextStyle READ GetLightTextStyle WRITE SetLightTextStyle)
+    Q_PROPERTY(Vc::TTextStyle TextStyle READ GetTextStyle WRITE SetTextStyle)
+    Q_PROPERTY(TColor TextHighlightColor READ GetTextHighlightColor WRITE SetTextHighlightColor)
+    Q_PROPERTY(TColor TextShadowColor READ GetTextShadowColor WRITE SetTextShadowColor)
+    Q_PROPERTY(int TextShadowDepth READ GetTextShadowDepth WRITE SetTextShadowDepth)
+    Q_PROPERTY(bool ThemeAware READ GetThemeAware WRITE SetThemeAware)
+    Q_PROPERTY(bool Transparent READ GetTransparent WRITE SetTransparent)
+    Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+    Q_PROPERTY(int Tag READ GetTag WRITE SetTag)
 public:
     explicit TVcCustomButton(QWidget* parent = nullptr);
 
     QString GetCaption() const { return text(); }
-    virtual void SetCaption(const QString& value) { setText(value); }
+    virtual void SetCaption(const QString& value);
 
     TAlignmentVertical GetAlignmentVertical() const { return alignmentVertical_; }
     void SetAlignmentVertical(TAlignmentVertical value);
@@ -51,10 +72,10 @@ public:
     bool GetThemeAware() const { return themeAware_; }
     void SetThemeAware(bool value);
     bool GetTransparent() const { return transparent_; }
-    void SetTransparent(bool value);
+    virtual void SetTransparent(bool value);
 
     TColor GetColor() const { return color_; }
-    void SetColor(TColor value);
+    virtual void SetColor(TColor value);
 
     int GetTag() const { return tag_; }
     void SetTag(int value) { tag_ = value; }
@@ -69,6 +90,12 @@ public:
     // The pressed look: left button held over the control, or space held.
     bool PressedLook() const { return isDown(); }
 
+    // What a screen reader is told.
+    virtual QAccessible::Role AccessibleRole() const { return QAccessible::Button; }
+    virtual void AccessibleState(QAccessible::State& state) const;
+    // The screen reader's press: the action of a completed click.
+    virtual void AccessiblePress() { ChangeState(); }
+
     TNotifyEvent OnClick;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
@@ -76,13 +103,23 @@ public:
 protected:
     // The action of a completed click (mouse release inside, space, Enter).
     virtual void ChangeState() = 0;
+    // The caption's accelerator was typed.
+    virtual void DialogChar() { }
     // Visual themes are not used: the classic and hot-track looks are drawn.
     virtual bool UseThemes() const { return false; }
     virtual void ActionChanged(QAction& action);
+    // Enabled, visible and able to take the focus.
+    bool CanFocus() const;
     void DrawCaption(QPainter& p, QRect rect, int flags) const;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Tells a screen reader that the checked or pressed state changed.
+    void NotifyAccessibleState(QAccessible::State changed);
 
 private:
     TAlignmentVertical alignmentVertical_ = TAlignmentVertical::avCenter;
@@ -104,8 +141,19 @@ private:
     QString actionCaption_; // the action's caption as last shown
 };
 
-class TVcButton : public TVcCustomButton {
+class TVcButton : public TVcCustomButton, public IVcStoredEntries {
     Q_OBJECT
+    Q_PROPERTY(Vc::TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+    Q_PROPERTY(bool AllowAllUp READ GetAllowAllUp WRITE SetAllowAllUp)
+    Q_PROPERTY(bool Cancel READ GetCancel WRITE SetCancel)
+    Q_PROPERTY(bool Default READ GetDefault WRITE SetDefault)
+    Q_PROPERTY(bool Down READ GetDown WRITE SetDown)
+    Q_PROPERTY(bool DropDownOnEnter READ GetDropDownOnEnter WRITE SetDropDownOnEnter)
+    Q_PROPERTY(TColor FrameColor READ GetFrameColor WRITE SetFrameColor)
+    Q_PROPERTY(int GroupIndex READ GetGroupIndex WRITE SetGroupIndex)
+    Q_PROPERTY(int ModalResult READ GetModalResult WRITE SetModalResult)
+    Q_PROPERTY(bool ShowDownPattern READ GetShowDownPattern WRITE SetShowDownPattern)
+    Q_PROPERTY(bool ShowFocusRect READ GetShowFocusRect WRITE SetShowFocusRect)
 public:
     explicit TVcButton(QWidget* parent = nullptr);
 
@@ -117,6 +165,9 @@ public:
     void SetCancel(bool value);
     TModalResult GetModalResult() const { return modalResult_; }
     void SetModalResult(TModalResult value) { modalResult_ = value; }
+    // Published for the layouts; the library's buttons do nothing with it.
+    bool GetDropDownOnEnter() const { return dropDownOnEnter_; }
+    void SetDropDownOnEnter(bool value) { dropDownOnEnter_ = value; }
 
     bool GetAllowAllUp() const { return allowAllUp_; }
     void SetAllowAllUp(bool value);
@@ -139,8 +190,14 @@ public:
     void Click() override;
     QSize sizeHint() const override;
 
+    void AccessibleState(QAccessible::State& state) const override;
+
+    // The retired "FrameFlat" is read into HotTrack.
+    bool ReadStoredEntry(std::string_view name, const TStoredValue& value) override;
+
 protected:
     void ChangeState() override;
+    void DialogChar() override;
     virtual QRect GetTextRect() const;
     virtual void DrawContent(QPainter& p);
     // Drawn pressed: a grouped button that is down, or the pressed look.
@@ -159,6 +216,7 @@ private:
     bool default_ = false;
     bool cancel_ = false;
     TModalResult modalResult_ = mrNone;
+    bool dropDownOnEnter_ = true;
     bool allowAllUp_ = false;
     bool down_ = false;
     int groupIndex_ = 0;

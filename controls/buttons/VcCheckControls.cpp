@@ -1,26 +1,118 @@
 #include "controls/buttons/VcCheckControls.h"
 
+#include "controls/drawing/VcActionLink.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 
+#include <QBitmap>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionButton>
 
 namespace {
 
-constexpr int GlyphSize = 13;
+constexpr int BuiltInGlyph = 13;
+
+void Pixel(QPainter& p, int x, int y, TColor color)
+{
+    p.fillRect(QRect(x, y, 1, 1), ColorToQColor(color));
+}
+
+// The platform's classic check box in a 13 x 13 cell: a sunken two-pixel
+// frame, the interior, and the check mark (grey on a dithered interior for
+// the third state).
+void DrawClassicCheckBox(QPainter& p, const QRect& r, TCheckBoxState state, bool pushed, bool inactive)
+{
+    const QRect cell(r.topLeft(), QSize(BuiltInGlyph, BuiltInGlyph));
+    const QRect inside = DrawBevel(p, cell, true);
+    const bool grayed = state == TCheckBoxState::cbGrayed;
+    if (grayed && !pushed && !inactive) {
+        for (int y = inside.top(); y < inside.top() + inside.height(); ++y)
+            for (int x = inside.left(); x < inside.left() + inside.width(); ++x)
+                Pixel(p, x, y, ((x + y) % 2 == 0) ? clBtnHighlight : clBtnFace);
+    } else {
+        p.fillRect(inside, ColorToQColor(pushed || inactive ? clBtnFace : clWindow));
+    }
+    if (state == TCheckBoxState::cbUnchecked)
+        return;
+    const TColor mark = inactive || grayed ? clBtnShadow : clWindowText;
+    static constexpr int firstRow[7] = { 5, 6, 7, 6, 5, 4, 3 };
+    for (int i = 0; i < 7; ++i)
+        p.fillRect(QRect(cell.left() + 3 + i, cell.top() + firstRow[i], 1, 3), ColorToQColor(mark));
+}
+
+// The platform's classic radio button in a 13 x 13 cell: two arcs of a
+// sunken ring (shadow and dark shadow above left, highlight and light below
+// right), the interior and the dot.
+void DrawClassicRadio(QPainter& p, const QRect& r, bool checked, bool pushed, bool inactive, TColor outside)
+{
+    const int x0 = r.left(), y0 = r.top();
+    p.fillRect(QRect(x0, y0, BuiltInGlyph, BuiltInGlyph), ColorToQColor(outside));
+    // Rows of the 12 x 12 glyph: S shadow, D dark shadow, H highlight,
+    // L light, W interior; '.' is outside the circle.
+    static const char* const rows[12] = {
+        "....SSSS....",
+        "..SSDDDDSS..",
+        ".SDDWWWWDDH.",
+        ".SDWWWWWWLH.",
+        "SDWWWWWWWWLH",
+        "SDWWWWWWWWLH",
+        "SDWWWWWWWWLH",
+        "SDWWWWWWWWLH",
+        ".SDWWWWWWLH.",
+        ".SLLWWWWLLH.",
+        "..HHLLLLHH..",
+        "....HHHH....",
+    };
+    const TColor interior = pushed || inactive ? clBtnFace : clWindow;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            TColor c = outside;
+            switch (rows[y][x]) {
+            case 'S':
+                c = clBtnShadow;
+                break;
+            case 'D':
+                c = cl3DDkShadow;
+                break;
+            case 'H':
+                c = clBtnHighlight;
+                break;
+            case 'L':
+                c = cl3DLight;
+                break;
+            case 'W':
+                c = interior;
+                break;
+            default:
+                continue;
+            }
+            Pixel(p, x0 + x, y0 + y, c);
+        }
+    if (!checked)
+        return;
+    const TColor dot = inactive ? clBtnShadow : clWindowText;
+    p.fillRect(QRect(x0 + 5, y0 + 4, 2, 4), ColorToQColor(dot));
+    p.fillRect(QRect(x0 + 4, y0 + 5, 4, 2), ColorToQColor(dot));
+}
 
 } // namespace
 
 // ---- TVcCustomGlyphButton ---------------------------------------------------------
 
-TVcCustomGlyphButton::TVcCustomGlyphButton(QWidget* parent)
+TVcCustomGlyphButton::TVcCustomGlyphButton(QWidget* parent, int frameCount)
     : TVcCustomButton(parent)
+    , frameCount_(frameCount)
 {
     SetAlignmentVertical(TAlignmentVertical::avTop);
+    TVcCustomButton::SetColor(clWindow);
+}
+
+TVcCustomGlyphButton::~TVcCustomGlyphButton()
+{
+    if (frameController_)
+        frameController_->RemoveControl(this);
 }
 
 void TVcCustomGlyphButton::SetCaption(const QString& value)
@@ -29,11 +121,26 @@ void TVcCustomGlyphButton::SetCaption(const QString& value)
     AdjustSize();
 }
 
-void TVcCustomGlyphButton::SetAlignment(TAlignment value)
-{
-    alignment_ = value;
-    update();
-}
+#define VC_GLYPH_SETTER(Name, field)                                                                         \
+    void TVcCustomGlyphButton::Set##Name(decltype(field) value)                                              \
+    {                                                                                                        \
+        if (field == value)                                                                                  \
+            return;                                                                                          \
+        field = value;                                                                                       \
+        update();                                                                                            \
+    }
+
+VC_GLYPH_SETTER(Alignment, alignment_)
+VC_GLYPH_SETTER(FrameColor, frameColor_)
+VC_GLYPH_SETTER(FillColor, fillColor_)
+VC_GLYPH_SETTER(FocusColor, focusColor_)
+VC_GLYPH_SETTER(DisabledColor, disabledColor_)
+VC_GLYPH_SETTER(ReadOnlyColor, readOnlyColor_)
+VC_GLYPH_SETTER(ReadOnlyColorOnFocus, readOnlyColorOnFocus_)
+VC_GLYPH_SETTER(TransparentColor, transparentColor_)
+VC_GLYPH_SETTER(WinMaskColor, winMaskColor_)
+VC_GLYPH_SETTER(HotTrackStyle, hotTrackStyle_)
+#undef VC_GLYPH_SETTER
 
 void TVcCustomGlyphButton::SetAutoSize(bool value)
 {
@@ -53,9 +160,121 @@ void TVcCustomGlyphButton::SetParentColor(bool value)
     update();
 }
 
+void TVcCustomGlyphButton::SetColor(TColor value)
+{
+    parentColor_ = false;
+    TVcCustomButton::SetColor(value);
+}
+
 TColor TVcCustomGlyphButton::BackgroundColor() const
 {
     return parentColor_ ? GetInheritedColor(*this) : GetColor();
+}
+
+void TVcCustomGlyphButton::SetCustomGlyphs(const QPixmap& value)
+{
+    customGlyphs_ = value;
+    CustomGlyphsChanged();
+}
+
+void TVcCustomGlyphButton::SetCustomGlyphImages(TImageList* value)
+{
+    if (customGlyphImages_)
+        disconnect(customGlyphImages_, nullptr, this, nullptr);
+    customGlyphImages_ = value;
+    if (customGlyphImages_)
+        connect(customGlyphImages_, &TImageList::Changed, this, [this] { CustomGlyphsChanged(); });
+    CustomGlyphsChanged();
+}
+
+void TVcCustomGlyphButton::CustomGlyphsChanged()
+{
+    const bool list = customGlyphImages_ && customGlyphImages_->GetWidth() >= 1
+        && customGlyphImages_->GetHeight() >= 1 && customGlyphImages_->Count() >= 1;
+    SetUseCustomGlyphs(list || !customGlyphs_.isNull());
+    update();
+}
+
+bool TVcCustomGlyphButton::UsesImageList() const
+{
+    return useCustomGlyphs_ && customGlyphImages_ && customGlyphImages_->Count() >= 1;
+}
+
+void TVcCustomGlyphButton::SetUseCustomGlyphs(bool value)
+{
+    useCustomGlyphs_ = value;
+    if (value && customGlyphImages_ && customGlyphImages_->Count() >= 1)
+        glyphSize_ = QSize(customGlyphImages_->GetWidth(), customGlyphImages_->GetHeight());
+    else if (value && !customGlyphs_.isNull())
+        glyphSize_ = QSize(customGlyphs_.width() / frameCount_, customGlyphs_.height());
+    else
+        glyphSize_ = QSize(BuiltInGlyph, BuiltInGlyph);
+    AdjustSize();
+    update();
+}
+
+void TVcCustomGlyphButton::SetFrameController(TVcFrameController* value)
+{
+    if (frameController_ == value)
+        return;
+    if (frameController_)
+        frameController_->RemoveControl(this);
+    frameController_ = value;
+    if (frameController_)
+        frameController_->AddControl(this);
+}
+
+void TVcCustomGlyphButton::FrameControllerChanged()
+{
+    if (!frameController_ || !frameController_->GetFrameVisible())
+        return;
+    using enum TVcFrameControllerProperty;
+    SetHotTrack(true);
+    if (notifications_.Contains(fcpColor))
+        SetFillColor(frameController_->GetColor());
+    if (notifications_.Contains(fcpFrameColor))
+        SetFrameColor(frameController_->GetFrameColor());
+    if (notifications_.Contains(fcpFocusColor))
+        SetFocusColor(frameController_->GetFocusColor());
+    if (notifications_.Contains(fcpDisabledColor))
+        SetDisabledColor(frameController_->GetDisabledColor());
+    if (notifications_.Contains(fcpReadOnlyColor))
+        SetReadOnlyColor(frameController_->GetReadOnlyColor());
+    if (notifications_.Contains(fcpReadOnlyColorOnFocus))
+        SetReadOnlyColorOnFocus(frameController_->GetReadOnlyColorOnFocus());
+    if (notifications_.Contains(fcpFrameHotTrack))
+        SetHotTrackStyle(frameController_->GetFrameHotTrack() ? TVcButtonHotTrackStyle::htsFrame
+                                                               : TVcButtonHotTrackStyle::htsInterior);
+    if (notifications_.Contains(fcpFrameHotColor) && hotTrackStyle_ == TVcButtonHotTrackStyle::htsFrame)
+        SetHotTrackColor(frameController_->GetFrameHotColor());
+    update();
+}
+
+bool TVcCustomGlyphButton::ReadStoredEntry(std::string_view name, const TStoredValue& value)
+{
+    if (!SameIdentifier(name, "Flat"))
+        return false;
+    bool flat = false;
+    if (!value.IsIdentifier() || !StoredBoolean(value.Text, flat))
+        throw EStoredValueError(std::string(metaObject()->className()) + ".Flat: True or False is expected", 0);
+    SetHotTrack(flat);
+    return true;
+}
+
+bool TVcCustomGlyphButton::StoresProperty(std::string_view name) const
+{
+    if (SameIdentifier(name, "Checked"))
+        return GetAction() == nullptr;
+    return true;
+}
+
+void TVcCustomGlyphButton::ActionChanged(QAction& action)
+{
+    TVcCustomButton::ActionChanged(action);
+    // Checked follows the action without a click.
+    actionUpdate_ = true;
+    SetChecked(action.isChecked());
+    actionUpdate_ = false;
 }
 
 bool TVcCustomGlyphButton::GlyphOnLeft() const
@@ -67,19 +286,19 @@ QRect TVcCustomGlyphButton::GlyphRect() const
 {
     int top = 2;
     if (GetAlignmentVertical() == TAlignmentVertical::avCenter)
-        top = (height() - GlyphSize) / 2;
+        top = (height() - glyphSize_.height()) / 2;
     else if (GetAlignmentVertical() == TAlignmentVertical::avBottom)
-        top = height() - GlyphSize - 2;
-    return QRect(GlyphOnLeft() ? 0 : width() - GlyphSize, top, GlyphSize, GlyphSize);
+        top = height() - glyphSize_.height() - 2;
+    return QRect(QPoint(GlyphOnLeft() ? 0 : width() - glyphSize_.width(), top), glyphSize_);
 }
 
 QRect TVcCustomGlyphButton::CaptionRect() const
 {
     QRect r = rect().adjusted(1, 1, -1, -1);
     if (GlyphOnLeft())
-        r.setLeft(r.left() + GlyphSize + 4);
+        r.setLeft(r.left() + glyphSize_.width() + 4);
     else
-        r.setRight(r.right() - (GlyphSize + 4));
+        r.setRight(r.right() - (glyphSize_.width() + 4));
     return r;
 }
 
@@ -87,18 +306,110 @@ QSize TVcCustomGlyphButton::sizeHint() const
 {
     const QRect measured = fontMetrics().boundingRect(
         QRect(0, 0, 10000, 10000), Qt::TextWordWrap | Qt::TextExpandTabs | Qt::TextShowMnemonic, text());
-    return QSize(measured.width() + 2 + GlyphSize + 4, std::max(GlyphSize + 2, measured.height() + 2));
+    return QSize(measured.width() + 2 + glyphSize_.width() + 4,
+        std::max(glyphSize_.height() + 2, measured.height() + 2));
 }
 
 void TVcCustomGlyphButton::AdjustSize()
 {
     if (!autoSize_)
         return;
-    const QSize s = sizeHint();
+    // The caption wraps within the width the control has now.
+    const int room = std::max(2, width() - 2 - (glyphSize_.width() + 4));
+    const QRect measured = fontMetrics().boundingRect(
+        QRect(0, 0, room, 100000), Qt::TextWordWrap | Qt::TextExpandTabs | Qt::TextShowMnemonic, text());
+    const int w = measured.width() + 2 + glyphSize_.width() + 4;
+    const int h = std::max(glyphSize_.height() + 2, measured.height() + 2);
     if (GlyphOnLeft())
-        setGeometry(x(), y(), s.width(), s.height());
+        setGeometry(x(), y(), w, h);
     else
-        setGeometry(x() + width() - s.width(), y(), s.width(), s.height());
+        setGeometry(x() + width() - w, y(), w, h);
+    updateGeometry();
+}
+
+void TVcCustomGlyphButton::AccessibleState(QAccessible::State& state) const
+{
+    TVcCustomButton::AccessibleState(state);
+    state.checkable = true;
+    state.checked = GetChecked();
+    state.readOnly = readOnly_;
+}
+
+void TVcCustomGlyphButton::NotifyCheckedChanged()
+{
+    QAccessible::State changed;
+    changed.checked = true;
+    NotifyAccessibleState(changed);
+}
+
+int TVcCustomGlyphButton::GlyphState() const
+{
+    if (!isEnabled())
+        return 3;
+    if (PressedLook())
+        return 1;
+    if (MouseOver())
+        return 2;
+    return 0;
+}
+
+TColor TVcCustomGlyphButton::GlyphInteriorColor(int state) const
+{
+    if (state == 1)
+        return DarkerColor(focusColor_, 20);
+    if (state == 3)
+        return disabledColor_;
+    if (hasFocus())
+        return readOnly_ && readOnlyColorOnFocus_ ? readOnlyColor_ : focusColor_;
+    return readOnly_ ? readOnlyColor_ : fillColor_;
+}
+
+void TVcCustomGlyphButton::HotTrackColors(TColor& light, TColor& dark) const
+{
+    if (GetHotTrackColorType() == TVcHotTrackColorType::htctActual) {
+        light = BlendColors(clWhite, GetHotTrackColor(), 190);
+        dark = GetHotTrackColor();
+    } else {
+        light = ComplementColor(GetHotTrackColor(), 180);
+        dark = DarkerColor(light, 30);
+    }
+}
+
+void TVcCustomGlyphButton::DrawCustomGlyph(QPainter& p, const QRect& r, int imageIndex, int stripFrame)
+{
+    if (UsesImageList()) {
+        customGlyphImages_->Draw(p, r.left(), r.top(), imageIndex);
+        return;
+    }
+    const int w = glyphSize_.width();
+    QPixmap frame = customGlyphs_.copy(stripFrame * w, 0, w, customGlyphs_.height());
+    if (!frame.hasAlphaChannel()) {
+        const QImage img = frame.toImage();
+        frame.setMask(QBitmap::fromImage(img.createMaskFromColor(
+            ColorToQColor(winMaskColor_).rgb() | 0xFF000000u, Qt::MaskInColor)));
+    }
+    p.drawPixmap(r.topLeft(), frame);
+}
+
+void TVcCustomGlyphButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!GetTransparent())
+        p.fillRect(rect(), ColorToQColor(BackgroundColor()));
+    DrawGlyphState(p, GlyphRect());
+    const int flags = Qt::TextWordWrap | Qt::TextExpandTabs
+        | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    DrawCaption(p, CaptionRect(), flags);
+    if (hasFocus() && !text().isEmpty()) {
+        const QRect r = CaptionRect();
+        const QRect measured = fontMetrics().boundingRect(r, flags | Qt::TextShowMnemonic, text());
+        QRect focus(r.left(), r.top(), measured.width(), measured.height());
+        if (GetAlignmentVertical() == TAlignmentVertical::avCenter)
+            focus.moveTop((r.top() + r.top() + r.height() - measured.height()) / 2);
+        else if (GetAlignmentVertical() == TAlignmentVertical::avBottom)
+            focus.moveTop(r.top() + r.height() - measured.height() - 1);
+        DrawFocusBorder(p, focus.adjusted(-1, -1, 1, 1));
+    }
 }
 
 void TVcCustomGlyphButton::changeEvent(QEvent* event)
@@ -106,33 +417,32 @@ void TVcCustomGlyphButton::changeEvent(QEvent* event)
     TVcCustomButton::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         AdjustSize();
+    else if (event->type() == QEvent::PaletteChange)
+        update();
 }
 
-void TVcCustomGlyphButton::paintEvent(QPaintEvent*)
+void TVcCustomGlyphButton::resizeEvent(QResizeEvent* event)
 {
-    QPainter p(this);
-    p.fillRect(rect(), ColorToQColor(BackgroundColor()));
-    DrawGlyphState(p, GlyphRect());
-    const int flags = Qt::TextWordWrap | Qt::TextExpandTabs
-        | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-    DrawCaption(p, CaptionRect(), flags);
-    if (hasFocus() && !text().isEmpty()) {
-        QRect r = CaptionRect();
-        const int h = fontMetrics().boundingRect(r, flags | Qt::TextShowMnemonic, text()).height();
-        const int w = fontMetrics().boundingRect(r, flags | Qt::TextShowMnemonic, text()).width();
-        QRect focus(r.left(), r.top(), w, h);
-        if (GetAlignmentVertical() == TAlignmentVertical::avCenter)
-            focus.moveTop((r.top() + r.top() + r.height() - h) / 2);
-        else if (GetAlignmentVertical() == TAlignmentVertical::avBottom)
-            focus.moveTop(r.top() + r.height() - h - 1);
-        DrawFocusBorder(p, focus.adjusted(-1, -1, 1, 1));
+    TVcCustomButton::resizeEvent(event);
+    update();
+}
+
+void TVcCustomGlyphButton::keyPressEvent(QKeyEvent* event)
+{
+    // Enter moves on to the next control instead.
+    if (tabOnEnter_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && event->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        event->accept();
+        return;
     }
+    TVcCustomButton::keyPressEvent(event);
 }
 
 // ---- TVcCustomCheckBox ------------------------------------------------------------
 
 TVcCustomCheckBox::TVcCustomCheckBox(QWidget* parent)
-    : TVcCustomGlyphButton(parent)
+    : TVcCustomGlyphButton(parent, 9)
 {
 }
 
@@ -142,12 +452,20 @@ void TVcCustomCheckBox::SetState(TCheckBoxState value)
         return;
     state_ = value;
     update();
-    Click();
+    NotifyCheckedChanged();
+    if (!ActionUpdating())
+        Click();
 }
 
 void TVcCustomCheckBox::SetChecked(bool value)
 {
     SetState(value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
+}
+
+void TVcCustomCheckBox::AccessibleState(QAccessible::State& state) const
+{
+    TVcCustomGlyphButton::AccessibleState(state);
+    state.checkStateMixed = state_ == TCheckBoxState::cbGrayed;
 }
 
 void TVcCustomCheckBox::ChangeState()
@@ -156,7 +474,7 @@ void TVcCustomCheckBox::ChangeState()
         return;
     switch (state_) {
     case TCheckBoxState::cbUnchecked:
-        SetState(allowGrayed_ ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked);
+        SetState(GetAllowGrayed() ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked);
         break;
     case TCheckBoxState::cbChecked:
         SetState(TCheckBoxState::cbUnchecked);
@@ -167,20 +485,62 @@ void TVcCustomCheckBox::ChangeState()
     }
 }
 
+void TVcCustomCheckBox::DialogChar()
+{
+    if (!CanFocus())
+        return;
+    setFocus(Qt::ShortcutFocusReason);
+    if (hasFocus() && !GetReadOnly()) {
+        ChangeState();
+        update();
+    }
+}
+
+void TVcCustomCheckBox::keyPressEvent(QKeyEvent* event)
+{
+    // A read-only box takes no keys of its own.
+    if (GetReadOnly() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Escape)) {
+        event->accept();
+        return;
+    }
+    TVcCustomGlyphButton::keyPressEvent(event);
+}
+
+void TVcCustomCheckBox::keyReleaseEvent(QKeyEvent* event)
+{
+    if (GetReadOnly() && event->key() == Qt::Key_Space) {
+        event->accept();
+        return;
+    }
+    TVcCustomGlyphButton::keyReleaseEvent(event);
+}
+
+void TVcCustomCheckBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    TVcCustomGlyphButton::mouseReleaseEvent(event);
+    update();
+}
+
 void TVcCustomCheckBox::DrawGlyphState(QPainter& p, const QRect& r)
 {
-    QStyleOptionButton opt;
-    opt.initFrom(this);
-    opt.rect = r;
-    opt.state &= ~QStyle::State_HasFocus;
-    opt.state |= state_ == TCheckBoxState::cbChecked ? QStyle::State_On
-        : state_ == TCheckBoxState::cbGrayed         ? QStyle::State_NoChange
-                                                     : QStyle::State_Off;
-    if (PressedLook())
-        opt.state |= QStyle::State_Sunken;
-    if (GetReadOnly())
-        opt.palette.setColor(QPalette::Base, ColorToQColor(clInfoBk));
-    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
+    const int state = GlyphState();
+    if (GetUseCustomGlyphs()) {
+        static constexpr int pressed[3] = { 3, 4, 5 };
+        static constexpr int hotIndex[3] = { 9, 10, 11 };
+        const int s = static_cast<int>(state_);
+        int index = s;
+        if (state == 3)
+            index = 6 + s;
+        else if (state == 1)
+            index = pressed[s];
+        else if (UsesImageList() && MouseOver() && GetCustomGlyphImages()->Count() > 9
+            && (state_ == TCheckBoxState::cbGrayed || GetHotTrack()))
+            index = hotIndex[s];
+        DrawCustomGlyph(p, r, index, state == 1 ? pressed[s] : (state == 3 ? 6 + s : s));
+        return;
+    }
+    // HOTTRACK-GLYPH: DrawCheckBoxGlyph of the drawing routines
+    DrawClassicCheckBox(p, r, state_, PressedLook(), !isEnabled());
 }
 
 TVcCheckBox::TVcCheckBox(QWidget* parent)
@@ -191,8 +551,9 @@ TVcCheckBox::TVcCheckBox(QWidget* parent)
 // ---- TVcRadioButton ---------------------------------------------------------------
 
 TVcRadioButton::TVcRadioButton(QWidget* parent)
-    : TVcCustomGlyphButton(parent)
+    : TVcCustomGlyphButton(parent, 6)
 {
+    // Only the checked button of a group is a tab stop.
     setFocusPolicy(Qt::ClickFocus);
 }
 
@@ -203,13 +564,15 @@ void TVcRadioButton::SetChecked(bool value)
     checked_ = value;
     setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
     update();
+    NotifyCheckedChanged();
     if (!value)
         return;
     if (parentWidget())
         for (QObject* o : parentWidget()->children())
             if (auto* r = qobject_cast<TVcRadioButton*>(o); r && r != this)
                 r->SetChecked(false);
-    Click();
+    if (!ActionUpdating())
+        Click();
 }
 
 void TVcRadioButton::SetReadOnly(bool value)
@@ -229,6 +592,13 @@ void TVcRadioButton::ChangeState()
         SetChecked(true);
 }
 
+void TVcRadioButton::DialogChar()
+{
+    // Taking the focus checks the button.
+    if (CanFocus())
+        setFocus(Qt::ShortcutFocusReason);
+}
+
 void TVcRadioButton::focusInEvent(QFocusEvent* event)
 {
     TVcCustomGlyphButton::focusInEvent(event);
@@ -239,7 +609,8 @@ void TVcRadioButton::focusInEvent(QFocusEvent* event)
 void TVcRadioButton::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
-        Click();
+        if (!ActionUpdating())
+            Click();
         return;
     }
     TVcCustomGlyphButton::keyPressEvent(event);
@@ -254,12 +625,21 @@ void TVcRadioButton::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TVcRadioButton::DrawGlyphState(QPainter& p, const QRect& r)
 {
-    QStyleOptionButton opt;
-    opt.initFrom(this);
-    opt.rect = r;
-    opt.state &= ~QStyle::State_HasFocus;
-    opt.state |= checked_ ? QStyle::State_On : QStyle::State_Off;
-    if (PressedLook())
-        opt.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &opt, &p, this);
+    const int state = GlyphState();
+    if (GetUseCustomGlyphs()) {
+        const int s = checked_ ? 1 : 0;
+        int index = s;
+        int frame = s;
+        if (state == 3)
+            index = frame = 4 + s;
+        else if (state == 1)
+            index = frame = 2 + s;
+        else if (UsesImageList() && MouseOver() && GetHotTrack() && GetCustomGlyphImages()->Count() > 6)
+            index = 6 + s;
+        DrawCustomGlyph(p, r, index, frame);
+        return;
+    }
+    const TColor outside = GetTransparent() ? GetTransparentColor() : BackgroundColor();
+    // HOTTRACK-GLYPH: DrawRadioGlyph of the drawing routines
+    DrawClassicRadio(p, r, checked_, PressedLook(), !isEnabled(), outside);
 }

@@ -5,6 +5,9 @@
 #include "controls/buttons/VcToolButton.h"
 #include "controls/panels/VcToolbar.h"
 
+#include "controls/drawing/VcProperties.h"
+
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -132,6 +135,76 @@ TEST_F(ButtonWindow, PressDragOutAndBackClicksOnce)
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(500, 500));
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonWindow, AcceleratorClicksOnceAtOnce)
+{
+    QDialog dialog;
+    auto* button = new TVcButton(&dialog);
+    button->SetCaption(QStringLiteral("&Закрыть"));
+    auto* other = new TVcButton(&dialog);
+    other->SetCaption(QStringLiteral("&Xray"));
+    other->move(0, 30);
+    int clicks = 0;
+    other->OnClick = [&](QObject*) { ++clicks; };
+    Show(dialog);
+    button->setFocus();
+    QTest::keyClick(&dialog, Qt::Key_X, Qt::AltModifier);
+    // No pressed interval first: the click has happened when the key returns.
+    EXPECT_EQ(clicks, 1);
+    QTest::qWait(150);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonWindow, AButtonThatTakesNoFocusDoesNotPress)
+{
+    QWidget window;
+    auto* button = new TVcButton(&window);
+    button->setFocusPolicy(Qt::NoFocus);
+    int clicks = 0;
+    button->OnClick = [&](QObject*) { ++clicks; };
+    Show(window);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST(Button, ScreenReaderFindsItByCaptionAndPressesIt)
+{
+    TVcButton button;
+    button.SetCaption(QStringLiteral("Снять &выделение"));
+    int clicks = 0;
+    button.OnClick = [&](QObject*) { ++clicks; };
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&button);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Снять выделение"));
+    EXPECT_FALSE(a->state().checkable);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 1);
+    button.setEnabled(false);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 1);
+    // A grouped button says whether it is down.
+    button.setEnabled(true);
+    button.SetGroupIndex(1);
+    button.SetDown(true);
+    EXPECT_TRUE(a->state().checkable);
+    EXPECT_TRUE(a->state().checked);
+    TVcBitBtn ok;
+    ok.SetKind(TBitBtnKind::bkOK);
+    QAccessibleInterface* b = QAccessible::queryAccessibleInterface(&ok);
+    EXPECT_EQ(b->text(QAccessible::Name), QStringLiteral("OK"));
+    EXPECT_TRUE(b->state().defaultButton);
+}
+
+TEST(Button, RetiredFrameFlatIsReadIntoHotTrack)
+{
+    TVcButton button;
+    ApplyStoredValue(button, "FrameFlat", TStoredValue::MakeBoolean(true));
+    EXPECT_TRUE(button.GetHotTrack());
+    EXPECT_TRUE(button.GetTransparent());
+    EXPECT_THROW(ApplyStoredValue(button, "FrameFlat", TStoredValue::MakeInteger(1)), EStoredValueError);
 }
 
 TEST_F(ButtonWindow, GroupedButtonsKeepOneDown)
@@ -264,6 +337,26 @@ TEST(BitBtn, OwnCaptionAfterKindKeepsTheKind)
     EXPECT_EQ(button.GetKind(), bkCancel);
     EXPECT_TRUE(button.GetCancel());
     EXPECT_EQ(button.GetModalResult(), mrCancel);
+}
+
+TEST(BitBtn, StoresOnlyWhatTheKindDoesNotGive)
+{
+    struct Case {
+        const char* property;
+        bool stored;
+    };
+    TVcBitBtn cancel;
+    cancel.SetKind(bkCancel);
+    cancel.SetCaption(QStringLiteral("Отмена"));
+    for (const Case& c : { Case { "Kind", true }, Case { "Caption", true }, Case { "Cancel", false },
+             Case { "ModalResult", false }, Case { "Glyph", false }, Case { "NumGlyphs", false } })
+        EXPECT_EQ(IsPropertyStored(cancel, c.property), c.stored) << c.property;
+    TVcBitBtn ok;
+    ok.SetKind(bkOK);
+    EXPECT_FALSE(IsPropertyStored(ok, "Caption")); // "OK" is the kind's own caption
+    ok.SetDefault(false);
+    for (const Case& c : { Case { "Kind", false }, Case { "Default", true }, Case { "ModalResult", true } })
+        EXPECT_EQ(IsPropertyStored(ok, c.property), c.stored) << c.property;
 }
 
 TEST(BitBtn, KindTurnsCustomWhenTheButtonNoLongerMatches)

@@ -1,8 +1,14 @@
 // Check boxes and radio buttons: the state cycle, OnClick, read-only mode,
 // radio groups by parent, and the glyph's side.
 #include "controls/buttons/VcCheckControls.h"
+#include "controls/drawing/VcColors.h"
+#include "controls/drawing/VcProperties.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -151,6 +157,237 @@ TEST(RadioButton, DownArrowFiresClickWithoutMovingTheFocus)
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(r1->hasFocus());
     EXPECT_FALSE(r2->GetChecked());
+}
+
+class ShownWindow : public ::testing::Test {
+protected:
+    void Show(QWidget& w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+};
+
+QImage Grab(QWidget& w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TColor At(const QImage& img, int x, int y)
+{
+    return QColorToColor(img.pixelColor(x, y));
+}
+
+// Probes of the classic glyph in the 13 x 13 cell at the control's left.
+struct GlyphProbe {
+    const char* name;
+    TCheckBoxState state;
+    bool enabled;
+    QPoint at;
+    TColor expected;
+};
+
+class CheckBoxGlyph : public ::testing::TestWithParam<GlyphProbe> { };
+
+TEST_P(CheckBoxGlyph, ClassicLook)
+{
+    const GlyphProbe& c = GetParam();
+    TVcCheckBox box;
+    box.SetCaption(QStringLiteral("Режим"));
+    box.SetState(c.state);
+    box.setEnabled(c.enabled);
+    const QImage img = Grab(box);
+    const QPoint cell = box.GlyphRect().topLeft();
+    EXPECT_EQ(At(img, cell.x() + c.at.x(), cell.y() + c.at.y()), ColorToRGB(c.expected)) << c.name;
+}
+
+using enum TCheckBoxState;
+INSTANTIATE_TEST_SUITE_P(Probes, CheckBoxGlyph,
+    ::testing::Values(
+        // The sunken frame: shadow over dark shadow, highlight under light.
+        GlyphProbe { "outer top", cbUnchecked, true, { 6, 0 }, clBtnShadow },
+        GlyphProbe { "inner top", cbUnchecked, true, { 6, 1 }, cl3DDkShadow },
+        GlyphProbe { "outer bottom", cbUnchecked, true, { 6, 12 }, clBtnHighlight },
+        GlyphProbe { "interior", cbUnchecked, true, { 6, 6 }, clWindow },
+        // The mark: column 3 rows 5..7 up to column 9 rows 3..5.
+        GlyphProbe { "mark foot", cbChecked, true, { 5, 8 }, clWindowText },
+        GlyphProbe { "mark tip", cbChecked, true, { 9, 3 }, clWindowText },
+        GlyphProbe { "above the mark", cbChecked, true, { 9, 2 }, clWindow },
+        GlyphProbe { "disabled mark", cbChecked, false, { 5, 8 }, clBtnShadow },
+        GlyphProbe { "disabled interior", cbChecked, false, { 9, 8 }, clBtnFace },
+        GlyphProbe { "grayed mark", cbGrayed, true, { 5, 8 }, clBtnShadow }));
+
+TEST(RadioButton, ClassicDotOnlyWhenChecked)
+{
+    QWidget window;
+    auto* radio = new TVcRadioButton(&window);
+    radio->SetCaption(QStringLiteral("Узел"));
+    const QPoint cell = radio->GlyphRect().topLeft();
+    QImage img = Grab(*radio);
+    EXPECT_EQ(At(img, cell.x() + 5, cell.y() + 5), ColorToRGB(clWindow)); // interior
+    EXPECT_EQ(At(img, cell.x() + 5, cell.y() + 0), ColorToRGB(clBtnShadow)); // ring, top
+    EXPECT_EQ(At(img, cell.x() + 0, cell.y() + 0), ColorToRGB(radio->BackgroundColor())); // outside the ring
+    radio->SetChecked(true);
+    img = Grab(*radio);
+    EXPECT_EQ(At(img, cell.x() + 5, cell.y() + 5), ColorToRGB(clWindowText)); // the dot
+    EXPECT_EQ(At(img, cell.x() + 4, cell.y() + 4), ColorToRGB(clWindow)); // its cut corner
+}
+
+// A strip of nine frames, each one colour, the mask colour in one corner.
+QPixmap NineFrameStrip(std::vector<QColor>& colours)
+{
+    QImage strip(9 * 10, 10, QImage::Format_RGB32);
+    for (int f = 0; f < 9; ++f) {
+        colours.push_back(QColor::fromHsv(f * 40, 255, 200).toRgb());
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                strip.setPixelColor(f * 10 + x, y, colours.back());
+        strip.setPixelColor(f * 10, 0, QColor(0, 255, 0)); // WinMaskColor
+    }
+    return QPixmap::fromImage(strip);
+}
+
+TEST(CheckBox, CustomGlyphStripFrameByState)
+{
+    std::vector<QColor> colours;
+    struct Case {
+        TCheckBoxState state;
+        bool enabled;
+        int frame;
+    };
+    for (const Case& c : { Case { cbUnchecked, true, 0 }, Case { cbChecked, true, 1 }, Case { cbGrayed, true, 2 },
+             Case { cbUnchecked, false, 6 }, Case { cbChecked, false, 7 }, Case { cbGrayed, false, 8 } }) {
+        QWidget window;
+        window.setPalette(QPalette(QColor(10, 20, 30)));
+        auto* box = new TVcCheckBox(&window);
+        colours.clear();
+        box->SetCustomGlyphs(NineFrameStrip(colours));
+        EXPECT_TRUE(box->GetUseCustomGlyphs());
+        EXPECT_EQ(box->GlyphSize(), QSize(10, 10));
+        box->SetState(c.state);
+        box->setEnabled(c.enabled);
+        const QImage img = Grab(*box);
+        const QPoint g = box->GlyphRect().topLeft();
+        EXPECT_EQ(img.pixel(g.x() + 5, g.y() + 5), colours[static_cast<std::size_t>(c.frame)].rgb()) << c.frame;
+        // The mask colour lets the background through.
+        EXPECT_EQ(At(img, g.x(), g.y()), ColorToRGB(box->BackgroundColor())) << c.frame;
+    }
+}
+
+TEST(CheckBox, AnActionSetsCheckedWithoutAClickAndAClickRunsIt)
+{
+    QAction action(QStringLiteral("Режим создания схемы"));
+    action.setCheckable(true);
+    int triggered = 0;
+    QObject::connect(&action, &QAction::triggered, [&] { ++triggered; });
+    TVcCheckBox box;
+    box.SetAction(&action);
+    int clicks = 0;
+    // A linked action that changes Checked fires no OnClick.
+    box.OnClick = [&](QObject*) { ++clicks; };
+    action.setChecked(true);
+    EXPECT_TRUE(box.GetChecked());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(IsPropertyStored(box, "Checked"));
+    // Without OnClick a click runs the action once, and both agree.
+    box.OnClick = nullptr;
+    box.click();
+    EXPECT_EQ(triggered, 1);
+    EXPECT_FALSE(box.GetChecked());
+    EXPECT_FALSE(action.isChecked());
+}
+
+TEST(CheckBox, ScreenReaderSeesACheckBoxWhoseStateFollowsAClick)
+{
+    TVcCheckBox box;
+    box.SetCaption(QStringLiteral("Режим создания схемы"));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::CheckBox);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Режим создания схемы"));
+    EXPECT_TRUE(a->state().checkable);
+    EXPECT_FALSE(a->state().checked);
+    box.click();
+    EXPECT_TRUE(a->state().checked);
+    // The reader's own toggle works as a click.
+    ASSERT_NE(a->actionInterface(), nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(a->state().checked);
+    box.SetAllowGrayed(true);
+    box.click();
+    EXPECT_TRUE(a->state().checkStateMixed);
+}
+
+TEST(RadioButton, ScreenReaderSeesARadioButtonByItsCaption)
+{
+    QWidget group;
+    auto* r1 = new TVcRadioButton(&group);
+    r1->SetCaption(QStringLiteral("&Узел"));
+    auto* r2 = new TVcRadioButton(&group);
+    r2->SetCaption(QStringLiteral("Нагрузка"));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(r1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::RadioButton);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Узел"));
+    r1->SetChecked(true);
+    EXPECT_TRUE(a->state().checked);
+    QAccessible::queryAccessibleInterface(r2)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(r2->GetChecked());
+    EXPECT_FALSE(a->state().checked);
+}
+
+TEST_F(ShownWindow, TabOnEnterMovesToTheNextControl)
+{
+    QWidget window;
+    auto* box = new TVcCheckBox(&window);
+    auto* edit = new QLineEdit(&window);
+    box->SetTabOnEnter(true);
+    Show(window);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_FALSE(box->GetChecked());
+}
+
+TEST_F(ShownWindow, AcceleratorTogglesTheBoxAtOnce)
+{
+    QWidget window;
+    auto* box = new TVcCheckBox(&window);
+    box->SetCaption(QStringLiteral("&Mode"));
+    auto* edit = new QLineEdit(&window);
+    int clicks = 0;
+    box->OnClick = [&](QObject*) { ++clicks; };
+    Show(window);
+    edit->setFocus();
+    QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(box->GetChecked());
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(CheckBox, TwoLineCaptionSizesToTheTextPlusTwo)
+{
+    TVcCheckBox box;
+    box.resize(80, 17);
+    box.SetCaption(QStringLiteral("Расширение поля схемы"));
+    const int line = box.fontMetrics().height();
+    EXPECT_GE(box.height(), 2 * line + 2);
+    EXPECT_GE(box.height(), 15);
+    TVcCheckBox shortBox;
+    QFont tiny = shortBox.font();
+    tiny.setPixelSize(6);
+    shortBox.setFont(tiny);
+    shortBox.SetCaption(QStringLiteral("X"));
+    EXPECT_EQ(shortBox.height(), 15); // never lower than the glyph and its margin
+}
+
+TEST(CheckBox, RetiredFlatIsReadIntoHotTrack)
+{
+    TVcCheckBox box;
+    ApplyStoredValue(box, "Flat", TStoredValue::MakeBoolean(true));
+    EXPECT_TRUE(box.GetHotTrack());
 }
 
 } // namespace
