@@ -49,6 +49,28 @@ QPixmap Arrow(int quarterTurns)
 
 } // namespace
 
+QPixmap ArrowGlyph(int quarterTurns)
+{
+    // Normal and disabled frames side by side; the disabled one is the arrow
+    // in grey over a white copy one pixel lower right.
+    const QPixmap arrow = Arrow(quarterTurns);
+    QImage glyph(32, 16, QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::transparent);
+    QPainter p(&glyph);
+    p.drawPixmap(0, 0, arrow);
+    auto tinted = [&](const QColor& colour) {
+        QImage img = arrow.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter t(&img);
+        t.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        t.fillRect(img.rect(), colour);
+        return img;
+    };
+    p.drawImage(17, 1, tinted(Qt::white));
+    p.drawImage(16, 0, tinted(QColor(128, 128, 128)));
+    p.end();
+    return QPixmap::fromImage(glyph);
+}
+
 TVcImageComboBox* NewDirectionCombo(QWidget* parent)
 {
     auto* combo = new TVcImageComboBox(parent);

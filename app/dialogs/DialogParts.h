@@ -3,6 +3,7 @@
 // and Qt, the direction chooser with its four arrows, labelled rows, the
 // OK / Cancel pair, and the checks of names that the project file stores.
 
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -41,6 +42,9 @@ QString FloatText(double value);
 // A combo box of four arrows: directions 0 right, 1 down, 2 left, 3 up.
 TVcImageComboBox* NewDirectionCombo(QWidget* parent);
 
+// A two-frame bit-button glyph (normal, disabled) of an arrow pointing right,
+// turned by quarter turns clockwise (0 right, 1 down, 2 left, 3 up).
+QPixmap ArrowGlyph(int quarterTurns);
 TVcGroupBox* NewGroup(const QString& caption, QWidget* parent);
 TVcLabel* NewLabel(const QString& caption, QWidget* parent);
 // Gives each label of the window's grids the field it captions as its

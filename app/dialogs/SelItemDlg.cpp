@@ -1,10 +1,9 @@
 #include "app/dialogs/SelItemDlg.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
+#include "app/dialogs/DialogParts.h"
+#include "controls/buttons/VcBitBtn.h"
+#include "controls/buttons/VcCheckControls.h"
+#include "controls/panels/VcPanels.h"
 
 #include <algorithm>
 
@@ -13,11 +12,14 @@ TSelItemDlg::TSelItemDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("SelItemDlg"));
     setWindowTitle(QStringLiteral("Элемент схемы"));
-    auto* layout = new QVBoxLayout(this);
+    int top = 8;
     auto radio = [&](const char* name, const QString& caption) {
-        auto* b = new QRadioButton(caption, this);
+        auto* b = new TVcRadioButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        layout->addWidget(b);
+        b->SetAutoSize(false);
+        b->SetCaption(caption);
+        b->setGeometry(12, top, 196, 17);
+        top += 22;
         return b;
     };
     rbPLineNew = radio("rbPLineNew", QStringLiteral("Новый источник питания"));
@@ -25,34 +27,42 @@ TSelItemDlg::TSelItemDlg(QWidget* parent)
     rbKnot = radio("rbKnot", QStringLiteral("Узел"));
     rbTP = radio("rbTP", QStringLiteral("Нагрузка"));
     rbReserve = radio("rbReserve", QStringLiteral("Участок резервирования"));
-    rbPLineNew->setChecked(true);
+    rbPLineNew->SetChecked(true);
 
-    auto* group = new QGroupBox(QStringLiteral("Направление"), this);
-    auto* arrows = new QHBoxLayout(group);
+    GroupBoxDirection = new TVcGroupBox(this);
+    GroupBoxDirection->setObjectName(QStringLiteral("GroupBoxDirection"));
+    GroupBoxDirection->SetCaption(QStringLiteral("Направление"));
+    GroupBoxDirection->setGeometry(8, top + 2, 204, 62);
     static const char* const names[4] = { "BtnRight", "BtnBottom", "BtnLeft", "BtnTop" };
-    static const char* const captions[4] = { "→", "↓", "←", "↑" };
+    // The arrows stand in the order right, down, left, up.
     for (int tag = 0; tag < 4; ++tag) {
-        BtnDirection[tag] = new QPushButton(QString::fromUtf8(captions[tag]), group);
-        BtnDirection[tag]->setObjectName(QString::fromLatin1(names[tag]));
-        arrows->addWidget(BtnDirection[tag]);
-        connect(BtnDirection[tag], &QPushButton::clicked, this, [this, tag] { DirectionClick(tag); });
+        auto* b = new TVcBitBtn(GroupBoxDirection);
+        b->setObjectName(QString::fromLatin1(names[tag]));
+        b->SetTag(tag);
+        b->SetLayout(TButtonLayout::blGlyphBottom);
+        b->SetGlyph(app::ArrowGlyph(tag));
+        b->setGeometry(12 + tag * 46, 22, 40, 32);
+        b->OnClick = [this](QObject* sender) { DirectionClick(static_cast<TVcBitBtn*>(sender)->GetTag()); };
+        BtnDirection[tag] = b;
     }
-    layout->addWidget(group);
 
-    auto* buttons = new QHBoxLayout;
-    BitBtnOk = new QPushButton(QStringLiteral("OK"), this);
+    top += 2 + 62 + 10;
+    BitBtnOk = new TVcBitBtn(this);
     BitBtnOk->setObjectName(QStringLiteral("BitBtnOk"));
-    BitBtnOk->setDefault(true);
-    BitBtnCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    BitBtnOk->SetCaption(QStringLiteral("OK"));
+    BitBtnOk->SetDefault(true);
+    BitBtnOk->SetGlyph(TVcBitBtn::KindGlyph(TBitBtnKind::bkOK));
+    BitBtnOk->setGeometry(16, top, 88, 27);
+    BitBtnOk->OnClick = [this](QObject*) { OkClick(); };
+    BitBtnCancel = new TVcBitBtn(this);
     BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
-    buttons->addWidget(BitBtnOk);
-    buttons->addWidget(BitBtnCancel);
-    layout->addLayout(buttons);
-    connect(BitBtnOk, &QPushButton::clicked, this, [this] { OkClick(); });
-    connect(BitBtnCancel, &QPushButton::clicked, this, [this] { done(2); });
+    BitBtnCancel->SetCaption(QStringLiteral("Отмена"));
+    BitBtnCancel->SetKind(TBitBtnKind::bkCancel);
+    BitBtnCancel->setGeometry(116, top, 88, 27);
+    setFixedSize(220, top + 27 + 10);
 }
 
-QRadioButton* TSelItemDlg::Button(int kind) const
+TVcRadioButton* TSelItemDlg::Button(int kind) const
 {
     switch (kind) {
     case kNewSource:
@@ -79,12 +89,9 @@ void TSelItemDlg::ShowAt(QPoint screenPoint)
 void TSelItemDlg::SetChoices(std::initializer_list<int> enabled, int marked)
 {
     for (int kind : { kNewSource, kCurrentSource, kKnot, kLoad, kReserve }) {
-        QRadioButton* b = Button(kind);
+        TVcRadioButton* b = Button(kind);
         b->setEnabled(std::find(enabled.begin(), enabled.end(), kind) != enabled.end());
-        // Exclusive buttons cannot all be cleared one by one.
-        b->setAutoExclusive(false);
-        b->setChecked(kind == marked);
-        b->setAutoExclusive(true);
+        b->SetChecked(kind == marked);
     }
 }
 
@@ -92,19 +99,19 @@ void TSelItemDlg::ReadKind()
 {
     // In this order, the last marked one wins.
     for (int kind : { kNewSource, kCurrentSource, kKnot, kLoad, kReserve })
-        if (Button(kind)->isChecked())
+        if (Button(kind)->GetChecked())
             kind_ = kind;
 }
 
 void TSelItemDlg::OkClick()
 {
     ReadKind();
-    accept();
+    done(1);
 }
 
 void TSelItemDlg::DirectionClick(int tag)
 {
     direction_ = tag;
     ReadKind();
-    accept();
+    done(1);
 }

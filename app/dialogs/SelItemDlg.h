@@ -8,8 +8,9 @@
 
 #include <initializer_list>
 
-class QRadioButton;
-class QPushButton;
+class TVcBitBtn;
+class TVcGroupBox;
+class TVcRadioButton;
 
 class TSelItemDlg : public QDialog {
     Q_OBJECT
@@ -19,14 +20,15 @@ public:
     // Kinds as the editor numbers them (5 is never chosen).
     enum { kNewSource = 1, kCurrentSource = 2, kKnot = 3, kLoad = 4, kReserve = 6 };
 
-    QRadioButton* rbPLineNew;
-    QRadioButton* rbPLineCur;
-    QRadioButton* rbKnot;
-    QRadioButton* rbTP;
-    QRadioButton* rbReserve;
-    QPushButton* BtnDirection[4]; // BtnRight, BtnBottom, BtnLeft, BtnTop: tags 0..3
-    QPushButton* BitBtnOk;
-    QPushButton* BitBtnCancel;
+    TVcRadioButton* rbPLineNew;
+    TVcRadioButton* rbPLineCur;
+    TVcRadioButton* rbKnot;
+    TVcRadioButton* rbTP;
+    TVcRadioButton* rbReserve;
+    TVcGroupBox* GroupBoxDirection;
+    TVcBitBtn* BtnDirection[4]; // BtnRight, BtnBottom, BtnLeft, BtnTop: tags 0..3
+    TVcBitBtn* BitBtnOk;
+    TVcBitBtn* BitBtnCancel;
 
     // The kind read when the dialog closed with OK or a direction.
     int Kind() const { return kind_; }
@@ -44,7 +46,7 @@ public:
 
 private:
     void ReadKind();
-    QRadioButton* Button(int kind) const;
+    TVcRadioButton* Button(int kind) const;
 
     int kind_ = kNewSource;
     int direction_ = -1;

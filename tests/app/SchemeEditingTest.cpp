@@ -18,11 +18,11 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/model/ProjectFixtures.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -279,7 +279,7 @@ TEST_F(SchemeEditing, CreationModeMakesASectionFromABranchPoint)
         auto& chooser = dynamic_cast<TSelItemDlg&>(d);
         EXPECT_FALSE(chooser.rbPLineNew->isEnabled());
         EXPECT_FALSE(chooser.rbPLineCur->isEnabled());
-        EXPECT_TRUE(chooser.rbKnot->isChecked());
+        EXPECT_TRUE(chooser.rbKnot->GetChecked());
         chooser.OkClick();
         return chooser.result();
     });
@@ -330,13 +330,40 @@ TEST_F(SchemeEditing, CreationModeOnAnEmptyProjectOffersOnlyANewSource)
     bool onlyNew = false;
     ui.Dialogs.push_back([&](QDialog& d) {
         auto& chooser = dynamic_cast<TSelItemDlg&>(d);
-        onlyNew = chooser.rbPLineNew->isEnabled() && chooser.rbPLineNew->isChecked()
+        onlyNew = chooser.rbPLineNew->isEnabled() && chooser.rbPLineNew->GetChecked()
             && !chooser.rbPLineCur->isEnabled() && !chooser.rbKnot->isEnabled();
         return static_cast<int>(mrCancel);
     });
     Click({ 250, 250 });
     EXPECT_TRUE(onlyNew);
     EXPECT_EQ(main_->CurrentProject.Sources.GetCount(), 0);
+}
+
+// What a screen reader finds: the mode's switch is a check box that follows a
+// click, and the chooser offers its five kinds as radio buttons.
+TEST_F(SchemeEditing, ScreenReaderReadsTheModeSwitchAndTheChoosersKinds)
+{
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(main_->CbEdit());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->role(), QAccessible::CheckBox);
+    EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("Режим создания схемы"));
+    EXPECT_FALSE(box->state().checked);
+    QTest::mouseClick(main_->CbEdit(), Qt::LeftButton);
+    EXPECT_TRUE(box->state().checked);
+    EXPECT_TRUE(main_->CreationMode);
+    QTest::mouseClick(main_->CbEdit(), Qt::LeftButton);
+    EXPECT_FALSE(box->state().checked);
+    EXPECT_FALSE(main_->CreationMode);
+
+    QAccessibleInterface* chooser = QAccessible::queryAccessibleInterface(&main_->SelItemDlg());
+    ASSERT_NE(chooser, nullptr);
+    QStringList radios;
+    for (int i = 0; i < chooser->childCount(); ++i)
+        if (chooser->child(i)->role() == QAccessible::RadioButton)
+            radios << chooser->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(radios,
+        (QStringList { QStringLiteral("Новый источник питания"), QStringLiteral("Выбрать источник питания"),
+            QStringLiteral("Узел"), QStringLiteral("Нагрузка"), QStringLiteral("Участок резервирования") }));
 }
 
 // A line made on the scheme was always named "1", even beside a line "1", and
@@ -351,7 +378,7 @@ TEST_F(SchemeEditing, ALineMadeOnTheSchemeGetsTheNextFreeNumber)
     ASSERT_FALSE(main_->CurrentProject.HitTestParcels({ at.x(), at.y() }, none));
     ui.Dialogs.push_back([](QDialog& d) {
         auto& chooser = dynamic_cast<TSelItemDlg&>(d);
-        EXPECT_TRUE(chooser.rbPLineCur->isChecked());
+        EXPECT_TRUE(chooser.rbPLineCur->GetChecked());
         chooser.OkClick();
         return chooser.result();
     });
