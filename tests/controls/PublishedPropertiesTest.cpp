@@ -1,10 +1,14 @@
-// Published properties: every property of the frame controller's and the
-// storage component's tables is found by name through the meta-object with its
-// default; the shared enumerations keep their stored order; stored values
+// Published properties: every property of the frame controller's, the storage
+// component's and the controls' tables is found by name through the
+// meta-object with its default; the shared enumerations keep their stored order; stored values
 // convert to and from properties, and bad ones are refused with the property's
 // name, leaving it as it was.
+#include "controls/buttons/VcBitBtn.h"
+#include "controls/buttons/VcButtons.h"
+#include "controls/buttons/VcCheckControls.h"
 #include "controls/drawing/VcFrameController.h"
 #include "controls/drawing/VcProperties.h"
+#include "controls/labels/VcLabel.h"
 
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -30,6 +34,16 @@ std::unique_ptr<QObject> Create(const std::string& className)
         return std::make_unique<TVcFrameController>();
     if (className == "TVcRegIniFile")
         return std::make_unique<TVcRegIniFile>();
+    if (className == "TVcLabel")
+        return std::make_unique<TVcLabel>();
+    if (className == "TVcButton")
+        return std::make_unique<TVcButton>();
+    if (className == "TVcBitBtn")
+        return std::make_unique<TVcBitBtn>();
+    if (className == "TVcCheckBox")
+        return std::make_unique<TVcCheckBox>();
+    if (className == "TVcRadioButton")
+        return std::make_unique<TVcRadioButton>();
     return nullptr;
 }
 
@@ -56,7 +70,194 @@ const PublishedDefault PublishedDefaults[] = {
     { "TVcRegIniFile", "RegAccess", "[keyAllAccess]" },
     { "TVcRegIniFile", "SpecialFolder", "sfNone" },
     { "TVcRegIniFile", "FileEncoding", "feDefault" },
+    { "TVcLabel", "Caption", "''" },
+    { "TVcLabel", "Alignment", "taLeftJustify" },
+    { "TVcLabel", "AutoSize", "True" },
+    { "TVcLabel", "ShowAccelChar", "True" },
+    { "TVcLabel", "Transparent", "False" },
+    { "TVcLabel", "WordWrap", "False" },
+    { "TVcLabel", "ParentColor", "True" },
+    { "TVcLabel", "Tag", "0" },
+    { "TVcLabel", "TextStyle", "tsNormal" },
+    { "TVcLabel", "LightTextStyle", "False" },
+    { "TVcLabel", "HighlightColor", "clBtnHighlight" },
+    { "TVcLabel", "ShadowColor", "clBtnShadow" },
+    { "TVcLabel", "ShadowDepth", "2" },
+    { "TVcLabel", "TextMargin", "0" },
+    { "TVcLabel", "BorderOuter", "fsNone" },
+    { "TVcLabel", "BorderInner", "fsNone" },
+    { "TVcLabel", "BorderSides", "[sdLeft, sdTop, sdRight, sdBottom]" },
+    { "TVcLabel", "BorderWidth", "0" },
+    { "TVcLabel", "BevelWidth", "1" },
+    { "TVcLabel", "BorderColor", "clBtnFace" },
+    { "TVcLabel", "BorderHighlight", "clBtnHighlight" },
+    { "TVcLabel", "BorderShadow", "clBtnShadow" },
+    { "TVcLabel", "FlatColor", "clBtnShadow" },
+    { "TVcLabel", "FlatColorAdjustment", "30" },
+    { "TVcLabel", "Angle", "0" },
+    { "TVcLabel", "Rotation", "roNone" },
+    { "TVcLabel", "CenterPoint", "cpCenter" },
+    { "TVcLabel", "CondenseCaption", "ccNone" },
+    { "TVcLabel", "Blinking", "False" },
+    { "TVcLabel", "BlinkColor", "clHighlight" },
+    { "TVcLabel", "BlinkIntervalOn", "500" },
+    { "TVcLabel", "BlinkIntervalOff", "500" },
+    { "TVcLabel", "FlyByEnabled", "False" },
+    { "TVcLabel", "FlyByColor", "clHighlight" },
+    { "TVcLabel", "FrameControllerNotifications", "[fcpColor, fcpFocusColor, fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus, fcpParentColor, fcpFlatButtonColor, fcpFlatButtons, fcpFrameColor, fcpFrameHotColor, fcpFrameHotTrack, fcpFrameHotStyle, fcpFrameSides, fcpFrameStyle, fcpFrameVisible, fcpFramingPreference]" },
+    { "TVcLabel", "Layout", "tlTop" },
+    { "TVcButton", "Caption", "''" },
+    { "TVcButton", "AlignmentVertical", "avCenter" },
+    { "TVcButton", "HighlightColor", "clHighlight" },
+    { "TVcButton", "HotTrack", "False" },
+    { "TVcButton", "HotTrackColor", "1350640" },
+    { "TVcButton", "HotTrackColorType", "htctActual" },
+    { "TVcButton", "LightTextStyle", "False" },
+    { "TVcButton", "TextStyle", "tsNormal" },
+    { "TVcButton", "TextHighlightColor", "clBtnHighlight" },
+    { "TVcButton", "TextShadowColor", "clBtnShadow" },
+    { "TVcButton", "TextShadowDepth", "2" },
+    { "TVcButton", "ThemeAware", "True" },
+    { "TVcButton", "Transparent", "False" },
+    { "TVcButton", "Color", "clBtnFace" },
+    { "TVcButton", "Tag", "0" },
+    { "TVcButton", "Alignment", "taCenter" },
+    { "TVcButton", "AllowAllUp", "False" },
+    { "TVcButton", "Cancel", "False" },
+    { "TVcButton", "Default", "False" },
+    { "TVcButton", "Down", "False" },
+    { "TVcButton", "DropDownOnEnter", "True" },
+    { "TVcButton", "FrameColor", "cl3DDkShadow" },
+    { "TVcButton", "GroupIndex", "0" },
+    { "TVcButton", "ModalResult", "0" },
+    { "TVcButton", "ShowDownPattern", "True" },
+    { "TVcButton", "ShowFocusRect", "True" },
+    { "TVcBitBtn", "Caption", "''" },
+    { "TVcBitBtn", "AlignmentVertical", "avCenter" },
+    { "TVcBitBtn", "HighlightColor", "clHighlight" },
+    { "TVcBitBtn", "HotTrack", "False" },
+    { "TVcBitBtn", "HotTrackColor", "1350640" },
+    { "TVcBitBtn", "HotTrackColorType", "htctActual" },
+    { "TVcBitBtn", "LightTextStyle", "False" },
+    { "TVcBitBtn", "TextStyle", "tsNormal" },
+    { "TVcBitBtn", "TextHighlightColor", "clBtnHighlight" },
+    { "TVcBitBtn", "TextShadowColor", "clBtnShadow" },
+    { "TVcBitBtn", "TextShadowDepth", "2" },
+    { "TVcBitBtn", "ThemeAware", "True" },
+    { "TVcBitBtn", "Transparent", "False" },
+    { "TVcBitBtn", "Color", "clBtnFace" },
+    { "TVcBitBtn", "Tag", "0" },
+    { "TVcBitBtn", "Alignment", "taCenter" },
+    { "TVcBitBtn", "AllowAllUp", "False" },
+    { "TVcBitBtn", "Cancel", "False" },
+    { "TVcBitBtn", "Default", "False" },
+    { "TVcBitBtn", "Down", "False" },
+    { "TVcBitBtn", "DropDownOnEnter", "True" },
+    { "TVcBitBtn", "FrameColor", "cl3DDkShadow" },
+    { "TVcBitBtn", "GroupIndex", "0" },
+    { "TVcBitBtn", "ModalResult", "0" },
+    { "TVcBitBtn", "ShowDownPattern", "True" },
+    { "TVcBitBtn", "ShowFocusRect", "True" },
+    { "TVcBitBtn", "Kind", "bkCustom" },
+    { "TVcBitBtn", "Layout", "blGlyphLeft" },
+    { "TVcBitBtn", "Margin", "2" },
+    { "TVcBitBtn", "NumGlyphs", "1" },
+    { "TVcBitBtn", "Spacing", "4" },
+    { "TVcBitBtn", "ImageIndex", "-1" },
+    { "TVcBitBtn", "DisabledIndex", "-1" },
+    { "TVcCheckBox", "Caption", "''" },
+    { "TVcCheckBox", "HighlightColor", "clHighlight" },
+    { "TVcCheckBox", "HotTrack", "False" },
+    { "TVcCheckBox", "HotTrackColor", "1350640" },
+    { "TVcCheckBox", "HotTrackColorType", "htctActual" },
+    { "TVcCheckBox", "LightTextStyle", "False" },
+    { "TVcCheckBox", "TextStyle", "tsNormal" },
+    { "TVcCheckBox", "TextHighlightColor", "clBtnHighlight" },
+    { "TVcCheckBox", "TextShadowColor", "clBtnShadow" },
+    { "TVcCheckBox", "TextShadowDepth", "2" },
+    { "TVcCheckBox", "ThemeAware", "True" },
+    { "TVcCheckBox", "Transparent", "False" },
+    { "TVcCheckBox", "Tag", "0" },
+    { "TVcCheckBox", "AlignmentVertical", "avTop" },
+    { "TVcCheckBox", "Color", "clWindow" },
+    { "TVcCheckBox", "Alignment", "taRightJustify" },
+    { "TVcCheckBox", "AutoSize", "True" },
+    { "TVcCheckBox", "DisabledColor", "clBtnFace" },
+    { "TVcCheckBox", "FillColor", "clWindow" },
+    { "TVcCheckBox", "FocusColor", "clWindow" },
+    { "TVcCheckBox", "FrameColor", "clBtnShadow" },
+    { "TVcCheckBox", "FrameControllerNotifications", "[fcpColor, fcpFocusColor, fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus, fcpParentColor, fcpFlatButtonColor, fcpFlatButtons, fcpFrameColor, fcpFrameHotColor, fcpFrameHotTrack, fcpFrameHotStyle, fcpFrameSides, fcpFrameStyle, fcpFrameVisible, fcpFramingPreference]" },
+    { "TVcCheckBox", "HotTrackStyle", "htsInterior" },
+    { "TVcCheckBox", "ParentColor", "True" },
+    { "TVcCheckBox", "ReadOnly", "False" },
+    { "TVcCheckBox", "ReadOnlyColor", "clInfoBk" },
+    { "TVcCheckBox", "ReadOnlyColorOnFocus", "False" },
+    { "TVcCheckBox", "TabOnEnter", "False" },
+    { "TVcCheckBox", "TransparentColor", "32896" },
+    { "TVcCheckBox", "UseCustomGlyphs", "False" },
+    { "TVcCheckBox", "WinMaskColor", "65280" },
+    { "TVcCheckBox", "Checked", "False" },
+    { "TVcCheckBox", "AllowGrayed", "False" },
+    { "TVcCheckBox", "State", "cbUnchecked" },
+    { "TVcRadioButton", "Caption", "''" },
+    { "TVcRadioButton", "HighlightColor", "clHighlight" },
+    { "TVcRadioButton", "HotTrack", "False" },
+    { "TVcRadioButton", "HotTrackColor", "1350640" },
+    { "TVcRadioButton", "HotTrackColorType", "htctActual" },
+    { "TVcRadioButton", "LightTextStyle", "False" },
+    { "TVcRadioButton", "TextStyle", "tsNormal" },
+    { "TVcRadioButton", "TextHighlightColor", "clBtnHighlight" },
+    { "TVcRadioButton", "TextShadowColor", "clBtnShadow" },
+    { "TVcRadioButton", "TextShadowDepth", "2" },
+    { "TVcRadioButton", "ThemeAware", "True" },
+    { "TVcRadioButton", "Transparent", "False" },
+    { "TVcRadioButton", "Tag", "0" },
+    { "TVcRadioButton", "AlignmentVertical", "avTop" },
+    { "TVcRadioButton", "Color", "clWindow" },
+    { "TVcRadioButton", "Alignment", "taRightJustify" },
+    { "TVcRadioButton", "AutoSize", "True" },
+    { "TVcRadioButton", "DisabledColor", "clBtnFace" },
+    { "TVcRadioButton", "FillColor", "clWindow" },
+    { "TVcRadioButton", "FocusColor", "clWindow" },
+    { "TVcRadioButton", "FrameColor", "clBtnShadow" },
+    { "TVcRadioButton", "FrameControllerNotifications", "[fcpColor, fcpFocusColor, fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus, fcpParentColor, fcpFlatButtonColor, fcpFlatButtons, fcpFrameColor, fcpFrameHotColor, fcpFrameHotTrack, fcpFrameHotStyle, fcpFrameSides, fcpFrameStyle, fcpFrameVisible, fcpFramingPreference]" },
+    { "TVcRadioButton", "HotTrackStyle", "htsInterior" },
+    { "TVcRadioButton", "ParentColor", "True" },
+    { "TVcRadioButton", "ReadOnly", "False" },
+    { "TVcRadioButton", "ReadOnlyColor", "clInfoBk" },
+    { "TVcRadioButton", "ReadOnlyColorOnFocus", "False" },
+    { "TVcRadioButton", "TabOnEnter", "False" },
+    { "TVcRadioButton", "TransparentColor", "32896" },
+    { "TVcRadioButton", "UseCustomGlyphs", "False" },
+    { "TVcRadioButton", "WinMaskColor", "65280" },
+    { "TVcRadioButton", "Checked", "False" },
 };
+
+// Published references (set to a component, empty by default), pictures, and
+// a label's Color, which follows its parent's while ParentColor is on.
+const std::pair<const char*, const char*> WithoutStoredDefault[] = {
+    { "TVcFrameController", "RegIniFile" },
+    { "TVcLabel", "FocusControl" },
+    { "TVcLabel", "FrameController" },
+    { "TVcLabel", "Color" },
+    { "TVcBitBtn", "Glyph" },
+    { "TVcBitBtn", "Images" },
+    { "TVcCheckBox", "CustomGlyphs" },
+    { "TVcCheckBox", "CustomGlyphImages" },
+    { "TVcCheckBox", "FrameController" },
+    { "TVcRadioButton", "CustomGlyphs" },
+    { "TVcRadioButton", "CustomGlyphImages" },
+    { "TVcRadioButton", "FrameController" },
+};
+
+// Whether the class that declares the property is one of the library's (not
+// a Qt base class).
+bool DeclaredByTheLibrary(const QMetaObject* mo, int index)
+{
+    while (mo && index < mo->propertyOffset())
+        mo = mo->superClass();
+    return mo && mo->className()[0] == 'T';
+}
 
 class PublishedProperty : public ::testing::TestWithParam<PublishedDefault> { };
 
@@ -67,7 +268,8 @@ TEST_P(PublishedProperty, IsFoundByNameWithItsDefault)
     ASSERT_TRUE(object);
     const QMetaObject* mo = object->metaObject();
     const int index = mo->indexOfProperty(d.Property);
-    ASSERT_GE(index, mo->propertyOffset()) << d.Class << "." << d.Property;
+    ASSERT_GE(index, 0) << d.Class << "." << d.Property;
+    EXPECT_TRUE(DeclaredByTheLibrary(mo, index)) << d.Class << "." << d.Property;
     EXPECT_TRUE(mo->property(index).isWritable());
     // The default read back in stored form, and the stored default read in gives the same value.
     const std::string text = ReadStoredPropertyText(*object, d.Property);
@@ -94,12 +296,17 @@ TEST(PublishedProperties, RegIniFileReferenceIsFoundAndEmpty)
 
 TEST(PublishedProperties, EveryPublishedPropertyIsInTheTable)
 {
-    for (const char* className : { "TVcFrameController", "TVcRegIniFile" }) {
+    for (const char* className :
+        { "TVcFrameController", "TVcRegIniFile", "TVcLabel", "TVcButton", "TVcBitBtn", "TVcCheckBox", "TVcRadioButton" }) {
         const std::unique_ptr<QObject> object = Create(className);
         const QMetaObject* mo = object->metaObject();
-        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+        for (int i = 0; i < mo->propertyCount(); ++i) {
+            if (!DeclaredByTheLibrary(mo, i))
+                continue;
             const std::string name = mo->property(i).name();
-            bool listed = name == "RegIniFile";
+            bool listed = false;
+            for (const auto& [c, p] : WithoutStoredDefault)
+                listed = listed || (className == std::string(c) && name == p);
             for (const PublishedDefault& d : PublishedDefaults)
                 listed = listed || (className == std::string(d.Class) && name == d.Property);
             EXPECT_TRUE(listed) << className << "." << name;
