@@ -5,8 +5,10 @@
 #include "controls/drawing/VcCommon.h"
 
 #include <QAccessibleWidget>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 
 namespace {
 
@@ -47,6 +49,108 @@ TVcCustomPanel::TVcCustomPanel(QWidget* parent)
     UpdateClientMargins();
 }
 
+TVcCustomPanel::~TVcCustomPanel()
+{
+    if (frameController_)
+        frameController_->RemoveControl(this);
+}
+
+void TVcCustomPanel::SetAlign(TAlign value)
+{
+    align_ = value;
+}
+
+void TVcCustomPanel::SetBounds(int left, int top, int width, int height)
+{
+    if (align_ == TAlign::alBottom && height != this->height())
+        top -= height - this->height();
+    if (align_ == TAlign::alRight && width != this->width())
+        left -= width - this->width();
+    setGeometry(left, top, width, height);
+}
+
+void TVcCustomPanel::SetFrameController(TVcFrameController* value)
+{
+    if (frameController_ == value)
+        return;
+    if (frameController_)
+        frameController_->RemoveControl(this);
+    frameController_ = value;
+    if (frameController_)
+        frameController_->AddControl(this);
+}
+
+void TVcCustomPanel::FrameControllerChanged()
+{
+    if (frameController_ && !frameController_->Updating())
+        ApplyFrameController();
+}
+
+void TVcCustomPanel::ApplyFrameController()
+{
+    using enum TVcFrameControllerProperty;
+    const TVcFrameController& c = *frameController_;
+    if (notifications_.Contains(fcpFrameStyle))
+        SetBorderOuter(static_cast<TFrameStyleEx>(c.GetFrameStyle()));
+    if (notifications_.Contains(fcpFrameSides))
+        SetBorderSides(c.GetFrameSides());
+    if (notifications_.Contains(fcpFrameColor)) {
+        SetFlatColor(c.GetFrameColor());
+        SetFlatColorAdjustment(0);
+    }
+    if (notifications_.Contains(fcpColor)) {
+        SetColor(c.GetColor());
+        SetBorderHighlight(LighterColor(c.GetColor(), 100));
+        SetBorderShadow(DarkerColor(c.GetColor(), 50));
+    }
+    update();
+}
+
+bool TVcCustomPanel::ReadStoredEntry(std::string_view name, const TStoredValue& value)
+{
+    if (SameIdentifier(name, "FrameSides")) {
+        if (value.Kind != TStoredKind::Set)
+            throw EStoredValueError(
+                std::string(metaObject()->className()) + ".FrameSides: a set is expected", 0);
+        return true;
+    }
+    const bool themeAware = SameIdentifier(name, "ThemeAware");
+    if (themeAware || SameIdentifier(name, "UseGradients")) {
+        bool on = false;
+        if (!value.IsIdentifier() || !StoredBoolean(value.Text, on))
+            throw EStoredValueError(std::string(metaObject()->className()) + "." + std::string(name)
+                    + ": True or False is expected",
+                0);
+        if (!themeAware && on)
+            SetVisualStyle(TVcVisualStyle::vsGradient);
+        return true;
+    }
+    return false;
+}
+
+void TVcCustomPanel::InvalidateTransparentChildren()
+{
+    for (QObject* o : children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w)
+            continue;
+        const QVariant transparent = w->property("Transparent");
+        if (transparent.isValid() && transparent.toBool())
+            w->update();
+    }
+}
+
+void TVcCustomPanel::DoPaint(QPainter& p)
+{
+    if (!OnPaint)
+        return;
+    canvas_ = &p;
+    p.save();
+    OnPaint(this);
+    p.restore();
+    canvas_ = nullptr;
+}
+
 void TVcCustomPanel::Changed()
 {
     update();
@@ -79,16 +183,38 @@ VC_PANEL_SETTER(BorderShadow, borderShadow_, false)
 VC_PANEL_SETTER(FlatColor, flatColor_, false)
 VC_PANEL_SETTER(FlatColorAdjustment, flatColorAdjustment_, false)
 VC_PANEL_SETTER(PaintClientArea, paintClientArea_, false)
-VC_PANEL_SETTER(Transparent, transparent_, false)
 VC_PANEL_SETTER(VisualStyle, visualStyle_, false)
 VC_PANEL_SETTER(GradientColorStyle, gradientColorStyle_, false)
-VC_PANEL_SETTER(GradientColorStart, gradientColorStart_, false)
-VC_PANEL_SETTER(GradientColorStop, gradientColorStop_, false)
-VC_PANEL_SETTER(GradientDirection, gradientDirection_, false)
 VC_PANEL_SETTER(ShowGrid, showGrid_, false)
 VC_PANEL_SETTER(GridStyle, gridStyle_, false)
 VC_PANEL_SETTER(GridColor, gridColor_, false)
 #undef VC_PANEL_SETTER
+
+#define VC_PANEL_BACKGROUND_SETTER(Name, field)                                                              \
+    void TVcCustomPanel::Set##Name(decltype(field) value)                                                    \
+    {                                                                                                        \
+        if (field == value)                                                                                  \
+            return;                                                                                          \
+        field = value;                                                                                       \
+        Changed();                                                                                           \
+        InvalidateTransparentChildren();                                                                     \
+    }
+
+VC_PANEL_BACKGROUND_SETTER(GradientColorStart, gradientColorStart_)
+VC_PANEL_BACKGROUND_SETTER(GradientColorStop, gradientColorStop_)
+VC_PANEL_BACKGROUND_SETTER(GradientDirection, gradientDirection_)
+#undef VC_PANEL_BACKGROUND_SETTER
+
+void TVcCustomPanel::SetTransparent(bool value)
+{
+    if (transparent_ == value)
+        return;
+    transparent_ = value;
+    Changed();
+    for (QObject* o : children())
+        if (auto* w = qobject_cast<QWidget*>(o))
+            w->update();
+}
 
 void TVcCustomPanel::SetCaption(const QString& value)
 {
@@ -97,6 +223,7 @@ void TVcCustomPanel::SetCaption(const QString& value)
     caption_ = value;
     UpdateClientMargins();
     Changed();
+    CaptionChanged();
     NotifyAccessibleNameChanged(this);
 }
 
@@ -285,6 +412,7 @@ void TVcCustomPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     PaintPanel(p);
+    DoPaint(p);
 }
 
 void TVcCustomPanel::resizeEvent(QResizeEvent* event)
@@ -342,6 +470,42 @@ TVcCustomGroupBox::TVcCustomGroupBox(QWidget* parent)
     SetAlignmentVertical(TAlignmentVertical::avTop);
     resize(width(), 105);
     UpdateClientMargins();
+}
+
+void TVcCustomGroupBox::ApplyFrameController()
+{
+    if (groupStyle_ == TVcGroupBoxStyle::gsCustom)
+        TVcCustomPanel::ApplyFrameController();
+}
+
+void TVcCustomGroupBox::CaptionChanged()
+{
+    if (shortcutId_ != 0)
+        releaseShortcut(shortcutId_);
+    shortcutId_ = 0;
+    const QKeySequence key = QKeySequence::mnemonic(GetCaption());
+    if (!key.isEmpty())
+        shortcutId_ = grabShortcut(key);
+}
+
+void TVcCustomGroupBox::SelectFirst()
+{
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+}
+
+bool TVcCustomGroupBox::event(QEvent* e)
+{
+    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(e)->shortcutId() == shortcutId_) {
+        if (isEnabled() && isVisible())
+            SelectFirst();
+        return true;
+    }
+    return TVcCustomPanel::event(e);
 }
 
 void TVcCustomGroupBox::SetGroupStyle(TVcGroupBoxStyle value)
@@ -428,6 +592,7 @@ void TVcCustomGroupBox::paintEvent(QPaintEvent*)
     }
     if (groupStyle_ == TVcGroupBoxStyle::gsCustom) {
         PaintPanel(p);
+        DoPaint(p);
         return;
     }
     if (!GetTransparent())
@@ -493,8 +658,10 @@ void TVcCustomGroupBox::paintEvent(QPaintEvent*)
     case TVcGroupBoxStyle::gsCustom:
         break;
     }
-    if (caption.isEmpty())
+    if (caption.isEmpty()) {
+        DoPaint(p);
         return;
+    }
     QRect cr = capRect;
     if (!GetTransparent() && groupStyle_ != TVcGroupBoxStyle::gsBanner)
         p.fillRect(cr, ColorToQColor(GetColor()));
@@ -506,6 +673,7 @@ void TVcCustomGroupBox::paintEvent(QPaintEvent*)
                                                           : Qt::AlignLeft;
     p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : ColorToQColor(clGrayText));
     p.drawText(cr, flags, GetCaption());
+    DoPaint(p);
 }
 
 TVcGroupBox::TVcGroupBox(QWidget* parent)

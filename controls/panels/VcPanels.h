@@ -6,19 +6,68 @@
 // panel's contents margins are that border, so Qt layouts placed in it and
 // ClientRect() agree. Disabling a panel disables its children; enabling it
 // again leaves a child that was disabled on its own disabled (Qt keeps that).
-// TVcCustomGroupBox adds the captioned group styles.
+// A Transparent panel paints neither its interior nor its frame band's
+// background: what lies behind it shows through. OnPaint runs at the end of
+// painting, with Canvas() drawing on the panel.
+// TVcCustomGroupBox adds the captioned group styles; the caption's
+// accelerator moves the focus to the first control inside.
 
+#include "controls/drawing/VcFrameController.h"
+#include "controls/drawing/VcProperties.h"
 #include "controls/drawing/VcTypes.h"
 
+#include <QPointer>
 #include <QWidget>
 
-enum class TVcGridStyle { gsDots, gsDottedLines, gsSolidLines };
-enum class TVcGroupBoxStyle { gsStandard, gsCustom, gsTopLine, gsFlat, gsBanner, gsUnderline };
-
-class TVcCustomPanel : public QWidget {
+class TVcCustomPanel : public QWidget, public IFrameControllerClient, public IVcStoredEntries {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
+    Q_PROPERTY(Vc::TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+    Q_PROPERTY(TAlign Align READ GetAlign WRITE SetAlign)
+    Q_PROPERTY(int BevelWidth READ GetBevelWidth WRITE SetBevelWidth)
+    Q_PROPERTY(int BorderWidth READ GetBorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+    Q_PROPERTY(int Tag READ GetTag WRITE SetTag)
+    Q_PROPERTY(Vc::TAlignmentVertical AlignmentVertical READ GetAlignmentVertical WRITE SetAlignmentVertical)
+    Q_PROPERTY(Vc::TFrameStyleEx BorderInner READ GetBorderInner WRITE SetBorderInner)
+    Q_PROPERTY(Vc::TFrameStyleEx BorderOuter READ GetBorderOuter WRITE SetBorderOuter)
+    Q_PROPERTY(TSides BorderSides READ GetBorderSides WRITE SetBorderSides)
+    Q_PROPERTY(TColor BorderColor READ GetBorderColor WRITE SetBorderColor)
+    Q_PROPERTY(TColor BorderHighlight READ GetBorderHighlight WRITE SetBorderHighlight)
+    Q_PROPERTY(TColor BorderShadow READ GetBorderShadow WRITE SetBorderShadow)
+    Q_PROPERTY(TColor FlatColor READ GetFlatColor WRITE SetFlatColor)
+    Q_PROPERTY(int FlatColorAdjustment READ GetFlatColorAdjustment WRITE SetFlatColorAdjustment)
+    Q_PROPERTY(bool PaintClientArea READ GetPaintClientArea WRITE SetPaintClientArea)
+    Q_PROPERTY(Vc::TVcVisualStyle VisualStyle READ GetVisualStyle WRITE SetVisualStyle)
+    Q_PROPERTY(
+        Vc::TVcGradientColorStyle GradientColorStyle READ GetGradientColorStyle WRITE SetGradientColorStyle)
+    Q_PROPERTY(TColor GradientColorStart READ GetGradientColorStart WRITE SetGradientColorStart)
+    Q_PROPERTY(TColor GradientColorStop READ GetGradientColorStop WRITE SetGradientColorStop)
+    Q_PROPERTY(Vc::TGradientDirection GradientDirection READ GetGradientDirection WRITE SetGradientDirection)
+    Q_PROPERTY(TColor GridColor READ GetGridColor WRITE SetGridColor)
+    Q_PROPERTY(TVcGridStyle GridStyle READ GetGridStyle WRITE SetGridStyle)
+    Q_PROPERTY(int GridXSize READ GetGridXSize WRITE SetGridXSize)
+    Q_PROPERTY(int GridYSize READ GetGridYSize WRITE SetGridYSize)
+    Q_PROPERTY(bool ShowGrid READ GetShowGrid WRITE SetShowGrid)
+    Q_PROPERTY(bool Transparent READ GetTransparent WRITE SetTransparent)
+    Q_PROPERTY(int TextMargin READ GetTextMargin WRITE SetTextMargin)
+    Q_PROPERTY(int TextMarginVertical READ GetTextMarginVertical WRITE SetTextMarginVertical)
+    Q_PROPERTY(bool WordWrap READ GetWordWrap WRITE SetWordWrap)
+    Q_PROPERTY(bool ShowDockClientCaptions READ GetShowDockClientCaptions WRITE SetShowDockClientCaptions)
+    Q_PROPERTY(TVcFrameController* FrameController READ GetFrameController WRITE SetFrameController)
+    Q_PROPERTY(TVcFrameControllerNotifications FrameControllerNotifications READ
+            GetFrameControllerNotifications WRITE SetFrameControllerNotifications)
 public:
+    // The framework's alignment of a control in its parent; the library's
+    // panels keep a bottom or right edge where it is when they are resized
+    // (SetBounds), and the toolbar styles its divider by it.
+    enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+    Q_ENUM(TAlign)
+    enum class TVcGridStyle { gsDots, gsDottedLines, gsSolidLines };
+    Q_ENUM(TVcGridStyle)
+
     explicit TVcCustomPanel(QWidget* parent = nullptr);
+    ~TVcCustomPanel() override;
 
     QString GetCaption() const { return caption_; }
     void SetCaption(const QString& value);
@@ -38,11 +87,11 @@ public:
     void SetColor(TColor value);
 
     TFrameStyleEx GetBorderOuter() const { return borderOuter_; }
-    void SetBorderOuter(TFrameStyleEx value);
+    virtual void SetBorderOuter(TFrameStyleEx value);
     TFrameStyleEx GetBorderInner() const { return borderInner_; }
-    void SetBorderInner(TFrameStyleEx value);
+    virtual void SetBorderInner(TFrameStyleEx value);
     TSides GetBorderSides() const { return borderSides_; }
-    void SetBorderSides(TSides value);
+    virtual void SetBorderSides(TSides value);
     int GetBorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int value);
     int GetBevelWidth() const { return bevelWidth_; }
@@ -63,9 +112,9 @@ public:
     bool GetTransparent() const { return transparent_; }
     void SetTransparent(bool value);
     TVcVisualStyle GetVisualStyle() const { return visualStyle_; }
-    void SetVisualStyle(TVcVisualStyle value);
+    virtual void SetVisualStyle(TVcVisualStyle value);
     TVcGradientColorStyle GetGradientColorStyle() const { return gradientColorStyle_; }
-    void SetGradientColorStyle(TVcGradientColorStyle value);
+    virtual void SetGradientColorStyle(TVcGradientColorStyle value);
     TColor GetGradientColorStart() const { return gradientColorStart_; }
     void SetGradientColorStart(TColor value);
     TColor GetGradientColorStop() const { return gradientColorStop_; }
@@ -82,6 +131,31 @@ public:
     int GetGridXSize() const { return gridXSize_; }
     int GetGridYSize() const { return gridYSize_; }
     void SetGridSize(int x, int y);
+    void SetGridXSize(int value) { SetGridSize(value, gridYSize_); }
+    void SetGridYSize(int value) { SetGridSize(gridXSize_, value); }
+    bool GetShowDockClientCaptions() const { return showDockClientCaptions_; }
+    void SetShowDockClientCaptions(bool value) { showDockClientCaptions_ = value; }
+    int GetTag() const { return tag_; }
+    void SetTag(int value) { tag_ = value; }
+
+    TAlign GetAlign() const { return align_; }
+    virtual void SetAlign(TAlign value);
+    // Moves and sizes the panel; aligned alBottom (alRight) it keeps its
+    // bottom (right) edge when its height (width) changes.
+    void SetBounds(int left, int top, int width, int height);
+
+    TVcFrameController* GetFrameController() const { return frameController_; }
+    void SetFrameController(TVcFrameController* value);
+    TVcFrameControllerNotifications GetFrameControllerNotifications() const { return notifications_; }
+    void SetFrameControllerNotifications(TVcFrameControllerNotifications value) { notifications_ = value; }
+    void FrameControllerChanged() override;
+
+    // Retired names still read: "FrameSides" and "ThemeAware" (dropped),
+    // "UseGradients" (True gives the gradient style).
+    bool ReadStoredEntry(std::string_view name, const TStoredValue& value) override;
+
+    // The painter of the panel while OnPaint runs (none otherwise).
+    QPainter* Canvas() const { return canvas_; }
 
     // The area left for children: inside both frames and the border band.
     QRect ClientRect() const { return contentsRect(); }
@@ -92,6 +166,7 @@ public:
     TNotifyEvent OnClick;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
+    TNotifyEvent OnPaint;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,9 +181,15 @@ protected:
     virtual void GetGradientColors(TColor& start, TColor& stop) const;
     virtual void GetFrameColors(TColor& color, int& adjustment) const;
     virtual void DrawCaption(QPainter& p, QRect rect);
+    virtual void ApplyFrameController();
+    virtual void CaptionChanged() { }
     void DrawGrid(QPainter& p, const QRect& rect);
     void PaintPanel(QPainter& p);
+    // Runs OnPaint with Canvas() on the painter.
+    void DoPaint(QPainter& p);
     void Changed();
+    // Transparent children repaint over a new background.
+    void InvalidateTransparentChildren();
 
 private:
     QString caption_;
@@ -140,7 +221,16 @@ private:
     TColor gridColor_ = clBtnShadow;
     int gridXSize_ = 8;
     int gridYSize_ = 8;
+    bool showDockClientCaptions_ = true;
+    int tag_ = 0;
+    TAlign align_ = TAlign::alNone;
+    QPointer<TVcFrameController> frameController_;
+    TVcFrameControllerNotifications notifications_ = AllFrameControllerNotifications;
+    QPainter* canvas_ = nullptr;
 };
+
+using TVcGridStyle = TVcCustomPanel::TVcGridStyle;
+using TAlign = TVcCustomPanel::TAlign;
 
 class TVcPanel : public TVcCustomPanel {
     Q_OBJECT
@@ -150,7 +240,12 @@ public:
 
 class TVcCustomGroupBox : public TVcCustomPanel {
     Q_OBJECT
+    Q_PROPERTY(TVcGroupBoxStyle GroupStyle READ GetGroupStyle WRITE SetGroupStyle)
+    Q_PROPERTY(int BannerHeight READ GetBannerHeight WRITE SetBannerHeight)
 public:
+    enum class TVcGroupBoxStyle { gsStandard, gsCustom, gsTopLine, gsFlat, gsBanner, gsUnderline };
+    Q_ENUM(TVcGroupBoxStyle)
+
     explicit TVcCustomGroupBox(QWidget* parent = nullptr);
 
     TVcGroupBoxStyle GetGroupStyle() const { return groupStyle_; }
@@ -161,9 +256,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void UpdateClientMargins() override;
+    void ApplyFrameController() override;
+    void CaptionChanged() override;
 
 private:
+    // Focuses the first control inside that takes the focus by Tab.
+    void SelectFirst();
+
+    int shortcutId_ = 0;
     TVcGroupBoxStyle groupStyle_ = TVcGroupBoxStyle::gsFlat;
     int bannerHeight_ = 0;
 };
@@ -173,3 +275,5 @@ class TVcGroupBox : public TVcCustomGroupBox {
 public:
     explicit TVcGroupBox(QWidget* parent = nullptr);
 };
+
+using TVcGroupBoxStyle = TVcCustomGroupBox::TVcGroupBoxStyle;

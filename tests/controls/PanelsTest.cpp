@@ -4,7 +4,15 @@
 #include "controls/labels/VcLabel.h"
 #include "controls/panels/VcPanels.h"
 
+#include "controls/drawing/VcFrameController.h"
+#include "controls/drawing/VcProperties.h"
+
+#include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -141,6 +149,131 @@ TEST(GroupBox, CaptionOpensAGapInTheFrame)
     EXPECT_EQ(image.pixelColor(159, 40), flat);
     // The corners are cut.
     EXPECT_EQ(image.pixelColor(0, frameTop), QColor(255, 255, 255));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Panel, TransparentShowsTheParentThroughAndOnPaintDrawsLast)
+{
+    TVcPanel parent;
+    parent.resize(80, 60);
+    parent.SetBorderOuter(fsNone);
+    parent.SetColor(clRed);
+    auto* panel = new TVcPanel(&parent);
+    panel->setGeometry(10, 10, 40, 30);
+    panel->SetColor(clWhite);
+    QPainter* during = nullptr;
+    panel->OnPaint = [&](QObject* sender) {
+        auto* self = static_cast<TVcPanel*>(sender);
+        during = self->Canvas();
+        self->Canvas()->fillRect(20, 15, 1, 1, Qt::blue);
+    };
+    QImage image = parent.grab().toImage();
+    const QColor frame = image.pixelColor(10, 10 + 10);
+    EXPECT_NE(frame, QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(10 + 10, 10 + 10), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(10 + 20, 10 + 15), QColor(0, 0, 255));
+    EXPECT_NE(during, nullptr);
+    EXPECT_EQ(panel->Canvas(), nullptr);
+
+    panel->SetTransparent(true);
+    image = parent.grab().toImage();
+    EXPECT_EQ(image.pixelColor(10 + 10, 10 + 10), QColor(255, 0, 0));
+    // The raised frame still shows; only the fills are left out.
+    EXPECT_EQ(image.pixelColor(10, 10 + 10), frame);
+    EXPECT_EQ(image.pixelColor(10 + 20, 10 + 15), QColor(0, 0, 255));
+}
+
+TEST(Panel, AlignedToTheBottomItKeepsItsBottomEdgeWhenItGrows)
+{
+    struct Case {
+        TAlign align;
+        QRect bounds;
+        QRect expected;
+    };
+    const Case cases[] = {
+        { TAlign::alBottom, QRect(0, 70, 100, 40), QRect(0, 60, 100, 40) },
+        { TAlign::alRight, QRect(70, 0, 40, 30), QRect(60, 0, 40, 30) },
+        { TAlign::alTop, QRect(0, 70, 100, 40), QRect(0, 70, 100, 40) },
+        { TAlign::alNone, QRect(70, 0, 40, 30), QRect(70, 0, 40, 30) },
+    };
+    for (const Case& c : cases) {
+        TVcPanel panel;
+        panel.setGeometry(c.align == TAlign::alRight || c.align == TAlign::alNone ? QRect(70, 0, 30, 30)
+                                                                                  : QRect(0, 70, 100, 30));
+        panel.SetAlign(c.align);
+        panel.SetBounds(c.bounds.x(), c.bounds.y(), c.bounds.width(), c.bounds.height());
+        EXPECT_EQ(panel.geometry(), c.expected) << static_cast<int>(c.align);
+    }
+}
+
+TEST(Panel, RetiredStoredNamesAreReadAndNotKept)
+{
+    TVcPanel panel;
+    const auto apply = [&](std::string_view name, std::string_view text) {
+        ApplyStoredValue(panel, name, ParseStoredValue(text));
+    };
+    apply("FrameSides", "[sdLeft]");
+    apply("ThemeAware", "True");
+    EXPECT_EQ(panel.GetBorderSides(), AllSides);
+    EXPECT_EQ(panel.GetVisualStyle(), TVcVisualStyle::vsWinXP);
+    apply("UseGradients", "False");
+    EXPECT_EQ(panel.GetVisualStyle(), TVcVisualStyle::vsWinXP);
+    apply("UseGradients", "True");
+    EXPECT_EQ(panel.GetVisualStyle(), TVcVisualStyle::vsGradient);
+    EXPECT_THROW(apply("UseGradients", "3"), EStoredValueError);
+    EXPECT_THROW(apply("FrameSides", "'left'"), EStoredValueError);
+}
+
+TEST(GroupBox, AcceleratorFocusesTheFirstControlInside)
+{
+    QWidget window;
+    auto* outside = new QLineEdit(&window);
+    auto* box = new TVcGroupBox(&window);
+    box->setGeometry(0, 30, 200, 100);
+    box->SetCaption(QStringLiteral("&Direction"));
+    auto* label = new QLabel(QStringLiteral("no focus"), box);
+    auto* first = new QLineEdit(box);
+    first->move(10, 30);
+    auto* second = new QLineEdit(box);
+    second->move(10, 60);
+    (void)label;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    outside->setFocus();
+    QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(first->hasFocus());
+
+    outside->setFocus();
+    box->setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(outside->hasFocus());
+}
+
+TEST(Panel, FrameControllerSetsTheSelectedProperties)
+{
+    TVcFrameController controller;
+    TVcPanel panel;
+    TVcGroupBox box;
+    panel.SetFrameControllerNotifications(TVcFrameControllerNotifications {
+        TVcFrameControllerProperty::fcpFrameStyle, TVcFrameControllerProperty::fcpColor });
+    panel.SetFrameController(&controller);
+    box.SetFrameController(&controller);
+    controller.SetFrameStyle(TFrameStyle::fsFlat);
+    controller.SetColor(clWhite);
+    EXPECT_EQ(panel.GetBorderOuter(), fsFlat);
+    EXPECT_EQ(panel.GetColor(), clWhite);
+    EXPECT_EQ(panel.GetBorderShadow(), DarkerColor(clWhite, 50));
+    // Frame colour was not selected.
+    EXPECT_EQ(panel.GetFlatColorAdjustment(), 30);
+    // A group box of another style than gsCustom keeps its own settings.
+    EXPECT_EQ(box.GetBorderOuter(), fsNone);
+    box.SetGroupStyle(TVcGroupBoxStyle::gsCustom);
+    controller.SetFrameStyle(TFrameStyle::fsLowered);
+    EXPECT_EQ(box.GetBorderOuter(), fsLowered);
 }
 
 } // namespace
