@@ -5,7 +5,10 @@
 #include "app/UFormMain.h"
 #include "app/datapage/DataPage.h"
 #include "app/dialogs/ElementDialogs.h"
+#include "app/dialogs/SelItemDlg.h"
 #include "controls/drawing/NumberFormat.h"
+#include "controls/panels/VcToolbar.h"
+#include "controls/tabs/VcPageControl.h"
 #include "model/Project.h"
 #include "tests/app/ScriptedUser.h"
 
@@ -114,6 +117,21 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     windows.FormMain->grab().save(folder + "/mainwindow.png");
+    windows.FormMain->VcToolbar1()->grab().save(folder + "/toolbar.png");
+    {
+        // The scheme page with its tool panel, and the element chooser.
+        windows.FormMain->PageControl()->SetActivePageIndex(1);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        windows.FormMain->grab().save(folder + "/mainwindow_scheme.png");
+        windows.FormMain->PageControl()->SetActivePageIndex(0);
+        auto& chooser = windows.FormMain->SelItemDlg();
+        chooser.show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        chooser.grab().save(folder + "/dialog_selitem.png");
+        chooser.hide();
+    }
     // As small as the window lets itself be made.
     windows.FormMain->resize(640, 480);
     for (int i = 0; i < 5; ++i)
