@@ -230,24 +230,7 @@ void TVcFrameController::Loaded()
 
 bool TVcFrameController::ReadStoredEntry(std::string_view name, const TStoredValue& value)
 {
-    if (SameIdentifier(name, "FrameFlat")) {
-        bool flat = false;
-        if (!value.IsIdentifier() || !StoredBoolean(value.Text, flat))
-            throw EStoredValueError("TVcFrameController.FrameFlat: True or False is expected", 0);
-        SetFrameHotTrack(flat);
-        if (flat) {
-            SetFrameStyle(TFrameStyle::fsStatus);
-            SetFrameHotStyle(TFrameStyle::fsLowered);
-        }
-        return true;
-    }
-    if (SameIdentifier(name, "FrameFocusStyle")) {
-        WriteStoredProperty(*this, "FrameHotStyle", value);
-        return true;
-    }
-    if (SameIdentifier(name, "FrameFlatStyle"))
-        return true; // read and ignored
-    return false;
+    return ReadRetiredFrameEntry(*this, name, value);
 }
 
 bool TVcFrameController::StoresProperty(std::string_view name) const
@@ -326,4 +309,49 @@ void TVcFrameController::SetFrameHotTrack(bool value)
 void TVcFrameController::SetRegIniFile(TVcRegIniFile* value)
 {
     regIniFile_ = value; // a QPointer: cleared when that component goes away
+}
+
+bool FrameControllerSets(const TVcFrameController* controller, TVcFrameControllerNotifications notifications,
+    std::string_view name)
+{
+    if (!controller)
+        return false;
+    for (const PushedSetting& s : PushOrder)
+        if (SameIdentifier(s.Name, name))
+            return notifications.Contains(s.Property);
+    return false;
+}
+
+bool ReadRetiredFrameEntry(QObject& control, std::string_view name, const TStoredValue& value)
+{
+    if (SameIdentifier(name, "FrameFlat")) {
+        bool flat = false;
+        if (!value.IsIdentifier() || !StoredBoolean(value.Text, flat))
+            throw EStoredValueError(
+                std::string(control.metaObject()->className()) + ".FrameFlat: True or False is expected", 0);
+        WriteStoredProperty(control, "FrameHotTrack", value);
+        if (flat) {
+            WriteStoredProperty(control, "FrameStyle", TStoredValue::MakeIdentifier("fsStatus"));
+            WriteStoredProperty(control, "FrameHotStyle", TStoredValue::MakeIdentifier("fsLowered"));
+        }
+        return true;
+    }
+    if (SameIdentifier(name, "FrameFocusStyle")) {
+        WriteStoredProperty(control, "FrameHotStyle", value);
+        return true;
+    }
+    if (SameIdentifier(name, "FrameFlatStyle"))
+        return true; // read and dropped
+    return false;
+}
+
+void ChangeFrameController(QObject& control, QPointer<TVcFrameController>& field, TVcFrameController* value)
+{
+    if (field == value)
+        return;
+    if (field)
+        field->RemoveControl(&control);
+    field = value;
+    if (value)
+        value->AddControl(&control);
 }

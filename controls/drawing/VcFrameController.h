@@ -174,3 +174,20 @@ private:
     int updateCount_ = 0;
     bool loading_ = false;
 };
+
+// For a control that names a frame controller: true when the controller sets
+// its published property of that name now (it is in the control's
+// notifications), so that the layout does not store the property.
+bool FrameControllerSets(const TVcFrameController* controller, TVcFrameControllerNotifications notifications,
+    std::string_view name);
+
+// The retired stored names of the frame settings, read from old layouts by
+// the controller, the edits and the combo boxes and never written:
+// "FrameFlat" (True: FrameHotTrack with FrameStyle fsStatus and FrameHotStyle
+// fsLowered), "FrameFocusStyle" (into FrameHotStyle), "FrameFlatStyle" (read
+// and dropped). False for any other name.
+bool ReadRetiredFrameEntry(QObject& control, std::string_view name, const TStoredValue& value);
+
+// Moves a control from the controller it names to another one (which pushes
+// every setting to it at once).
+void ChangeFrameController(QObject& control, QPointer<TVcFrameController>& field, TVcFrameController* value);
