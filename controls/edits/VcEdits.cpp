@@ -3,22 +3,51 @@
 #include "controls/drawing/VcBeep.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
+#include "controls/panels/VcCalculator.h"
+#include "controls/panels/VcPopup.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTimer>
 
 #include <cmath>
+
+namespace {
+
+// A single border of the edit's window: the drop-down button sits inside it.
+constexpr int ButtonInset = 2;
+
+QChar ConvertCase(QChar c, TVcCustomEdit::TEditCharCase charCase)
+{
+    switch (charCase) {
+    case TVcCustomEdit::TEditCharCase::ecUpperCase:
+        return c.toUpper();
+    case TVcCustomEdit::TEditCharCase::ecLowerCase:
+        return c.toLower();
+    default:
+        return c;
+    }
+}
+
+} // namespace
 
 // ---- TVcCustomEdit ---------------------------------------------------------------
 
 TVcCustomEdit::TVcCustomEdit(QWidget* parent)
     : QLineEdit(parent)
 {
+    setMouseTracking(true);
     connect(this, &QLineEdit::textChanged, this, [this] { DoChange(); });
     UpdateColors();
+}
+
+TVcCustomEdit::~TVcCustomEdit()
+{
+    if (frameController_)
+        frameController_->RemoveControl(this);
 }
 
 void TVcCustomEdit::SetText(const QString& value)
@@ -37,29 +66,100 @@ void TVcCustomEdit::SetAlignment(TAlignment value)
 
 void TVcCustomEdit::SetReadOnly(bool value)
 {
-    setReadOnly(value);
-    UpdateColors();
+    setReadOnly(value); // the change event runs ReadOnlyChanged
 }
 
-#define VC_EDIT_COLOR_SETTER(Name, field)                                                                    \
-    void TVcCustomEdit::Set##Name(decltype(field) value)                                                     \
-    {                                                                                                        \
-        field = value;                                                                                       \
-        UpdateColors();                                                                                      \
-    }
+void TVcCustomEdit::SetMaxLength(int value)
+{
+    maxLength_ = std::max(0, value);
+    setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
 
-VC_EDIT_COLOR_SETTER(DisabledColor, disabledColor_)
-VC_EDIT_COLOR_SETTER(ReadOnlyColor, readOnlyColor_)
-VC_EDIT_COLOR_SETTER(ReadOnlyColorOnFocus, readOnlyColorOnFocus_)
-VC_EDIT_COLOR_SETTER(FocusColor, focusColor_)
-#undef VC_EDIT_COLOR_SETTER
+void TVcCustomEdit::SetCharCase(TEditCharCase value)
+{
+    if (charCase_ == value)
+        return;
+    charCase_ = value;
+    if (value == TEditCharCase::ecUpperCase)
+        SetText(text().toUpper());
+    else if (value == TEditCharCase::ecLowerCase)
+        SetText(text().toLower());
+}
+
+void TVcCustomEdit::SetPasswordChar(const QString& value)
+{
+    passwordChar_ = value.left(1);
+    setEchoMode(
+        passwordChar_.isEmpty() || passwordChar_[0].isNull() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TVcCustomEdit::SetTextHint(const QString& value)
+{
+    textHint_ = value;
+    ApplyTextHint();
+}
+
+void TVcCustomEdit::SetTextHintVisibleOnFocus(bool value)
+{
+    textHintVisibleOnFocus_ = value;
+    ApplyTextHint();
+}
+
+void TVcCustomEdit::ApplyTextHint()
+{
+    setPlaceholderText(hasFocus_ && !textHintVisibleOnFocus_ ? QString() : textHint_);
+}
+
+// ---- Colours -------------------------------------------------------------------------
 
 void TVcCustomEdit::SetColor(TColor value)
 {
+    parentColor_ = false;
     // The focus colour follows a colour change while it equals the old colour.
     if (focusColor_ == color_)
         focusColor_ = value;
     color_ = value;
+    UpdateColors();
+    if (frameVisible_)
+        RepaintFrame();
+}
+
+void TVcCustomEdit::SetParentColor(bool value)
+{
+    parentColor_ = value;
+    if (value && parentWidget()) {
+        const TColor inherited = GetInheritedColor(*parentWidget());
+        if (focusColor_ == color_)
+            focusColor_ = inherited;
+        color_ = inherited;
+        UpdateColors();
+    }
+}
+
+void TVcCustomEdit::SetFocusColor(TColor value)
+{
+    focusColor_ = value;
+    if (hasFocus_)
+        UpdateColors();
+}
+
+void TVcCustomEdit::SetDisabledColor(TColor value)
+{
+    disabledColor_ = value;
+    if (!isEnabled())
+        UpdateColors();
+}
+
+void TVcCustomEdit::SetReadOnlyColor(TColor value)
+{
+    readOnlyColor_ = value;
+    if (isReadOnly())
+        UpdateColors();
+}
+
+void TVcCustomEdit::SetReadOnlyColorOnFocus(bool value)
+{
+    readOnlyColorOnFocus_ = value;
     UpdateColors();
 }
 
@@ -67,28 +167,39 @@ TColor TVcCustomEdit::CurrentColor() const
 {
     if (!isEnabled())
         return disabledColor_;
-    if (hasFocus())
+    if (hasFocus_)
         return isReadOnly() && readOnlyColorOnFocus_ ? readOnlyColor_ : focusColor_;
     if (isReadOnly())
         return readOnlyColor_;
     return color_;
 }
 
-void TVcCustomEdit::UpdateColors()
+void TVcCustomEdit::ApplyPalette(TColor color)
 {
     QPalette pal = palette();
-    const QColor c = ColorToQColor(CurrentColor());
+    const QColor c = ColorToQColor(color);
     for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
         pal.setColor(group, QPalette::Base, c);
     setPalette(pal);
+}
+
+void TVcCustomEdit::UpdateColors()
+{
+    updatingColors_ = true;
+    ApplyPalette(CurrentColor());
+    updatingColors_ = false;
     update();
 }
+
+// ---- Frame ---------------------------------------------------------------------------
 
 #define VC_EDIT_FRAME_SETTER(Name, field)                                                                    \
     void TVcCustomEdit::Set##Name(decltype(field) value)                                                     \
     {                                                                                                        \
+        if (field == value)                                                                                  \
+            return;                                                                                          \
         field = value;                                                                                       \
-        update();                                                                                            \
+        RepaintFrame();                                                                                      \
     }
 
 VC_EDIT_FRAME_SETTER(FrameColor, frameColor_)
@@ -96,31 +207,229 @@ VC_EDIT_FRAME_SETTER(FrameStyle, frameStyle_)
 VC_EDIT_FRAME_SETTER(FrameSides, frameSides_)
 VC_EDIT_FRAME_SETTER(FrameHotColor, frameHotColor_)
 VC_EDIT_FRAME_SETTER(FrameHotStyle, frameHotStyle_)
+VC_EDIT_FRAME_SETTER(FramingPreference, framingPreference_)
 #undef VC_EDIT_FRAME_SETTER
 
 void TVcCustomEdit::SetFrameVisible(bool value)
 {
+    if (frameVisible_ == value)
+        return;
     frameVisible_ = value;
+    // Our frame takes the place of the edit's own border.
     setFrame(!value);
     UpdateTextMargins();
-    update();
-}
-
-void TVcCustomEdit::UpdateTextMargins()
-{
-    // The frame of our own takes the two pixels the edit's own border had.
-    setTextMargins(frameVisible_ ? QMargins(2, 2, 2, 2) : QMargins());
+    RepaintFrame();
 }
 
 void TVcCustomEdit::SetFrameHotTrack(bool value)
 {
+    if (frameHotTrack_ == value)
+        return;
     frameHotTrack_ = value;
     if (value) {
         SetFrameVisible(true);
         frameSides_ = AllSides;
     }
+    RepaintFrame();
+}
+
+void TVcCustomEdit::SetFrameController(TVcFrameController* value)
+{
+    ChangeFrameController(*this, frameController_, value);
+}
+
+void TVcCustomEdit::RepaintFrame()
+{
     update();
 }
+
+QMargins TVcCustomEdit::FrameMargins() const
+{
+    QMargins m = frameVisible_ ? QMargins(2, 2, 2, 2) : QMargins();
+    if (dropButtonVisible_) {
+        const int w = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        if (layoutDirection() == Qt::RightToLeft)
+            m.setLeft(m.left() + w);
+        else
+            m.setRight(m.right() + w);
+    }
+    return m;
+}
+
+void TVcCustomEdit::UpdateTextMargins()
+{
+    setTextMargins(FrameMargins());
+}
+
+void TVcCustomEdit::UpdateFrame(bool mouseOver, bool value)
+{
+    if (mouseOver)
+        mouseOver_ = value;
+    else
+        hasFocus_ = value;
+    if (dropButtonVisible_ && (flatButtons_ || frameHotTrack_) && dropButtonState_ != 2)
+        update(frameHotTrack_ ? rect() : DropButtonRect());
+    else if (frameHotTrack_)
+        RepaintFrame();
+    UpdateColors();
+}
+
+void TVcCustomEdit::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (!frameVisible_ && !dropButtonVisible_)
+        return;
+    QPainter p(this);
+    if (frameVisible_) {
+        const bool hot = frameHotTrack_ && IsHot();
+        DrawControlFrame(p, width(), height(), hot ? frameHotStyle_ : frameStyle_, CurrentColor(),
+            hot ? frameHotColor_ : frameColor_, frameSides_, false);
+    }
+    if (dropButtonVisible_)
+        DrawDropButton(p, DropButtonRect());
+}
+
+// ---- Drop-down button ----------------------------------------------------------------
+
+void TVcCustomEdit::SetShowDropButton(bool value)
+{
+    if (showDropButton_ == value)
+        return;
+    showDropButton_ = value;
+    SetDropButtonVisible(value);
+}
+
+void TVcCustomEdit::SetDropButtonVisible(bool value)
+{
+    if (dropButtonVisible_ == value)
+        return;
+    dropButtonVisible_ = value;
+    UpdateTextMargins();
+    update();
+}
+
+void TVcCustomEdit::SetFlatButtons(bool value)
+{
+    if (flatButtons_ == value)
+        return;
+    flatButtons_ = value;
+    update();
+}
+
+void TVcCustomEdit::SetDropButtonState(int value)
+{
+    if (dropButtonState_ == value)
+        return;
+    dropButtonState_ = value;
+    if (dropButtonVisible_)
+        update(DropButtonRect());
+}
+
+QRect TVcCustomEdit::DropButtonRect() const
+{
+    if (!dropButtonVisible_)
+        return QRect();
+    const int w = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int h = std::max(0, height() - 2 * ButtonInset);
+    if (layoutDirection() == Qt::RightToLeft)
+        return QRect(ButtonInset, ButtonInset, w, h);
+    return QRect(width() - ButtonInset - w, ButtonInset, w, h);
+}
+
+void TVcCustomEdit::DrawDropButton(QPainter& p, const QRect& rect)
+{
+    const bool pressed = dropButtonState_ == 2;
+    if (!flatButtons_) {
+        // The platform's combo-box button: a raised button, flat while pressed.
+        QRect inner = pressed ? DrawSides(p, rect, clBtnShadow, clBtnShadow, AllSides)
+                              : DrawButtonBorder(p, rect, false);
+        p.fillRect(inner, ColorToQColor(clBtnFace));
+        if (pressed)
+            inner.translate(1, 1);
+        DrawDropDownArrow(p, inner, isEnabled());
+        return;
+    }
+    if (!IsHot()) {
+        p.fillRect(rect, ColorToQColor(CurrentColor()));
+        DrawDropDownArrow(p, rect, isEnabled());
+        return;
+    }
+    QRect inner;
+    if (dropButtonColor_ != clBtnFace)
+        inner = DrawColorBorder(
+            p, rect, dropButtonColor_, pressed ? TFrameStyle::fsStatus : TFrameStyle::fsPopup);
+    else
+        inner = DrawSidesWidth(p, rect, pressed ? clBtnShadow : clBtnHighlight,
+            pressed ? clBtnHighlight : clBtnShadow, 1, AllSides);
+    p.fillRect(inner, ColorToQColor(dropButtonColor_));
+    if (pressed)
+        inner.translate(1, 1);
+    DrawDropDownArrow(p, inner, isEnabled());
+}
+
+void TVcCustomEdit::DropDown()
+{
+    dropping_ = true;
+    SetDropButtonState(2);
+    DoDropDown();
+    DoCloseUp();
+    SetDropButtonState(0);
+    dropping_ = false;
+}
+
+void TVcCustomEdit::DoDropDown()
+{
+    if (OnDropDown)
+        OnDropDown(this);
+}
+
+void TVcCustomEdit::DoCloseUp()
+{
+    if (OnCloseUp)
+        OnCloseUp(this);
+}
+
+void TVcCustomEdit::ReadOnlyChanged()
+{
+    // A read-only edit hides a wanted drop-down button.
+    if (showDropButton_)
+        SetDropButtonVisible(!isReadOnly());
+    UpdateColors();
+    update();
+}
+
+// ---- Cut and paste, storage ----------------------------------------------------------
+
+void TVcCustomEdit::Cut()
+{
+    if (!isReadOnly())
+        cut();
+}
+
+void TVcCustomEdit::Paste()
+{
+    if (!isReadOnly())
+        paste();
+}
+
+bool TVcCustomEdit::ReadStoredEntry(std::string_view name, const TStoredValue& value)
+{
+    return ReadRetiredFrameEntry(*this, name, value);
+}
+
+bool TVcCustomEdit::StoresProperty(std::string_view name) const
+{
+    if (FrameControllerSets(frameController_, frameControllerNotifications_, name))
+        return false;
+    // A disabled edit shows DisabledColor, which is not its colour.
+    if (SameIdentifier(name, "Color"))
+        return isEnabled();
+    if (SameIdentifier(name, "FocusColor"))
+        return ColorToRGB(focusColor_) != ColorToRGB(color_);
+    return true;
+}
+
+// ---- Keys, focus and mouse -----------------------------------------------------------
 
 void TVcCustomEdit::DoChange()
 {
@@ -143,6 +452,12 @@ void TVcCustomEdit::Beep() const
 
 void TVcCustomEdit::keyPressEvent(QKeyEvent* event)
 {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (dropButtonVisible_
+        && ((event->key() == Qt::Key_Down && modifiers == Qt::AltModifier) || event->key() == Qt::Key_F4)) {
+        DropDown();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && tabOnEnter_) {
         focusNextChild();
         return;
@@ -152,9 +467,11 @@ void TVcCustomEdit::keyPressEvent(QKeyEvent* event)
         QChar key = t[0];
         if (!KeyPress(key))
             return;
+        key = ConvertCase(key, charCase_);
         if (key != t[0]) {
             QKeyEvent changed(event->type(), event->key(), event->modifiers(), QString(key));
             QLineEdit::keyPressEvent(&changed);
+            event->setAccepted(changed.isAccepted());
             return;
         }
     }
@@ -163,10 +480,11 @@ void TVcCustomEdit::keyPressEvent(QKeyEvent* event)
 
 void TVcCustomEdit::focusInEvent(QFocusEvent* event)
 {
+    UpdateFrame(false, true);
     QLineEdit::focusInEvent(event);
     if (autoSelect_ && event->reason() != Qt::MouseFocusReason)
         selectAll();
-    UpdateColors();
+    ApplyTextHint();
     if (OnEnter)
         OnEnter(this);
 }
@@ -174,61 +492,104 @@ void TVcCustomEdit::focusInEvent(QFocusEvent* event)
 void TVcCustomEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    UpdateColors();
+    UpdateFrame(false, false);
+    if (dropButtonState_ == 2 && !dropping_)
+        SetDropButtonState(0);
+    ApplyTextHint();
     if (OnExit)
         OnExit(this);
 }
 
-void TVcCustomEdit::mouseReleaseEvent(QMouseEvent* event)
+void TVcCustomEdit::mousePressEvent(QMouseEvent* event)
 {
-    QLineEdit::mouseReleaseEvent(event);
-    if (OnClick)
-        OnClick(this);
+    if (dropButtonVisible_ && DropButtonRect().contains(event->position().toPoint())) {
+        if (event->button() == Qt::LeftButton) {
+            if (!hasFocus())
+                setFocus(Qt::MouseFocusReason);
+            DropDown();
+        }
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
 }
 
 void TVcCustomEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (dropButtonVisible_ && DropButtonRect().contains(event->position().toPoint())) {
+        mousePressEvent(event);
+        return;
+    }
     QLineEdit::mouseDoubleClickEvent(event);
     if (OnDblClick)
         OnDblClick(this);
 }
 
+void TVcCustomEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool over = dropButtonVisible_ && DropButtonRect().contains(event->position().toPoint());
+    if (over != mouseOverButton_) {
+        mouseOverButton_ = over;
+        setCursor(over ? Qt::ArrowCursor : Qt::IBeamCursor);
+    }
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void TVcCustomEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (dropButtonState_ == 2 && !dropping_)
+        SetDropButtonState(0);
+    QLineEdit::mouseReleaseEvent(event);
+    if (OnClick)
+        OnClick(this);
+}
+
 void TVcCustomEdit::enterEvent(QEnterEvent* event)
 {
-    mouseOver_ = true;
     QLineEdit::enterEvent(event);
     if (OnMouseEnter)
         OnMouseEnter(this);
-    if (frameHotTrack_)
-        update();
+    UpdateFrame(true, true);
 }
 
 void TVcCustomEdit::leaveEvent(QEvent* event)
 {
-    mouseOver_ = false;
     QLineEdit::leaveEvent(event);
     if (OnMouseLeave)
         OnMouseLeave(this);
-    if (frameHotTrack_)
-        update();
+    UpdateFrame(true, false);
 }
 
 void TVcCustomEdit::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange)
+    switch (event->type()) {
+    case QEvent::EnabledChange:
         UpdateColors();
+        RepaintFrame();
+        break;
+    case QEvent::ReadOnlyChange:
+        ReadOnlyChanged();
+        break;
+    case QEvent::LayoutDirectionChange:
+        UpdateTextMargins();
+        break;
+    case QEvent::ParentChange:
+    case QEvent::PaletteChange:
+        // The parent's colour, taken while ParentColor is on.
+        if (parentColor_ && !updatingColors_ && parentWidget()
+            && GetInheritedColor(*parentWidget()) != color_)
+            SetParentColor(true);
+        break;
+    default:
+        break;
+    }
 }
 
-void TVcCustomEdit::paintEvent(QPaintEvent* event)
+void TVcCustomEdit::resizeEvent(QResizeEvent* event)
 {
-    QLineEdit::paintEvent(event);
-    if (!frameVisible_)
-        return;
-    QPainter p(this);
-    const bool hot = frameHotTrack_ && (mouseOver_ || hasFocus());
-    DrawControlFrame(p, width(), height(), hot ? frameHotStyle_ : frameStyle_, CurrentColor(),
-        hot ? frameHotColor_ : frameColor_, frameSides_, false);
+    QLineEdit::resizeEvent(event);
+    if (frameVisible_)
+        RepaintFrame();
 }
 
 TVcEdit::TVcEdit(QWidget* parent)
@@ -240,11 +601,14 @@ TVcEdit::TVcEdit(QWidget* parent)
 
 TVcNumericEdit::TVcNumericEdit(QWidget* parent)
     : TVcEdit(parent)
+    , calculatorColors_(new TVcCalculatorColors(nullptr, this))
 {
     resize(65, 21);
     SetAlignment(TAlignment::taRightJustify);
     SetTextInternally(FormatValue(0));
 }
+
+TVcNumericEdit::~TVcNumericEdit() = default;
 
 void TVcNumericEdit::SetTextInternally(const QString& text)
 {
@@ -296,6 +660,11 @@ void TVcNumericEdit::SetDisplayFormat(const QString& value)
     displayFormat_ = value;
     SetValue(GetValue());
     SetText(FormatValue(GetValue()));
+}
+
+void TVcNumericEdit::SetCalculatorColors(const TVcCalculatorColors& value)
+{
+    calculatorColors_->Assign(value);
 }
 
 Extended TVcNumericEdit::TextToValue(const QString& source) const
@@ -423,6 +792,10 @@ bool TVcNumericEdit::IsValidChar(QChar key) const
 
 bool TVcNumericEdit::KeyPress(QChar& key)
 {
+    // Russian keyboards type "," for the decimal point: in an edit that
+    // takes fractions it is the decimal separator.
+    if (!integersOnly_ && key == u',' && FormatSettings().DecimalSeparator != u',')
+        key = FormatSettings().DecimalSeparator;
     if (!TVcEdit::KeyPress(key))
         return false;
     if (!IsValidChar(key)) {
@@ -476,4 +849,69 @@ void TVcNumericEdit::focusOutEvent(QFocusEvent* event)
     }
     SetText(FormatValue(r));
     TVcEdit::focusOutEvent(event);
+}
+
+void TVcNumericEdit::DoDropDown()
+{
+    ShowCalculator();
+}
+
+void TVcNumericEdit::ShowCalculator()
+{
+    if (isReadOnly())
+        return;
+    // Whatever happens below, the edit gets its events and AutoSelect back
+    // and the pop-up panel goes.
+    struct Restore {
+        QPointer<TVcNumericEdit> edit;
+        TNotifyEvent onEnter, onExit;
+        bool autoSelect;
+        QPointer<TVcPopupPanel> panel;
+        ~Restore()
+        {
+            delete panel.data();
+            if (!edit)
+                return;
+            edit->SetAutoSelect(autoSelect);
+            edit->OnEnter = onEnter;
+            edit->OnExit = onExit;
+        }
+    } restore { this, OnEnter, OnExit, GetAutoSelect(), nullptr };
+    try {
+        TVcEdit::DoDropDown();
+        OnEnter = nullptr;
+        OnExit = nullptr;
+        SetAutoSelect(false);
+        if (!parentWidget())
+            return;
+        auto* panel = new TVcPopupPanel(parentWidget());
+        restore.panel = panel;
+        auto* calculator = new TVcCalculator(panel);
+        QFont f = panel->font();
+        f.setFamily(font().family());
+        if (font().pixelSize() > 0)
+            f.setPixelSize(font().pixelSize());
+        else
+            f.setPointSizeF(font().pointSizeF());
+        panel->setFont(f);
+        SetFontColor(*panel, GetFontColor(*this));
+        calculator->SetPopupMode(true);
+        calculator->SetThemeAware(false);
+        calculator->SetColor(GetColor());
+        calculator->SetResult(GetValue());
+        if ((GetFrameVisible() && GetFrameStyle() == TFrameStyle::fsFlat)
+            || GetFrameStyle() == TFrameStyle::fsFlatBold) {
+            calculator->SetBorderOuter(TFrameStyleEx::fsFlat);
+            calculator->SetFlatColor(GetFrameColor());
+        }
+        calculator->show();
+        calculator->GetCalculatorColors()->Assign(*calculatorColors_);
+        calculator->SetBoldButtons(calculatorBoldButtons_);
+        calculator->OnSetBtnClick = [panel](QObject*) { panel->Close(); };
+        const QPointer<TVcCalculator> result(calculator);
+        if (panel->Popup(this) && restore.edit && result)
+            SetValue(result->GetResult());
+    } catch (...) {
+        // Swallowed without a word, as the drop-down of an edit is.
+    }
 }

@@ -1,74 +1,142 @@
 #pragma once
 // TVcCustomEdit / TVcEdit: the single-line edit: colours that follow its state
 // (normal, focused, read-only, disabled), an optional one-colour or 3-D frame
-// of its own with hot tracking, a cue text, Enter acting as Tab, and a beep on
-// refused keys. GetText and SetText take the text exactly as it is.
+// of its own with hot tracking, a cue text, Enter acting as Tab, a beep on
+// refused keys, and an optional drop-down button inside its right edge (Alt+
+// Down or F4 drop it down as well). GetText and SetText take the text exactly
+// as it is. Cut and paste do nothing in a read-only edit.
 //
 // TVcNumericEdit: an edit for a number: it accepts only numeric keys, shows
 // its value through DisplayFormat (",0;(,0)": thousands separated, negatives
 // in brackets) when it is entered and left, checks a range on leaving, and
 // may stay empty (AllowBlank). SetText stores the text as given; Value parses
-// whatever the text holds.
+// whatever the text holds. With CalculatorVisible its drop-down button opens
+// a calculator under it, whose set button puts the result in. In an edit that
+// takes fractions a typed "," is the decimal separator (Russian keyboards).
 
 #include "controls/drawing/NumberFormat.h"
+#include "controls/drawing/VcFrameController.h"
+#include "controls/drawing/VcProperties.h"
 #include "controls/drawing/VcTypes.h"
+#include "controls/panels/VcCalculator.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
-class TVcCustomEdit : public QLineEdit {
+class TVcCustomEdit : public QLineEdit, public IVcStoredEntries {
     Q_OBJECT
 public:
+    enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+    Q_ENUM(TEditCharCase)
+
     explicit TVcCustomEdit(QWidget* parent = nullptr);
+    ~TVcCustomEdit() override;
 
     QString GetText() const { return text(); }
     void SetText(const QString& value);
 
     TAlignment GetAlignment() const { return alignment_; }
-    void SetAlignment(TAlignment value);
+    virtual void SetAlignment(TAlignment value);
     bool GetTabOnEnter() const { return tabOnEnter_; }
     void SetTabOnEnter(bool value) { tabOnEnter_ = value; }
     bool GetBeepOnInvalidKey() const { return beepOnInvalidKey_; }
     void SetBeepOnInvalidKey(bool value) { beepOnInvalidKey_ = value; }
     bool GetReadOnly() const { return isReadOnly(); }
-    void SetReadOnly(bool value);
-    int GetMaxLength() const { return maxLength(); }
-    void SetMaxLength(int value) { setMaxLength(value > 0 ? value : 32767); }
+    virtual void SetReadOnly(bool value);
+    // 0: no limit.
+    int GetMaxLength() const { return maxLength_; }
+    void SetMaxLength(int value);
     bool GetAutoSelect() const { return autoSelect_; }
     void SetAutoSelect(bool value) { autoSelect_ = value; }
-    QString GetTextHint() const { return placeholderText(); }
-    void SetTextHint(const QString& value) { setPlaceholderText(value); }
+    TEditCharCase GetCharCase() const { return charCase_; }
+    // Also converts the present text.
+    void SetCharCase(TEditCharCase value);
+    // One character shown for each typed one; empty for none.
+    QString GetPasswordChar() const { return passwordChar_; }
+    void SetPasswordChar(const QString& value);
+    bool GetEnabled() const { return isEnabled(); }
+    void SetEnabled(bool value) { setEnabled(value); }
+    bool GetTabStop() const { return focusPolicy() != Qt::NoFocus; }
+    void SetTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus); }
+    bool GetVisible() const { return !isHidden(); }
+    void SetVisible(bool value) { setVisible(value); }
+
+    // The cue text shown while the text is empty; while the edit has the
+    // focus only with TextHintVisibleOnFocus.
+    QString GetTextHint() const { return textHint_; }
+    void SetTextHint(const QString& value);
+    bool GetTextHintVisibleOnFocus() const { return textHintVisibleOnFocus_; }
+    void SetTextHintVisibleOnFocus(bool value);
 
     // The colour when neither focused, read-only nor disabled.
     TColor GetColor() const { return color_; }
     void SetColor(TColor value);
+    bool GetParentColor() const { return parentColor_; }
+    void SetParentColor(bool value);
     TColor GetFocusColor() const { return focusColor_; }
-    void SetFocusColor(TColor value);
+    virtual void SetFocusColor(TColor value);
     TColor GetDisabledColor() const { return disabledColor_; }
-    void SetDisabledColor(TColor value);
+    virtual void SetDisabledColor(TColor value);
     TColor GetReadOnlyColor() const { return readOnlyColor_; }
-    void SetReadOnlyColor(TColor value);
+    virtual void SetReadOnlyColor(TColor value);
     bool GetReadOnlyColorOnFocus() const { return readOnlyColorOnFocus_; }
     void SetReadOnlyColorOnFocus(bool value);
     // The colour the edit shows now.
     TColor CurrentColor() const;
 
     bool GetFrameVisible() const { return frameVisible_; }
-    void SetFrameVisible(bool value);
+    virtual void SetFrameVisible(bool value);
     TColor GetFrameColor() const { return frameColor_; }
-    void SetFrameColor(TColor value);
+    virtual void SetFrameColor(TColor value);
     TFrameStyle GetFrameStyle() const { return frameStyle_; }
-    void SetFrameStyle(TFrameStyle value);
+    virtual void SetFrameStyle(TFrameStyle value);
     TSides GetFrameSides() const { return frameSides_; }
-    void SetFrameSides(TSides value);
+    virtual void SetFrameSides(TSides value);
     bool GetFrameHotTrack() const { return frameHotTrack_; }
     // Also shows the frame on all four sides.
-    void SetFrameHotTrack(bool value);
+    virtual void SetFrameHotTrack(bool value);
     TColor GetFrameHotColor() const { return frameHotColor_; }
-    void SetFrameHotColor(TColor value);
+    virtual void SetFrameHotColor(TColor value);
     TFrameStyle GetFrameHotStyle() const { return frameHotStyle_; }
-    void SetFrameHotStyle(TFrameStyle value);
+    virtual void SetFrameHotStyle(TFrameStyle value);
     TFramingPreference GetFramingPreference() const { return framingPreference_; }
-    void SetFramingPreference(TFramingPreference value) { framingPreference_ = value; }
+    virtual void SetFramingPreference(TFramingPreference value);
+    TVcFrameController* GetFrameController() const { return frameController_; }
+    virtual void SetFrameController(TVcFrameController* value);
+    TVcFrameControllerNotifications GetFrameControllerNotifications() const
+    {
+        return frameControllerNotifications_;
+    }
+    void SetFrameControllerNotifications(TVcFrameControllerNotifications value)
+    {
+        frameControllerNotifications_ = value;
+    }
+
+    // The drop-down button: wanted (ShowDropButton) and shown
+    // (DropButtonVisible; a read-only edit hides a wanted one).
+    bool GetShowDropButton() const { return showDropButton_; }
+    virtual void SetShowDropButton(bool value);
+    bool GetDropButtonVisible() const { return dropButtonVisible_; }
+    virtual void SetDropButtonVisible(bool value);
+    bool GetFlatButtons() const { return flatButtons_; }
+    virtual void SetFlatButtons(bool value);
+    // 0 normal, 2 pressed.
+    int GetDropButtonState() const { return dropButtonState_; }
+    void SetDropButtonState(int value);
+    QRect DropButtonRect() const;
+    // Presses the button, fires the drop-down and close-up events and releases it.
+    void DropDown();
+    bool IsDropping() const { return dropping_; }
+
+    // The edit's own cut and paste: nothing happens in a read-only edit.
+    virtual void Cut();
+    virtual void Paste();
+
+    // Retired stored names: "FrameFlat", "FrameFocusStyle", "FrameFlatStyle".
+    bool ReadStoredEntry(std::string_view name, const TStoredValue& value) override;
+    // Frame settings the controller sets are not stored; Color only while
+    // enabled; FocusColor only when it differs from Color.
+    bool StoresProperty(std::string_view name) const override;
 
     TNotifyEvent OnChange;
     TNotifyEvent OnEnter;
@@ -77,32 +145,56 @@ public:
     TNotifyEvent OnDblClick;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnCloseUp;
     // A typed character; setting it to 0 drops it.
     std::function<void(QObject* Sender, QChar& Key)> OnKeyPress;
 
 protected:
-    void UpdateColors();
+    virtual void UpdateColors();
+    // The hot state: the mouse over the edit (mouseOver) or the focus.
+    virtual void UpdateFrame(bool mouseOver, bool value);
+    void RepaintFrame();
     virtual void UpdateTextMargins();
+    virtual void ReadOnlyChanged();
+    virtual void DrawDropButton(QPainter& p, const QRect& rect);
+    virtual void DoDropDown();
+    virtual void DoCloseUp();
     virtual void DoChange();
     // Characters pass here before the edit takes them; false drops the key.
     virtual bool KeyPress(QChar& key);
     void Beep() const;
+    bool IsHot() const { return mouseOver_ || hasFocus_; }
+    // The margins of the text inside the frame (and beside the drop button).
+    QMargins FrameMargins() const;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ApplyTextHint();
+    void ApplyPalette(TColor color);
+
     TAlignment alignment_ = TAlignment::taLeftJustify;
     bool tabOnEnter_ = false;
     bool beepOnInvalidKey_ = true;
     bool autoSelect_ = true;
+    int maxLength_ = 0;
+    TEditCharCase charCase_ = TEditCharCase::ecNormal;
+    QString passwordChar_;
+    QString textHint_;
+    bool textHintVisibleOnFocus_ = false;
     TColor color_ = clWindow;
+    bool parentColor_ = false;
     TColor focusColor_ = clWindow;
     TColor disabledColor_ = clBtnFace;
     TColor readOnlyColor_ = clInfoBk;
@@ -115,19 +207,74 @@ private:
     TColor frameHotColor_ = clBtnShadow;
     TFrameStyle frameHotStyle_ = TFrameStyle::fsFlatBold;
     TFramingPreference framingPreference_ = TFramingPreference::fpXPThemes;
+    QPointer<TVcFrameController> frameController_;
+    TVcFrameControllerNotifications frameControllerNotifications_ = AllFrameControllerNotifications;
+    bool showDropButton_ = false;
+    bool dropButtonVisible_ = false;
+    bool flatButtons_ = false;
+    TColor dropButtonColor_ = clBtnFace;
+    int dropButtonState_ = 0;
+    bool mouseOverButton_ = false;
+    bool dropping_ = false;
     bool mouseOver_ = false;
+    bool hasFocus_ = false;
+    bool updatingColors_ = false;
 };
 
 class TVcEdit : public TVcCustomEdit {
     Q_OBJECT
+    Q_PROPERTY(QString Text READ GetText WRITE SetText)
+    Q_PROPERTY(Vc::TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+    Q_PROPERTY(bool AutoSelect READ GetAutoSelect WRITE SetAutoSelect)
+    Q_PROPERTY(bool BeepOnInvalidKey READ GetBeepOnInvalidKey WRITE SetBeepOnInvalidKey)
+    Q_PROPERTY(TVcCustomEdit::TEditCharCase CharCase READ GetCharCase WRITE SetCharCase)
+    Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+    Q_PROPERTY(TColor DisabledColor READ GetDisabledColor WRITE SetDisabledColor)
+    Q_PROPERTY(bool Enabled READ GetEnabled WRITE SetEnabled)
+    Q_PROPERTY(TColor FocusColor READ GetFocusColor WRITE SetFocusColor)
+    Q_PROPERTY(TColor FrameColor READ GetFrameColor WRITE SetFrameColor)
+    Q_PROPERTY(TVcFrameController* FrameController READ GetFrameController WRITE SetFrameController)
+    Q_PROPERTY(TVcFrameControllerNotifications FrameControllerNotifications READ
+            GetFrameControllerNotifications WRITE SetFrameControllerNotifications)
+    Q_PROPERTY(TColor FrameHotColor READ GetFrameHotColor WRITE SetFrameHotColor)
+    Q_PROPERTY(bool FrameHotTrack READ GetFrameHotTrack WRITE SetFrameHotTrack)
+    Q_PROPERTY(Vc::TFrameStyle FrameHotStyle READ GetFrameHotStyle WRITE SetFrameHotStyle)
+    Q_PROPERTY(TSides FrameSides READ GetFrameSides WRITE SetFrameSides)
+    Q_PROPERTY(Vc::TFrameStyle FrameStyle READ GetFrameStyle WRITE SetFrameStyle)
+    Q_PROPERTY(bool FrameVisible READ GetFrameVisible WRITE SetFrameVisible)
+    Q_PROPERTY(Vc::TFramingPreference FramingPreference READ GetFramingPreference WRITE SetFramingPreference)
+    Q_PROPERTY(int MaxLength READ GetMaxLength WRITE SetMaxLength)
+    Q_PROPERTY(bool ParentColor READ GetParentColor WRITE SetParentColor)
+    Q_PROPERTY(QString PasswordChar READ GetPasswordChar WRITE SetPasswordChar)
+    Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(TColor ReadOnlyColor READ GetReadOnlyColor WRITE SetReadOnlyColor)
+    Q_PROPERTY(bool ReadOnlyColorOnFocus READ GetReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
+    Q_PROPERTY(bool TabOnEnter READ GetTabOnEnter WRITE SetTabOnEnter)
+    Q_PROPERTY(bool TabStop READ GetTabStop WRITE SetTabStop)
+    Q_PROPERTY(QString TextHint READ GetTextHint WRITE SetTextHint)
+    Q_PROPERTY(bool TextHintVisibleOnFocus READ GetTextHintVisibleOnFocus WRITE SetTextHintVisibleOnFocus)
+    Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
 public:
     explicit TVcEdit(QWidget* parent = nullptr);
 };
 
 class TVcNumericEdit : public TVcEdit {
     Q_OBJECT
+    Q_PROPERTY(bool AllowBlank READ GetAllowBlank WRITE SetAllowBlank)
+    Q_PROPERTY(bool AllowScientificNotation READ GetAllowScientificNotation WRITE SetAllowScientificNotation)
+    Q_PROPERTY(double BlankValue READ GetBlankValueDouble WRITE SetBlankValueDouble)
+    Q_PROPERTY(bool CalculatorVisible READ GetCalculatorVisible WRITE SetCalculatorVisible)
+    Q_PROPERTY(bool CalculatorBoldButtons READ GetCalculatorBoldButtons WRITE SetCalculatorBoldButtons)
+    Q_PROPERTY(TVcCalculatorColors* CalculatorColors READ GetCalculatorColors)
+    Q_PROPERTY(bool CheckRange READ GetCheckRange WRITE SetCheckRange)
+    Q_PROPERTY(bool IntegersOnly READ GetIntegersOnly WRITE SetIntegersOnly)
+    Q_PROPERTY(double Max READ GetMaxDouble WRITE SetMaxDouble)
+    Q_PROPERTY(double Min READ GetMinDouble WRITE SetMinDouble)
+    Q_PROPERTY(double Value READ GetValueDouble WRITE SetValueDouble)
+    Q_PROPERTY(QString DisplayFormat READ GetDisplayFormat WRITE SetDisplayFormat)
 public:
     explicit TVcNumericEdit(QWidget* parent = nullptr);
+    ~TVcNumericEdit() override;
 
     bool GetAllowBlank() const { return allowBlank_; }
     void SetAllowBlank(bool value) { allowBlank_ = value; }
@@ -148,6 +295,13 @@ public:
     void SetMax(Extended value);
     QString GetDisplayFormat() const { return displayFormat_; }
     void SetDisplayFormat(const QString& value);
+    // The drop-down button that opens the calculator.
+    bool GetCalculatorVisible() const { return GetShowDropButton(); }
+    void SetCalculatorVisible(bool value) { SetShowDropButton(value); }
+    bool GetCalculatorBoldButtons() const { return calculatorBoldButtons_; }
+    void SetCalculatorBoldButtons(bool value) { calculatorBoldButtons_ = value; }
+    TVcCalculatorColors* GetCalculatorColors() const { return calculatorColors_; }
+    void SetCalculatorColors(const TVcCalculatorColors& value);
 
     // The text's number; an empty text gives BlankValue with AllowBlank, else
     // the text becomes the formatted Min and Min is the value.
@@ -166,6 +320,9 @@ public:
     // The value limited to Min..Max (only when they differ or CheckRange);
     // OnRangeError may refuse the correction, which sets notCorrected.
     Extended ConstrainValue(bool& notCorrected, Extended value);
+    // Opens the calculator under the edit (nothing when read-only); its set
+    // button makes its result the value.
+    void ShowCalculator();
 
     std::function<void(QObject* Sender, Extended EnteredValue, Extended AdjustedValue, bool& AutoCorrect)>
         OnRangeError;
@@ -173,12 +330,21 @@ public:
 protected:
     bool KeyPress(QChar& key) override;
     void DoChange() override;
+    void DoDropDown() override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void SetTextInternally(const QString& text);
+    double GetBlankValueDouble() const { return static_cast<double>(blankValue_); }
+    void SetBlankValueDouble(double value) { blankValue_ = value; }
+    double GetMinDouble() const { return static_cast<double>(min_); }
+    void SetMinDouble(double value) { SetMin(value); }
+    double GetMaxDouble() const { return static_cast<double>(max_); }
+    void SetMaxDouble(double value) { SetMax(value); }
+    double GetValueDouble() { return static_cast<double>(GetValue()); }
+    void SetValueDouble(double value) { SetValue(value); }
 
     bool allowBlank_ = false;
     Extended blankValue_ = 0;
@@ -191,4 +357,6 @@ private:
     Extended value_ = 0;
     bool valueChanged_ = false;
     bool internalUpdate_ = false;
+    bool calculatorBoldButtons_ = false;
+    TVcCalculatorColors* calculatorColors_;
 };

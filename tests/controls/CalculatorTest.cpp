@@ -1,8 +1,11 @@
 // The calculator: keyed and clicked sequences against what the display shows
 // (including the number typed after "=" that was once dropped), the error
-// state and Clear, its layout and a pixel of its display frame.
+// state and Clear, its layout and a pixel of its display frame; the numeric
+// edit's drop-down that shows it.
 #include "controls/drawing/VcColors.h"
+#include "controls/edits/VcEdits.h"
 #include "controls/panels/VcCalculator.h"
+#include "controls/panels/VcPopup.h"
 
 #include <QImage>
 #include <QScreen>
@@ -10,6 +13,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -145,6 +150,131 @@ TEST(Calculator, DisplayFrameInFlatColor)
     // a number button raised: its top-left pixel the highlight of a button border
     const QRect seven = calculator.ButtonRect(7);
     EXPECT_EQ(QColor(image.pixel(seven.topLeft())), ColorToQColor(clBtnHighlight));
+}
+
+} // namespace
+
+// The numeric edit's drop-down button opens the calculator under it.
+namespace {
+
+class EditCalculator : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.setGeometry(100, 100, 300, 200);
+        edit = new TVcNumericEdit(&window);
+        edit->setGeometry(20, 20, 120, 21);
+        other = new TVcEdit(&window);
+        other->setGeometry(20, 60, 120, 21);
+        edit->SetCalculatorVisible(true);
+        edit->SetValue(7);
+    }
+    void Show()
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+    }
+    // Runs the action while the calculator is up, then drops it down with F4.
+    void DropDownWhile(const std::function<void(TVcCalculator*, TVcPopup*)>& action)
+    {
+        QTimer::singleShot(0, &window, [this, action] {
+            auto* panel = window.findChild<TVcPopupPanel*>();
+            ASSERT_TRUE(panel && panel->ActivePopup());
+            auto* calculator = panel->ActivePopup()->findChild<TVcCalculator*>();
+            ASSERT_TRUE(calculator);
+            action(calculator, panel->ActivePopup());
+        });
+        QTest::keyClick(edit, Qt::Key_F4);
+    }
+
+    QWidget window;
+    TVcNumericEdit* edit = nullptr;
+    TVcEdit* other = nullptr;
+};
+
+TEST_F(EditCalculator, StartsFromTheValueAndEscapeKeepsIt)
+{
+    Show();
+    QString shown;
+    bool popupMode = false;
+    DropDownWhile([&](TVcCalculator* calculator, TVcPopup*) {
+        shown = calculator->DisplayText();
+        popupMode = calculator->GetPopupMode();
+        QTest::keyClicks(edit, QStringLiteral("*6"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+    });
+    EXPECT_EQ(shown, QStringLiteral("7."));
+    EXPECT_TRUE(popupMode);
+    EXPECT_EQ(edit->GetValue(), 7);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("7"));
+    // The panel is gone and the edit has the focus again.
+    EXPECT_EQ(window.findChild<TVcPopupPanel*>(), nullptr);
+    EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(EditCalculator, EnterSetsTheResult)
+{
+    Show();
+    DropDownWhile([&](TVcCalculator*, TVcPopup*) {
+        QTest::keyClicks(edit, QStringLiteral("*6"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(edit->GetValue(), 42);
+}
+
+TEST_F(EditCalculator, TheSetButtonSetsTheResult)
+{
+    Show();
+    DropDownWhile([&](TVcCalculator* calculator, TVcPopup*) {
+        QTest::keyClicks(edit, QStringLiteral("+1000"));
+        QTest::mouseClick(
+            calculator, Qt::LeftButton, {}, calculator->ButtonRect(TVcCalculator::btnSet).center());
+    });
+    EXPECT_EQ(edit->GetValue(), 1007);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("1,007"));
+}
+
+TEST_F(EditCalculator, EventsAndAutoSelectComeBack)
+{
+    int enters = 0, exits = 0;
+    edit->OnEnter = [&](QObject*) { ++enters; };
+    edit->OnExit = [&](QObject*) { ++exits; };
+    Show();
+    enters = exits = 0;
+    DropDownWhile([&](TVcCalculator*, TVcPopup*) { QTest::keyClick(edit, Qt::Key_Escape); });
+    // Leaving for the calculator and coming back is no enter or exit.
+    EXPECT_EQ(enters, 0);
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(edit->GetAutoSelect());
+    ASSERT_TRUE(edit->OnEnter);
+    other->setFocus();
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(EditCalculator, OpensAboveTheEditWithoutRoomBelow)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    window.setGeometry(area.left() + 50, area.bottom() - 60, 300, 50);
+    Show();
+    QRect placed;
+    DropDownWhile([&](TVcCalculator*, TVcPopup* popup) {
+        placed = popup->geometry();
+        QTest::keyClick(edit, Qt::Key_Escape);
+    });
+    EXPECT_EQ(placed.bottom() + 1, edit->mapToGlobal(QPoint(0, 0)).y());
+    // The panel is right-aligned to the edit.
+    EXPECT_EQ(placed.right(), edit->mapToGlobal(QPoint(edit->width() - 1, 0)).x());
+}
+
+TEST_F(EditCalculator, ReadOnlyEditOpensNothing)
+{
+    Show();
+    edit->SetReadOnly(true);
+    EXPECT_FALSE(edit->GetDropButtonVisible());
+    edit->ShowCalculator();
+    EXPECT_EQ(window.findChild<TVcPopupPanel*>(), nullptr);
 }
 
 } // namespace

@@ -3,10 +3,16 @@
 #include "controls/buttons/VcToolButton.h"
 #include "controls/drawing/VcBeep.h"
 #include "controls/drawing/VcColors.h"
+#include "controls/drawing/VcFrameController.h"
+#include "controls/drawing/VcProperties.h"
 #include "controls/edits/VcButtonEdit.h"
 #include "controls/edits/VcEdits.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -363,6 +369,172 @@ TEST_F(EditWindow, ButtonEditWithoutKeyEditRefusesTyping)
     QTest::keyClicks(edit, QStringLiteral("ab"));
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->GetText(), QStringLiteral("ТМ-100"));
+}
+
+} // namespace
+
+namespace {
+
+struct TypingCase {
+    bool integersOnly;
+    const char* keys;
+    const char* text;
+    int beeps;
+};
+
+class NumericTyping : public EditWindow, public ::testing::WithParamInterface<TypingCase> { };
+
+TEST_P(NumericTyping, KeepsWhatCanFormTheNumber)
+{
+    const TypingCase& c = GetParam();
+    auto* edit = Add<TVcNumericEdit>();
+    edit->SetIntegersOnly(c.integersOnly);
+    edit->SetAllowBlank(true);
+    Show();
+    edit->setFocus();
+    edit->SetText(QString());
+    TBeepCounter beeps;
+    QTest::keyClicks(edit, QString::fromUtf8(c.keys));
+    EXPECT_EQ(edit->GetText(), QString::fromUtf8(c.text)) << c.keys;
+    EXPECT_EQ(beeps.Count(), c.beeps) << c.keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NumericTyping,
+    ::testing::Values(TypingCase { true, "12", "12", 0 }, TypingCase { true, "-5", "-5", 0 },
+        TypingCase { true, "1-", "1", 1 }, TypingCase { true, "1.5", "15", 1 },
+        TypingCase { false, "1.5", "1.5", 0 }, TypingCase { false, "1.5.", "1.5", 1 },
+        // Russian keyboards type "," for the point: in an edit that takes
+        // fractions it is the point; an integer edit refuses it as before.
+        TypingCase { false, "0,5", "0.5", 0 }, TypingCase { false, "0,5,", "0.5", 1 },
+        TypingCase { true, "1,5", "15", 1 }, TypingCase { false, "2e3", "2e3", 0 }));
+
+TEST_F(EditWindow, TextHintShowsWhileEmptyAndOnFocusOnlyWhenAsked)
+{
+    auto* edit = Add<TVcEdit>();
+    auto* other = Add<TVcEdit>();
+    edit->SetTextHint(QStringLiteral("имя"));
+    Show();
+    other->setFocus();
+    EXPECT_EQ(edit->placeholderText(), QStringLiteral("имя"));
+    edit->setFocus();
+    EXPECT_TRUE(edit->placeholderText().isEmpty());
+    edit->SetTextHintVisibleOnFocus(true);
+    EXPECT_EQ(edit->placeholderText(), QStringLiteral("имя"));
+    EXPECT_EQ(edit->GetTextHint(), QStringLiteral("имя"));
+}
+
+TEST_F(EditWindow, ReadOnlyEditRefusesCutAndPaste)
+{
+    auto* edit = Add<TVcEdit>();
+    QApplication::clipboard()->setText(QStringLiteral("вставка"));
+    edit->SetText(QStringLiteral("текст"));
+    edit->SetReadOnly(true);
+    edit->selectAll();
+    edit->Cut();
+    edit->Paste();
+    EXPECT_EQ(edit->GetText(), QStringLiteral("текст"));
+    edit->SetReadOnly(false);
+    edit->selectAll();
+    edit->Paste();
+    EXPECT_EQ(edit->GetText(), QStringLiteral("вставка"));
+}
+
+TEST(EditFrame, FrameColourIsTheOuterPixel)
+{
+    TVcEdit edit;
+    edit.SetFrameVisible(true);
+    edit.SetFrameColor(8409372);
+    edit.resize(100, 21);
+    QImage image(edit.size(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    edit.render(&image);
+    // fsFlat: one line in FrameColor on every side; 8409372 is $80511C, that
+    // is red $1C, green $51, blue $80.
+    for (QPoint p : { QPoint(0, 10), QPoint(50, 0), QPoint(99, 10), QPoint(50, 20) })
+        EXPECT_EQ(QColor(image.pixel(p)), QColor(0x1C, 0x51, 0x80)) << p.x() << "," << p.y();
+    // inside it the two-pixel band in the edit's colour
+    for (QPoint p : { QPoint(1, 10), QPoint(2, 10), QPoint(50, 1) })
+        EXPECT_EQ(QColor(image.pixel(p)), ColorToQColor(clWindow)) << p.x() << "," << p.y();
+}
+
+TEST_F(EditWindow, ReadOnlyEditInInfoColourKeepsItFocused)
+{
+    auto* edit = Add<TVcEdit>();
+    auto* other = Add<TVcEdit>();
+    edit->SetReadOnly(true);
+    edit->SetColor(clInfoBk);
+    Show();
+    other->setFocus();
+    EXPECT_EQ(edit->CurrentColor(), clInfoBk);
+    edit->setFocus();
+    // The focus colour followed the colour, as it equalled it.
+    EXPECT_EQ(edit->CurrentColor(), clInfoBk);
+}
+
+TEST_F(EditWindow, DropButtonKeysAndClickDropDown)
+{
+    auto* edit = Add<TVcEdit>();
+    int drops = 0, closes = 0;
+    edit->OnDropDown = [&](QObject*) { ++drops; };
+    edit->OnCloseUp = [&](QObject*) { ++closes; };
+    Show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F4);
+    EXPECT_EQ(drops, 0); // no button, no drop-down
+    edit->SetShowDropButton(true);
+    EXPECT_TRUE(edit->GetDropButtonVisible());
+    QTest::keyClick(edit, Qt::Key_F4);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->DropButtonRect().center());
+    EXPECT_EQ(drops, 3);
+    EXPECT_EQ(closes, 3);
+    EXPECT_EQ(edit->GetDropButtonState(), 0);
+    // A read-only edit hides the button it wants and shows it again after.
+    edit->SetReadOnly(true);
+    EXPECT_FALSE(edit->GetDropButtonVisible());
+    edit->SetReadOnly(false);
+    EXPECT_TRUE(edit->GetDropButtonVisible());
+    // The text stops before the button.
+    EXPECT_GE(edit->textMargins().right(), edit->DropButtonRect().width());
+}
+
+TEST_F(EditWindow, StoredFrameSettingsAndRetiredNames)
+{
+    auto* edit = Add<TVcEdit>();
+    TVcFrameController controller;
+    EXPECT_TRUE(IsPropertyStored(*edit, "FrameColor"));
+    EXPECT_FALSE(IsPropertyStored(*edit, "FocusColor")); // equal to Color
+    edit->SetFrameController(&controller);
+    EXPECT_FALSE(IsPropertyStored(*edit, "FrameColor"));
+    edit->SetFrameControllerNotifications(AllFrameControllerNotifications
+        - TVcFrameControllerNotifications { TVcFrameControllerProperty::fcpFrameColor });
+    EXPECT_TRUE(IsPropertyStored(*edit, "FrameColor"));
+    edit->SetFrameController(nullptr);
+    edit->setEnabled(false);
+    EXPECT_FALSE(IsPropertyStored(*edit, "Color"));
+    ApplyStoredValue(*edit, "FrameFlat", ParseStoredValue("True"));
+    EXPECT_TRUE(edit->GetFrameHotTrack());
+    EXPECT_EQ(edit->GetFrameStyle(), TFrameStyle::fsStatus);
+    EXPECT_EQ(edit->GetFrameHotStyle(), TFrameStyle::fsLowered);
+    ApplyStoredValue(*edit, "FrameFocusStyle", ParseStoredValue("fsRaised"));
+    EXPECT_EQ(edit->GetFrameHotStyle(), TFrameStyle::fsRaised);
+    EXPECT_NO_THROW(ApplyStoredValue(*edit, "FrameFlatStyle", ParseStoredValue("fsGroove")));
+}
+
+TEST_F(EditWindow, EditIsNamedByItsLabel)
+{
+    auto* label = Add<QLabel>();
+    label->setText(QStringLiteral("&Наименование"));
+    auto* edit = Add<TVcEdit>();
+    label->setBuddy(edit);
+    edit->SetText(QStringLiteral("ПС-1"));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(edit);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->role(), QAccessible::EditableText);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Наименование"));
+    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("ПС-1"));
+    edit->SetReadOnly(true);
+    EXPECT_TRUE(a->state().readOnly);
 }
 
 } // namespace
