@@ -1,24 +1,59 @@
 #include "controls/combos/VcComboBox.h"
 
+#include "controls/drawing/VcBeep.h"
 #include "controls/drawing/VcColors.h"
+#include "controls/drawing/VcCommon.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
+
+namespace {
+
+// The border of the combo's window around its edit area and button.
+constexpr int ButtonBorder = 2;
+constexpr int SearchResetInterval = 1500;
+
+bool IsEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
 
 TVcCustomComboBox::TVcCustomComboBox(QWidget* parent)
     : QComboBox(parent)
 {
     setInsertPolicy(QComboBox::NoInsert);
+    setMouseTracking(true);
+    searchTimer_.setInterval(SearchResetInterval);
+    connect(&searchTimer_, &QTimer::timeout, this, [this] {
+        // A prefix being matched is not forgotten under it.
+        if (searching_)
+            return;
+        searchTimer_.stop();
+        searchText_.clear();
+    });
     SetStyle(TComboBoxStyle::csDropDown);
     connect(this, &QComboBox::activated, this, &TVcCustomComboBox::UserActivated);
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex&, int first, int last) { RowsAboutToBeRemoved(first, last); });
     ApplyStateColor();
 }
+
+TVcCustomComboBox::~TVcCustomComboBox()
+{
+    if (frameController_)
+        frameController_->RemoveControl(this);
+}
+
+// ---- Items ---------------------------------------------------------------------------
 
 void TVcCustomComboBox::SetStyle(TComboBoxStyle value)
 {
@@ -32,7 +67,10 @@ void TVcCustomComboBox::SetStyle(TComboBoxStyle value)
         connect(lineEdit(), &QLineEdit::textEdited, this, &TVcCustomComboBox::UserTextEdited,
             Qt::UniqueConnection);
         lineEdit()->setReadOnly(readOnly_);
+        lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+        lineEdit()->setPlaceholderText(textHint_);
     }
+    updateGeometry();
     ApplyStateColor();
 }
 
@@ -51,16 +89,63 @@ int TVcCustomComboBox::Add(const QString& text)
     if (noneSelected && currentIndex() >= 0)
         setCurrentIndex(-1);
     if (isEditable() && currentText() != shown)
-        setEditText(shown);
+        SetTextQuietly(shown);
+    return index;
+}
+
+int TVcCustomComboBox::AddObject(const QString& text, const QVariant& data)
+{
+    const int index = Add(text);
+    setItemData(index, data, Qt::UserRole);
     return index;
 }
 
 void TVcCustomComboBox::ClearItems()
 {
     const QString shown = currentText();
-    clear();
+    deletingAll_ = true;
+    for (int i = count() - 1; i >= 0; --i)
+        removeItem(i);
+    deletingAll_ = false;
+    setCurrentIndex(-1);
     if (isEditable())
-        setEditText(shown);
+        SetTextQuietly(shown);
+}
+
+void TVcCustomComboBox::Delete(int index)
+{
+    if (index >= 0 && index < count())
+        removeItem(index);
+}
+
+void TVcCustomComboBox::RowsAboutToBeRemoved(int first, int last)
+{
+    for (int i = last; i >= first; --i) {
+        const QVariant data = itemData(i, Qt::UserRole);
+        if (data.isValid())
+            DeleteItemData(data);
+    }
+}
+
+void TVcCustomComboBox::DeleteItemData(const QVariant& data)
+{
+    if (OnDeleteItem)
+        OnDeleteItem(this, data);
+}
+
+QStringList TVcCustomComboBox::GetItems() const
+{
+    QStringList items;
+    for (int i = 0; i < count(); ++i)
+        items << itemText(i);
+    return items;
+}
+
+void TVcCustomComboBox::SetItems(const QStringList& items)
+{
+    ClearItems();
+    for (const QString& s : items)
+        Add(s);
 }
 
 int TVcCustomComboBox::IndexOf(const QString& text) const
@@ -85,7 +170,7 @@ void TVcCustomComboBox::SetItemIndex(int value)
         value = -1;
     setCurrentIndex(value);
     if (value == -1 && isEditable())
-        setEditText(QString());
+        SetTextQuietly(QString());
 }
 
 void TVcCustomComboBox::SetText(const QString& value)
@@ -94,19 +179,26 @@ void TVcCustomComboBox::SetText(const QString& value)
         const int index = IndexOf(value);
         if (index >= 0)
             setCurrentIndex(index);
-        setEditText(value);
+        SetTextQuietly(value);
     } else {
         setCurrentIndex(IndexOf(value));
     }
+}
+
+void TVcCustomComboBox::SetTextQuietly(const QString& value)
+{
+    if (!isEditable() || value == currentText())
+        return;
+    skipCompletion_ = true;
+    setEditText(value);
+    skipCompletion_ = false;
 }
 
 void TVcCustomComboBox::SetSorted(bool value)
 {
     sorted_ = value;
     if (value) {
-        QStringList items;
-        for (int i = 0; i < count(); ++i)
-            items << itemText(i);
+        QStringList items = GetItems();
         std::sort(items.begin(), items.end(),
             [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
         const QString shown = currentText();
@@ -114,6 +206,42 @@ void TVcCustomComboBox::SetSorted(bool value)
         addItems(items);
         SetText(shown);
     }
+}
+
+void TVcCustomComboBox::SetItemHeight(int value)
+{
+    // Only the owner-drawn styles take it.
+    if (style_ != TComboBoxStyle::csOwnerDrawFixed && style_ != TComboBoxStyle::csOwnerDrawVariable)
+        return;
+    if (value < 1 || value == itemHeight_)
+        return;
+    itemHeight_ = value;
+    updateGeometry();
+    update();
+}
+
+void TVcCustomComboBox::SetMaxLength(int value)
+{
+    maxLength_ = std::max(0, value);
+    if (isEditable())
+        lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+QSize TVcCustomComboBox::sizeHint() const
+{
+    QSize s = QComboBox::sizeHint();
+    // An owner-drawn box shows a whole item between its borders.
+    if (style_ == TComboBoxStyle::csOwnerDrawFixed || style_ == TComboBoxStyle::csOwnerDrawVariable)
+        s.setHeight(std::max(s.height(), itemHeight_ + 6));
+    return s;
+}
+
+QSize TVcCustomComboBox::minimumSizeHint() const
+{
+    QSize s = QComboBox::minimumSizeHint();
+    if (style_ == TComboBoxStyle::csOwnerDrawFixed || style_ == TComboBoxStyle::csOwnerDrawVariable)
+        s.setHeight(std::max(s.height(), itemHeight_ + 6));
+    return s;
 }
 
 int TVcCustomComboBox::ComputedDropDownWidth() const
@@ -135,8 +263,35 @@ void TVcCustomComboBox::showPopup()
     if (OnDropDown)
         OnDropDown(this);
     view()->setMinimumWidth(ComputedDropDownWidth());
+    selEnded_ = false;
+    droppedDown_ = true;
     QComboBox::showPopup();
 }
+
+void TVcCustomComboBox::hidePopup()
+{
+    const bool wasDropped = droppedDown_;
+    QComboBox::hidePopup();
+    droppedDown_ = false;
+    if (!wasDropped)
+        return;
+    // The platform tells the chosen item after it closes the list: a choice
+    // made by this close has arrived when the queued check runs.
+    closingList_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            closingList_ = false;
+            if (!selEnded_ && OnSelEndCancel)
+                OnSelEndCancel(this);
+            if (OnCloseUp)
+                OnCloseUp(this);
+            update();
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- State colours and the frame -----------------------------------------------------
 
 void TVcCustomComboBox::SetReadOnly(bool value)
 {
@@ -144,20 +299,48 @@ void TVcCustomComboBox::SetReadOnly(bool value)
     if (isEditable())
         lineEdit()->setReadOnly(value);
     ApplyStateColor();
+    update();
 }
 
-#define VC_COMBO_COLOR_SETTER(Name, field)                                                                   \
-    void TVcCustomComboBox::Set##Name(decltype(field) value)                                                 \
-    {                                                                                                        \
-        field = value;                                                                                       \
-        ApplyStateColor();                                                                                   \
-    }
+void TVcCustomComboBox::SetTextHint(const QString& value)
+{
+    textHint_ = value;
+    ApplyTextHint();
+}
 
-VC_COMBO_COLOR_SETTER(FocusColor, focusColor_)
-VC_COMBO_COLOR_SETTER(DisabledColor, disabledColor_)
-VC_COMBO_COLOR_SETTER(ReadOnlyColor, readOnlyColor_)
-VC_COMBO_COLOR_SETTER(ReadOnlyColorOnFocus, readOnlyColorOnFocus_)
-#undef VC_COMBO_COLOR_SETTER
+void TVcCustomComboBox::ApplyTextHint()
+{
+    if (isEditable())
+        lineEdit()->setPlaceholderText(textHint_);
+    else
+        setPlaceholderText(textHint_);
+}
+
+void TVcCustomComboBox::SetFocusColor(TColor value)
+{
+    focusColor_ = value;
+    ApplyStateColor();
+}
+
+void TVcCustomComboBox::SetDisabledColor(TColor value)
+{
+    disabledColor_ = value;
+    if (!isEnabled())
+        ApplyStateColor();
+}
+
+void TVcCustomComboBox::SetReadOnlyColor(TColor value)
+{
+    readOnlyColor_ = value;
+    if (readOnly_)
+        ApplyStateColor();
+}
+
+void TVcCustomComboBox::SetReadOnlyColorOnFocus(bool value)
+{
+    readOnlyColorOnFocus_ = value;
+    ApplyStateColor();
+}
 
 void TVcCustomComboBox::SetColor(TColor value)
 {
@@ -169,10 +352,9 @@ void TVcCustomComboBox::SetColor(TColor value)
 
 TColor TVcCustomComboBox::CurrentColor() const
 {
-    const bool focused = hasFocus() || (isEditable() && lineEdit()->hasFocus());
     if (!isEnabled())
         return disabledColor_;
-    if (focused)
+    if (hasFocus_)
         return readOnly_ && readOnlyColorOnFocus_ ? readOnlyColor_ : focusColor_;
     if (readOnly_)
         return readOnlyColor_;
@@ -188,7 +370,140 @@ void TVcCustomComboBox::ApplyStateColor()
         if (!isEditable())
             pal.setColor(group, QPalette::Button, c);
     }
+    settingColor_ = true;
     setPalette(pal);
+    settingColor_ = false;
+    update();
+}
+
+#define VC_COMBO_FRAME_SETTER(Name, field)                                                                   \
+    void TVcCustomComboBox::Set##Name(decltype(field) value)                                                 \
+    {                                                                                                        \
+        if (field == value)                                                                                  \
+            return;                                                                                          \
+        field = value;                                                                                       \
+        update();                                                                                            \
+    }
+
+VC_COMBO_FRAME_SETTER(FlatButtons, flatButtons_)
+VC_COMBO_FRAME_SETTER(FlatButtonColor, flatButtonColor_)
+VC_COMBO_FRAME_SETTER(FrameColor, frameColor_)
+VC_COMBO_FRAME_SETTER(FrameHotColor, frameHotColor_)
+VC_COMBO_FRAME_SETTER(FrameHotStyle, frameHotStyle_)
+VC_COMBO_FRAME_SETTER(FrameSides, frameSides_)
+VC_COMBO_FRAME_SETTER(FrameStyle, frameStyle_)
+VC_COMBO_FRAME_SETTER(FramingPreference, framingPreference_)
+#undef VC_COMBO_FRAME_SETTER
+
+void TVcCustomComboBox::SetFrameVisible(bool value)
+{
+    if (frameVisible_ == value)
+        return;
+    frameVisible_ = value;
+    update();
+}
+
+void TVcCustomComboBox::SetFrameHotTrack(bool value)
+{
+    if (frameHotTrack_ == value)
+        return;
+    frameHotTrack_ = value;
+    if (value) {
+        frameVisible_ = true;
+        frameSides_ = AllSides;
+    }
+    update();
+}
+
+void TVcCustomComboBox::SetFrameController(TVcFrameController* value)
+{
+    ChangeFrameController(*this, frameController_, value);
+}
+
+QRect TVcCustomComboBox::ButtonRect() const
+{
+    const int w = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int h = std::max(0, height() - 2 * ButtonBorder);
+    if (layoutDirection() == Qt::RightToLeft)
+        return QRect(ButtonBorder, ButtonBorder, w, h);
+    return QRect(width() - ButtonBorder - w, ButtonBorder, w, h);
+}
+
+void TVcCustomComboBox::InvalidateFrameArea(bool hot, bool value)
+{
+    if (hot)
+        mouseOver_ = value;
+    else
+        focusedForFrame_ = value;
+    if (droppedDown_)
+        return;
+    if (frameHotTrack_)
+        update();
+    else if (flatButtons_) {
+        const QRect b = ButtonRect();
+        update(b.adjusted(-2, -ButtonBorder, ButtonBorder, ButtonBorder));
+    }
+}
+
+void TVcCustomComboBox::PaintFrameAndButton(QPainter& p)
+{
+    const QRect b = ButtonRect();
+    const bool open = droppedDown_;
+    if (readOnly_) {
+        p.fillRect(b, ColorToQColor(CurrentColor()));
+    } else if (flatButtons_) {
+        if (IsHot()) {
+            QRect inner = flatButtonColor_ == clBtnFace
+                ? DrawSides(
+                    p, b, open ? clBtnShadow : clBtnHighlight, open ? clBtnHighlight : clBtnShadow, AllSides)
+                : DrawColorBorder(
+                    p, b, flatButtonColor_, open ? TFrameStyle::fsStatus : TFrameStyle::fsPopup);
+            p.fillRect(inner, ColorToQColor(flatButtonColor_));
+            if (open)
+                inner.translate(1, 1);
+            DrawDropDownArrow(p, inner, true);
+        } else {
+            p.fillRect(b, ColorToQColor(CurrentColor()));
+            DrawDropDownArrow(p, b, isEnabled());
+        }
+    }
+    if (frameVisible_) {
+        // The 2-pixel band in the colour hides the platform's 3-D edge.
+        const bool hot = frameHotTrack_ && IsHot();
+        DrawControlFrame(p, width(), height(), hot ? frameHotStyle_ : frameStyle_, CurrentColor(),
+            hot ? frameHotColor_ : frameColor_, frameSides_, false);
+    }
+}
+
+void TVcCustomComboBox::paintEvent(QPaintEvent* event)
+{
+    QComboBox::paintEvent(event);
+    QPainter p(this);
+    PaintFrameAndButton(p);
+}
+
+// ---- Storage -------------------------------------------------------------------------
+
+bool TVcCustomComboBox::ReadStoredEntry(std::string_view name, const TStoredValue& value)
+{
+    return ReadRetiredFrameEntry(*this, name, value);
+}
+
+bool TVcCustomComboBox::StoresProperty(std::string_view name) const
+{
+    if (FrameControllerSets(frameController_, frameControllerNotifications_, name))
+        return false;
+    if (SameIdentifier(name, "FocusColor"))
+        return ColorToRGB(focusColor_) != ColorToRGB(color_);
+    return true;
+}
+
+// ---- Typing --------------------------------------------------------------------------
+
+void TVcCustomComboBox::Beep() const
+{
+    if (beepOnInvalidKey_)
+        MessageBeep();
 }
 
 void TVcCustomComboBox::FireClickAndChange()
@@ -199,63 +514,354 @@ void TVcCustomComboBox::FireClickAndChange()
         OnChange(this);
 }
 
+void TVcCustomComboBox::ClearSearch()
+{
+    searchText_.clear();
+}
+
+bool TVcCustomComboBox::KeyPress(QChar& key)
+{
+    if (OnKeyPress)
+        OnKeyPress(this, key);
+    if (key.isNull())
+        return false;
+    if (tabOnEnter_ && key == u'\r' && !droppedDown_) {
+        focusNextChild();
+        return false;
+    }
+    if (style_ == TComboBoxStyle::csDropDown && maxLength_ >= 1 && key.unicode() >= 32 && isEditable()
+        && lineEdit()->text().size() >= maxLength_ && !lineEdit()->hasSelectedText()) {
+        Beep();
+        return false;
+    }
+    return true;
+}
+
 bool TVcCustomComboBox::CompleteText(const QString& typed)
 {
     const int found = FindItem(typed);
     if (found < 0)
         return false;
     const int before = currentIndex();
+    skipCompletion_ = true;
     if (keepSearchCase_) {
         setEditText(typed + itemText(found).mid(typed.size()));
     } else {
         setCurrentIndex(-1);
         setCurrentIndex(found);
     }
+    skipCompletion_ = false;
+    FireClickAndChange();
     lineEdit()->setSelection(
         static_cast<int>(typed.size()), static_cast<int>(itemText(found).size() - typed.size()));
-    FireClickAndChange();
     if (currentIndex() != before && OnMatch)
         OnMatch(this);
     return true;
 }
 
-void TVcCustomComboBox::UserTextEdited(const QString& text)
+bool TVcCustomComboBox::EditFieldKey(QKeyEvent* event)
 {
-    if (deleting_ || !autoComplete_ || text.isEmpty() || style_ != TComboBoxStyle::csDropDown
-        || !lineEdit()->hasFocus()) {
-        deleting_ = false;
+    QLineEdit* edit = lineEdit();
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (readOnly_
+        && (key == Qt::Key_F4 || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp
+            || key == Qt::Key_PageDown))
+        return true;
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
+        || (key == Qt::Key_Insert && modifiers == Qt::ShiftModifier)) {
+        if (!allowEdit_ || readOnly_)
+            return true;
+        pasting_ = true;
+        return false;
+    }
+    const int selStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const int selLength = static_cast<int>(edit->selectedText().size());
+    switch (key) {
+    case Qt::Key_Delete: {
+        const bool wholeText = !edit->text().isEmpty() && selLength == edit->text().size();
+        if (!allowEdit_ && !wholeText)
+            return true;
+        QString rest = edit->text();
+        rest.remove(selStart, std::max(selLength, 1));
+        searchText_ = rest;
+        skipCompletion_ = true;
+        return false;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        skipCompletion_ = true;
+        ClearSearch();
+        return false;
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        searchText_ = edit->text();
+        return false;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (text.size() != 1 || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    QChar c = text[0];
+    if (readOnly_) {
+        if (IsEnter(key) && tabOnEnter_ && !droppedDown_) {
+            focusNextChild();
+            return true;
+        }
+        return !IsEnter(key) && key != Qt::Key_Escape && key != Qt::Key_Tab;
+    }
+    if (key == Qt::Key_Backspace) {
+        QString s = searchText_;
+        if (s.isEmpty())
+            Beep();
+        if (selStart < s.size()) {
+            // The caret was moved into the typed prefix.
+            if (allowEdit_ && selLength > 0)
+                s.remove(selStart, selLength);
+            else if (allowEdit_ && selStart > 0)
+                s.remove(selStart - 1, 1);
+        } else if (!s.isEmpty()) {
+            s.chop(1);
+        }
         if (OnChange)
             OnChange(this);
-        return;
+        if (s.isEmpty()) {
+            if (keepSearchCase_)
+                SetTextQuietly(QString());
+            skipCompletion_ = true;
+            setCurrentIndex(-1);
+            skipCompletion_ = false;
+            ClearSearch();
+            FireClickAndChange();
+            return true;
+        }
+        searchText_ = s;
+        if (CompleteText(s))
+            return true;
+        skipCompletion_ = true;
+        return false;
     }
-    // Only typing at the end completes; the typed prefix stays as typed.
-    if (lineEdit()->cursorPosition() == text.size() && CompleteText(text))
-        return;
+    if (key == Qt::Key_Escape) {
+        // The dialog still takes Escape: the search string is all it clears here.
+        ClearSearch();
+        return false;
+    }
+    if (!KeyPress(c))
+        return true;
+    if (c.unicode() < 32)
+        return false;
+    QString s = searchText_;
+    if (selStart < s.size())
+        s.remove(selStart, std::min<qsizetype>(selLength, s.size() - selStart));
+    const QString kept = s;
+    s.insert(std::min<qsizetype>(selStart, s.size()), c);
+    if (CompleteText(s)) {
+        searchText_ = s;
+        return true;
+    }
+    if (!allowEdit_) {
+        Beep();
+        searchText_ = kept;
+        return true;
+    }
+    // No item begins so: the completed rest goes and the character is typed as it is.
+    if (edit->text() != kept && edit->text().size() > kept.size()
+        && edit->text().startsWith(kept, Qt::CaseInsensitive)
+        && selStart + selLength == edit->text().size()) {
+        skipCompletion_ = true;
+        edit->setText(kept);
+        edit->setCursorPosition(std::min<int>(selStart, static_cast<int>(kept.size())));
+        skipCompletion_ = false;
+    }
+    if (c != text[0]) {
+        // OnKeyPress changed the character: that one is typed.
+        QKeyEvent changed(event->type(), key, event->modifiers(), QString(c));
+        skipCompletion_ = true;
+        dispatching_ = true;
+        QCoreApplication::sendEvent(edit, &changed);
+        dispatching_ = false;
+        return true;
+    }
+    skipCompletion_ = true;
+    return false;
+}
+
+void TVcCustomComboBox::UserTextEdited(const QString& text)
+{
+    if (pasting_) {
+        // A paste completes the text it leaves.
+        pasting_ = false;
+        searchText_ = text;
+        if (autoComplete_ && style_ == TComboBoxStyle::csDropDown && CompleteText(text))
+            return;
+    }
+    skipCompletion_ = false;
+    searchText_ = text;
     if (OnChange)
         OnChange(this);
 }
 
 void TVcCustomComboBox::UserActivated(int)
 {
+    if (droppedDown_ || closingList_) {
+        selEnded_ = true;
+        skipCompletion_ = true;
+        if (OnSelEndOk)
+            OnSelEndOk(this);
+        skipCompletion_ = false;
+    }
+    searchText_ = currentText();
     FireClickAndChange();
+}
+
+void TVcCustomComboBox::SelectByPrefix(const QString& prefix)
+{
+    const int found = FindItem(prefix);
+    if (found < 0) {
+        Beep();
+        return;
+    }
+    setCurrentIndex(found);
+    searchText_ = prefix;
+    FireClickAndChange();
+}
+
+void TVcCustomComboBox::ListSearchKey(QKeyEvent* event)
+{
+    const int key = event->key();
+    switch (key) {
+    case Qt::Key_Escape:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        ClearSearch();
+        QComboBox::keyPressEvent(event);
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (text.size() != 1 || modifiers != Qt::NoModifier) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    QChar c = text[0];
+    if (key == Qt::Key_Backspace) {
+        if (!searchText_.isEmpty()) {
+            searchText_.chop(1);
+            if (searchText_.isEmpty()) {
+                if (count() > 0)
+                    setCurrentIndex(0);
+                FireClickAndChange();
+                ClearSearch();
+                KeyPress(c);
+                return;
+            }
+            SelectByPrefix(searchText_);
+        } else {
+            Beep();
+            SelectByPrefix(QString());
+        }
+        return;
+    }
+    if (c.unicode() < 32) {
+        if (KeyPress(c))
+            QComboBox::keyPressEvent(event);
+        return;
+    }
+    if (!KeyPress(c))
+        return;
+    searching_ = true;
+    SelectByPrefix(searchText_ + c);
+    searchTimer_.stop();
+    searchTimer_.setInterval(SearchResetInterval);
+    searchTimer_.start();
+    searching_ = false;
+}
+
+void TVcCustomComboBox::AfterKey(QKeyEvent* event)
+{
+    // AutoDropDown opens the list at a typed character (not Backspace, Tab or Escape).
+    if (!autoDropDown_ || event->text().isEmpty() || droppedDown_)
+        return;
+    const int key = event->key();
+    if (key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape)
+        return;
+    showPopup();
 }
 
 bool TVcCustomComboBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isEditable() && watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        deleting_ = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
-        if (readOnly_
-            && (key->key() == Qt::Key_F4 || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down
-                || key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown))
+    if (isEditable() && watched == lineEdit() && !dispatching_) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            bool used = false;
+            if ((autoComplete_ && style_ == TComboBoxStyle::csDropDown) || readOnly_)
+                used = EditFieldKey(key);
+            else if (!key->text().isEmpty()) {
+                QChar c = key->text()[0];
+                used = !KeyPress(c);
+            }
+            if (used)
+                return true;
+            if (autoDropDown_) {
+                dispatching_ = true;
+                QCoreApplication::sendEvent(lineEdit(), event);
+                dispatching_ = false;
+                AfterKey(key);
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            if (readOnly_)
+                return true;
+            searchText_ = lineEdit()->text();
+        } else if (event->type() == QEvent::MouseButtonDblClick && readOnly_) {
             return true;
+        }
     }
     return QComboBox::eventFilter(watched, event);
 }
 
+void TVcCustomComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (readOnly_) {
+        if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+            QComboBox::keyPressEvent(event);
+        else if (IsEnter(event->key()) && tabOnEnter_ && !droppedDown_)
+            focusNextChild();
+        return;
+    }
+    if (!isEditable()) {
+        ListSearchKey(event);
+        AfterKey(event);
+        return;
+    }
+    // Keys that move the selection emit activated, which fires the events.
+    QComboBox::keyPressEvent(event);
+}
+
+// ---- Focus, mouse --------------------------------------------------------------------
+
 void TVcCustomComboBox::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    hasFocus_ = true;
+    InvalidateFrameArea(false, true);
+    if (isEditable())
+        searchText_ = lineEdit()->text();
     ApplyStateColor();
     if (OnEnter)
         OnEnter(this);
@@ -264,6 +870,12 @@ void TVcCustomComboBox::focusInEvent(QFocusEvent* event)
 void TVcCustomComboBox::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
+    // Its own list taking the keys leaves the focus where it is.
+    if (event->reason() == Qt::PopupFocusReason && droppedDown_)
+        return;
+    hasFocus_ = false;
+    InvalidateFrameArea(false, false);
+    ClearSearch();
     ApplyStateColor();
     if (style_ == TComboBoxStyle::csDropDown && !currentText().isEmpty() && IndexOf(currentText()) < 0
         && OnNotInList)
@@ -279,6 +891,24 @@ void TVcCustomComboBox::changeEvent(QEvent* event)
         ApplyStateColor();
 }
 
+void TVcCustomComboBox::enterEvent(QEnterEvent* event)
+{
+    QComboBox::enterEvent(event);
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+    InvalidateFrameArea(true, true);
+    ApplyStateColor();
+}
+
+void TVcCustomComboBox::leaveEvent(QEvent* event)
+{
+    QComboBox::leaveEvent(event);
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+    InvalidateFrameArea(true, false);
+    ApplyStateColor();
+}
+
 void TVcCustomComboBox::mousePressEvent(QMouseEvent* event)
 {
     if (readOnly_)
@@ -286,11 +916,31 @@ void TVcCustomComboBox::mousePressEvent(QMouseEvent* event)
     QComboBox::mousePressEvent(event);
 }
 
+void TVcCustomComboBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (readOnly_)
+        return;
+    QComboBox::mouseDoubleClickEvent(event);
+}
+
+void TVcCustomComboBox::resizeEvent(QResizeEvent* event)
+{
+    QComboBox::resizeEvent(event);
+    if (frameVisible_)
+        update();
+}
+
 void TVcCustomComboBox::wheelEvent(QWheelEvent* event)
 {
     event->accept();
     if (readOnly_ || count() == 0)
         return;
+    if (droppedDown_) {
+        QScrollBar* bar = view()->verticalScrollBar();
+        const int lines = QApplication::wheelScrollLines();
+        bar->setValue(std::max(0, bar->value() + (event->angleDelta().y() < 0 ? lines : -lines)));
+        return;
+    }
     const int before = currentIndex();
     int index = before;
     if (event->angleDelta().y() < 0)
@@ -304,24 +954,13 @@ void TVcCustomComboBox::wheelEvent(QWheelEvent* event)
         FireClickAndChange();
 }
 
-void TVcCustomComboBox::keyPressEvent(QKeyEvent* event)
-{
-    if (readOnly_) {
-        if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
-            QComboBox::keyPressEvent(event);
-        return;
-    }
-    // Keys that move the selection emit activated, which fires the events.
-    QComboBox::keyPressEvent(event);
-}
-
 // ---- TVcComboBox ------------------------------------------------------------------
 
 TVcComboBox::TVcComboBox(QWidget* parent)
     : TVcCustomComboBox(parent)
 {
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0)
+        if (index >= 0 && !updatingValue_ && !valuesChanged_)
             value_ = GetItemValue(index);
     });
 }
@@ -329,9 +968,9 @@ TVcComboBox::TVcComboBox(QWidget* parent)
 void TVcComboBox::SetValues(const QStringList& values)
 {
     values_ = values;
-    const QString v = GetValue();
-    value_.clear();
-    SetValue(v);
+    valuesChanged_ = true;
+    SetValue(GetValue());
+    valuesChanged_ = false;
 }
 
 QString TVcComboBox::GetItemValue(int index) const
@@ -353,6 +992,9 @@ QString TVcComboBox::GetValue() const
 
 void TVcComboBox::SetValue(const QString& value)
 {
+    if (value == value_ && !valuesChanged_ && GetValue() == value)
+        return;
+    updatingValue_ = true;
     int found = -1;
     for (int i = 0; i < count(); ++i)
         if (GetItemValue(i) == value) {
@@ -360,5 +1002,6 @@ void TVcComboBox::SetValue(const QString& value)
             break;
         }
     SetItemIndex(found);
+    updatingValue_ = false;
     value_ = value;
 }

@@ -1,12 +1,15 @@
 #include "controls/combos/VcImageComboBox.h"
 
 #include "controls/drawing/ImageList.h"
+#include "controls/drawing/VcAccessibility.h"
 #include "controls/drawing/VcColors.h"
+#include "controls/drawing/VcCommon.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -26,14 +29,61 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), combo_->ItemHeight());
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), combo_->GetItemHeight());
     }
 
 private:
     TVcCustomImageComboBox* combo_;
 };
 
+// A screen reader reads the chosen item (its caption, or the text the item
+// carries for one when it has none, as the picture-only items do) and the list.
+class TVcImageComboAccessible : public QAccessibleWidget {
+public:
+    explicit TVcImageComboAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::ComboBox)
+    {
+    }
+    TVcCustomImageComboBox* Combo() const { return static_cast<TVcCustomImageComboBox*>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) {
+            const int index = Combo()->currentIndex();
+            if (index < 0)
+                return QString();
+            const QString caption = Combo()->itemText(index);
+            return caption.isEmpty() ? Combo()->itemData(index, Qt::AccessibleTextRole).toString() : caption;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = Combo()->IsDroppedDown();
+        s.collapsed = !Combo()->IsDroppedDown();
+        return s;
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(Combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == Combo()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override { return { showMenuAction() }; }
+    void doAction(const QString& name) override
+    {
+        if (name == showMenuAction() || name == pressAction())
+            Combo()->showPopup();
+    }
+};
+
 } // namespace
+
+VC_ACCESSIBLE(TVcCustomImageComboBox, TVcImageComboAccessible);
 
 TVcImageComboBoxItem::TVcImageComboBoxItem(
     TVcCustomImageComboBox* owner, int index, const QString& caption, int imageIndex, int indentLevel)
@@ -97,15 +147,36 @@ int TVcCustomImageComboBox::IndexOf(const QString& caption) const
     return -1;
 }
 
+void TVcCustomImageComboBox::DeleteItem(int index)
+{
+    if (index < 0 || index >= static_cast<int>(items_.size()))
+        return;
+    if (OnDeleteItem)
+        OnDeleteItem(this, items_[index].get());
+    removeItem(index);
+    items_.erase(items_.begin() + index);
+}
+
 void TVcCustomImageComboBox::ClearItems()
 {
-    while (!items_.empty()) {
-        const int last = static_cast<int>(items_.size()) - 1;
-        if (OnDeleteItem)
-            OnDeleteItem(this, items_.back().get());
-        removeItem(last);
-        items_.pop_back();
-    }
+    BeginUpdate();
+    for (int i = static_cast<int>(items_.size()) - 1; i >= 0; --i)
+        DeleteItem(i);
+    EndUpdate();
+}
+
+void TVcCustomImageComboBox::BeginUpdate()
+{
+    if (updateCount_++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TVcCustomImageComboBox::EndUpdate()
+{
+    if (updateCount_ == 0 || --updateCount_ > 0)
+        return;
+    setUpdatesEnabled(true);
+    update();
 }
 
 void TVcCustomImageComboBox::SetImages(TImageList* value)
@@ -134,17 +205,19 @@ void TVcCustomImageComboBox::SetAutoSizeHeight(bool value)
     UpdateItemHeight();
 }
 
-int TVcCustomImageComboBox::ItemHeight() const
-{
-    const int text = fontMetrics().height() + 4;
-    return std::max(text, images_ ? images_->GetHeight() : 0);
-}
-
 void TVcCustomImageComboBox::UpdateItemHeight()
 {
-    if (autoSizeHeight_ && view())
-        view()->setMinimumHeight(0);
-    updateGeometry();
+    if (!autoSizeHeight_)
+        return;
+    SetItemHeight(std::max(fontMetrics().height() + 4, images_ ? images_->GetHeight() : 0));
+}
+
+QRect TVcCustomImageComboBox::EditFieldRect() const
+{
+    const QRect button = ButtonRect();
+    if (layoutDirection() == Qt::RightToLeft)
+        return QRect(button.right() + 2, 3, width() - 3 - button.right() - 2, height() - 6);
+    return QRect(3, 3, std::max(0, button.left() - 1 - 3), height() - 6);
 }
 
 void TVcCustomImageComboBox::DrawItem(
@@ -178,18 +251,27 @@ void TVcCustomImageComboBox::DrawItem(
 
 void TVcCustomImageComboBox::paintEvent(QPaintEvent*)
 {
-    QStylePainter p(this);
-    QStyleOptionComboBox opt;
-    initStyleOption(&opt);
-    opt.currentText.clear();
-    opt.currentIcon = QIcon();
-    p.drawComplexControl(QStyle::CC_ComboBox, opt);
-    const QRect field
-        = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    QPainter p(this);
+    // The background of the owner form, then a classic box over it.
+    p.fillRect(rect(), ColorToQColor(window() != this ? GetInheritedColor(*window()) : clWindow));
+    const QRect inner = GetFrameVisible() ? rect().adjusted(2, 2, -2, -2) : DrawBevel(p, rect(), true);
+    p.fillRect(inner, ColorToQColor(CurrentColor()));
+    if (!GetFlatButtons() && !GetReadOnly()) {
+        const QRect b = ButtonRect();
+        const bool open = IsDroppedDown();
+        QRect face
+            = open ? DrawSides(p, b, clBtnShadow, clBtnShadow, AllSides) : DrawButtonBorder(p, b, false);
+        p.fillRect(face, ColorToQColor(clBtnFace));
+        if (open)
+            face.translate(1, 1);
+        DrawDropDownArrow(p, face, isEnabled());
+    }
+    const QRect field = EditFieldRect();
     p.save();
     p.setClipRect(field);
-    DrawItem(p, field, currentIndex(), false, true);
+    DrawItem(p, field, currentIndex(), hasFocus() && !IsDroppedDown(), true);
     p.restore();
+    PaintFrameAndButton(p);
 }
 
 void TVcCustomImageComboBox::changeEvent(QEvent* event)
@@ -197,6 +279,16 @@ void TVcCustomImageComboBox::changeEvent(QEvent* event)
     TVcCustomComboBox::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         UpdateItemHeight();
+}
+
+void TVcCustomImageComboBox::keyPressEvent(QKeyEvent* event)
+{
+    // The extended keyboard of the list: Down opens it.
+    if (event->key() == Qt::Key_Down && !(event->modifiers() & Qt::AltModifier) && !GetReadOnly()) {
+        showPopup();
+        return;
+    }
+    TVcCustomComboBox::keyPressEvent(event);
 }
 
 TVcImageComboBox::TVcImageComboBox(QWidget* parent)

@@ -3,7 +3,9 @@
 // an image list, an indent level and a caption. The list rows draw the image
 // at ItemIndent x indent + 2 and the caption after it; the closed box draws
 // the chosen item without indent. Only the caption's own rectangle shows the
-// selection colour.
+// selection colour. The closed box is drawn whole by the control (a classic
+// sunken box, or its own frame, and a button or a flat one); the Down key
+// opens the list.
 
 #include "controls/combos/VcComboBox.h"
 #include "controls/drawing/ImageList.h"
@@ -51,6 +53,10 @@ public:
     int IndexOf(const QString& caption) const override;
     // Deletes every item, the last first; OnDeleteItem fires for each.
     void ClearItems() override;
+    void DeleteItem(int index);
+    // The list is not repainted between the two (they nest).
+    void BeginUpdate();
+    void EndUpdate();
 
     TImageList* GetImages() const { return images_; }
     void SetImages(TImageList* value);
@@ -58,11 +64,11 @@ public:
     void SetItemIndent(int value);
     bool GetAutoSizeHeight() const { return autoSizeHeight_; }
     void SetAutoSizeHeight(bool value);
-    // The larger of the font's text height + 4 and the image height.
-    int ItemHeight() const;
 
     // Draws one item (row or closed box) as the list and the box show it.
     void DrawItem(QPainter& p, const QRect& row, int index, bool selected, bool editField) const;
+    // The area of the closed box that shows the chosen item.
+    QRect EditFieldRect() const;
 
     std::function<void(QObject* Sender, TVcImageComboBoxItem* Item)> OnDeleteItem;
     std::function<void(QObject* Sender, TVcImageComboBoxItem* Item)> OnGetItemData;
@@ -70,18 +76,53 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // With AutoSizeHeight: the larger of the font's text height + 4 and the image height.
     void UpdateItemHeight();
 
     std::vector<std::unique_ptr<TVcImageComboBoxItem>> items_;
     QPointer<TImageList> images_;
     int itemIndent_ = 12;
     bool autoSizeHeight_ = true;
+    int updateCount_ = 0;
 };
 
 class TVcImageComboBox : public TVcCustomImageComboBox {
     Q_OBJECT
+    Q_PROPERTY(TColor DisabledColor READ GetDisabledColor WRITE SetDisabledColor)
+    Q_PROPERTY(int DropDownWidth READ GetDropDownWidth WRITE SetDropDownWidth)
+    Q_PROPERTY(TColor FlatButtonColor READ GetFlatButtonColor WRITE SetFlatButtonColor)
+    Q_PROPERTY(bool FlatButtons READ GetFlatButtons WRITE SetFlatButtons)
+    Q_PROPERTY(TColor FocusColor READ GetFocusColor WRITE SetFocusColor)
+    Q_PROPERTY(TColor FrameColor READ GetFrameColor WRITE SetFrameColor)
+    Q_PROPERTY(TVcFrameController* FrameController READ GetFrameController WRITE SetFrameController)
+    Q_PROPERTY(TVcFrameControllerNotifications FrameControllerNotifications READ
+            GetFrameControllerNotifications WRITE SetFrameControllerNotifications)
+    Q_PROPERTY(TColor FrameHotColor READ GetFrameHotColor WRITE SetFrameHotColor)
+    Q_PROPERTY(Vc::TFrameStyle FrameHotStyle READ GetFrameHotStyle WRITE SetFrameHotStyle)
+    Q_PROPERTY(bool FrameHotTrack READ GetFrameHotTrack WRITE SetFrameHotTrack)
+    Q_PROPERTY(TSides FrameSides READ GetFrameSides WRITE SetFrameSides)
+    Q_PROPERTY(Vc::TFrameStyle FrameStyle READ GetFrameStyle WRITE SetFrameStyle)
+    Q_PROPERTY(bool FrameVisible READ GetFrameVisible WRITE SetFrameVisible)
+    Q_PROPERTY(Vc::TFramingPreference FramingPreference READ GetFramingPreference WRITE SetFramingPreference)
+    Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(TColor ReadOnlyColor READ GetReadOnlyColor WRITE SetReadOnlyColor)
+    Q_PROPERTY(bool ReadOnlyColorOnFocus READ GetReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)
+    Q_PROPERTY(bool TabOnEnter READ GetTabOnEnter WRITE SetTabOnEnter)
+    Q_PROPERTY(TImageList* Images READ GetImages WRITE SetImages)
+    Q_PROPERTY(int ItemIndent READ GetItemIndent WRITE SetItemIndent)
+    Q_PROPERTY(bool AutoSizeHeight READ GetAutoSizeHeight WRITE SetAutoSizeHeight)
+    Q_PROPERTY(bool Sorted READ GetSorted WRITE SetSorted)
+    Q_PROPERTY(int DropDownCount READ GetDropDownCount WRITE SetDropDownCount)
+    Q_PROPERTY(int ItemHeight READ GetItemHeight WRITE SetItemHeight)
+    Q_PROPERTY(bool AutoDropDown READ GetAutoDropDown WRITE SetAutoDropDown)
+    Q_PROPERTY(bool AutoCloseUp READ GetAutoCloseUp WRITE SetAutoCloseUp)
+    Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+    Q_PROPERTY(bool Enabled READ GetEnabled WRITE SetEnabled)
+    Q_PROPERTY(bool TabStop READ GetTabStop WRITE SetTabStop)
+    Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
 public:
     explicit TVcImageComboBox(QWidget* parent = nullptr);
 };

@@ -1,15 +1,25 @@
-// Combo boxes: the three item operations, completion while typing, events of
-// the user's choices only, values; the image combo box's items.
+// Combo boxes: the three item operations, completion while typing (a table of
+// keys), the list-only search and its reset timer, events of the user's choices
+// only, values, the flat button's pixels; the image combo box's items.
 #include "controls/combos/VcComboBox.h"
 #include "controls/combos/VcImageComboBox.h"
 #include "controls/drawing/ImageList.h"
+#include "controls/drawing/VcBeep.h"
+#include "controls/drawing/VcColors.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -239,10 +249,295 @@ TEST_F(Combos, ImageComboItemHeightFitsTextAndImage)
     const int text = combo->fontMetrics().height() + 4;
     TImageList small(nullptr, 16, 16), large(nullptr, 16, 40);
     combo->SetImages(&small);
-    EXPECT_EQ(combo->ItemHeight(), std::max(text, 16));
+    EXPECT_EQ(combo->GetItemHeight(), std::max(text, 16));
     combo->SetImages(&large);
-    EXPECT_EQ(combo->ItemHeight(), std::max(text, 40));
+    EXPECT_EQ(combo->GetItemHeight(), std::max(text, 40));
     combo->SetImages(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+struct CompletionCase {
+    const char* name;
+    bool allowEdit;
+    bool keepSearchCase;
+    const char* keys; // "\b" is Backspace
+    const char* text;
+    const char* selected;
+    int beeps;
+};
+
+class ComboCompletion : public Combos, public ::testing::WithParamInterface<CompletionCase> { };
+
+TEST_P(ComboCompletion, TypedKeysCompleteToTheFirstItem)
+{
+    const CompletionCase& c = GetParam();
+    auto* combo = Add<TVcComboBox>();
+    for (const char* item : { "Abc", "abd", "Xyz" })
+        combo->Add(QString::fromUtf8(item));
+    combo->SetAllowEdit(c.allowEdit);
+    combo->SetKeepSearchCase(c.keepSearchCase);
+    Show();
+    combo->setFocus();
+    TBeepCounter beeps;
+    for (char k : std::string(c.keys)) {
+        if (k == '\b')
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(combo->lineEdit(), QString(QChar(k)));
+    }
+    EXPECT_EQ(combo->GetText(), QString::fromUtf8(c.text)) << c.name;
+    EXPECT_EQ(combo->lineEdit()->selectedText(), QString::fromUtf8(c.selected)) << c.name;
+    EXPECT_EQ(beeps.Count(), c.beeps) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ComboCompletion,
+    ::testing::Values(CompletionCase { "first_match", true, false, "ab", "Abc", "c", 0 },
+        CompletionCase { "second_item", true, false, "abd", "abd", "", 0 },
+        CompletionCase { "other_letter", true, false, "x", "Xyz", "yz", 0 },
+        CompletionCase { "keep_case", true, true, "ab", "abc", "c", 0 },
+        CompletionCase { "no_item_typed_as_is", true, false, "abq", "abq", "", 0 },
+        CompletionCase { "backspace_shortens_the_prefix", true, false, "ab\b", "Abc", "bc", 0 },
+        CompletionCase { "backspace_to_nothing", true, false, "a\b", "", "", 0 },
+        CompletionCase { "only_items_without_edit", false, false, "q", "", "", 1 },
+        CompletionCase { "refused_letter_keeps_the_match", false, false, "abq", "Abc", "c", 1 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Combos, SearchPrefixIsForgottenWhenTheTimerFires)
+{
+    auto* combo = Add<TVcComboBox>();
+    combo->SetStyle(TComboBoxStyle::csDropDownList);
+    for (const char* item : { "alpha", "beta", "bravo", "gamma" })
+        combo->Add(QString::fromUtf8(item));
+    Show();
+    combo->setFocus();
+    int changes = 0;
+    combo->OnChange = [&](QObject*) { ++changes; };
+    QTest::keyClicks(combo, QStringLiteral("br"));
+    EXPECT_EQ(combo->GetItemIndex(), 2);
+    EXPECT_EQ(combo->SearchText(), QStringLiteral("br"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(combo->SearchTimer().interval(), 1500);
+    EXPECT_TRUE(combo->SearchTimer().isActive());
+    // A letter no item begins with beeps and keeps the prefix.
+    TBeepCounter beeps;
+    QTest::keyClicks(combo, QStringLiteral("z"));
+    EXPECT_EQ(beeps.Count(), 1);
+    EXPECT_EQ(combo->SearchText(), QStringLiteral("br"));
+    // The timer firing forgets the prefix: "g" starts afresh.
+    QTimerEvent fired(combo->SearchTimer().timerId());
+    QCoreApplication::sendEvent(const_cast<QTimer*>(&combo->SearchTimer()), &fired);
+    EXPECT_TRUE(combo->SearchText().isEmpty());
+    EXPECT_FALSE(combo->SearchTimer().isActive());
+    QTest::keyClicks(combo, QStringLiteral("g"));
+    EXPECT_EQ(combo->GetItemIndex(), 3);
+}
+
+TEST_F(Combos, BackspaceThatEmptiesTheSearchSelectsTheFirstItem)
+{
+    auto* combo = Add<TVcComboBox>();
+    combo->SetStyle(TComboBoxStyle::csDropDownList);
+    for (const char* item : { "alpha", "beta" })
+        combo->Add(QString::fromUtf8(item));
+    Show();
+    combo->setFocus();
+    QTest::keyClicks(combo, QStringLiteral("b"));
+    EXPECT_EQ(combo->GetItemIndex(), 1);
+    QTest::keyClick(combo, Qt::Key_Backspace);
+    EXPECT_EQ(combo->GetItemIndex(), 0);
+    EXPECT_TRUE(combo->SearchText().isEmpty());
+}
+
+TEST_F(Combos, MaxLengthBeepsAtTheLimit)
+{
+    auto* combo = Add<TVcComboBox>();
+    combo->SetMaxLength(3);
+    Show();
+    combo->setFocus();
+    TBeepCounter beeps;
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("abcd"));
+    EXPECT_EQ(combo->GetText(), QStringLiteral("abc"));
+    EXPECT_EQ(beeps.Count(), 1);
+}
+
+TEST_F(Combos, EnterMovesOnWithTabOnEnter)
+{
+    auto* combo = Add<TVcComboBox>();
+    auto* next = Add<TVcComboBox>();
+    combo->SetTabOnEnter(true);
+    Show();
+    combo->setFocus();
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(next->hasFocus());
+}
+
+TEST_F(Combos, AutoDropDownOpensTheListAtATypedKey)
+{
+    auto* combo = Add<TVcComboBox>();
+    combo->Add(QStringLiteral("Abc"));
+    combo->SetAutoDropDown(true);
+    Show();
+    combo->setFocus();
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
+    EXPECT_FALSE(combo->IsDroppedDown());
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("x"));
+    EXPECT_TRUE(combo->IsDroppedDown());
+    combo->hidePopup();
+}
+
+TEST_F(Combos, ListClosesWithOrWithoutAChoice)
+{
+    auto* combo = Add<TVcComboBox>();
+    combo->SetStyle(TComboBoxStyle::csDropDownList);
+    combo->Add(QStringLiteral("a"));
+    combo->Add(QStringLiteral("b"));
+    Show();
+    std::vector<std::string> log;
+    combo->OnSelEndOk = [&](QObject*) { log.push_back("ok"); };
+    combo->OnSelEndCancel = [&](QObject*) { log.push_back("cancel"); };
+    combo->OnCloseUp = [&](QObject*) { log.push_back("close"); };
+    combo->showPopup();
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    combo->showPopup();
+    combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (std::vector<std::string> { "cancel", "close", "ok", "close" }));
+    EXPECT_EQ(combo->GetItemIndex(), 1);
+}
+
+TEST_F(Combos, DeletingAnItemWithDataHandsItBack)
+{
+    auto* combo = Add<TVcComboBox>();
+    combo->AddObject(QStringLiteral("a"), 10);
+    combo->Add(QStringLiteral("b"));
+    combo->AddObject(QStringLiteral("c"), 30);
+    std::vector<int> deleted;
+    combo->OnDeleteItem = [&](QObject*, const QVariant& data) { deleted.push_back(data.toInt()); };
+    combo->Delete(0);
+    EXPECT_EQ(deleted, (std::vector<int> { 10 }));
+    combo->ClearItems();
+    EXPECT_EQ(deleted, (std::vector<int> { 10, 30 }));
+}
+
+TEST_F(Combos, MouseEnterAndLeaveFire)
+{
+    auto* combo = Add<TVcComboBox>();
+    int enters = 0, leaves = 0;
+    combo->OnMouseEnter = [&](QObject*) { ++enters; };
+    combo->OnMouseLeave = [&](QObject*) { ++leaves; };
+    Show();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(combo, &enter);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(combo, &leave);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(leaves, 1);
+}
+
+TEST_F(Combos, ItemHeightOnlyForOwnerDrawnStyles)
+{
+    auto* combo = Add<TVcComboBox>();
+    combo->SetItemHeight(30);
+    EXPECT_EQ(combo->GetItemHeight(), 16);
+    auto* image = Add<TVcImageComboBox>();
+    image->SetItemHeight(20);
+    EXPECT_EQ(image->GetItemHeight(), 20);
+    // The closed box shows a whole item between its borders.
+    EXPECT_GE(image->sizeHint().height(), 26);
+}
+
+TEST_F(Combos, ComboIsReadByItsLabelWithItsValueAndList)
+{
+    auto* label = Add<QLabel>();
+    label->setText(QStringLiteral("Источник питания"));
+    auto* combo = Add<TVcComboBox>();
+    label->setBuddy(combo);
+    combo->SetStyle(TComboBoxStyle::csDropDownList);
+    combo->Add(QStringLiteral("ПС-1"));
+    combo->Add(QStringLiteral("ПС-2"));
+    combo->SetItemIndex(1);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(combo);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->role(), QAccessible::ComboBox);
+    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("ПС-2"));
+    // The caption that labels it (a relation, as screen readers on this platform take it).
+    const auto labels = a->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->text(QAccessible::Name), QStringLiteral("Источник питания"));
+    // The list holds the items.
+    ASSERT_GE(a->childCount(), 1);
+}
+
+TEST_F(Combos, ImageComboFlatButtonShowsItsBoxWhenHot)
+{
+    auto* combo = Add<TVcImageComboBox>();
+    auto* other = Add<TVcComboBox>();
+    TImageList images(nullptr, 16, 16);
+    combo->SetImages(&images);
+    combo->AddItem(QString(), 0, 0);
+    combo->SetFlatButtons(true);
+    combo->SetFrameVisible(true);
+    combo->SetFocusColor(clInfoBk);
+    combo->SetFrameHotStyle(TFrameStyle::fsFlat);
+    Show();
+    auto rgb = [](TColor c) { return ColorToQColor(c).rgb(); };
+    auto grab = [&] {
+        QImage image(combo->size(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(1);
+        combo->render(&image);
+        return image;
+    };
+    const QRect b = combo->ButtonRect();
+    other->setFocus();
+    QImage cold = grab();
+    // Not hot: the button area is the box's colour with the arrow on it.
+    EXPECT_EQ(cold.pixel(b.topLeft()), rgb(clWindow));
+    combo->setFocus();
+    QImage hot = grab();
+    // Focused: a raised one-pixel box, highlight at top left, shadow at bottom right.
+    EXPECT_EQ(hot.pixel(b.topLeft()), rgb(clBtnHighlight));
+    EXPECT_EQ(hot.pixel(b.right(), b.bottom()), rgb(clBtnShadow));
+    EXPECT_EQ(hot.pixel(b.left() + 2, b.top() + 2), rgb(clBtnFace));
+    // The box itself is in the focus colour inside its flat frame.
+    EXPECT_EQ(hot.pixel(0, combo->height() / 2), rgb(clBtnShadow));
+    EXPECT_EQ(hot.pixel(1, combo->height() / 2), rgb(clInfoBk));
+}
+
+TEST_F(Combos, ImageComboOpensOnDownAndUpdatesInABracket)
+{
+    auto* combo = Add<TVcImageComboBox>();
+    for (int i = 0; i < 3; ++i)
+        combo->AddItem(QString::number(i), i, 0);
+    Show();
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_TRUE(combo->IsDroppedDown());
+    combo->hidePopup();
+    combo->BeginUpdate();
+    combo->BeginUpdate();
+    EXPECT_FALSE(combo->updatesEnabled());
+    combo->EndUpdate();
+    EXPECT_FALSE(combo->updatesEnabled());
+    combo->EndUpdate();
+    EXPECT_TRUE(combo->updatesEnabled());
+}
+
+TEST_F(Combos, PictureOnlyItemsAreReadByTheirText)
+{
+    auto* combo = Add<TVcImageComboBox>();
+    combo->AddItem(QString(), 0, 0);
+    combo->AddItem(QString(), 1, 0);
+    combo->setItemData(1, QStringLiteral("вниз"), Qt::AccessibleTextRole);
+    combo->SetItemIndex(1);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(combo);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->role(), QAccessible::ComboBox);
+    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("вниз"));
+    EXPECT_EQ(a->childCount(), 1);
 }
 
 } // namespace
