@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -126,7 +127,10 @@ void TCustomFlatEdit::DeriveColors()
 
 TColor TCustomFlatEdit::CurrentColor() const
 {
-    return (hasFocus() || mouseIn_) && isEnabled() ? colorFocused_ : GetColorFlat();
+    // Disabling shows the button face, enabling the flat colours again.
+    if (!isEnabled())
+        return clBtnFace;
+    return hasFocus() || mouseIn_ ? colorFocused_ : GetColorFlat();
 }
 
 void TCustomFlatEdit::UpdateColors()
@@ -198,11 +202,17 @@ TSpinButton::TSpinButton(QWidget* parent)
     : QWidget(parent)
     , up_(new TTimerSpeedButton(this))
     , down_(new TTimerSpeedButton(this))
+    , focused_(up_)
 {
     up_->SetGlyph(ArrowGlyph(true));
     down_->SetGlyph(ArrowGlyph(false));
     up_->SetAllowTimer(true);
     down_->SetAllowTimer(true);
+    // What a screen reader calls the two buttons.
+    up_->setAccessibleName(QStringLiteral("Увеличить"));
+    down_->setAccessibleName(QStringLiteral("Уменьшить"));
+    for (TTimerSpeedButton* b : { up_, down_ })
+        b->installEventFilter(this);
     up_->OnClick = [this](QObject*) {
         if (OnUpClick)
             OnUpClick(this);
@@ -211,14 +221,52 @@ TSpinButton::TSpinButton(QWidget* parent)
         if (OnDownClick)
             OnDownClick(this);
     };
-    resize(SpinButtonWidth, 10);
+    resize(21, 10);
 }
 
 void TSpinButton::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     up_->setGeometry(0, 0, 11, height());
-    down_->setGeometry(10, 0, width() - 10, height());
+    down_->setGeometry(10, 0, 11, height());
+}
+
+bool TSpinButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        focused_ = watched == down_ ? down_ : up_;
+        // The press takes the keyboard focus to the spin edit (or, without
+        // one, to the spin button), when it can have it.
+        auto canTake = [](QWidget* w) {
+            return w && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()
+                && !w->hasFocus();
+        };
+        if (canTake(focusControl_))
+            focusControl_->setFocus(Qt::MouseFocusReason);
+        else if (canTake(this))
+            setFocus(Qt::MouseFocusReason);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSpinButton::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+        focused_->click();
+        return;
+    case Qt::Key_Up:
+        focused_ = up_;
+        up_->click();
+        return;
+    case Qt::Key_Down:
+        focused_ = down_;
+        down_->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 // ---- TFlatSpinEditBase ---------------------------------------------------------------
@@ -228,14 +276,10 @@ TFlatSpinEditBase::TFlatSpinEditBase(QWidget* parent)
     , button_(new TSpinButton(this))
 {
     button_->setCursor(Qt::ArrowCursor);
-    button_->OnUpClick = [this](QObject*) {
-        setFocus(Qt::MouseFocusReason);
-        UpClick();
-    };
-    button_->OnDownClick = [this](QObject*) {
-        setFocus(Qt::MouseFocusReason);
-        DownClick();
-    };
+    button_->resize(SpinButtonWidth, 10);
+    button_->SetFocusControl(this);
+    button_->OnUpClick = [this](QObject*) { UpClick(); };
+    button_->OnDownClick = [this](QObject*) { DownClick(); };
     // The text never runs under the buttons.
     setTextMargins(BorderWidth, BorderWidth, BorderWidth + SpinButtonWidth + 3, BorderWidth);
     PlaceButton();
@@ -243,7 +287,9 @@ TFlatSpinEditBase::TFlatSpinEditBase(QWidget* parent)
 
 void TFlatSpinEditBase::PlaceButton()
 {
-    button_->setGeometry(width() - BorderWidth - SpinButtonWidth, BorderWidth, SpinButtonWidth,
+    // Width - button width - 5 inside the 3-pixel border: the button's last
+    // (empty) column lies on the border.
+    button_->setGeometry(width() - SpinButtonWidth - 5 + BorderWidth, BorderWidth, SpinButtonWidth,
         std::max(1, height() - 2 * BorderWidth));
 }
 
@@ -300,6 +346,22 @@ TFlatSpinEditInteger::TFlatSpinEditInteger(QWidget* parent)
     : TFlatSpinEditBase(parent)
 {
     setText(QStringLiteral("0"));
+}
+
+bool TFlatSpinEditInteger::IsValidChar(QChar key) const
+{
+    if (!TFlatSpinEditBase::IsValidChar(key))
+        return false;
+    if (key == FormatSettings().DecimalSeparator)
+        return false;
+    if (key != u'+' && key != u'-')
+        return true;
+    // A sign leads the number: typed at the start, with no sign left after it.
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    QString rest = text();
+    if (hasSelectedText())
+        rest.remove(selectionStart(), selectedText().size());
+    return start == 0 && !rest.contains(u'+') && !rest.contains(u'-');
 }
 
 int TFlatSpinEditInteger::CheckValue(int value) const

@@ -13,6 +13,7 @@
 #include "controls/drawing/VcTypes.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 class TTimerSpeedButton;
 
@@ -69,7 +70,10 @@ private:
     bool mouseIn_ = false;
 };
 
-// The two buttons of a spin edit, side by side: up at the left, down at the right.
+// The two buttons of a spin edit, side by side: up at the left, down at the
+// right, each 11 pixels wide. A press on one moves the keyboard focus to the
+// FocusControl (the spin edit); when the spin button itself has the focus,
+// Space clicks the button last used and Up and Down click theirs.
 class TSpinButton : public QWidget {
     Q_OBJECT
 public:
@@ -77,16 +81,24 @@ public:
 
     TTimerSpeedButton* UpButton() const { return up_; }
     TTimerSpeedButton* DownButton() const { return down_; }
+    // The button that Space clicks.
+    TTimerSpeedButton* FocusedButton() const { return focused_; }
+    QWidget* GetFocusControl() const { return focusControl_; }
+    void SetFocusControl(QWidget* value) { focusControl_ = value; }
 
     TNotifyEvent OnUpClick;
     TNotifyEvent OnDownClick;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TTimerSpeedButton* up_;
     TTimerSpeedButton* down_;
+    TTimerSpeedButton* focused_;
+    QPointer<QWidget> focusControl_;
 };
 
 // What the two spin edits share: the buttons, the key filter and the layout.
@@ -103,7 +115,7 @@ public:
     virtual void DownClick() = 0;
     // Digits, signs and the decimal separator; with EditorEnabled off only
     // control characters other than Backspace.
-    bool IsValidChar(QChar key) const;
+    virtual bool IsValidChar(QChar key) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -131,6 +143,10 @@ public:
     int GetValue() const;
     void SetValue(int value);
     int CheckValue(int value) const;
+    // No decimal separator, and a sign only where it leads the number: keys
+    // that could never make a whole number are refused (they once went in
+    // and left a text that read as MinValue).
+    bool IsValidChar(QChar key) const override;
 
     void UpClick() override;
     void DownClick() override;

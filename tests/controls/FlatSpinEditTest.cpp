@@ -1,14 +1,19 @@
 // Flat spin edits: reading the value from the text, writing it limited and
 // formatted, stepping, the key filter and the height rule.
+#include "controls/drawing/VcBeep.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/flat/FlatEdits.h"
 #include "controls/flat/FlatSpeedButton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <utility>
 
 namespace {
 
@@ -187,21 +192,154 @@ TEST_F(SpinEdits, StepsByIncrementWithButtonsAndKeys)
     EXPECT_EQ(edit->text(), QStringLiteral("0.5"));
 }
 
-TEST_F(SpinEdits, KeyFilterRefusesLettersButNotTheSeparator)
+struct KeyCase {
+    const char* name;
+    const char* before; // the text, "|" the caret or "[...]" the selection
+    const char* keys;
+    const char* after;
+    int beeps;
+};
+
+// Puts the text into the edit with the caret or selection its marks show.
+void PlaceText(QLineEdit* edit, const QString& marked)
 {
+    QString text = marked;
+    const qsizetype caret = text.indexOf(u'|');
+    const qsizetype open = text.indexOf(u'[');
+    text.remove(u'|');
+    text.remove(u'[');
+    const qsizetype close = text.indexOf(u']');
+    text.remove(u']');
+    edit->setText(text);
+    if (open >= 0)
+        edit->setSelection(static_cast<int>(open), static_cast<int>(close - open));
+    else
+        edit->setCursorPosition(static_cast<int>(caret >= 0 ? caret : text.size()));
+}
+
+class IntegerKeys : public SpinEdits, public ::testing::WithParamInterface<KeyCase> { };
+
+TEST_P(IntegerKeys, AcceptOnlyKeysThatCanMakeAWholeNumber)
+{
+    const KeyCase& c = GetParam();
     auto* edit = Add<TFlatSpinEditInteger>();
     Show();
     edit->setFocus();
-    edit->clear();
-    QTest::keyClicks(edit, QStringLiteral("a1-b.2+"));
-    EXPECT_EQ(edit->text(), QStringLiteral("1-.2+"));
-    // A separator in an integer edit makes it read as MinValue.
-    edit->setText(QStringLiteral("1.2"));
-    EXPECT_EQ(edit->GetValue(), 0);
+    PlaceText(edit, QString::fromUtf8(c.before));
+    TBeepCounter beeps;
+    QTest::keyClicks(edit, QString::fromUtf8(c.keys));
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.after)) << c.name;
+    EXPECT_EQ(beeps.Count(), c.beeps) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, IntegerKeys,
+    ::testing::Values(KeyCase { "digits", "|", "12", "12", 0 }, KeyCase { "letters", "|", "a1b", "1", 2 },
+        KeyCase { "minus first", "|", "-5", "-5", 0 }, KeyCase { "plus first", "|12", "+", "+12", 0 },
+        // Mended: a sign after the first place, a second sign and the decimal
+        // separator never made a whole number (the text then read as MinValue).
+        KeyCase { "sign inside", "1|2", "-", "12", 1 }, KeyCase { "sign at the end", "12|", "+", "12", 1 },
+        KeyCase { "second sign", "|-12", "-", "-12", 1 }, KeyCase { "separator", "1|", ".2", "12", 1 },
+        KeyCase { "comma", "1|", ",2", "12", 1 },
+        KeyCase { "sign replacing a selection from the start", "[-1]2", "+", "+2", 0 },
+        KeyCase { "sign replacing the whole text", "[-12]", "-", "-", 0 },
+        KeyCase { "sign replacing a selection inside", "1[2]", "-", "12", 1 }),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+class FloatKeys : public SpinEdits, public ::testing::WithParamInterface<KeyCase> { };
+
+TEST_P(FloatKeys, TakeDigitsSignsAndTheSeparator)
+{
+    const KeyCase& c = GetParam();
+    auto* edit = Add<TFlatSpinEditFloat>();
+    Show();
+    edit->setFocus();
+    PlaceText(edit, QString::fromUtf8(c.before));
+    TBeepCounter beeps;
+    QTest::keyClicks(edit, QString::fromUtf8(c.keys));
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.after)) << c.name;
+    EXPECT_EQ(beeps.Count(), c.beeps) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FloatKeys,
+    ::testing::Values(KeyCase { "fraction", "|", "2.5", "2.5", 0 }, KeyCase { "letters", "|", "a1e", "1", 2 },
+        // Russian keyboards type "," for the point.
+        KeyCase { "comma", "|", "0,5", "0.5", 0 }, KeyCase { "minus", "|", "-1", "-1", 0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpinEdits, WithoutTheEditorOnlyControlKeysPass)
+{
+    auto* edit = Add<TFlatSpinEditInteger>();
     edit->SetEditorEnabled(false);
     EXPECT_FALSE(edit->IsValidChar(u'5'));
     EXPECT_FALSE(edit->IsValidChar(u'\b'));
     EXPECT_TRUE(edit->IsValidChar(QChar(3)));
+    // A separator typed or set some other way still makes the text read as MinValue.
+    edit->setText(QStringLiteral("1.2"));
+    EXPECT_EQ(edit->GetValue(), 0);
+}
+
+TEST_F(SpinEdits, SpinButtonsAreNamedAndPlaced)
+{
+    auto* edit = Add<TFlatSpinEditFloat>();
+    Show();
+    const int w = edit->width(), h = edit->height();
+    TSpinButton* spin = edit->Button();
+    // 22 wide, at Width - 22 - 5 inside the 3-pixel border, as high as the inside.
+    EXPECT_EQ(spin->geometry(), QRect(w - 22 - 5 + 3, 3, 22, h - 6));
+    EXPECT_EQ(spin->UpButton()->geometry(), QRect(0, 0, 11, h - 6));
+    EXPECT_EQ(spin->DownButton()->geometry(), QRect(10, 0, 11, h - 6));
+    for (auto [button, name] :
+        { std::pair { spin->UpButton(), "Увеличить" }, { spin->DownButton(), "Уменьшить" } }) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->role(), QAccessible::Button);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(name));
+    }
+}
+
+TEST_F(SpinEdits, APressOnASpinButtonTakesTheFocusToTheEdit)
+{
+    auto* edit = Add<TFlatSpinEditInteger>();
+    auto* other = Add<TFlatSpinEditInteger>();
+    Show();
+    other->setFocus();
+    QTest::mousePress(edit->Button()->DownButton(), Qt::LeftButton);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->Button()->FocusedButton(), edit->Button()->DownButton());
+    QTest::mouseRelease(edit->Button()->DownButton(), Qt::LeftButton);
+    EXPECT_EQ(edit->GetValue(), -1);
+}
+
+TEST_F(SpinEdits, SpinButtonKeysClickTheirButtons)
+{
+    auto* edit = Add<TFlatSpinEditInteger>();
+    TSpinButton* spin = edit->Button();
+    spin->setFocusPolicy(Qt::StrongFocus);
+    Show();
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Up);
+    QTest::keyClick(spin, Qt::Key_Space);
+    EXPECT_EQ(edit->GetValue(), 2);
+    QTest::keyClick(spin, Qt::Key_Down);
+    QTest::keyClick(spin, Qt::Key_Space);
+    EXPECT_EQ(edit->GetValue(), 0);
+}
+
+TEST_F(SpinEdits, DisabledShowsTheButtonFace)
+{
+    auto* edit = Add<TFlatSpinEditFloat>();
+    edit->SetColorFlat(clWhite);
+    EXPECT_EQ(edit->CurrentColor(), clWhite);
+    edit->setEnabled(false);
+    EXPECT_EQ(edit->CurrentColor(), clBtnFace);
+    edit->setEnabled(true);
+    EXPECT_EQ(edit->CurrentColor(), clWhite);
 }
 
 // Russian keyboards type ",": "0,5" once became "05" (5) with only a beep.
