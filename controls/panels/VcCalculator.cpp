@@ -5,9 +5,11 @@
 #include "controls/drawing/VcCommon.h"
 
 #include <QAccessibleWidget>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <cmath>
 
@@ -46,20 +48,124 @@ bool TwoPixelStyle(TFrameStyleEx style)
     }
 }
 
+// What a screen reader calls each button.
+const char16_t* const ButtonNames[] = { u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"Точка",
+    u"Плюс", u"Минус", u"Умножить", u"Разделить", u"Сбросить", u"Равно", u"Ввести результат" };
+
+// One button of the calculator: a push button a screen reader can press.
+class TVcCalculatorButtonAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TVcCalculatorButtonAccessible(TVcCalculator* calculator, int index)
+        : calculator_(calculator)
+        , index_(index)
+    {
+    }
+    bool isValid() const override { return calculator_ != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return calculator_ ? calculator_->window()->windowHandle() : nullptr; }
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation) const override
+    {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return calculator_ ? QAccessible::queryAccessibleInterface(calculator_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? QString::fromUtf16(ButtonNames[index_]) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+    QRect rect() const override
+    {
+        if (!calculator_)
+            return QRect();
+        const QRect r = calculator_->ButtonRect(index_);
+        return QRect(calculator_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !calculator_ || !calculator_->isVisible();
+        s.disabled = !calculator_ || !calculator_->isEnabled();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return { pressAction() }; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && calculator_ && calculator_->isEnabled())
+            calculator_->ClickButton(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<TVcCalculator> calculator_;
+    int index_;
+};
+
 // A screen reader reads the calculator as a group of buttons with the
-// display's text as its value.
+// display's text as its value, and presses its buttons.
 class TVcCalculatorAccessible : public QAccessibleWidget {
 public:
     explicit TVcCalculatorAccessible(QWidget* widget)
         : QAccessibleWidget(widget, QAccessible::Grouping)
     {
     }
+    ~TVcCalculatorAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(buttons_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return static_cast<const TVcCalculator*>(widget())->DisplayText();
+            return Calculator()->DisplayText();
         return QAccessibleWidget::text(t);
     }
+    // The set button only in pop-up mode.
+    int childCount() const override
+    {
+        return Calculator()->GetPopupMode() ? TVcCalculator::btnSet + 1 : TVcCalculator::btnSet;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        auto& id = buttons_[index];
+        if (id == 0)
+            id = QAccessible::registerAccessibleInterface(
+                new TVcCalculatorButtonAccessible(const_cast<TVcCalculator*>(Calculator()), index));
+        return QAccessible::accessibleInterface(id);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const int index = Calculator()->ButtonAt(Calculator()->mapFromGlobal(QPoint(x, y)));
+        return index < TVcCalculator::btnDisplay ? child(index) : nullptr;
+    }
+
+private:
+    const TVcCalculator* Calculator() const { return static_cast<const TVcCalculator*>(widget()); }
+
+    mutable QHash<int, QAccessible::Id> buttons_;
 };
 
 } // namespace

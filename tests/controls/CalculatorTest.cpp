@@ -7,6 +7,7 @@
 #include "controls/panels/VcCalculator.h"
 #include "controls/panels/VcPopup.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QScreen>
 #include <QTest>
@@ -50,6 +51,33 @@ INSTANTIATE_TEST_SUITE_P(Sequences, CalculatorKeys,
         KeyCase { "2,5", "2.5" }, KeyCase { "1-3=", "-2." }, KeyCase { "9*9=", "81." },
         KeyCase { "1/4=", "0.25" }, KeyCase { "12+", "12." }, KeyCase { "12+3", "3." },
         KeyCase { "2*3+4=", "10." }));
+
+TEST(Calculator, AScreenReaderReadsTheDisplayAndPressesTheButtons)
+{
+    TVcCalculator calculator;
+    calculator.show();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&calculator);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->role(), QAccessible::Grouping);
+    EXPECT_EQ(a->childCount(), 17); // no set button outside the numeric edit's drop-down
+    auto press = [&](int index) {
+        QAccessibleInterface* button = a->child(index);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        ASSERT_TRUE(button->actionInterface());
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    for (int b : { 7, int(TVcCalculator::btnAdd), 5, int(TVcCalculator::btnEquals) })
+        press(b);
+    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("12."));
+    EXPECT_EQ(a->child(TVcCalculator::btnDivide)->text(QAccessible::Name), QStringLiteral("Разделить"));
+    EXPECT_EQ(a->indexOfChild(a->child(3)), 3);
+    const QRect equals = a->child(TVcCalculator::btnEquals)->rect();
+    EXPECT_EQ(a->childAt(equals.center().x(), equals.center().y()), a->child(TVcCalculator::btnEquals));
+    calculator.SetPopupMode(true);
+    EXPECT_EQ(a->childCount(), 18);
+    EXPECT_EQ(a->child(TVcCalculator::btnSet)->text(QAccessible::Name), QStringLiteral("Ввести результат"));
+}
 
 TEST(Calculator, ClearButtonReturnsToZeroAfterAnError)
 {
