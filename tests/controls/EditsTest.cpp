@@ -538,3 +538,160 @@ TEST_F(EditWindow, EditIsNamedByItsLabel)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ButtonEdit, PublishedDefaults)
+{
+    TVcButtonEdit edit;
+    struct Row {
+        const char* name;
+        const char* stored;
+    };
+    for (const Row& r :
+        { Row { "AllowKeyEdit", "True" }, Row { "ButtonKind", "bkLookup" }, Row { "AltBtnKind", "bkLookup" },
+            Row { "ButtonShortCut", "115" }, Row { "AltBtnShortCut", "0" }, Row { "ButtonNumGlyphs", "2" },
+            Row { "AltBtnNumGlyphs", "2" }, Row { "ButtonVisible", "True" }, Row { "AltBtnVisible", "False" },
+            Row { "ButtonWidth", "17" }, Row { "FlatButtons", "False" },
+            Row { "FlatButtonColor", "-16777201" } /* clBtnFace */, Row { "HideButtonsOnReadOnly", "True" } })
+        EXPECT_EQ(ReadStoredPropertyText(edit, r.name), r.stored) << r.name;
+    // The stock glyph goes with its kind; a glyph of one's own is stored.
+    EXPECT_FALSE(IsPropertyStored(edit, "ButtonGlyph"));
+    QPixmap own(10, 10);
+    own.fill(Qt::red);
+    edit.SetButtonGlyph(own);
+    EXPECT_EQ(edit.GetButtonKind(), TButtonKind::bkCustom);
+    EXPECT_TRUE(IsPropertyStored(edit, "ButtonGlyph"));
+    edit.SetButtonNumGlyphs(1);
+    EXPECT_EQ(edit.Buttons()->MainButton()->GetNumGlyphs(), 1);
+}
+
+struct ShortCutCase {
+    const char* text;
+    int code;
+};
+
+class ButtonEditShortCut : public ::testing::TestWithParam<ShortCutCase> { };
+
+TEST_P(ButtonEditShortCut, TextAndCodeMatch)
+{
+    const ShortCutCase& c = GetParam();
+    EXPECT_EQ(TVcCustomButtonEdit::TextToShortCut(QString::fromUtf8(c.text)), c.code) << c.text;
+    if (c.code != 0) {
+        EXPECT_EQ(TVcCustomButtonEdit::ShortCutToText(c.code), QString::fromUtf8(c.text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ButtonEditShortCut,
+    ::testing::Values(ShortCutCase { "F4", 0x73 }, ShortCutCase { "Ctrl+Enter", 0x400D },
+        ShortCutCase { "Shift+Alt+Down", 0xA028 }, ShortCutCase { "A", 0x41 },
+        ShortCutCase { "Ctrl+F12", 0x407B }, ShortCutCase { "Нет", 0 }, ShortCutCase { "", 0 }));
+
+TEST_F(EditWindow, ButtonEditRetiredShortCutTextsAreRead)
+{
+    auto* edit = Add<TVcButtonEdit>();
+    int main = 0, alt = 0;
+    edit->OnButtonClick = [&](QObject*) { ++main; };
+    edit->OnAltBtnClick = [&](QObject*) { ++alt; };
+    ApplyStoredValue(*edit, "ButtonShortCutText", ParseStoredValue("'F5'"));
+    ApplyStoredValue(*edit, "AltBtnShortCutText", ParseStoredValue("'Ctrl+Enter'"));
+    EXPECT_NO_THROW(ApplyStoredValue(*edit, "FlatButtonParentColor", ParseStoredValue("True")));
+    EXPECT_THROW(ApplyStoredValue(*edit, "ButtonShortCutText", ParseStoredValue("5")), EStoredValueError);
+    edit->SetAltBtnVisible(true);
+    Show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F4);
+    QTest::keyClick(edit, Qt::Key_F5);
+    QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(main, 1);
+    EXPECT_EQ(alt, 1);
+    EXPECT_TRUE(edit->GetText().isEmpty());
+}
+
+TEST_F(EditWindow, ButtonEditAlternateButtonSitsRightOfTheMainOne)
+{
+    auto* edit = Add<TVcButtonEdit>();
+    edit->SetAltBtnVisible(true);
+    edit->SetAltBtnWidth(15);
+    Show();
+    const QRect main = edit->Buttons()->MainButton()->geometry();
+    const QRect alt = edit->Buttons()->AltButton()->geometry();
+    EXPECT_EQ(main.left(), 0);
+    EXPECT_EQ(alt.left(), main.width());
+    EXPECT_EQ(edit->Buttons()->width(), 17 + 15);
+    EXPECT_EQ(edit->Buttons()->geometry().right(), edit->width() - 3);
+    EXPECT_GE(edit->textMargins().right(), 17 + 15 + 2);
+    edit->SetButtonVisible(false);
+    EXPECT_EQ(edit->Buttons()->AltButton()->geometry().left(), 0);
+}
+
+TEST_F(EditWindow, ButtonEditFlatButtonsShowTheirColourWhenHot)
+{
+    auto* edit = Add<TVcButtonEdit>();
+    auto* other = Add<TVcEdit>();
+    edit->SetFlatButtons(true);
+    edit->SetFlatButtonColor(clRed);
+    edit->SetFocusColor(clInfoBk);
+    Show();
+    other->setFocus();
+    EXPECT_TRUE(edit->Buttons()->GetFlat());
+    edit->setFocus();
+    EXPECT_EQ(edit->Buttons()->GetColor(), clRed);
+    EXPECT_EQ(edit->Buttons()->MainButton()->GetColor(), clRed);
+    other->setFocus();
+    // Cold again: the edit's own colour.
+    EXPECT_EQ(edit->Buttons()->GetColor(), clWindow);
+    edit->setEnabled(false);
+    EXPECT_FALSE(edit->Buttons()->MainButton()->isEnabled());
+    EXPECT_EQ(edit->Buttons()->GetColor(), clBtnFace);
+}
+
+TEST_F(EditWindow, ButtonEditColourChangeReachesTheButtons)
+{
+    auto* edit = Add<TVcButtonEdit>();
+    EXPECT_EQ(edit->Buttons()->GetColor(), clBtnFace);
+    edit->SetReadOnly(true);
+    edit->SetHideButtonsOnReadOnly(false);
+    EXPECT_EQ(edit->Buttons()->GetColor(), clInfoBk);
+}
+
+TEST_F(EditWindow, ButtonEditButtonsAreNamedAndPressedByAScreenReader)
+{
+    auto* edit = Add<TVcButtonEdit>();
+    int clicks = 0;
+    edit->OnButtonClick = [&](QObject*) { ++clicks; };
+    Show();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(edit->Buttons()->MainButton());
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Выбрать"));
+    edit->SetButtonHint(QStringLiteral("Выбрать провод из справочника"));
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Выбрать провод из справочника"));
+    edit->SetAltBtnKind(TButtonKind::bkReject);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(edit->Buttons()->AltButton())->text(QAccessible::Name),
+        QStringLiteral("Отменить"));
+    ASSERT_TRUE(a->actionInterface());
+    // Qt presses a button for a screen reader as a short animated click.
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 1000));
+}
+
+TEST_F(EditWindow, ButtonEditWithoutKeyEditRefusesCutAndPaste)
+{
+    auto* edit = Add<TVcButtonEdit>();
+    edit->SetText(QStringLiteral("АС-50"));
+    edit->SetAllowKeyEdit(false);
+    QApplication::clipboard()->setText(QStringLiteral("вставка"));
+    Show();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    edit->Paste();
+    EXPECT_EQ(edit->GetText(), QStringLiteral("АС-50"));
+    edit->SetAllowKeyEdit(true);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("вставка"));
+}
+
+} // namespace
