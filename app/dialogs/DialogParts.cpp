@@ -78,8 +78,19 @@ TVcImageComboBox* NewDirectionCombo(QWidget* parent)
     for (int d = 0; d < 4; ++d)
         images->Add(Arrow(d));
     combo->SetImages(images);
-    for (int d = 0; d < 4; ++d)
+    // As the element dialogs lay it out: a flat box in its frame that turns
+    // the info colour when focused, rows high enough for a whole arrow.
+    combo->SetFlatButtons(true);
+    combo->SetFrameVisible(true);
+    combo->SetFocusColor(clInfoBk);
+    combo->SetFrameHotStyle(TFrameStyle::fsFlat);
+    combo->SetItemHeight(20);
+    // The arrows have no caption: a screen reader reads their directions.
+    static const char16_t* const Directions[] = { u"вправо", u"вниз", u"влево", u"вверх" };
+    for (int d = 0; d < 4; ++d) {
         combo->AddItem(QString(), d, 0);
+        combo->setItemData(d, QString::fromUtf16(Directions[d]), Qt::AccessibleTextRole);
+    }
     combo->SetItemIndex(0);
     return combo;
 }

@@ -364,6 +364,7 @@ TFormKnot::TFormKnot(TDialogContext& context, QWidget* parent)
     kl->addWidget(NewLabel(QStringLiteral("Начало участка"), knot), 0, 0);
     L_Begin = new TVcEdit(knot);
     L_Begin->SetReadOnly(true);
+    L_Begin->SetColor(clInfoBk);
     kl->addWidget(L_Begin, 0, 1);
     kl->addWidget(NewLabel(QStringLiteral("Конец участка"), knot), 1, 0);
     L_End = new TVcEdit(knot);
@@ -452,6 +453,7 @@ TFormLoad::TFormLoad(TDialogContext& context, TFormElDemand& loadGraphs, QWidget
     ll->addWidget(NewLabel(QStringLiteral("Начало участка"), load), 0, 0);
     L_Begin = new TVcEdit(load);
     L_Begin->SetReadOnly(true);
+    L_Begin->SetColor(clInfoBk);
     ll->addWidget(L_Begin, 0, 1);
     ll->addWidget(NewLabel(QStringLiteral("Конец участка"), load), 1, 0);
     L_End = new TVcEdit(load);

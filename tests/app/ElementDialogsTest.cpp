@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QChart>
+#include <QImage>
 #include <QLineSeries>
 #include <QTest>
 #include <QValueAxis>
@@ -110,6 +111,70 @@ TEST_F(ElementDialogs, SourceShowsItsGroupBoxesByCaptionToAScreenReader)
     EXPECT_EQ(names,
         (QStringList { QStringLiteral("Сопротивление системы (Ом)"), QStringLiteral("Максимальный режим"),
             QStringLiteral("Минимальный режим") }));
+}
+
+void CollectNamed(QAccessibleInterface* a, QAccessible::Role role, QStringList& names)
+{
+    if (!a || a->state().invisible)
+        return;
+    if (a->role() == role)
+        names << a->text(QAccessible::Name);
+    for (int i = 0; i < a->childCount(); ++i)
+        CollectNamed(a->child(i), role, names);
+}
+
+TEST_F(ElementDialogs, SourceFieldsAreNamedByTheirCaptionsAndTheSpinButtonsByWhatTheyDo)
+{
+    dialogs_->Source.show();
+    QStringList fields, buttons;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&dialogs_->Source);
+    CollectNamed(a, QAccessible::EditableText, fields);
+    CollectNamed(a, QAccessible::Button, buttons);
+    EXPECT_EQ(fields,
+        (QStringList { QStringLiteral("Наименование"), QStringLiteral("Номинальное напряжение"),
+            QStringLiteral("R"), QStringLiteral("X"), QStringLiteral("R"), QStringLiteral("X") }));
+    EXPECT_EQ(buttons.count(QStringLiteral("Увеличить")), 4);
+    EXPECT_EQ(buttons.count(QStringLiteral("Уменьшить")), 4);
+    dialogs_->Source.hide();
+}
+
+TEST_F(ElementDialogs, DirectionChoosersShowWholeArrowsAndSayWhereTheyPoint)
+{
+    for (TVcImageComboBox* dd : { dialogs_->Line.dd, dialogs_->Parcel.dd, dialogs_->Load.dd }) {
+        EXPECT_TRUE(dd->GetFlatButtons());
+        EXPECT_TRUE(dd->GetFrameVisible());
+        EXPECT_EQ(dd->GetFocusColor(), clInfoBk);
+        EXPECT_EQ(dd->GetFrameHotStyle(), TFrameStyle::fsFlat);
+        EXPECT_EQ(dd->GetItemHeight(), 20);
+    }
+    TVcImageComboBox* dd = dialogs_->Line.dd;
+    dd->SetItemIndex(2);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dd);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("влево"));
+    // The closed box shows the whole arrow: a shaft of black pixels at least
+    // ten wide across the middle row of the image (a clipped arrow was a dot).
+    dd->SetItemIndex(0);
+    dd->resize(dd->sizeHint());
+    QImage image(dd->size(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    dd->render(&image);
+    int widest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width() - 20; ++x) {
+            run = qGray(image.pixel(x, y)) < 64 ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+    }
+    EXPECT_GE(widest, 10);
+}
+
+TEST_F(ElementDialogs, ReadOnlyStartsOfKnotAndLoadShowTheInfoColour)
+{
+    EXPECT_EQ(dialogs_->Knot.L_Begin->GetColor(), clInfoBk);
+    EXPECT_EQ(dialogs_->Load.L_Begin->GetColor(), clInfoBk);
+    EXPECT_EQ(dialogs_->Knot.L_Begin->CurrentColor(), clInfoBk);
 }
 
 TEST_F(ElementDialogs, LineListsSourcesAndCutsItsName)
