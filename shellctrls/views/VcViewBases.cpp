@@ -1,0 +1,576 @@
+#include "shellctrls/views/VcViewBases.h"
+
+#include "controls/drawing/VcColors.h"
+#include "controls/drawing/VcCommon.h"
+#include "controls/drawing/VcFrameController.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+// The band the library's frame takes around the view.
+constexpr int FrameBand = 2;
+
+} // namespace
+
+TVcCustomItemView::TVcCustomItemView(QWidget* parent)
+    : QTreeView(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    UpdateColors();
+}
+
+TVcCustomItemView::~TVcCustomItemView()
+{
+    if (frameController_)
+        frameController_->RemoveControl(this);
+}
+
+void TVcCustomItemView::SetColor(TColor value)
+{
+    // A colour set from outside moves the focus colour along while the two
+    // were the same.
+    if (focusColor_ == color_)
+        focusColor_ = value;
+    color_ = value;
+    UpdateColors();
+}
+
+void TVcCustomItemView::SetDisabledColor(TColor value)
+{
+    disabledColor_ = value;
+    UpdateColors();
+}
+
+void TVcCustomItemView::SetFocusColor(TColor value)
+{
+    focusColor_ = value;
+    UpdateColors();
+}
+
+void TVcCustomItemView::SetFrameColor(TColor value)
+{
+    if (frameColor_ != value) {
+        frameColor_ = value;
+        RepaintFrame();
+    }
+}
+
+void TVcCustomItemView::SetFrameController(TVcFrameController* value)
+{
+    if (frameController_ == value)
+        return;
+    if (frameController_)
+        frameController_->RemoveControl(this);
+    frameController_ = value;
+    if (frameController_)
+        frameController_->AddControl(this);
+}
+
+void TVcCustomItemView::SetFrameHotColor(TColor value)
+{
+    if (frameHotColor_ != value) {
+        frameHotColor_ = value;
+        RepaintFrame();
+    }
+}
+
+void TVcCustomItemView::SetFrameHotTrack(bool value)
+{
+    if (frameHotTrack_ == value)
+        return;
+    frameHotTrack_ = value;
+    if (value) {
+        frameVisible_ = true;
+        if (!loading_)
+            frameSides_ = AllSides;
+        ApplyFrameMargins();
+    }
+    RepaintFrame();
+}
+
+void TVcCustomItemView::SetFrameHotStyle(TFrameStyle value)
+{
+    if (frameHotStyle_ != value) {
+        frameHotStyle_ = value;
+        RepaintFrame();
+    }
+}
+
+void TVcCustomItemView::SetFrameSides(TSides value)
+{
+    if (frameSides_ != value) {
+        frameSides_ = value;
+        ApplyFrameMargins();
+        RepaintFrame();
+    }
+}
+
+void TVcCustomItemView::SetFrameStyle(TFrameStyle value)
+{
+    if (frameStyle_ != value) {
+        frameStyle_ = value;
+        RepaintFrame();
+    }
+}
+
+void TVcCustomItemView::SetFrameVisible(bool value)
+{
+    if (frameVisible_ != value) {
+        frameVisible_ = value;
+        ApplyFrameMargins();
+        RepaintFrame();
+    }
+}
+
+void TVcCustomItemView::SetFramingPreference(TFramingPreference value)
+{
+    if (framingPreference_ != value) {
+        framingPreference_ = value;
+        RepaintFrame();
+    }
+}
+
+TColor TVcCustomItemView::CurrentColor() const
+{
+    if (!isEnabled())
+        return disabledColor_;
+    if (hasFocus())
+        return focusColor_;
+    return color_;
+}
+
+TFrameStyle TVcCustomItemView::CurrentFrameStyle() const
+{
+    return frameHotTrack_ && (hasFocus() || mouseOver_) ? frameHotStyle_ : frameStyle_;
+}
+
+void TVcCustomItemView::Loaded()
+{
+    loading_ = false;
+    UpdateFrame(false, false);
+}
+
+void TVcCustomItemView::UpdateColors()
+{
+    if (loading_)
+        return;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, ColorToQColor(CurrentColor()));
+    setPalette(pal);
+}
+
+void TVcCustomItemView::UpdateFrame(bool viaMouse, bool hot)
+{
+    if (viaMouse)
+        mouseOver_ = hot;
+    if (frameHotTrack_)
+        RepaintFrame();
+    UpdateColors();
+}
+
+void TVcCustomItemView::RepaintFrame()
+{
+    update();
+}
+
+void TVcCustomItemView::ApplyFrameMargins()
+{
+    if (!frameVisible_) {
+        setFrameShape(QFrame::StyledPanel);
+        setViewportMargins(0, 0, 0, 0);
+        return;
+    }
+    setFrameShape(QFrame::NoFrame);
+    const auto band = [this](TSide side) { return frameSides_.Contains(side) ? FrameBand : 0; };
+    setViewportMargins(band(TSide::sdLeft), band(TSide::sdTop), band(TSide::sdRight), band(TSide::sdBottom));
+}
+
+bool TVcCustomItemView::event(QEvent* event)
+{
+    const bool result = QTreeView::event(event);
+    if (event->type() == QEvent::Paint && frameVisible_) {
+        QPainter p(this);
+        DrawControlFrame(p, width(), height(), CurrentFrameStyle(), CurrentColor(),
+            frameHotTrack_ && (hasFocus() || mouseOver_) ? frameHotColor_ : frameColor_, frameSides_, true);
+    }
+    return result;
+}
+
+void TVcCustomItemView::focusInEvent(QFocusEvent* event)
+{
+    QTreeView::focusInEvent(event);
+    UpdateFrame(false, true);
+}
+
+void TVcCustomItemView::focusOutEvent(QFocusEvent* event)
+{
+    QTreeView::focusOutEvent(event);
+    UpdateFrame(false, false);
+}
+
+void TVcCustomItemView::enterEvent(QEnterEvent* event)
+{
+    QTreeView::enterEvent(event);
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+    UpdateFrame(true, true);
+}
+
+void TVcCustomItemView::leaveEvent(QEvent* event)
+{
+    QTreeView::leaveEvent(event);
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+    UpdateFrame(true, false);
+}
+
+void TVcCustomItemView::changeEvent(QEvent* event)
+{
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        UpdateColors();
+}
+
+void TVcCustomItemView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu key and Shift+F10 come as keyboard context menu events.
+    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+    ContextMenuAt(keyboard ? QPoint() : viewport()->mapFrom(this, event->pos()), keyboard);
+    event->accept();
+}
+
+void TVcCustomItemView::PopupMenuAt(QMenu* menu, const QPoint& pos)
+{
+    if (menu)
+        menu->popup(viewport()->mapToGlobal(pos));
+}
+
+// ---- tree view
+
+TVcCustomTreeView::TVcCustomTreeView(QWidget* parent)
+    : TVcCustomItemView(parent)
+    , items_(new QStandardItemModel(this))
+{
+    setModel(items_);
+    setHeaderHidden(true);
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& node) {
+        if (selectOnExpandCollapse_)
+            setCurrentIndex(node);
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& node) {
+        if (selectOnExpandCollapse_)
+            setCurrentIndex(node);
+    });
+}
+
+void TVcCustomTreeView::SetItemHeight(int value)
+{
+    itemHeight_ = std::max(value, 0);
+    ApplyItemHeight();
+}
+
+void TVcCustomTreeView::ApplyItemHeight()
+{
+    // Rows are as tall as their text and icon unless a height is set.
+    setUniformRowHeights(true);
+    if (itemHeight_ >= 1)
+        setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(itemHeight_));
+    else
+        setStyleSheet(QString());
+}
+
+void TVcCustomTreeView::SetAutoExpand(bool value)
+{
+    autoExpand_ = value;
+    if (value)
+        selectOnExpandCollapse_ = false;
+}
+
+void TVcCustomTreeView::SetSelectOnExpandCollapse(bool value)
+{
+    selectOnExpandCollapse_ = value;
+    if (value)
+        autoExpand_ = false;
+}
+
+void TVcCustomTreeView::SetHideSelection(bool value)
+{
+    hideSelection_ = value;
+    viewport()->update();
+}
+
+void TVcCustomTreeView::SetSelectionPenColor(TColor value)
+{
+    selectionPenColor_ = value;
+    viewport()->update();
+}
+
+void TVcCustomTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    TVcCustomItemView::currentChanged(current, previous);
+    if (autoExpand_) {
+        if (previous.isValid())
+            collapse(previous);
+        if (current.isValid())
+            expand(current);
+    }
+}
+
+void TVcCustomTreeView::LoadFromStrings(const QStringList& lines)
+{
+    items_->clear();
+    std::vector<QStandardItem*> chain; // the last node of each level
+    for (const QString& line : lines) {
+        qsizetype level = 0;
+        while (level < line.size() && (line[level] == u'\t' || line[level] == u' '))
+            ++level;
+        const QString text = line.mid(level);
+        if (static_cast<size_t>(level) > chain.size() || (chain.empty() && level > 0)) {
+            if (chain.empty())
+                level = 0;
+            else
+                throw ETreeViewError(
+                    QStringLiteral("Invalid level (%1) for item \"%2\"").arg(level).arg(text).toStdString());
+        }
+        auto* node = new QStandardItem(text);
+        node->setEditable(false);
+        if (level == 0)
+            items_->appendRow(node);
+        else
+            chain[static_cast<size_t>(level) - 1]->appendRow(node);
+        chain.resize(static_cast<size_t>(level));
+        chain.push_back(node);
+    }
+}
+
+QStringList TVcCustomTreeView::SaveToStrings() const
+{
+    QStringList lines;
+    const std::function<void(const QStandardItem*, int)> walk = [&](const QStandardItem* node, int level) {
+        for (int i = 0; i < node->rowCount(); ++i) {
+            const QStandardItem* child = node->child(i);
+            lines.append(QString(level, u'\t') + child->text());
+            walk(child, level + 1);
+        }
+    };
+    walk(items_->invisibleRootItem(), 0);
+    return lines;
+}
+
+void TVcCustomTreeView::ContextMenuAt(const QPoint& pos, bool fromKeyboard)
+{
+    QModelIndex node = fromKeyboard ? currentIndex() : indexAt(pos);
+    if (!node.isValid() && !fromKeyboard)
+        node = currentIndex();
+    QPoint at = pos;
+    if (fromKeyboard)
+        at = node.isValid() ? visualRect(node).center() : QPoint();
+    if (!node.isValid()) {
+        PopupMenuAt(nullptr, at);
+        return;
+    }
+    QMenu* menu = nullptr;
+    if (OnNodeContextMenu)
+        OnNodeContextMenu(this, node, at, menu);
+    if (menu) {
+        PopupMenuAt(menu, at);
+        return;
+    }
+    ShowNodeMenu(node, at);
+}
+
+bool TVcCustomTreeView::ShowNodeMenu(const QModelIndex&, const QPoint&)
+{
+    return false;
+}
+
+void TVcCustomTreeView::paintEvent(QPaintEvent* event)
+{
+    TVcCustomItemView::paintEvent(event);
+    // Without the focus the selected node keeps a frame, so that the user
+    // sees which folder the list shows.
+    if (hideSelection_ || hasFocus() || state() == EditingState)
+        return;
+    const QModelIndex node = currentIndex();
+    if (!node.isValid())
+        return;
+    QPainter p(viewport());
+    p.setPen(QPen(ColorToQColor(selectionPenColor_), 1, Qt::SolidLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(visualRect(node).adjusted(0, 0, -1, -1));
+}
+
+// ---- list view
+
+TVcCustomListView::TVcCustomListView(QWidget* parent)
+    : TVcCustomItemView(parent)
+    , items_(new QStandardItemModel(this))
+{
+    setModel(items_);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    header()->setStretchLastSection(false);
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { ColClick(column); });
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
+        if (column < header()->count() - 1)
+            FitLastColumn();
+    });
+    ApplyViewStyle();
+}
+
+void TVcCustomListView::SetHeaderSortDisplayMode(TVcLVHeaderSortDisplayMode value)
+{
+    sortDisplayMode_ = value;
+    header()->setSortIndicatorShown(value != TVcLVHeaderSortDisplayMode::hsdmNone && sortColumn_ >= 0);
+    header()->viewport()->update();
+}
+
+void TVcCustomListView::SetSortColumn(int value)
+{
+    sortColumn_ = value;
+    header()->setSortIndicatorShown(
+        sortDisplayMode_ != TVcLVHeaderSortDisplayMode::hsdmNone && sortColumn_ >= 0);
+    header()->setSortIndicator(value, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TVcCustomListView::SetSortDescending(bool value)
+{
+    sortDescending_ = value;
+    SetSortColumn(sortColumn_);
+    viewport()->update();
+}
+
+void TVcCustomListView::SetFillLastColumn(bool value)
+{
+    fillLastColumn_ = value;
+    if (value)
+        FitLastColumn();
+}
+
+void TVcCustomListView::SetViewStyle(TViewStyle value)
+{
+    if (viewStyle_ != value) {
+        viewStyle_ = value;
+        ApplyViewStyle();
+    }
+}
+
+void TVcCustomListView::ApplyViewStyle()
+{
+    const bool report = viewStyle_ == TViewStyle::vsReport;
+    setHeaderHidden(!report);
+    for (int c = 1; c < header()->count(); ++c)
+        setColumnHidden(c, !report);
+    const int icon = viewStyle_ == TViewStyle::vsIcon ? 32 : 16;
+    setIconSize(QSize(icon, icon));
+    if (report)
+        FitLastColumn();
+}
+
+int TVcCustomListView::LastColumnWidth(int clientWidth, int otherColumns, bool hasRows, int scrollBarWidth)
+{
+    const int client = clientWidth - (hasRows ? 0 : scrollBarWidth);
+    if (client <= otherColumns)
+        return -1;
+    return std::max(client - otherColumns, 5);
+}
+
+void TVcCustomListView::FitLastColumn()
+{
+    const int count = header()->count();
+    if (!fillLastColumn_ || viewStyle_ != TViewStyle::vsReport || count < 1)
+        return;
+    if (count == 1 || isHeaderHidden()) {
+        if (count == 1)
+            header()->resizeSection(0, std::max(viewport()->width(), 5));
+        return;
+    }
+    int others = 0;
+    for (int c = 0; c < count - 1; ++c)
+        others += header()->sectionSize(c);
+    const bool hasRows = model() && model()->rowCount(rootIndex()) > 0;
+    const int width = LastColumnWidth(viewport()->width(), others, hasRows,
+        verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    if (width > 0 && header()->sectionSize(count - 1) != width)
+        header()->resizeSection(count - 1, width);
+}
+
+void TVcCustomListView::resizeEvent(QResizeEvent* event)
+{
+    TVcCustomItemView::resizeEvent(event);
+    FitLastColumn();
+}
+
+void TVcCustomListView::ColClick(int column)
+{
+    if (sortOnColumnClick_) {
+        // A second click on the same column sorts descending and forgets it,
+        // so that a third sorts ascending again.
+        const bool descending = column == lastSorted_;
+        lastSorted_ = descending ? -1 : column;
+        sortDescending_ = descending;
+        SetSortColumn(column);
+        SortByText(column, descending);
+    }
+    if (OnColumnClick)
+        OnColumnClick(this, column);
+}
+
+void TVcCustomListView::SortByText(int column, bool descending)
+{
+    std::vector<QList<QStandardItem*>> rows;
+    while (items_->rowCount() > 0)
+        rows.push_back(items_->takeRow(0));
+    const auto text = [column](const QList<QStandardItem*>& row) {
+        return column < row.size() && row[column] ? row[column]->text() : QString();
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+        const QString ta = text(a);
+        const QString tb = text(b);
+        // Empty texts after the others; descending is the order reversed.
+        const int c
+            = ta.isEmpty() != tb.isEmpty() ? (ta.isEmpty() ? 1 : -1) : ta.compare(tb, Qt::CaseInsensitive);
+        return descending ? c > 0 : c < 0;
+    });
+    for (auto& row : rows)
+        items_->appendRow(row);
+}
+
+void TVcCustomListView::ContextMenuAt(const QPoint& pos, bool fromKeyboard)
+{
+    QModelIndex item = fromKeyboard ? currentIndex() : indexAt(pos);
+    QPoint at = pos;
+    if (fromKeyboard)
+        at = item.isValid() ? visualRect(item).center() : QPoint();
+    if (!item.isValid()) {
+        PopupMenuAt(nullptr, at);
+        return;
+    }
+    QMenu* menu = nullptr;
+    if (OnItemContextMenu)
+        OnItemContextMenu(this, item, at, menu);
+    if (menu) {
+        PopupMenuAt(menu, at);
+        return;
+    }
+    ShowItemMenu(item, at);
+}
+
+bool TVcCustomListView::ShowItemMenu(const QModelIndex&, const QPoint&)
+{
+    return false;
+}

@@ -1,0 +1,172 @@
+// The tree and list view bases: framing, colours by state, nodes as
+// indented lines, sorting by header clicks and the last column's width.
+#include "shellctrls/views/VcViewBases.h"
+
+#include "controls/drawing/VcColors.h"
+#include "controls/drawing/VcProperties.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TestTree : public TVcCustomTreeView {
+public:
+    using TVcCustomTreeView::TVcCustomTreeView;
+};
+
+class TestList : public TVcCustomListView {
+public:
+    using TVcCustomListView::TVcCustomListView;
+};
+
+TEST(ViewBases, PublishedFramingDefaults)
+{
+    TestTree tree;
+    const std::pair<const char*, TColor> colours[] = {
+        { "DisabledColor", clBtnFace },
+        { "FocusColor", clWindow },
+        { "FrameColor", clBtnShadow },
+        { "FrameHotColor", clBtnShadow },
+    };
+    for (const auto& [name, value] : colours)
+        EXPECT_EQ(tree.property(name).toInt(), value) << name;
+    const std::pair<const char*, const char*> defaults[] = {
+        { "FrameHotTrack", "False" },
+        { "FrameHotStyle", "fsFlatBold" },
+        { "FrameSides", "[sdLeft, sdTop, sdRight, sdBottom]" },
+        { "FrameStyle", "fsFlat" },
+        { "FrameVisible", "False" },
+        { "FramingPreference", "fpXPThemes" },
+        { "ItemHeight", "0" },
+    };
+    for (const auto& [name, value] : defaults)
+        EXPECT_EQ(ReadStoredPropertyText(tree, name), value) << name;
+    TestList list;
+    EXPECT_EQ(ReadStoredPropertyText(list, "HeaderSortDisplayMode"), "hsdmRightOfText");
+    EXPECT_EQ(ReadStoredPropertyText(list, "FillLastColumn"), "True");
+}
+
+TEST(ViewBases, HotTrackingShowsTheFrameOnAllSidesUnlessLoading)
+{
+    TestTree loaded;
+    loaded.BeginLoading();
+    loaded.SetFrameSides(TSides { TSide::sdBottom });
+    loaded.SetFrameHotTrack(true);
+    loaded.Loaded();
+    EXPECT_EQ(loaded.GetFrameSides(), TSides { TSide::sdBottom });
+    EXPECT_TRUE(loaded.GetFrameVisible());
+
+    TestTree runtime;
+    runtime.SetFrameSides(TSides { TSide::sdBottom });
+    runtime.SetFrameHotTrack(true);
+    EXPECT_EQ(runtime.GetFrameSides(), AllSides);
+}
+
+TEST(ViewBases, TheColourFollowsTheState)
+{
+    TestList list;
+    list.SetFocusColor(clYellow);
+    list.SetDisabledColor(clSilver);
+    list.show();
+    EXPECT_EQ(list.CurrentColor(), clWindow);
+    QApplication::setActiveWindow(&list);
+    list.setFocus();
+    ASSERT_TRUE(list.hasFocus());
+    EXPECT_EQ(list.CurrentColor(), clYellow);
+    EXPECT_EQ(list.palette().color(QPalette::Base), ColorToQColor(clYellow));
+    list.setEnabled(false);
+    EXPECT_EQ(list.CurrentColor(), clSilver);
+    EXPECT_EQ(list.palette().color(QPalette::Base), ColorToQColor(clSilver));
+}
+
+TEST(ViewBases, NodesAsIndentedLines)
+{
+    TestTree tree;
+    tree.LoadFromStrings({ "Root", "\tChild", "\t\tGrandchild", " Second child", "Other root" });
+    EXPECT_EQ(tree.Items()->rowCount(), 2);
+    EXPECT_EQ(tree.SaveToStrings(),
+        (QStringList { "Root", "\tChild", "\t\tGrandchild", "\tSecond child", "Other root" }));
+    try {
+        tree.LoadFromStrings({ "Root", "\t\tToo deep" });
+        FAIL() << "no error";
+    } catch (const ETreeViewError& e) {
+        EXPECT_STREQ(e.what(), "Invalid level (2) for item \"Too deep\"");
+    }
+}
+
+TEST(ViewBases, ThreeClicksSortAscendingDescendingAscendingWithEmptyTextsLast)
+{
+    TestList list;
+    list.SetSortOnColumnClick(true);
+    for (const char* text : { "beta", "", "Alpha", "gamma" })
+        list.Items()->appendRow({ new QStandardItem(text), new QStandardItem("x") });
+    list.resize(400, 200);
+    list.show();
+    const auto column0 = [&] {
+        QStringList texts;
+        for (int r = 0; r < list.Items()->rowCount(); ++r)
+            texts.append(list.Items()->item(r, 0)->text());
+        return texts;
+    };
+    int clicks = 0;
+    list.OnColumnClick = [&](QObject*, int column) {
+        EXPECT_EQ(column, 0);
+        ++clicks;
+    };
+    const QStringList ascending = { "Alpha", "beta", "gamma", "" };
+    const QStringList descending = { "", "gamma", "beta", "Alpha" };
+    for (const QStringList& expected : { ascending, descending, ascending }) {
+        QTest::mouseClick(
+            list.header()->viewport(), Qt::LeftButton, {}, QPoint(5, list.header()->height() / 2));
+        EXPECT_EQ(column0(), expected);
+    }
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST(ViewBases, TheLastColumnFillsTheWidthLeft)
+{
+    struct Case {
+        int client;
+        int others;
+        bool rows;
+        int width;
+    };
+    const Case cases[] = {
+        { 300, 100, true, 200 },
+        { 110, 100, true, 10 },
+        { 103, 100, true, 5 },
+        { 100, 100, true, -1 },
+        { 300, 100, false, 184 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TVcCustomListView::LastColumnWidth(c.client, c.others, c.rows, 16), c.width) << c.client;
+}
+
+TEST(ViewBases, ANodesMenuEventMayReplaceTheMenu)
+{
+    TestTree tree;
+    tree.LoadFromStrings({ "Root", "\tChild" });
+    tree.expandAll();
+    tree.show();
+    QMenu replacement;
+    replacement.addAction("Mine");
+    QModelIndex asked;
+    tree.OnNodeContextMenu = [&](QObject*, const QModelIndex& node, const QPoint&, QMenu*& menu) {
+        asked = node;
+        menu = &replacement;
+    };
+    const QModelIndex child = tree.Items()->index(0, 0, tree.Items()->index(0, 0));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, tree.visualRect(child).center(),
+        tree.viewport()->mapToGlobal(tree.visualRect(child).center()));
+    QApplication::sendEvent(tree.viewport(), &event);
+    EXPECT_EQ(asked, child);
+    EXPECT_TRUE(replacement.isVisible());
+    replacement.hide();
+}
+
+} // namespace
