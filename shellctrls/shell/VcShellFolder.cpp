@@ -143,7 +143,8 @@ quint32 AttributesOfPath(const QByteArray& path, bool top, quint32 mask)
     quint32 a = saCanCopy | saCanLink | saHasPropSheet | saFileSystem;
     if (!top && (mask & (saCanMove | saCanRename | saCanDelete)) && vcfs::IsWritable(vcfs::ParentPath(path)))
         a |= saCanMove | saCanRename | saCanDelete;
-    const bool writable = vcfs::IsWritable(path);
+    // Asked only when wanted: a list of many files asks for neither.
+    const bool writable = (mask & (saReadOnly | saDropTarget)) == 0 || vcfs::IsWritable(path);
     if (st->isDir) {
         a |= saFolder | saFileSysAncestor;
         if (writable)
@@ -346,42 +347,75 @@ bool TVcShellFolder::IsChildFolder(const QByteArray& segment) const
     return folder;
 }
 
+TVcShellFolder::SortKey TVcShellFolder::KeyOf(int column, const QByteArray& segment) const
+{
+    SortKey key;
+    key.bytes = segment;
+    if (IsDesktop()) {
+        const TopKind kind = KindOf(segment);
+        key.kind = static_cast<int>(kind);
+        key.top = kind != TopKind::DesktopEntry;
+        if (key.top)
+            return key;
+    }
+    key.folder = IsChildFolder(segment);
+    if (column >= 1 && column <= 3) {
+        const QByteArray path = ChildPath(TItemIdList::FromSegments({ segment }));
+        if (column == 2) {
+            key.type = TypeNameOfPath(path);
+        } else if (const auto st = vcfs::Stat(path)) {
+            key.hasValue = true;
+            key.value = column == 1 ? st->size : st->modifiedMs;
+        }
+    }
+    key.name = QFile::decodeName(segment);
+    return key;
+}
+
+int TVcShellFolder::CompareKeys(int column, const SortKey& a, const SortKey& b) const
+{
+    if (a.bytes == b.bytes)
+        return 0;
+    if (a.kind != b.kind)
+        return a.kind < b.kind ? -1 : 1;
+    if (a.top)
+        return CompareBytes(a.bytes, b.bytes);
+    if (a.folder != b.folder)
+        return a.folder ? -1 : 1;
+    int c = 0;
+    if (column == 2)
+        c = CompareNames(a.type, b.type);
+    else if (column == 1 || column == 3)
+        c = a.hasValue && b.hasValue ? Sign(a.value - b.value) : (a.hasValue ? 1 : (b.hasValue ? -1 : 0));
+    if (c == 0)
+        c = CompareNames(a.name, b.name);
+    // Names that differ only in letter case (or not at all once decoded) are
+    // different items all the same.
+    return c != 0 ? c : CompareBytes(a.bytes, b.bytes);
+}
+
 int TVcShellFolder::CompareItems(int column, const QByteArray& a, const QByteArray& b) const
 {
     if (a == b)
         return 0;
-    if (IsDesktop()) {
-        const TopKind ka = KindOf(a);
-        const TopKind kb = KindOf(b);
-        if (ka != kb)
-            return ka < kb ? -1 : 1;
-        if (ka != TopKind::DesktopEntry)
-            return CompareBytes(a, b);
-    }
-    const bool fa = IsChildFolder(a);
-    const bool fb = IsChildFolder(b);
-    if (fa != fb)
-        return fa ? -1 : 1;
-    int c = 0;
-    if (column >= 1 && column <= 3) {
-        const QByteArray pa = ChildPath(TItemIdList::FromSegments({ a }));
-        const QByteArray pb = ChildPath(TItemIdList::FromSegments({ b }));
-        if (column == 2) {
-            c = CompareNames(TypeNameOfPath(pa), TypeNameOfPath(pb));
-        } else {
-            const auto sa = vcfs::Stat(pa);
-            const auto sb = vcfs::Stat(pb);
-            if (sa && sb)
-                c = column == 1 ? Sign(sa->size - sb->size) : Sign(sa->modifiedMs - sb->modifiedMs);
-            else
-                c = sa ? 1 : (sb ? -1 : 0);
-        }
-    }
-    if (c == 0)
-        c = CompareNames(QFile::decodeName(a), QFile::decodeName(b));
-    // Names that differ only in letter case (or not at all once decoded) are
-    // different items all the same.
-    return c != 0 ? c : CompareBytes(a, b);
+    return CompareKeys(column, KeyOf(column, a), KeyOf(column, b));
+}
+
+std::vector<int> TVcShellFolder::SortOrder(
+    int column, const std::vector<TItemIdList>& items, bool descending) const
+{
+    std::vector<SortKey> keys;
+    keys.reserve(items.size());
+    for (const TItemIdList& item : items)
+        keys.push_back(KeyOf(column, item.Segment(0)));
+    std::vector<int> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        const int c = CompareKeys(column, keys[static_cast<size_t>(x)], keys[static_cast<size_t>(y)]);
+        return descending ? c > 0 : c < 0;
+    });
+    return order;
 }
 
 int TVcShellFolder::CompareIDs(int column, const TItemIdList& a, const TItemIdList& b) const

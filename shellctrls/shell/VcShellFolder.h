@@ -105,6 +105,11 @@ public:
     // column 0 name (folders first), 1 size, 2 type, 3 modified. Negative, 0,
     // positive; 0 only for the same item.
     int CompareIDs(int column, const TItemIdList& a, const TItemIdList& b) const;
+    // The order CompareIDs gives one-item lists, ascending or reversed, as
+    // the positions of `items` (stable); each item is looked at once, so a
+    // folder of many items sorts without asking the file system per
+    // comparison.
+    std::vector<int> SortOrder(int column, const std::vector<TItemIdList>& items, bool descending) const;
     // The folder of a child (any depth); null when it is no folder.
     std::shared_ptr<TVcShellFolder> BindToObject(const TItemIdList& relative) const;
     // Renames a child. Refused names (see IsValidNewName) and failures are
@@ -122,7 +127,20 @@ public:
     QByteArray ChildPath(const TItemIdList& item) const;
 
 private:
+    // What the order of one item by a column depends on.
+    struct SortKey {
+        int kind = 0;
+        bool top = false; // home, "/" or a volume below the desktop
+        bool folder = false;
+        bool hasValue = false;
+        qint64 value = 0; // size or modification time
+        QString type;
+        QString name;
+        QByteArray bytes;
+    };
     bool IsChildFolder(const QByteArray& segment) const;
+    SortKey KeyOf(int column, const QByteArray& segment) const;
+    int CompareKeys(int column, const SortKey& a, const SortKey& b) const;
     int CompareItems(int column, const QByteArray& a, const QByteArray& b) const;
 
     TItemIdList absolute_;

@@ -217,26 +217,36 @@ void TVcShellListModel::RemoveRow(int row)
     endRemoveRows();
 }
 
-void TVcShellListModel::SortRows(const std::function<bool(const TVcListRow&, const TVcListRow&)>& less)
+void TVcShellListModel::SortRows(const std::vector<int>& order)
 {
+    if (order.size() != rows_.size())
+        return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<const TVcListRow*> rowsBefore;
-    for (const QModelIndex& index : before)
-        rowsBefore.push_back(Row(index.row()));
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const auto& a, const auto& b) { return less(*a, *b); });
-    QModelIndexList after;
-    for (size_t i = 0; i < rowsBefore.size(); ++i) {
-        int row = -1;
-        for (size_t r = 0; r < rows_.size() && rowsBefore[i]; ++r)
-            if (rows_[r].get() == rowsBefore[i]) {
-                row = static_cast<int>(r);
-                break;
-            }
-        after.append(row >= 0 ? index(row, before[static_cast<qsizetype>(i)].column()) : QModelIndex());
+    std::vector<std::unique_ptr<TVcListRow>> sorted;
+    sorted.reserve(rows_.size());
+    std::vector<int> newRow(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        newRow[static_cast<size_t>(order[i])] = static_cast<int>(i);
+        sorted.push_back(std::move(rows_[static_cast<size_t>(order[i])]));
     }
+    rows_ = std::move(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.append(index.isValid() ? this->index(newRow[static_cast<size_t>(index.row())], index.column())
+                                     : QModelIndex());
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+std::vector<TItemIdList> TVcShellListModel::RelativeLists() const
+{
+    std::vector<TItemIdList> lists;
+    lists.reserve(rows_.size());
+    for (const auto& row : rows_)
+        lists.push_back(row->data->RelativePidl());
+    return lists;
 }
 
 void TVcShellListModel::RowChanged(int row)
@@ -444,9 +454,17 @@ void TVcCustomShellList::FillItems(const std::shared_ptr<TVcShellFolder>& folder
         for (const TItemIdList& item : *items)
             if (auto row = ShouldAddItem(folder, item))
                 rows.push_back(std::move(row));
-        if (shellSortColumn_ != 0)
-            std::stable_sort(
-                rows.begin(), rows.end(), [this](const auto& a, const auto& b) { return RowLess(*a, *b); });
+        if (shellSortColumn_ != 0) {
+            std::vector<TItemIdList> lists;
+            lists.reserve(rows.size());
+            for (const auto& row : rows)
+                lists.push_back(row->data->RelativePidl());
+            std::vector<std::unique_ptr<TVcListRow>> sorted;
+            sorted.reserve(rows.size());
+            for (const int i : SortOrder(lists))
+                sorted.push_back(std::move(rows[static_cast<size_t>(i)]));
+            rows = std::move(sorted);
+        }
     }
     model_->Reset(std::move(rows));
     FitLastColumn();
@@ -541,20 +559,22 @@ void TVcCustomShellList::SetupColumns()
         SetShellSortColumn(shellSortColumn_);
 }
 
-bool TVcCustomShellList::RowLess(const TVcListRow& a, const TVcListRow& b) const
+std::vector<int> TVcCustomShellList::SortOrder(const std::vector<TItemIdList>& items) const
 {
-    if (!a.data || !b.data || !shellFolder_ || shellSortColumn_ == 0)
-        return false;
-    const int column = std::abs(shellSortColumn_) - 1;
-    const int c = static_cast<qint16>(
-        shellFolder_->CompareIDs(column, a.data->RelativePidl(), b.data->RelativePidl()));
-    return shellSortColumn_ > 0 ? c < 0 : c > 0;
+    if (!shellFolder_ || shellSortColumn_ == 0) {
+        std::vector<int> order(items.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<int>(i);
+        return order;
+    }
+    // Descending is the folder's order reversed.
+    return shellFolder_->SortOrder(std::abs(shellSortColumn_) - 1, items, shellSortColumn_ < 0);
 }
 
 void TVcCustomShellList::Sort()
 {
     if (shellSortColumn_ != 0)
-        model_->SortRows([this](const TVcListRow& a, const TVcListRow& b) { return RowLess(a, b); });
+        model_->SortRows(SortOrder(model_->RelativeLists()));
 }
 
 void TVcCustomShellList::SetShellSortColumn(int value)

@@ -69,8 +69,11 @@ public:
     void Reset(std::vector<std::unique_ptr<TVcListRow>> rows);
     void Append(std::vector<std::unique_ptr<TVcListRow>> rows);
     void RemoveRow(int row);
-    // Reorders the rows; selection and current row follow them.
-    void SortRows(const std::function<bool(const TVcListRow&, const TVcListRow&)>& less);
+    // Puts the rows in this order (positions of the rows as they are);
+    // selection and current row follow them.
+    void SortRows(const std::vector<int>& order);
+    // The rows' relative lists, in row order.
+    std::vector<TItemIdList> RelativeLists() const;
     void RowChanged(int row);
 
     // The text of a cell beyond the name (the list's details source).
@@ -187,7 +190,8 @@ private:
     quint32 EnumFlags() const;
     void SetupColumns();
     void SaveColumnWidths();
-    bool RowLess(const TVcListRow& a, const TVcListRow& b) const;
+    // The order of rows with these relative lists by the sort column.
+    std::vector<int> SortOrder(const std::vector<TItemIdList>& items) const;
     void Sort();
     void OpenRow(const QModelIndex& row);
     void Navigate(const TItemIdList& absolute);

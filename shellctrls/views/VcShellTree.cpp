@@ -505,12 +505,15 @@ void TVcCustomShellTree::SortChildren(
     auto folder = parent && parent->data ? parent->data->Folder() : nullptr;
     if (!folder)
         return;
-    std::stable_sort(nodes.begin(), nodes.end(), [&](const auto& a, const auto& b) {
-        if (!a->data || !b->data)
-            return false;
-        return static_cast<qint16>(folder->CompareIDs(0, a->data->RelativePidl(), b->data->RelativePidl()))
-            < 0;
-    });
+    std::vector<TItemIdList> lists;
+    lists.reserve(nodes.size());
+    for (const auto& node : nodes)
+        lists.push_back(node->data ? node->data->RelativePidl() : TItemIdList());
+    std::vector<std::unique_ptr<TVcTreeNode>> sorted;
+    sorted.reserve(nodes.size());
+    for (const int i : folder->SortOrder(0, lists, false))
+        sorted.push_back(std::move(nodes[static_cast<size_t>(i)]));
+    nodes = std::move(sorted);
 }
 
 int TVcCustomShellTree::SortedRow(TVcTreeNode* parent, const TVcTreeNode* node) const
@@ -1150,8 +1153,10 @@ void TVcCustomShellTree::dragEnterEvent(QDragEnterEvent* event)
     hoverTime_.start();
     lastScroll_.start();
     hoverPoint_ = event->position().toPoint();
-    event->accept();
     dragMoveEvent(event);
+    // Taken whatever lies under the cursor: the tree scrolls and expands
+    // under a drag even where nothing can be dropped, and must hear it leave.
+    event->accept();
     dragTimer_.start();
 }
 
@@ -1176,15 +1181,12 @@ void TVcCustomShellTree::dragMoveEvent(QDragMoveEvent* event)
         dropNode_ = QPersistentModelIndex();
     }
     DragScrollAndExpand(pos);
-    // The view takes part in the drag even where nothing can be dropped: it
-    // scrolls and expands under it.
+    if (effect == deNone) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(DropActionOf(effect));
     event->accept();
-    if (effect == deNone)
-        event->setDropAction(Qt::IgnoreAction);
-    else
-        event->setDropAction(DropActionOf(effect));
-    if (effect == deNone)
-        event->ignore(visualRect(index));
 }
 
 void TVcCustomShellTree::dragLeaveEvent(QDragLeaveEvent* event)

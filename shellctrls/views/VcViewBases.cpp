@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 
@@ -19,6 +20,64 @@ namespace {
 constexpr int FrameBand = 2;
 
 } // namespace
+
+// The list's header: its items drawn by the list, the sort arrow where the
+// list's HeaderSortDisplayMode puts it.
+class TVcListHeader : public QHeaderView {
+public:
+    explicit TVcListHeader(TVcCustomListView* list)
+        : QHeaderView(Qt::Horizontal, list)
+        , list_(list)
+    {
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int column) const override
+    {
+        if (!rect.isValid())
+            return;
+        p->save();
+        p->setFont(list_->font());
+        // The item's background as the style draws it, without its text or arrow.
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = column;
+        option.text.clear();
+        option.sortIndicator = QStyleOptionHeader::None;
+        style()->drawControl(QStyle::CE_HeaderSection, &option, p, this);
+        const TVcCustomListView::THeaderItemLayout layout
+            = list_->HeaderItemLayout(column, rect, p->fontMetrics());
+        const QVariant alignment
+            = model() ? model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole) : QVariant();
+        const Qt::Alignment align
+            = (alignment.isValid() ? alignment.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask
+                                   : Qt::AlignLeft)
+            | Qt::AlignVCenter;
+        const QString text = model() ? model()->headerData(column, Qt::Horizontal).toString() : QString();
+        p->setPen(ColorToQColor(clBtnText));
+        p->drawText(layout.text, align | Qt::TextSingleLine,
+            p->fontMetrics().elidedText(text, Qt::ElideRight, layout.text.width()));
+        if (!layout.arrow.isEmpty()) {
+            // A filled triangle over the whole box, pointing down for descending.
+            const QRect& a = layout.arrow;
+            QPolygon triangle;
+            if (list_->GetSortDescending())
+                triangle << a.topLeft() << QPoint(a.right() + 1, a.top())
+                         << QPoint(a.left() + a.width() / 2, a.bottom() + 1);
+            else
+                triangle << QPoint(a.left(), a.bottom() + 1) << QPoint(a.right() + 1, a.bottom() + 1)
+                         << QPoint(a.left() + a.width() / 2, a.top());
+            p->setPen(Qt::NoPen);
+            p->setBrush(ColorToQColor(clBtnShadow));
+            p->drawPolygon(triangle);
+        }
+        p->restore();
+    }
+
+private:
+    TVcCustomListView* list_;
+};
 
 TVcCustomItemView::TVcCustomItemView(QWidget* parent)
     : QTreeView(parent)
@@ -415,6 +474,7 @@ TVcCustomListView::TVcCustomListView(QWidget* parent)
     : TVcCustomItemView(parent)
     , items_(new QStandardItemModel(this))
 {
+    setHeader(new TVcListHeader(this));
     setModel(items_);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -435,16 +495,69 @@ TVcCustomListView::TVcCustomListView(QWidget* parent)
 void TVcCustomListView::SetHeaderSortDisplayMode(TVcLVHeaderSortDisplayMode value)
 {
     sortDisplayMode_ = value;
-    header()->setSortIndicatorShown(value != TVcLVHeaderSortDisplayMode::hsdmNone && sortColumn_ >= 0);
     header()->viewport()->update();
 }
 
 void TVcCustomListView::SetSortColumn(int value)
 {
     sortColumn_ = value;
-    header()->setSortIndicatorShown(
-        sortDisplayMode_ != TVcLVHeaderSortDisplayMode::hsdmNone && sortColumn_ >= 0);
+    // The header draws the arrow itself; the indicator only says where it is.
+    header()->setSortIndicatorShown(false);
     header()->setSortIndicator(value, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header()->viewport()->update();
+}
+
+TVcCustomListView::THeaderItemLayout TVcCustomListView::HeaderItemLayout(
+    int column, const QRect& item, const QFontMetrics& metrics) const
+{
+    THeaderItemLayout layout;
+    const QRect content = item.adjusted(4, 0, -4, 0);
+    layout.text = content;
+    const bool sorted = column == sortColumn_ && sortDisplayMode_ != TVcLVHeaderSortDisplayMode::hsdmNone;
+    // A square of half the item's height (one less high), centred.
+    const int side = item.height() / 2;
+    QRect arrow(0, item.top() + (item.height() - (side - 1)) / 2, side, side - 1);
+    const bool shown = sorted && item.width() > 2 * side;
+    const QVariant alignment
+        = model() ? model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole) : QVariant();
+    const Qt::Alignment align
+        = alignment.isValid() ? alignment.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
+    const QString text = model() ? model()->headerData(column, Qt::Horizontal).toString() : QString();
+    switch (sortDisplayMode_) {
+    case TVcLVHeaderSortDisplayMode::hsdmNone:
+        return layout;
+    case TVcLVHeaderSortDisplayMode::hsdmLeftAlign:
+        if (!sorted || item.width() <= 15)
+            return layout;
+        arrow.moveLeft(content.left());
+        layout.text.setLeft(arrow.right() + 1 + 5);
+        break;
+    case TVcLVHeaderSortDisplayMode::hsdmRightOfText:
+        if (!sorted)
+            return layout;
+        if (align & Qt::AlignLeft) {
+            arrow.moveLeft(
+                std::min(content.left() + metrics.horizontalAdvance(text) + 5, content.right() - side));
+            layout.text.setRight(arrow.left() - 5);
+        } else {
+            // Text and arrow side by side where the text alone would stand.
+            const int textWidth = std::min(metrics.horizontalAdvance(text), content.width() - side - 5);
+            const int both = textWidth + 5 + side;
+            const int left = align & Qt::AlignRight ? content.right() + 1 - both
+                                                    : content.left() + (content.width() - both) / 2;
+            layout.text = QRect(left, content.top(), textWidth, content.height());
+            arrow.moveLeft(left + textWidth + 5);
+        }
+        break;
+    case TVcLVHeaderSortDisplayMode::hsdmRightAlign:
+        arrow.moveRight(item.right() - 5);
+        if (sorted)
+            layout.text.setRight(arrow.left() - 5);
+        break;
+    }
+    if (shown)
+        layout.arrow = arrow;
+    return layout;
 }
 
 void TVcCustomListView::SetSortDescending(bool value)

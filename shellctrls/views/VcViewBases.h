@@ -228,6 +228,14 @@ public:
     // has a model of its own and none of these).
     QStandardItemModel* Items() const { return items_; }
 
+    // Where a header item's sort arrow and text go (header coordinates);
+    // the arrow rectangle is empty when none is drawn.
+    struct THeaderItemLayout {
+        QRect arrow;
+        QRect text;
+    };
+    THeaderItemLayout HeaderItemLayout(int column, const QRect& item, const QFontMetrics& metrics) const;
+
     // The width the last column takes: the client width less the other
     // columns, at least 5; -1 (left as it is) when the others fill the
     // client already. Without rows the vertical bar's width is kept free.
@@ -251,6 +259,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class TVcListHeader;
     void ApplyViewStyle();
 
     TVcLVHeaderSortDisplayMode sortDisplayMode_ = TVcLVHeaderSortDisplayMode::hsdmRightOfText;

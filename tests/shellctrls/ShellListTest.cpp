@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -400,6 +401,41 @@ TEST(ShellList, ADropOfTwoFileUrlsOnAFolderRowMovesThem)
     QApplication::sendEvent(list.viewport(), &drop2);
     EXPECT_TRUE(vcfs::Exists(three)) << "Ctrl copies";
     EXPECT_TRUE(list.FindRow("three.txt").isValid());
+}
+
+// A list whose drags can be started from a test; notes whether its marker
+// is set while the drag is being made.
+class DragList : public TVcShellList {
+public:
+    using TVcShellList::startDrag;
+    bool markedDuringDrag = false;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // The drag object is made a child of the list (not a QDrag yet when
+        // it arrives).
+        if (event->type() == QEvent::ChildAdded && DragStarted())
+            markedDuringDrag = true;
+        return TVcShellList::event(event);
+    }
+};
+
+TEST(ShellList, TheDragStartedMarkerEndsWithTheDrag)
+{
+    fixtures::ShellSandbox sandbox("list_dragmark");
+    sandbox.Write("home/Documents/a.txt");
+    DragList list;
+    list.resize(400, 300);
+    list.show();
+    list.Folder()->SetPathName(sandbox.Documents());
+    Select(list, "a.txt");
+    // Whatever the drag loop does here, it ends with Escape.
+    QTimer::singleShot(200, &list, [&] { QTest::keyClick(list.window(), Qt::Key_Escape); });
+    list.startDrag(Qt::CopyAction | Qt::MoveAction);
+    EXPECT_TRUE(list.markedDuringDrag);
+    EXPECT_FALSE(list.DragStarted());
+    EXPECT_TRUE(vcfs::Exists(sandbox.Documents() + "/a.txt"));
 }
 
 TEST(ShellList, AScreenReaderReadsTheRowsByName)

@@ -1,7 +1,9 @@
 // The shell tree and the shell combo over a sandboxed folder tree, alone and
 // linked with a shell list: filling, expanding, the selection handed to the
 // list, re-reading, the keys and what a screen reader reads of the nodes.
+#include "shellctrls/shell/VcShellConsts.h"
 #include "shellctrls/shell/VcShellDragDrop.h"
+#include "shellctrls/shell/VcShellMenus.h"
 #include "shellctrls/views/VcShellCombo.h"
 #include "shellctrls/views/VcShellList.h"
 #include "shellctrls/views/VcShellTree.h"
@@ -17,7 +19,9 @@
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -352,6 +356,120 @@ TEST(ShellTree, ADropOnAFolderNodeMovesAndTheTreeReReads)
     EXPECT_FALSE(vcfs::Exists(moved));
     tree.expand(tree.currentIndex());
     EXPECT_EQ(ChildTexts(tree, tree.currentIndex()), QStringList { "Outside" });
+}
+
+// A tree whose context menu answers the command of a chosen verb.
+class MenuTree : public TVcShellTree {
+public:
+    int choose = -1;
+    QStringList shown;
+
+protected:
+    QAction* ExecMenu(QMenu* menu, const QPoint&) override
+    {
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            shown.append(action->text());
+            if (action->data().toInt() == choose)
+                chosen = action;
+        }
+        return chosen;
+    }
+};
+
+TEST(ShellTree, TheContextMenusRenameOpensTheEditorAndOtherVerbsRunAndReRead)
+{
+    fixtures::ShellSandbox sandbox("tree_menu");
+    fixtures::RecordingUserInterface ui;
+    sandbox.Folder("home/Documents/Target");
+    MenuTree tree;
+    tree.show();
+    tree.FillTree();
+    tree.SelectIdList(PathToPidl(sandbox.Documents() + "/Target"));
+    const QModelIndex target = tree.currentIndex();
+    const QPoint at = tree.visualRect(target).center();
+
+    tree.choose = 1000 + cmdRename;
+    QContextMenuEvent rename(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree.viewport(), &rename);
+    EXPECT_TRUE(tree.shown.contains(ShellOwnText(TVcShellOwnText::MenuRename)));
+    EXPECT_TRUE(tree.IsEditingLabel()) << "renaming is the tree's own editing";
+    QTest::keyClick(tree.viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
+    QTRY_VERIFY(!tree.IsEditingLabel());
+
+    tree.choose = 1000 + cmdDelete;
+    QContextMenuEvent del(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(tree.viewport(), &del);
+    EXPECT_EQ(ui.questions.size(), 1u);
+    EXPECT_FALSE(vcfs::Exists(sandbox.Documents() + "/Target"));
+    EXPECT_EQ(tree.SelectedPathName(), sandbox.Documents());
+}
+
+TEST(ShellTree, ADragRestingOverANodeNeverReadExpandsItAndAtTheEdgeScrolls)
+{
+    fixtures::ShellSandbox sandbox("tree_hover");
+    for (int i = 0; i < 40; ++i)
+        sandbox.Folder("home/Documents/Folder" + QByteArray::number(i) + "/Inner");
+    const QByteArray dragged = sandbox.Write("home/dragged.txt");
+    TVcShellTree tree;
+    tree.resize(200, 200);
+    tree.show();
+    tree.FillTree();
+    tree.SelectIdList(PathToPidl(sandbox.Documents()));
+    tree.expand(tree.currentIndex());
+    const QModelIndex folder0 = Child(tree, tree.currentIndex(), "Folder0");
+    tree.scrollTo(folder0, QAbstractItemView::PositionAtTop);
+    ASSERT_TRUE(tree.Model()->hasChildren(folder0));
+    ASSERT_FALSE(tree.isExpanded(folder0));
+    std::unique_ptr<QMimeData> data(BuildFileUrlList({ dragged }));
+    const QPoint over = tree.visualRect(folder0).center();
+    QDragEnterEvent enter(over, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QElapsedTimer resting;
+    resting.start();
+    QTRY_VERIFY_WITH_TIMEOUT(tree.isExpanded(folder0), 3000);
+    EXPECT_GT(resting.elapsed(), ShellMouseHoverTime);
+
+    // Near the bottom edge it scrolls, a line every 100 ms.
+    const int before = tree.verticalScrollBar()->value();
+    const QPoint edge(50, tree.viewport()->height() - TVcCustomShellTree::DragScrollMarginY / 2);
+    QDragMoveEvent move(edge, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &move);
+    QTRY_VERIFY_WITH_TIMEOUT(tree.verticalScrollBar()->value() > before + 1, 3000);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(tree.viewport(), &leave);
+    const int after = tree.verticalScrollBar()->value();
+    QTest::qWait(3 * TVcCustomShellTree::DragScrollInterval);
+    EXPECT_EQ(tree.verticalScrollBar()->value(), after) << "no scrolling once the drag left";
+
+    // A node opened once and closed again is not opened by resting on it.
+    tree.collapse(folder0);
+    const QPoint again = tree.visualRect(folder0).center();
+    QDragEnterEvent enter2(again, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &enter2);
+    QTest::qWait(ShellMouseHoverTime + 3 * TVcCustomShellTree::DragScrollInterval);
+    EXPECT_FALSE(tree.isExpanded(folder0));
+    QDragLeaveEvent leave2;
+    QApplication::sendEvent(tree.viewport(), &leave2);
+}
+
+TEST(ShellTree, ABaseFolderRootsTheTree)
+{
+    fixtures::ShellSandbox sandbox("tree_base");
+    sandbox.Folder("home/Documents/A");
+    TVcShellTree tree;
+    tree.FillTree();
+    tree.BaseFolder()->SetPathName(sandbox.Documents());
+    ASSERT_EQ(tree.Model()->rowCount(), 1);
+    EXPECT_EQ(Root(tree).data().toString(), "Documents");
+    EXPECT_EQ(ChildTexts(tree, Root(tree)), QStringList { "A" });
+    EXPECT_EQ(tree.SelectedPathName(), sandbox.Documents());
+    tree.SelectIdList(PathToPidl(sandbox.Documents() + "/A"));
+    tree.GoUp(5);
+    EXPECT_EQ(tree.SelectedPathName(), sandbox.Documents()) << "no higher than the root";
 }
 
 TEST(ShellTree, AScreenReaderReadsTheNodesByName)

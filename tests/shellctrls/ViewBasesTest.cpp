@@ -128,6 +128,62 @@ TEST(ViewBases, ThreeClicksSortAscendingDescendingAscendingWithEmptyTextsLast)
     EXPECT_EQ(clicks, 3);
 }
 
+TEST(ViewBases, TheSortArrowGoesWhereTheModeSays)
+{
+    using Mode = TVcCustomListView::TVcLVHeaderSortDisplayMode;
+    TestList list;
+    list.Items()->setHorizontalHeaderLabels({ "Name", "Size" });
+    list.Items()->setHeaderData(
+        1, Qt::Horizontal, QVariant::fromValue(Qt::Alignment(Qt::AlignRight)), Qt::TextAlignmentRole);
+    list.SetFillLastColumn(false);
+    list.header()->resizeSection(0, 150);
+    list.header()->resizeSection(1, 100);
+    list.resize(400, 200);
+    list.show();
+    list.SetSortColumn(0);
+    list.SetSortDescending(true);
+    const QFontMetrics metrics(list.font());
+    const QRect item(0, 0, 150, 20);
+    const int textWidth = metrics.horizontalAdvance("Name");
+    struct Case {
+        Mode mode;
+        int arrowLeft; // -1: no arrow
+        int textLeft;
+    };
+    const Case cases[] = {
+        { Mode::hsdmNone, -1, 4 },
+        { Mode::hsdmLeftAlign, 4, 4 + 10 + 5 },
+        { Mode::hsdmRightOfText, 4 + textWidth + 5, 4 },
+        { Mode::hsdmRightAlign, 149 - 5 - 9, 4 },
+    };
+    for (const Case& c : cases) {
+        list.SetHeaderSortDisplayMode(c.mode);
+        const auto layout = list.HeaderItemLayout(0, item, metrics);
+        EXPECT_EQ(layout.arrow.isEmpty() ? -1 : layout.arrow.left(), c.arrowLeft) << static_cast<int>(c.mode);
+        EXPECT_EQ(layout.text.left(), c.textLeft) << static_cast<int>(c.mode);
+        if (c.arrowLeft >= 0) {
+            EXPECT_EQ(layout.arrow.size(), QSize(10, 9)) << "half the height square, one less high";
+        }
+    }
+    // Another column than the sorted one gets no arrow.
+    EXPECT_TRUE(list.HeaderItemLayout(1, QRect(150, 0, 100, 20), metrics).arrow.isEmpty());
+    // Too narrow for twice the arrow: none.
+    list.SetHeaderSortDisplayMode(Mode::hsdmRightAlign);
+    EXPECT_TRUE(list.HeaderItemLayout(0, QRect(0, 0, 20, 20), metrics).arrow.isEmpty());
+
+    // The arrow as painted: its base up when descending, its point up when
+    // ascending (probe just inside the box's top-left corner).
+    const auto probe = [&] {
+        QApplication::processEvents();
+        const QImage image = list.header()->grab().toImage();
+        const QRect a = list.HeaderItemLayout(0, QRect(0, 0, 150, list.header()->height()), metrics).arrow;
+        return image.pixelColor(a.left() + 1, a.top() + 1);
+    };
+    EXPECT_EQ(probe().rgb(), ColorToQColor(clBtnShadow).rgb());
+    list.SetSortDescending(false);
+    EXPECT_NE(probe().rgb(), ColorToQColor(clBtnShadow).rgb());
+}
+
 TEST(ViewBases, TheLastColumnFillsTheWidthLeft)
 {
     struct Case {
