@@ -3,6 +3,8 @@
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 #include "controls/drawing/VcFrameController.h"
+#include "controls/drawing/VcProperties.h"
+#include "controls/stored/StoredValue.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -210,6 +212,45 @@ TColor TVcCustomItemView::CurrentColor() const
 TFrameStyle TVcCustomItemView::CurrentFrameStyle() const
 {
     return frameHotTrack_ && (hasFocus() || mouseOver_) ? frameHotStyle_ : frameStyle_;
+}
+
+bool TVcCustomItemView::ReadStoredEntry(std::string_view name, const TStoredValue& value)
+{
+    if (SameIdentifier(name, "FrameFlat")) {
+        WriteStoredProperty(*this, "FrameHotTrack", value);
+        if (frameHotTrack_) {
+            SetFrameStyle(TFrameStyle::fsStatus);
+            SetFrameHotStyle(TFrameStyle::fsLowered);
+        }
+        return true;
+    }
+    if (SameIdentifier(name, "FrameFocusStyle")) {
+        WriteStoredProperty(*this, "FrameHotStyle", value);
+        return true;
+    }
+    return SameIdentifier(name, "FrameFlatStyle");
+}
+
+bool TVcCustomItemView::StoresProperty(std::string_view name) const
+{
+    using enum TVcFrameControllerProperty;
+    static const std::pair<const char*, TVcFrameControllerProperty> managed[] = {
+        { "Color", fcpColor },
+        { "FocusColor", fcpFocusColor },
+        { "DisabledColor", fcpDisabledColor },
+        { "FrameColor", fcpFrameColor },
+        { "FrameHotColor", fcpFrameHotColor },
+        { "FrameHotTrack", fcpFrameHotTrack },
+        { "FrameHotStyle", fcpFrameHotStyle },
+        { "FrameSides", fcpFrameSides },
+        { "FrameStyle", fcpFrameStyle },
+        { "FrameVisible", fcpFrameVisible },
+        { "FramingPreference", fcpFramingPreference },
+    };
+    for (const auto& [property, setting] : managed)
+        if (SameIdentifier(name, property) && frameController_ && notifications_.Contains(setting))
+            return false;
+    return !SameIdentifier(name, "FocusColor") || focusColor_ != color_;
 }
 
 void TVcCustomItemView::Loaded()

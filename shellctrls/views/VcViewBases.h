@@ -31,7 +31,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TVcCustomItemView : public QTreeView {
+class TVcCustomItemView : public QTreeView, public IVcStoredEntries {
     Q_OBJECT
     Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
     Q_PROPERTY(TColor DisabledColor READ GetDisabledColor WRITE SetDisabledColor)
@@ -90,6 +90,14 @@ public:
     // The frame style and colour drawn now (hot while hot tracking and
     // focused or under the mouse).
     TFrameStyle CurrentFrameStyle() const;
+    // Retired names still read from old layouts: "FrameFlat" (into
+    // FrameHotTrack), "FrameFocusStyle" (into FrameHotStyle), "FrameFlatStyle"
+    // (ignored).
+    bool ReadStoredEntry(std::string_view name, const TStoredValue& value) override;
+    // A frame setting the frame controller manages is not stored; FocusColor
+    // only when it differs from Color.
+    bool StoresProperty(std::string_view name) const override;
+
     // A layout is being read: see SetFrameHotTrack.
     void BeginLoading() { loading_ = true; }
     virtual void Loaded();

@@ -4,7 +4,6 @@
 #include "shellctrls/shell/VcDeviceChange.h"
 
 #include "ShellSandbox.h"
-#include "tests/ShellCommand.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -15,18 +14,8 @@
 
 namespace {
 
-// Runs a shell command as another process and waits for it.
-void RunOther(const QByteArray& command)
-{
-    int status = 0;
-    testshell::RunCommand(command.toStdString(), status);
-    ASSERT_EQ(testshell::ExitCode(status), 0) << command.constData();
-}
-
-QByteArray Quoted(const QByteArray& path)
-{
-    return QByteArray::fromStdString(testshell::Quote(path.toStdString()));
-}
+using fixtures::Quoted;
+using fixtures::RunOther;
 
 TEST(ChangeNotifier, AFileMadeByAnotherProcessIsReported)
 {

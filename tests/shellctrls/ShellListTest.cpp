@@ -9,7 +9,6 @@
 #include "controls/drawing/VcProperties.h"
 
 #include "ShellSandbox.h"
-#include "tests/ShellCommand.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -57,17 +56,8 @@ void Select(TVcCustomShellList& list, const QString& name)
         RowOf(list, name), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void RunOther(const QByteArray& command)
-{
-    int status = 0;
-    testshell::RunCommand(command.toStdString(), status);
-    ASSERT_EQ(testshell::ExitCode(status), 0) << command.constData();
-}
-
-QByteArray Quoted(const QByteArray& path)
-{
-    return QByteArray::fromStdString(testshell::Quote(path.toStdString()));
-}
+using fixtures::Quoted;
+using fixtures::RunOther;
 
 void ClickHeader(TVcCustomShellList& list, int column)
 {

@@ -10,6 +10,8 @@
 #include "shellctrls/shell/VcShellFolder.h"
 #include "shellctrls/shell/VcShellUI.h"
 
+#include "tests/ShellCommand.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,21 @@
 #include <vector>
 
 namespace fixtures {
+
+// Runs a shell command as another process and waits for it (changes the
+// notification tests wait for come from outside the program).
+inline void RunOther(const QByteArray& command)
+{
+    int status = 0;
+    testshell::RunCommand(command.toStdString(), status);
+    ASSERT_EQ(testshell::ExitCode(status), 0) << command.constData();
+}
+
+// A path as one word of a shell command line.
+inline QByteArray Quoted(const QByteArray& path)
+{
+    return QByteArray::fromStdString(testshell::Quote(path.toStdString()));
+}
 
 // An item list of these segments.
 inline TItemIdList L(const QList<QByteArray>& segments)

@@ -12,7 +12,6 @@
 #include "controls/drawing/VcProperties.h"
 
 #include "ShellSandbox.h"
-#include "tests/ShellCommand.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -54,17 +53,8 @@ QModelIndex Root(const TVcCustomShellTree& tree)
     return tree.Model()->index(0, 0);
 }
 
-void RunOther(const QByteArray& command)
-{
-    int status = 0;
-    testshell::RunCommand(command.toStdString(), status);
-    ASSERT_EQ(testshell::ExitCode(status), 0) << command.constData();
-}
-
-QByteArray Quoted(const QByteArray& path)
-{
-    return QByteArray::fromStdString(testshell::Quote(path.toStdString()));
-}
+using fixtures::Quoted;
+using fixtures::RunOther;
 
 TEST(ShellTree, PublishedOptionsAndDefaults)
 {

@@ -67,6 +67,28 @@ TEST(ViewBases, HotTrackingShowsTheFrameOnAllSidesUnlessLoading)
     EXPECT_EQ(runtime.GetFrameSides(), AllSides);
 }
 
+TEST(ViewBases, RetiredNamesAndWhatIsStored)
+{
+    TestTree tree;
+    ApplyStoredValue(tree, "FrameFlat", ParseStoredValue("True"));
+    EXPECT_TRUE(tree.GetFrameHotTrack());
+    EXPECT_EQ(tree.GetFrameStyle(), TFrameStyle::fsStatus);
+    EXPECT_EQ(tree.GetFrameHotStyle(), TFrameStyle::fsLowered);
+    ApplyStoredValue(tree, "FrameFocusStyle", ParseStoredValue("fsRaised"));
+    EXPECT_EQ(tree.GetFrameHotStyle(), TFrameStyle::fsRaised);
+    ApplyStoredValue(tree, "FrameFlatStyle", ParseStoredValue("fsFlat"));
+
+    EXPECT_FALSE(IsPropertyStored(tree, "FocusColor")) << "the same as Color";
+    tree.SetFocusColor(clYellow);
+    EXPECT_TRUE(IsPropertyStored(tree, "FocusColor"));
+    TVcFrameController controller;
+    tree.SetFrameControllerNotifications(
+        TVcFrameControllerNotifications { TVcFrameControllerProperty::fcpFrameStyle });
+    tree.SetFrameController(&controller);
+    EXPECT_FALSE(IsPropertyStored(tree, "FrameStyle"));
+    EXPECT_TRUE(IsPropertyStored(tree, "FrameColor"));
+}
+
 TEST(ViewBases, TheColourFollowsTheState)
 {
     TestList list;
