@@ -10,6 +10,7 @@
 #include "shellctrls/views/VcShellTree.h"
 
 #include "controls/drawing/VcProperties.h"
+#include "controls/stored/StoredValue.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -326,6 +327,13 @@ void TVcCustomShellList::SetShellTree(TVcCustomShellTree* value)
 void TVcCustomShellList::SetShellCombo(TVcCustomShellCombo* value)
 {
     combo_ = value;
+}
+
+bool TVcCustomShellList::StoresProperty(std::string_view name) const
+{
+    if (SameIdentifier(name, "Folder"))
+        return !tree_ && !combo_;
+    return TVcCustomListView::StoresProperty(name);
 }
 
 void TVcCustomShellList::SetFolder(TVcShellLocator* value)

@@ -144,6 +144,10 @@ public:
     TVcFolderRefresh& FolderRefresh() { return refresh_; }
     bool DragStarted() const { return dragStarted_; }
 
+    // Folder is stored only while neither a tree nor a combo is linked (they
+    // give the list its folder).
+    bool StoresProperty(std::string_view name) const override;
+
     // TVcShellListOwner
     std::shared_ptr<TVcShellFolder> ShellFolder() const override { return shellFolder_; }
     TItemIdList ShellFolderPidl() const override { return folderPidl_; }

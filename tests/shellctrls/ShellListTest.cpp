@@ -4,6 +4,7 @@
 #include "shellctrls/shell/VcDeviceChange.h"
 #include "shellctrls/shell/VcShellDragDrop.h"
 #include "shellctrls/shell/VcShellUI.h"
+#include "shellctrls/views/VcShellCombo.h"
 #include "shellctrls/views/VcShellList.h"
 
 #include "controls/drawing/VcProperties.h"
@@ -88,6 +89,10 @@ TEST(ShellList, PublishedOptionsAndDefaults)
     WriteStoredProperty(list, "FileFilter", "'*.txt'");
     EXPECT_EQ(list.GetFileFilter(), "*.txt");
     EXPECT_EQ(list.GetShellSortColumn(), 1);
+    EXPECT_TRUE(IsPropertyStored(list, "Folder"));
+    TVcShellCombo combo;
+    combo.SetShellList(&list);
+    EXPECT_FALSE(IsPropertyStored(list, "Folder")) << "the combo gives it";
 }
 
 TEST(ShellList, ColumnsAndTheirFirstWidths)

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -151,8 +152,8 @@ TEST(ShellTree, ArrowKeysHandTheSelectionToTheListOnce500MsAfterTheLastMove)
 
     QElapsedTimer sinceLastKey;
     for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(&tree, Qt::Key_Down);
         sinceLastKey.start();
+        QTest::keyClick(&tree, Qt::Key_Down);
         EXPECT_TRUE(tree.SelectionPending());
         EXPECT_EQ(changes, 0);
     }
@@ -415,11 +416,11 @@ TEST(ShellTree, ADragRestingOverANodeNeverReadExpandsItAndAtTheEdgeScrolls)
     ASSERT_FALSE(tree.isExpanded(folder0));
     std::unique_ptr<QMimeData> data(BuildFileUrlList({ dragged }));
     const QPoint over = tree.visualRect(folder0).center();
+    QElapsedTimer resting;
+    resting.start();
     QDragEnterEvent enter(over, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(tree.viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
-    QElapsedTimer resting;
-    resting.start();
     QTRY_VERIFY_WITH_TIMEOUT(tree.isExpanded(folder0), 3000);
     EXPECT_GT(resting.elapsed(), ShellMouseHoverTime);
 
@@ -524,6 +525,23 @@ TEST(ShellCombo, TheDesktopItsFoldersAndTheChainToTheFolderIndented)
     QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&combo);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(QAccessible::Value), "USB stick");
+}
+
+TEST(ShellCombo, TheDropDownReachesTheScreensBottom)
+{
+    fixtures::ShellSandbox sandbox("combo_dropdown");
+    TVcShellCombo combo;
+    combo.move(10, 40);
+    combo.show();
+    combo.showPopup();
+    const int below = combo.screen()->geometry().bottom() - combo.mapToGlobal(QPoint(0, combo.height())).y() - 1;
+    EXPECT_EQ(combo.GetDropDownCount(), below / combo.ItemHeight());
+    combo.hidePopup();
+    combo.SetAutoDropDownCount(false);
+    combo.SetDropDownCount(5);
+    combo.showPopup();
+    EXPECT_EQ(combo.GetDropDownCount(), 5);
+    combo.hidePopup();
 }
 
 TEST(ShellCombo, WithoutAWindowNothingIsFilled)
