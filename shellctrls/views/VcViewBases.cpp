@@ -127,13 +127,7 @@ void TVcCustomItemView::SetFrameColor(TColor value)
 
 void TVcCustomItemView::SetFrameController(TVcFrameController* value)
 {
-    if (frameController_ == value)
-        return;
-    if (frameController_)
-        frameController_->RemoveControl(this);
-    frameController_ = value;
-    if (frameController_)
-        frameController_->AddControl(this);
+    ChangeFrameController(*this, frameController_, value);
 }
 
 void TVcCustomItemView::SetFrameHotColor(TColor value)
@@ -216,40 +210,13 @@ TFrameStyle TVcCustomItemView::CurrentFrameStyle() const
 
 bool TVcCustomItemView::ReadStoredEntry(std::string_view name, const TStoredValue& value)
 {
-    if (SameIdentifier(name, "FrameFlat")) {
-        WriteStoredProperty(*this, "FrameHotTrack", value);
-        if (frameHotTrack_) {
-            SetFrameStyle(TFrameStyle::fsStatus);
-            SetFrameHotStyle(TFrameStyle::fsLowered);
-        }
-        return true;
-    }
-    if (SameIdentifier(name, "FrameFocusStyle")) {
-        WriteStoredProperty(*this, "FrameHotStyle", value);
-        return true;
-    }
-    return SameIdentifier(name, "FrameFlatStyle");
+    return ReadRetiredFrameEntry(*this, name, value);
 }
 
 bool TVcCustomItemView::StoresProperty(std::string_view name) const
 {
-    using enum TVcFrameControllerProperty;
-    static const std::pair<const char*, TVcFrameControllerProperty> managed[] = {
-        { "Color", fcpColor },
-        { "FocusColor", fcpFocusColor },
-        { "DisabledColor", fcpDisabledColor },
-        { "FrameColor", fcpFrameColor },
-        { "FrameHotColor", fcpFrameHotColor },
-        { "FrameHotTrack", fcpFrameHotTrack },
-        { "FrameHotStyle", fcpFrameHotStyle },
-        { "FrameSides", fcpFrameSides },
-        { "FrameStyle", fcpFrameStyle },
-        { "FrameVisible", fcpFrameVisible },
-        { "FramingPreference", fcpFramingPreference },
-    };
-    for (const auto& [property, setting] : managed)
-        if (SameIdentifier(name, property) && frameController_ && notifications_.Contains(setting))
-            return false;
+    if (FrameControllerSets(frameController_, notifications_, name))
+        return false;
     return !SameIdentifier(name, "FocusColor") || focusColor_ != color_;
 }
 
