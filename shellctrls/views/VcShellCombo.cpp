@@ -261,7 +261,7 @@ void TVcCustomShellCombo::showPopup()
     if (autoDropDownCount_) {
         if (const QScreen* screen = this->screen()) {
             const int below = screen->geometry().bottom() - mapToGlobal(QPoint(0, height())).y() - 1;
-            SetDropDownCount(std::max(1, below / std::max(1, ItemHeight())));
+            SetDropDownCount(std::max(1, below / std::max(1, GetItemHeight())));
         }
     }
     TVcCustomImageComboBox::showPopup();

@@ -535,7 +535,7 @@ TEST(ShellCombo, TheDropDownReachesTheScreensBottom)
     combo.show();
     combo.showPopup();
     const int below = combo.screen()->geometry().bottom() - combo.mapToGlobal(QPoint(0, combo.height())).y() - 1;
-    EXPECT_EQ(combo.GetDropDownCount(), below / combo.ItemHeight());
+    EXPECT_EQ(combo.GetDropDownCount(), below / combo.GetItemHeight());
     combo.hidePopup();
     combo.SetAutoDropDownCount(false);
     combo.SetDropDownCount(5);
