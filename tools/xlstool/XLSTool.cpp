@@ -17,40 +17,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
-
-// A run of the tool is one cold process, whose time goes mostly to the first
-// touch of each 4 KB page of the cells and the streams (tens of thousands of
-// page faults). The C library puts its heap on transparent huge pages only
-// when told so at the start of a process: the tool starts itself again once,
-// so told, and goes on as it is when that cannot be done.
-void RestartOnHugePages(char** argv)
-{
-    const char* tunables = std::getenv("GLIBC_TUNABLES");
-    if (tunables != nullptr && std::strstr(tunables, "glibc.malloc.hugetlb") != nullptr)
-        return;
-    std::string value
-        = tunables != nullptr && *tunables != '\0' ? std::string(tunables) + ":" : std::string();
-    value += "glibc.malloc.hugetlb=1";
-    if (::setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0)
-        return;
-    ::execv("/proc/self/exe", argv);
-    // Still here: the tool runs on as it is.
-    if (tunables != nullptr)
-        ::setenv("GLIBC_TUNABLES", tunables, 1);
-    else
-        ::unsetenv("GLIBC_TUNABLES");
-}
 
 std::string Escape(const std::string& text)
 {
@@ -198,7 +171,6 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    RestartOnHugePages(argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<std::string> positional;
     std::string password;
