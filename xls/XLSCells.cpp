@@ -731,14 +731,13 @@ TCell& TCells::GetItem(int row, int column)
 TCell& TCells::Locate(int row, int column, bool& made)
 {
     TRowCells& cells = *RowCells(row, true);
-    const auto column32 = static_cast<std::uint32_t>(column);
     // Cells come mostly left to right: the new one goes last.
     auto at = cells.end();
-    if (!cells.empty() && cells.back().Column >= column32) {
-        at = std::lower_bound(cells.begin(), cells.end(), column32,
-            [](const TCellRef& ref, std::uint32_t c) { return ref.Column < c; });
-        if (at->Column == column32)
-            return *at->Cell;
+    if (!cells.empty() && cells.back()->Column() >= column) {
+        at = std::lower_bound(
+            cells.begin(), cells.end(), column, [](const TCell* cell, int c) { return cell->Column() < c; });
+        if ((*at)->Column() == column)
+            return **at;
     }
     if (cells.size() == cells.capacity()) {
         // A new row gets the room the row made before it took: rows of a
@@ -751,7 +750,7 @@ TCell& TCells::Locate(int row, int column, bool& made)
         at = cells.begin() + static_cast<std::ptrdiff_t>(offset);
     }
     TCell& cell = MakeCell(row, column);
-    cells.insert(at, TCellRef { column32, &cell });
+    cells.insert(at, &cell);
     made = true;
     return cell;
 }
@@ -764,12 +763,11 @@ TCell* TCells::Find(int row, int column) const
     if (position == 0)
         return nullptr;
     const TRowCells& cells = FRows[position - 1];
-    const auto column32 = static_cast<std::uint32_t>(column);
-    const auto at = std::lower_bound(cells.begin(), cells.end(), column32,
-        [](const TCellRef& ref, std::uint32_t c) { return ref.Column < c; });
-    if (at == cells.end() || at->Column != column32)
+    const auto at = std::lower_bound(
+        cells.begin(), cells.end(), column, [](const TCell* cell, int c) { return cell->Column() < c; });
+    if (at == cells.end() || (*at)->Column() != column)
         return nullptr;
-    return at->Cell->Registered() ? at->Cell : nullptr;
+    return (*at)->Registered() ? *at : nullptr;
 }
 
 void TCells::InheritFormat(TCell& cell)

@@ -356,12 +356,8 @@ public:
     void Reserve(std::size_t count) { ReserveIndex(count); }
 
 private:
-    // The cells made in a row, by column.
-    struct TCellRef {
-        std::uint32_t Column;
-        TCell* Cell;
-    };
-    using TRowCells = std::vector<TCellRef>;
+    // The cells made in a row, by column (each cell knows its column).
+    using TRowCells = std::vector<TCell*>;
 
     // The cell, made (without a format of its row and column) when there is
     // none; made tells which.

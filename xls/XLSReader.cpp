@@ -111,14 +111,36 @@ double DecodeRK(std::uint32_t rk)
     return (rk & 1) ? value / 100 : value;
 }
 
-std::string U16ToUtf8(const std::u16string& text)
+// UTF-16 units as UTF-8, sized once; an unpaired surrogate becomes U+FFFD.
+std::string U16ToUtf8(std::u16string_view text)
 {
-    std::string raw(text.size() * 2, '\0');
+    const auto pairAt = [&](std::size_t i) {
+        return text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
+            && text[i + 1] <= 0xDFFF;
+    };
+    std::size_t size = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        raw[2 * i] = static_cast<char>(text[i] & 0xFF);
-        raw[2 * i + 1] = static_cast<char>(text[i] >> 8);
+        const char16_t unit = text[i];
+        if (pairAt(i)) {
+            size += 4;
+            ++i;
+        } else {
+            size += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        }
     }
-    return RawBytesToWide(raw);
+    std::string out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t ch = text[i];
+        if (pairAt(i)) {
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (ch >= 0xD800 && ch <= 0xDFFF) {
+            ch = 0xFFFD;
+        }
+        platform::AppendUtf8(out, ch);
+    }
+    return out;
 }
 
 void AppendChars(std::u16string& out, std::string_view bytes, bool wide)
@@ -666,6 +688,12 @@ void TXLSReader::ReadSST()
     std::size_t at = 8;
     if (FRec.Body.size() < 8)
         ShortRecord(FRec.Number);
+    // Room for the strings the record counts, but no more than the stream
+    // holds (three bytes a string at the least), whatever a damaged count says.
+    const std::uint32_t unique = static_cast<std::uint32_t>(FRec.Body[4] | FRec.Body[5] << 8
+        | FRec.Body[6] << 16 | static_cast<std::uint32_t>(FRec.Body[7]) << 24);
+    FSST.reserve(std::min<std::uint64_t>(unique, static_cast<std::uint64_t>(FStream->GetSize()) / 3));
+    std::u16string text;
     // A byte of the string header, read on in a CONTINUE when the record ends.
     const auto byte = [&](std::uint8_t& value) {
         while (at >= FRec.Body.size()) {
@@ -711,10 +739,9 @@ void TXLSReader::ReadSST()
             break;
         if ((flags & 4) && !word(extended, 4))
             break;
-        std::u16string text;
-        text.reserve(count);
+        text.clear();
         const bool complete = ReadContinuedChars(at, count, flags & 1, text);
-        FSST.push_back(U16ToUtf8(text));
+        FSST.push_back(TVariant(U16ToUtf8(text)));
         if (!complete)
             break;
         if (!skip(static_cast<std::size_t>(runs) * 4 + extended))
@@ -732,7 +759,7 @@ void TXLSReader::ReadLabelSST()
     if (index >= FSST.size())
         throw EXLSError::CreateExtra(3, "A cell names a shared string the file does not have.");
     if (TCell* cell = CellAt(row, column)) {
-        cell->SetValue(TVariant(FSST[index]));
+        cell->SetValue(FSST[index]);
         ApplyFormat(*cell, xf);
     }
 }

@@ -8,6 +8,7 @@
 #include "xls/MSOData.h"
 #include "xls/XLSFormulaParser.h"
 #include "xls/XLSPtgParser.h"
+#include "xls/XLSValue.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -130,8 +131,8 @@ private:
     int FPendingXF = -1;
     int FLastXF = -1;
     bool FLastIsDate = false;
-    // The shared strings, UTF-8.
-    std::vector<std::string> FSST;
+    // The shared strings, UTF-8; the cells share their texts.
+    std::vector<TVariant> FSST;
     std::vector<TStoredFormula> FFormulas;
     std::unique_ptr<TPtgParser> FPtgParser;
     // What the formulas read are compiled with, to see that a save can write them.

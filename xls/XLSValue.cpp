@@ -1,5 +1,7 @@
 #include "xls/XLSValue.h"
 
+#include <atomic>
+
 namespace xls {
 
 namespace {
@@ -51,6 +53,29 @@ double DateTimeToSerial(TDateTime date, bool date1904)
     return date1904 ? date.Value - EncodeDate(1904, 1, 1).Value : DateTimeToSerial(date);
 }
 
+// The characters of a text value and how many values share them.
+struct TVariant::TText {
+    std::atomic<std::uint32_t> Refs { 1 };
+    std::string Value;
+};
+
+TVariant::TVariant(std::string&& v)
+    : FType(TVarType::String)
+    , FValue { .Text = new TText { .Value = std::move(v) } }
+{
+}
+
+void TVariant::Share(TText* text) noexcept
+{
+    text->Refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TVariant::Release(TText* text) noexcept
+{
+    if (text->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete text;
+}
+
 TVariant TVariant::Null()
 {
     TVariant v;
@@ -62,7 +87,7 @@ TVariant TVariant::ErrorValue(std::int32_t code)
 {
     TVariant v;
     v.FType = TVarType::Error;
-    v.FValue = std::int64_t { code };
+    v.FValue.Int = code;
     return v;
 }
 
@@ -85,35 +110,59 @@ bool TVariant::IsNumber() const
     }
 }
 
+namespace {
+
+// The types whose value is a double; the other numbers, currency and error
+// codes are integers.
+bool HoldsDouble(TVarType type)
+{
+    return type == TVarType::Single || type == TVarType::Double || type == TVarType::Date;
+}
+
+} // namespace
+
 double TVariant::AsDouble() const
 {
     if (FType == TVarType::Currency)
-        return static_cast<double>(std::get<std::int64_t>(FValue)) / 10000;
+        return static_cast<double>(FValue.Int) / 10000;
     if (!IsNumber() && FType != TVarType::Date)
         return 0;
-    if (const auto* i = std::get_if<std::int64_t>(&FValue))
-        return static_cast<double>(*i);
-    return std::get<double>(FValue);
+    return HoldsDouble(FType) ? FValue.Double : static_cast<double>(FValue.Int);
 }
 
 const std::string& TVariant::AsText() const
 {
     static const std::string empty;
-    const auto* text = std::get_if<std::string>(&FValue);
-    return text ? *text : empty;
+    return FType == TVarType::String ? FValue.Text->Value : empty;
 }
 
 std::int32_t TVariant::AsErrorCode() const
 {
     if (FType != TVarType::Error)
         return 0;
-    return static_cast<std::int32_t>(std::get<std::int64_t>(FValue));
+    return static_cast<std::int32_t>(FValue.Int);
 }
 
 bool TVariant::AsBoolean() const
 {
-    const auto* b = std::get_if<bool>(&FValue);
-    return b && *b;
+    return FType == TVarType::Boolean && FValue.Bool;
+}
+
+bool TVariant::operator==(const TVariant& other) const
+{
+    if (FType != other.FType)
+        return false;
+    switch (FType) {
+    case TVarType::Empty:
+    case TVarType::Null:
+        return true;
+    case TVarType::Boolean:
+        return FValue.Bool == other.FValue.Bool;
+    case TVarType::String:
+        return FValue.Text == other.FValue.Text || FValue.Text->Value == other.FValue.Text->Value;
+    default:
+        return HoldsDouble(FType) ? FValue.Double == other.FValue.Double : FValue.Int == other.FValue.Int;
+    }
 }
 
 } // namespace xls

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <utility>
 
 namespace xls {
 
@@ -54,49 +54,48 @@ struct TCurrency {
     bool operator==(const TCurrency&) const = default;
 };
 
+// A value is 16 bytes: its type and a number, or a pointer to a shared text.
+// Copies of a text value share its characters (a sheet read from a file has
+// as many cells as texts, many of them the same shared string), and a text
+// is never changed once made, so sharing is never seen.
 class TVariant {
 public:
     TVariant() = default;
     TVariant(std::int16_t v)
         : FType(TVarType::SmallInt)
-        , FValue(std::int64_t { v })
+        , FValue { .Int = v }
     {
     }
     TVariant(std::int32_t v)
         : FType(TVarType::Integer)
-        , FValue(std::int64_t { v })
+        , FValue { .Int = v }
     {
     }
     TVariant(float v)
         : FType(TVarType::Single)
-        , FValue(double { v })
+        , FValue { .Double = v }
     {
     }
     TVariant(double v)
         : FType(TVarType::Double)
-        , FValue(v)
+        , FValue { .Double = v }
     {
     }
     TVariant(TCurrency v)
         : FType(TVarType::Currency)
-        , FValue(v.Scaled)
+        , FValue { .Int = v.Scaled }
     {
     }
     TVariant(TDateTime v)
         : FType(TVarType::Date)
-        , FValue(v.Value)
+        , FValue { .Double = v.Value }
     {
     }
     TVariant(const std::string& v)
-        : FType(TVarType::String)
-        , FValue(std::in_place_type<std::string>, v)
+        : TVariant(std::string(v))
     {
     }
-    TVariant(std::string&& v)
-        : FType(TVarType::String)
-        , FValue(std::in_place_type<std::string>, std::move(v))
-    {
-    }
+    TVariant(std::string&& v);
     TVariant(std::string_view v)
         : TVariant(std::string(v))
     {
@@ -107,37 +106,68 @@ public:
     }
     TVariant(bool v)
         : FType(TVarType::Boolean)
-        , FValue(v)
+        , FValue { .Bool = v }
     {
     }
     TVariant(std::int8_t v)
         : FType(TVarType::ShortInt)
-        , FValue(std::int64_t { v })
+        , FValue { .Int = v }
     {
     }
     TVariant(std::uint8_t v)
         : FType(TVarType::Byte)
-        , FValue(std::int64_t { v })
+        , FValue { .Int = v }
     {
     }
     TVariant(std::uint16_t v)
         : FType(TVarType::Word)
-        , FValue(std::int64_t { v })
+        , FValue { .Int = v }
     {
     }
     TVariant(std::uint32_t v)
         : FType(TVarType::LongWord)
-        , FValue(std::int64_t { v })
+        , FValue { .Int = v }
     {
     }
     TVariant(std::int64_t v)
         : FType(TVarType::Int64)
-        , FValue(v)
+        , FValue { .Int = v }
     {
     }
     TVariant(long long v)
         : TVariant(static_cast<std::int64_t>(v))
     {
+    }
+
+    TVariant(const TVariant& other) noexcept
+        : FType(other.FType)
+        , FValue(other.FValue)
+    {
+        if (FType == TVarType::String)
+            Share(FValue.Text);
+    }
+    TVariant(TVariant&& other) noexcept
+        : FType(other.FType)
+        , FValue(other.FValue)
+    {
+        other.FType = TVarType::Empty;
+    }
+    TVariant& operator=(const TVariant& other) noexcept
+    {
+        TVariant copy(other);
+        Swap(copy);
+        return *this;
+    }
+    TVariant& operator=(TVariant&& other) noexcept
+    {
+        TVariant taken(std::move(other));
+        Swap(taken);
+        return *this;
+    }
+    ~TVariant()
+    {
+        if (FType == TVarType::String)
+            Release(FValue.Text);
     }
 
     static TVariant Null();
@@ -161,11 +191,25 @@ public:
     TDateTime AsDateTime() const { return { AsDouble() }; }
 
     // Equal when of the same type and value.
-    bool operator==(const TVariant&) const = default;
+    bool operator==(const TVariant& other) const;
 
 private:
+    struct TText;
+    static void Share(TText* text) noexcept;
+    static void Release(TText* text) noexcept;
+    void Swap(TVariant& other) noexcept
+    {
+        std::swap(FType, other.FType);
+        std::swap(FValue, other.FValue);
+    }
+    union TPayload {
+        std::int64_t Int;
+        double Double;
+        bool Bool;
+        TText* Text;
+    };
     TVarType FType = TVarType::Empty;
-    std::variant<std::monostate, std::int64_t, double, bool, std::string> FValue;
+    TPayload FValue { .Int = 0 };
 };
 
 } // namespace xls
