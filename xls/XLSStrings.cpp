@@ -239,13 +239,36 @@ bool IsCompressible(std::string_view raw)
 
 std::string ToBiffString(std::string_view utf8)
 {
-    const std::string raw = WideToRawBytes(utf8);
-    if (!IsCompressible(raw))
-        return '\x01' + raw;
-    std::string body(1, '\0');
-    for (std::size_t i = 0; i < raw.size(); i += 2)
-        body.push_back(raw[i]);
+    std::string body;
+    AppendBiffString(body, utf8);
     return body;
+}
+
+std::size_t AppendBiffString(std::string& out, std::string_view utf8)
+{
+    // As WideToRawBytes gives them: a surrogate code point stands for U+FFFD.
+    const auto next = [&](std::size_t& pos) {
+        const char32_t ch = platform::DecodeUtf8(utf8, pos);
+        return ch >= 0xD800 && ch <= 0xDFFF ? char32_t { 0xFFFD } : ch;
+    };
+    std::size_t units = 0;
+    bool compressible = true;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t ch = next(pos);
+        units += ch >= 0x10000 ? 2 : 1;
+        compressible = compressible && ch < 0x100;
+    }
+    if (out.empty())
+        out.reserve(1 + units * (compressible ? 1 : 2));
+    out.push_back(compressible ? '\0' : '\x01');
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t ch = next(pos);
+        if (compressible)
+            out.push_back(static_cast<char>(ch));
+        else
+            AppendUtf16(out, ch);
+    }
+    return units;
 }
 
 std::string DecodeBiffChars(std::string_view chars, bool wide)

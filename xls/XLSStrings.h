@@ -53,6 +53,9 @@ bool IsCompressible(std::string_view raw);
 // The BIFF8 string body of a text: the flag byte 0 and one byte a character when
 // every character is below U+0100, else the flag 1 and the UTF-16 units.
 std::string ToBiffString(std::string_view utf8);
+// The same onto the end of out, without a string in between; answers the
+// count of UTF-16 units.
+std::size_t AppendBiffString(std::string& out, std::string_view utf8);
 // The characters of a BIFF8 string as UTF-8: two bytes a character when wide,
 // else one byte a character, which is a Latin-1 code unit (U+0000..U+00FF),
 // whatever the workbook's code page.

@@ -281,10 +281,9 @@ std::vector<std::uint8_t> TXLSWriter::BuildStream(bool withFilePass)
     PrepareNames();
     BuildSharedStrings();
     std::size_t estimate = 1 << 16;
-    for (const auto& cells : FSheetCells)
-        estimate += cells.size() * 18;
-    for (const std::string& s : FSST)
-        estimate += s.size() + 1;
+    for (int i = 0; i < FWorkbook.Sheets().Count(); ++i)
+        estimate += static_cast<std::size_t>(FWorkbook.Sheets().GetItem(i).Cells().Count()) * 18;
+    estimate += FSSTBytes.size() + FSSTBytes.size() / MaxRecordBody * 5;
     FOut.reserve(estimate);
     Progress(0.05);
     BuildDrawings();
@@ -292,13 +291,14 @@ std::vector<std::uint8_t> TXLSWriter::BuildStream(bool withFilePass)
     WriteGlobals(withFilePass);
     Progress(0.1);
     std::size_t cellCount = 0;
-    for (const auto& cells : FSheetCells)
-        cellCount += cells.size();
+    for (int i = 0; i < FWorkbook.Sheets().Count(); ++i)
+        cellCount += static_cast<std::size_t>(FWorkbook.Sheets().GetItem(i).Cells().Count());
     FProgress = 0.1;
     FProgressStep = cellCount > 0 ? (0.9 - 0.1) / static_cast<double>(cellCount) : 0;
     for (int i = 0; i < FWorkbook.Sheets().Count(); ++i)
         WriteSheet(i);
-    FSST.clear();
+    FSSTBytes = std::string();
+    FSSTStarts = std::vector<std::uint32_t>();
     FCellStrings.clear();
     FSheetCells.clear();
     FFormulaTokens.clear();
@@ -311,69 +311,102 @@ std::vector<std::uint8_t> TXLSWriter::BuildStream(bool withFilePass)
 // ---------------------------------------------------------------------------
 // Shared strings
 
+bool TXLSWriter::IsSharedText(const TCell& cell) const
+{
+    return cell.GetValue().IsText() && (cell.Extras().empty() || !FFormulaTokens.contains(&cell));
+}
+
+template<class F> void TXLSWriter::ForEachCellInOrder(int sheet, F visit) const
+{
+    const std::vector<const TCell*>& sorted = FSheetCells[static_cast<std::size_t>(sheet)];
+    if (!sorted.empty()) {
+        for (const TCell* cell : sorted)
+            visit(*cell);
+        return;
+    }
+    const TCells& cells = FWorkbook.Sheets().GetItem(sheet).Cells();
+    for (int i = 0; i < cells.Count(); ++i)
+        visit(cells.ItemAt(i));
+}
+
 void TXLSWriter::BuildSharedStrings()
 {
-    FSST.clear();
+    FSSTBytes.clear();
+    FSSTStarts.assign(1, 0);
     FCellStrings.clear();
     FSheetCells.clear();
-    // Room for every text at once: the index then keys views of the strings
-    // themselves (which never move) and is never rehashed.
+    const auto before = [](const TCell& a, const TCell& b) {
+        return a.Row() != b.Row() ? a.Row() < b.Row() : a.Column() < b.Column();
+    };
     std::size_t texts = 0;
     for (int s = 0; s < FWorkbook.Sheets().Count(); ++s) {
         const TCells& cells = FWorkbook.Sheets().GetItem(s).Cells();
-        for (int i = 0; i < cells.Count(); ++i)
-            texts += cells.ItemAt(i).GetValue().IsText() ? 1 : 0;
-    }
-    FSST.reserve(texts);
-    std::unordered_map<std::string_view, std::uint32_t> index;
-    index.reserve(texts);
-    TVirtualFontTable& fonts = FWorkbook.Fonts();
-    for (int s = 0; s < FWorkbook.Sheets().Count(); ++s) {
-        const TSheet& sheet = FWorkbook.Sheets().GetItem(s);
-        const TCells& cells = sheet.Cells();
-        // Cells go out in row, then column order, as BIFF8 readers expect.
+        // Cells go out in row, then column order, as BIFF8 readers expect: a
+        // sheet whose cells joined in another order is sorted.
+        bool sorted = true;
+        for (int i = 0; i < cells.Count(); ++i) {
+            texts += IsSharedText(cells.ItemAt(i)) ? 1 : 0;
+            sorted = sorted && (i == 0 || before(cells.ItemAt(i - 1), cells.ItemAt(i)));
+        }
         std::vector<const TCell*> order;
-        order.reserve(static_cast<std::size_t>(cells.Count()));
-        for (int i = 0; i < cells.Count(); ++i)
-            order.push_back(&cells.ItemAt(i));
-        std::sort(order.begin(), order.end(), [](const TCell* a, const TCell* b) {
-            return a->Row() != b->Row() ? a->Row() < b->Row() : a->Column() < b->Column();
-        });
-        std::vector<std::uint32_t> strings(order.size(), 0);
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const TCell& cell = *order[i];
-            if (!cell.GetValue().IsText() || FFormulaTokens.count(&cell))
-                continue;
-            const std::string& text = cell.GetValue().AsText();
-            const std::string chars = ToBiffString(text);
-            const std::size_t count = Utf16Length(text);
-            std::string runs;
-            if (!cell.Extras().empty()) {
-                const std::string rich = cell.GetRichText();
-                if (!rich.empty())
-                    runs = TextToFormattingRuns(rich, cell.XF().FontIndex, fonts, FWorkbook.Palette());
-            }
-            std::string biff;
-            biff.reserve(chars.size() + 4 + runs.size());
-            biff += static_cast<char>(count & 0xFF);
-            biff += static_cast<char>(count >> 8);
-            if (runs.empty()) {
-                biff += chars;
-            } else {
-                const std::size_t runCount = runs.size() / 4;
-                biff += static_cast<char>(chars[0] | 0x08);
-                biff += static_cast<char>(runCount & 0xFF);
-                biff += static_cast<char>(runCount >> 8);
-                biff.append(chars, 1);
-                biff += runs;
-            }
-            FSST.push_back(std::move(biff));
-            const auto [it, added] = index.emplace(FSST.back(), static_cast<std::uint32_t>(FSST.size() - 1));
-            if (!added)
-                FSST.pop_back();
-            strings[i] = it->second;
+        if (!sorted) {
+            order.reserve(static_cast<std::size_t>(cells.Count()));
+            for (int i = 0; i < cells.Count(); ++i)
+                order.push_back(&cells.ItemAt(i));
+            std::sort(
+                order.begin(), order.end(), [&](const TCell* a, const TCell* b) { return before(*a, *b); });
         }
         FSheetCells.push_back(std::move(order));
+    }
+    // An open-addressed table of string numbers (1 and up; 0 free), at most
+    // half full, keyed by the strings' bytes where they lie.
+    std::size_t slots = 16;
+    while (slots < 2 * texts)
+        slots *= 2;
+    std::vector<std::uint32_t> table(slots, 0);
+    const auto stringAt = [&](std::size_t n) {
+        return std::string_view(FSSTBytes).substr(FSSTStarts[n], FSSTStarts[n + 1] - FSSTStarts[n]);
+    };
+    const std::hash<std::string_view> hash;
+    TVirtualFontTable& fonts = FWorkbook.Fonts();
+    for (int s = 0; s < FWorkbook.Sheets().Count(); ++s) {
+        std::vector<std::uint32_t> strings;
+        ForEachCellInOrder(s, [&](const TCell& cell) {
+            if (!IsSharedText(cell))
+                return;
+            // The string is laid down after the others, and taken back when
+            // it is one of them.
+            const std::size_t start = FSSTBytes.size();
+            FSSTBytes.append(2, '\0');
+            const std::size_t count = AppendBiffString(FSSTBytes, cell.GetValue().AsText());
+            FSSTBytes[start] = static_cast<char>(count & 0xFF);
+            FSSTBytes[start + 1] = static_cast<char>(count >> 8);
+            if (!cell.Extras().empty()) {
+                const std::string rich = cell.GetRichText();
+                const std::string runs = rich.empty()
+                    ? std::string()
+                    : TextToFormattingRuns(rich, cell.XF().FontIndex, fonts, FWorkbook.Palette());
+                if (!runs.empty()) {
+                    const std::size_t runCount = runs.size() / 4;
+                    FSSTBytes[start + 2] = static_cast<char>(FSSTBytes[start + 2] | 0x08);
+                    const char runHeader[2]
+                        = { static_cast<char>(runCount & 0xFF), static_cast<char>(runCount >> 8) };
+                    FSSTBytes.insert(start + 3, runHeader, 2);
+                    FSSTBytes += runs;
+                }
+            }
+            const std::string_view added = std::string_view(FSSTBytes).substr(start);
+            std::size_t slot = hash(added) & (slots - 1);
+            while (table[slot] != 0 && stringAt(table[slot] - 1) != added)
+                slot = (slot + 1) & (slots - 1);
+            if (table[slot] != 0) {
+                FSSTBytes.resize(start);
+            } else {
+                FSSTStarts.push_back(static_cast<std::uint32_t>(FSSTBytes.size()));
+                table[slot] = SharedStringCount();
+            }
+            strings.push_back(table[slot] - 1);
+        });
         FCellStrings.push_back(std::move(strings));
     }
 }
@@ -381,14 +414,16 @@ void TXLSWriter::BuildSharedStrings()
 void TXLSWriter::WriteSST()
 {
     std::size_t header = Begin(RecSST);
-    DWord(static_cast<std::uint32_t>(FSST.size()));
-    DWord(static_cast<std::uint32_t>(FSST.size()));
+    DWord(SharedStringCount());
+    DWord(SharedStringCount());
     const auto room = [&] { return MaxRecordBody - (FOut.size() - header - 4); };
     const auto startContinue = [&] {
         End(header);
         header = Begin(RecContinue);
     };
-    for (const std::string& s : FSST) {
+    for (std::uint32_t n = 0; n < SharedStringCount(); ++n) {
+        const std::string_view s
+            = std::string_view(FSSTBytes).substr(FSSTStarts[n], FSSTStarts[n + 1] - FSSTStarts[n]);
         const std::uint8_t flags = static_cast<std::uint8_t>(s[2]);
         const bool wide = flags & 1;
         const bool rich = flags & 8;
@@ -728,14 +763,14 @@ void TXLSWriter::WriteSheet(int index)
         End(h);
     }
 
-    const auto& cells = FSheetCells[static_cast<std::size_t>(index)];
-    const auto& strings = FCellStrings[static_cast<std::size_t>(index)];
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        WriteCell(*cells[i], strings[i]);
+    const std::vector<std::uint32_t>& strings = FCellStrings[static_cast<std::size_t>(index)];
+    std::size_t text = 0;
+    ForEachCellInOrder(index, [&](const TCell& cell) {
+        WriteCell(cell, IsSharedText(cell) ? strings[text++] : 0);
         FProgress += FProgressStep;
         if (FFile.OnProgress)
             Progress(FProgress);
-    }
+    });
 
     if (FMsoData)
         for (const TMSORecord& record : FMsoData->WriteSheetDrawing(index))
@@ -991,12 +1026,13 @@ void TXLSWriter::WriteMergedCells(TSheet& sheet)
 
 void TXLSWriter::WriteHyperlinks(TSheet& sheet)
 {
-    for (const TCell* cell : FSheetCells[static_cast<std::size_t>(sheet.Index())]) {
+    ForEachCellInOrder(sheet.Index(), [&](const TCell& item) {
+        const TCell* cell = &item;
         if (!HasTag(cell->Extras(), "H"))
-            continue;
+            return;
         const std::string data = BuildHyperlinkData(cell->GetHyperlink(), cell->GetHyperlinkKind());
         if (data.empty())
-            continue;
+            return;
         if (data.size() + 8 > MaxRecordBody)
             throw EXLSError::CreateExtra(16, "The hyperlink of a cell is longer than a BIFF8 record holds.");
         const std::size_t h = Begin(RecHLink);
@@ -1006,7 +1042,7 @@ void TXLSWriter::WriteHyperlinks(TSheet& sheet)
         Word(static_cast<std::uint16_t>(cell->Column()));
         Bytes(data);
         End(h);
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------

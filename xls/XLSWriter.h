@@ -80,6 +80,11 @@ private:
     void WriteDrawingGroup();
     void WriteValidations(int sheetIndex);
     void BuildSharedStrings();
+    std::uint32_t SharedStringCount() const { return static_cast<std::uint32_t>(FSSTStarts.size() - 1); }
+    // A text cell whose text goes into the shared strings (not a formula's).
+    bool IsSharedText(const TCell& cell) const;
+    // Visits the cells of a sheet in write order.
+    template<class F> void ForEachCellInOrder(int sheet, F visit) const;
     void WriteGlobals(bool withFilePass);
     void WriteFonts();
     void WriteFormats();
@@ -103,10 +108,14 @@ private:
     TFilePass FFilePass {};
     int FXFOffset = 21;
     std::vector<std::size_t> FSheetOffsets;
-    // The unique shared strings in their BIFF8 form, and for each sheet the
-    // string index of each of its cells in write order.
-    std::vector<std::string> FSST;
+    // The unique shared strings in their BIFF8 form, one after the other (the
+    // n-th from FSSTStarts[n] to FSSTStarts[n + 1]), and for each sheet the
+    // string index of each of its texts in write order.
+    std::string FSSTBytes;
+    std::vector<std::uint32_t> FSSTStarts;
     std::vector<std::vector<std::uint32_t>> FCellStrings;
+    // Each sheet's cells in write order; empty when the order in which they
+    // joined the sheet is that order already (as in a sheet read from a file).
     std::vector<std::vector<const TCell*>> FSheetCells;
     // Compiled once before anything is written, so that the link table holds
     // every sheet and name the formulas use.
