@@ -218,6 +218,13 @@ bool IsTempNameOf(const fs::path& target, std::string_view fileName)
 
 bool ReplaceFileContents(const fs::path& target, std::string_view bytes, TFileFault& fault)
 {
+    return ReplaceFileContents(
+        target, [&](const TPut& put) { put(bytes); }, fault);
+}
+
+bool ReplaceFileContents(
+    const fs::path& target, const std::function<void(const TPut& put)>& produce, TFileFault& fault)
+{
     RemoveStaleTemps(target);
     // Two running copies may save beside each other: each name is new.
     static thread_local std::mt19937 random { std::random_device {}() };
@@ -239,10 +246,19 @@ bool ReplaceFileContents(const fs::path& target, std::string_view bytes, TFileFa
         std::error_code ignored;
         fs::remove(temp, ignored);
     };
-    if (!WriteAll(file.Get(), bytes)) {
-        const int error = errno;
+    int writeError = 0;
+    try {
+        produce([&](std::string_view bytes) {
+            if (writeError == 0 && !WriteAll(file.Get(), bytes))
+                writeError = errno != 0 ? errno : EIO;
+        });
+    } catch (...) {
         removeTemp();
-        return Fail(fault, TFileFault::CannotWrite, error);
+        throw;
+    }
+    if (writeError != 0) {
+        removeTemp();
+        return Fail(fault, TFileFault::CannotWrite, writeError);
     }
     if (!file.Close()) {
         const int error = errno;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,16 @@ bool ReadRegularFile(
 // killed left. On failure the target is as it was and no temporary file of
 // this save is left.
 bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes, TFileFault& fault);
+
+// Hands the next bytes of a file being written to ReplaceFileContents.
+using TPut = std::function<void(std::string_view bytes)>;
+// The same with the file's bytes handed over in pieces, in order: `produce`
+// calls `put` with each (a file laid out elsewhere needs not be assembled in
+// memory first). Once a write failed, the later pieces are let go. What
+// `produce` throws leaves the target as it was, removes the temporary file
+// and goes on to the caller.
+bool ReplaceFileContents(const std::filesystem::path& target,
+    const std::function<void(const TPut& put)>& produce, TFileFault& fault);
 
 // True for a name that ReplaceFileContents gives its temporary files beside
 // `target`: the target's name, ".~", hexadecimal digits or "-", ".tmp".

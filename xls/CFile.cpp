@@ -60,7 +60,8 @@ cfb::Node ToNode(const TCFileStorage& storage)
             cfb::Node stream;
             stream.Kind = cfb::NodeKind::Stream;
             stream.Name = Utf8ToUtf16(child->Name());
-            stream.Data = static_cast<const TCFileStream&>(*child).Data();
+            // Not copied: the tree is written while the streams stand.
+            stream.View = static_cast<const TCFileStream&>(*child).Data();
             node.Children.push_back(std::move(stream));
         }
     }
@@ -131,7 +132,7 @@ std::int32_t TCFileStream::Read(void* Buffer, std::int32_t Count)
     if (Buffer == nullptr || Count <= 0 || FPosition >= Size())
         return 0;
     const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(Count, Size() - FPosition));
-    std::memcpy(Buffer, FData.data() + FPosition, static_cast<std::size_t>(count));
+    std::memcpy(Buffer, Data().data() + FPosition, static_cast<std::size_t>(count));
     FPosition += count;
     return count;
 }
@@ -288,12 +289,11 @@ TCFile::TCFile(int Mode, const std::filesystem::path& FileName)
         break;
     }
     case cfOpenRead: {
-        std::string bytes;
         platform::TFileFault fault;
-        if (!platform::ReadRegularFile(FileName, MaxFileSize, bytes, fault))
+        if (!platform::ReadRegularFile(FileName, MaxFileSize, FFileBytes, fault))
             throw ECFileError(
                 ECFileError::CannotOpenFile, platform::FaultReason(fault, MaxFileSize, false), FileName);
-        Build(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), false);
+        Build(false);
         break;
     }
     case cfMemory:
@@ -311,7 +311,8 @@ std::unique_ptr<TCFile> TCFile::CreateFromStream(std::span<const std::uint8_t> S
 {
     std::unique_ptr<TCFile> file(new TCFile());
     file->FMode = cfOpenRead;
-    file->Build(Source, true);
+    file->FFileBytes.assign(reinterpret_cast<const char*>(Source.data()), Source.size());
+    file->Build(true);
     return file;
 }
 
@@ -320,11 +321,12 @@ std::unique_ptr<TCFile> TCFile::CreateFromStream(const TEasyStream& Source)
     return CreateFromStream(std::span<const std::uint8_t>(Source.Data()));
 }
 
-void TCFile::Build(std::span<const std::uint8_t> bytes, bool fromMemory)
+void TCFile::Build(bool fromMemory)
 {
     cfb::Node root;
     try {
-        root = cfb::Read(bytes);
+        root = cfb::Read(
+            std::span(reinterpret_cast<const std::uint8_t*>(FFileBytes.data()), FFileBytes.size()), true);
     } catch (const cfb::FormatError& e) {
         std::uint8_t code = ECFileError::CannotOpenFile;
         if (fromMemory)
@@ -354,8 +356,9 @@ void TCFile::Build(std::span<const std::uint8_t> bytes, bool fromMemory)
                 p.storage->FChildren.emplace_back(storage);
                 pending.push_back({ &child, storage });
             } else {
-                p.storage->FChildren.emplace_back(
-                    new TCFileStream(Utf16ToUtf8(child.Name), std::move(child.Data), true));
+                auto* stream = new TCFileStream(Utf16ToUtf8(child.Name), std::move(child.Data), true);
+                stream->FView = child.View;
+                p.storage->FChildren.emplace_back(stream);
             }
         }
     }
@@ -374,10 +377,24 @@ void TCFile::Commit()
 {
     if (FMode != cfCreate)
         return;
-    const std::vector<std::uint8_t> bytes = Bytes();
+    const cfb::Node root = ToNode(*FRoot);
     platform::TFileFault fault;
-    if (!platform::ReplaceFileContents(
-            FFileName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), fault))
+    bool written = false;
+    try {
+        // Piece by piece as laid out: the streams go out from where they lie,
+        // the file is never assembled in memory.
+        written = platform::ReplaceFileContents(
+            FFileName,
+            [&](const platform::TPut& put) {
+                cfb::Write(root, 3, [&](std::span<const std::uint8_t> piece) {
+                    put(std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
+                });
+            },
+            fault);
+    } catch (const std::exception& e) {
+        throw ECFileError(ECFileError::CannotCommit, e.what(), FFileName);
+    }
+    if (!written)
         throw ECFileError(fault.Kind == platform::TFileFault::CannotCreate ? ECFileError::CannotCreateFile
                                                                            : ECFileError::CannotCommit,
             platform::FaultReason(fault, 0, false), FFileName);

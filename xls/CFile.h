@@ -3,9 +3,10 @@
 // our own compound file layer (xls/CompoundFile.h).
 //
 // A file opened read-only is read whole and checked at open; its streams are
-// then served from memory. A new file is built in memory and reaches the disk
-// only through Commit, which writes a temporary file beside the target and
-// renames it over the target when the whole write succeeded. Freeing a new
+// then served from memory, where the file's bytes lie. A new file is built in
+// memory and reaches the disk only through Commit, which writes a temporary
+// file beside the target, piece by piece as its streams lie, and renames it
+// over the target when the whole write succeeded. Freeing a new
 // file that was never committed leaves the target as it was, and no file
 // beside it: a failed save never passes for a finished one.
 
@@ -83,7 +84,7 @@ public:
     // Origin 0 start, 1 current, 2 end. A position before the start, or past
     // the end of a read-only stream, is refused: the position stays.
     std::int64_t Seek(std::int32_t Offset, int Origin);
-    std::int64_t Size() const { return static_cast<std::int64_t>(FData.size()); }
+    std::int64_t Size() const { return static_cast<std::int64_t>(Data().size()); }
     std::int64_t Position() const { return FPosition; }
     // ECFileError 6 when the position cannot be reached.
     void SetPosition(std::int64_t Position);
@@ -97,7 +98,10 @@ public:
     bool ReadBuffer(void* Buffer, std::int32_t Count);
 
     bool ReadOnly() const { return FReadOnly; }
-    const std::vector<std::uint8_t>& Data() const { return FData; }
+    std::span<const std::uint8_t> Data() const
+    {
+        return FView.empty() ? std::span<const std::uint8_t>(FData) : FView;
+    }
     // Takes the bytes as the whole content of a stream being written (the
     // position goes to their end): a workbook stream built in memory is moved
     // in, not copied. False for a read-only stream or more than a stream holds.
@@ -109,6 +113,9 @@ private:
     TCFileStream(std::string name, std::vector<std::uint8_t> data, bool readOnly);
 
     std::vector<std::uint8_t> FData;
+    // A read-only stream of a file shows its bytes where the file's bytes
+    // lie, when they lie in one run, instead of FData.
+    std::span<const std::uint8_t> FView;
     std::int64_t FPosition = 0;
     bool FReadOnly;
 };
@@ -179,9 +186,12 @@ public:
 
 private:
     TCFile() = default;
-    void Build(std::span<const std::uint8_t> bytes, bool fromMemory);
+    // Reads the tree from FFileBytes.
+    void Build(bool fromMemory);
 
     int FMode = cfMemory;
+    // The bytes of a file opened read-only, which its streams show.
+    std::string FFileBytes;
     std::filesystem::path FFileName;
     std::unique_ptr<TCFileStorage> FRoot;
 };

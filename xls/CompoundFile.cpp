@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 
 namespace xls::cfb {
 
@@ -79,8 +80,9 @@ struct DirEntry {
 
 class FileReader {
 public:
-    explicit FileReader(std::span<const std::uint8_t> file)
+    FileReader(std::span<const std::uint8_t> file, bool viewStreams)
         : File(file)
+        , ViewStreams(viewStreams)
     {
     }
 
@@ -107,6 +109,7 @@ public:
 
 private:
     std::span<const std::uint8_t> File;
+    bool ViewStreams;
     int Version = 3;
     std::uint32_t SectorSize = 512;
     std::uint32_t SectorCount = 0;
@@ -260,15 +263,28 @@ private:
         return ids;
     }
 
-    std::vector<std::uint8_t> ChainBytes(
+    // The sectors of a chain of `size` bytes.
+    std::vector<std::uint32_t> SizedChain(
         std::uint32_t start, std::uint64_t size, FormatErrorPart part, const char* what)
     {
         if (size > static_cast<std::uint64_t>(SectorCount) * SectorSize)
             Fail(part, std::string(what) + ": size past the end of the file");
+        if (size == 0)
+            return {};
+        return Chain(start, CeilDiv(size, SectorSize), part, what);
+    }
+
+    std::vector<std::uint8_t> ChainBytes(
+        std::uint32_t start, std::uint64_t size, FormatErrorPart part, const char* what)
+    {
+        return ChainBytes(SizedChain(start, size, part, what), size);
+    }
+
+    std::vector<std::uint8_t> ChainBytes(const std::vector<std::uint32_t>& ids, std::uint64_t size) const
+    {
         std::vector<std::uint8_t> data;
         if (size == 0)
             return data;
-        const std::vector<std::uint32_t> ids = Chain(start, CeilDiv(size, SectorSize), part, what);
         // Sector by sector onto the end: the bytes are written once, not
         // zero-filled first.
         data.reserve(static_cast<std::size_t>(size));
@@ -361,7 +377,10 @@ private:
                 Node stream;
                 stream.Name = e.Name;
                 stream.Kind = NodeKind::Stream;
-                stream.Data = StreamBytes(e);
+                if (e.Size >= MiniStreamCutoff && ViewStreams)
+                    ViewOrCopy(e, stream);
+                else
+                    stream.Data = StreamBytes(e);
                 storage.Children.push_back(std::move(stream));
             } else if (e.Type == TypeUnused || e.Type == TypeRoot) {
                 Fail(part, "directory tree holds an unused or second root entry");
@@ -387,6 +406,21 @@ private:
                 MiniFat[s * perSector + i] = Get32(sector.data() + 4 * i);
         }
         MiniSectorUsed.assign(MiniFat.size(), false);
+    }
+
+    // A large stream: shown where it lies when its sectors follow one another
+    // and the file holds all its bytes, else copied.
+    void ViewOrCopy(const DirEntry& e, Node& stream)
+    {
+        const std::vector<std::uint32_t> ids = SizedChain(e.Start, e.Size, FormatErrorPart::Stream, "stream");
+        const std::uint64_t offset = (static_cast<std::uint64_t>(ids.front()) + 1) * SectorSize;
+        bool inOneRun = offset + e.Size <= File.size();
+        for (std::size_t i = 1; i < ids.size() && inOneRun; ++i)
+            inOneRun = ids[i] == ids[i - 1] + 1;
+        if (inOneRun)
+            stream.View = File.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(e.Size));
+        else
+            stream.Data = ChainBytes(ids, e.Size);
     }
 
     std::vector<std::uint8_t> StreamBytes(const DirEntry& e)
@@ -539,13 +573,21 @@ int CompareNames(std::u16string_view a, std::u16string_view b)
     return 0;
 }
 
-Node Read(std::span<const std::uint8_t> file)
+Node Read(std::span<const std::uint8_t> file, bool viewStreams)
 {
-    FileReader reader(file);
+    FileReader reader(file, viewStreams);
     return reader.ReadAll();
 }
 
 std::vector<std::uint8_t> Write(const Node& root, int version)
+{
+    std::vector<std::uint8_t> out;
+    Write(root, version,
+        [&](std::span<const std::uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
+    return out;
+}
+
+void Write(const Node& root, int version, const std::function<void(std::span<const std::uint8_t>)>& put)
 {
     if (version != 3 && version != 4)
         throw std::invalid_argument("compound file version must be 3 or 4");
@@ -565,7 +607,7 @@ std::vector<std::uint8_t> Write(const Node& root, int version)
     for (FlatEntry& e : flat) {
         if (e.Type != TypeStream)
             continue;
-        const std::vector<std::uint8_t>& data = e.Source->Data;
+        const std::span<const std::uint8_t> data = e.Source->Bytes();
         if (version == 3 && data.size() > 0xFFFFFFFFu)
             throw std::length_error("stream too large for a version 3 compound file");
         e.Size = data.size();
@@ -614,16 +656,19 @@ std::vector<std::uint8_t> Write(const Node& root, int version)
         return count == 0 ? EndOfChain : first;
     };
 
-    std::vector<std::uint8_t> out(static_cast<std::size_t>((totalSectors + 1) * sectorSize), 0);
-    auto sectorAt
-        = [&](std::uint32_t id) { return out.data() + (static_cast<std::size_t>(id) + 1) * sectorSize; };
+    // The large streams come first, each in a run of sectors of its own, and
+    // are written from where they lie; the header and the sectors after them
+    // (mini stream, mini FAT, directory, FAT, DIFAT) are laid out here.
+    for (FlatEntry& e : flat)
+        if (e.Type == TypeStream && e.Size >= MiniStreamCutoff)
+            e.Start = allocateChain(CeilDiv(e.Size, sectorSize));
+    const std::uint32_t firstOwn = next;
+    std::vector<std::uint8_t> header(sectorSize, 0);
+    std::vector<std::uint8_t> own(static_cast<std::size_t>((totalSectors - firstOwn) * sectorSize), 0);
+    auto sectorAt = [&](std::uint32_t id) {
+        return own.data() + (static_cast<std::size_t>(id) - firstOwn) * sectorSize;
+    };
 
-    for (FlatEntry& e : flat) {
-        if (e.Type != TypeStream || e.Size < MiniStreamCutoff)
-            continue;
-        e.Start = allocateChain(CeilDiv(e.Size, sectorSize));
-        std::memcpy(sectorAt(e.Start), e.Source->Data.data(), e.Source->Data.size());
-    }
     flat[0].Start = allocateChain(miniStreamSectors);
     flat[0].Size = miniStream.size();
     if (!miniStream.empty())
@@ -667,7 +712,7 @@ std::vector<std::uint8_t> Write(const Node& root, int version)
         for (std::uint64_t i = 0; i < perFat; ++i)
             Put32(sectorAt(static_cast<std::uint32_t>(firstFat + s)) + 4 * i, fat[s * perFat + i]);
 
-    std::uint8_t* h = out.data();
+    std::uint8_t* h = header.data();
     std::copy(Signature.begin(), Signature.end(), h);
     Put16(h + 24, 0x003E);
     Put16(h + 26, static_cast<std::uint16_t>(version));
@@ -694,7 +739,17 @@ std::vector<std::uint8_t> Write(const Node& root, int version)
         Put32(p + 4 * perDifat,
             d + 1 < difatSectors ? firstDifat + static_cast<std::uint32_t>(d + 1) : EndOfChain);
     }
-    return out;
+
+    put(header);
+    static constexpr std::array<std::uint8_t, 4096> Zeros {};
+    for (const FlatEntry& e : flat) {
+        if (e.Type != TypeStream || e.Size < MiniStreamCutoff)
+            continue;
+        put(e.Source->Bytes());
+        if (const std::size_t tail = static_cast<std::size_t>(e.Size % sectorSize))
+            put(std::span(Zeros).first(sectorSize - tail));
+    }
+    put(own);
 }
 
 } // namespace xls::cfb

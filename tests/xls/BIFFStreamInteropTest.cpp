@@ -25,7 +25,7 @@ void PrintTo(const Record& r, std::ostream* os)
 }
 
 // Records laid out as they are stored, walked without any rule of ours.
-std::vector<Record> WalkRecords(const std::vector<std::uint8_t>& stream)
+std::vector<Record> WalkRecords(std::span<const std::uint8_t> stream)
 {
     std::vector<Record> records;
     std::size_t at = 0;

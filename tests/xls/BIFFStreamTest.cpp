@@ -179,7 +179,7 @@ TEST(BIFFStream, BodiesShownInPlaceAreTheBodiesReadIntoRec)
         Raw({ { 0x00FC, Pattern(1019, 1) }, { 0x0203, Pattern(3000, 2) }, { 0x000A, {} } }),
         Raw({ { 0x0809, Pattern(16, 1) }, { 0x00FC, Pattern(1000, 2) } }),
         cut,
-        secret.Data(),
+        std::vector<std::uint8_t>(secret.Data().begin(), secret.Data().end()),
     };
     for (std::size_t i = 0; i < layouts.size(); ++i) {
         SCOPED_TRACE(i);

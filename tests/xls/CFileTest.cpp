@@ -59,7 +59,7 @@ TEST(CFile, CreateCommitAndOpen)
     ASSERT_EQ(file.Root().Children().size(), 2u);
     TCFileStream* book = file.Root().FindStream("Workbook");
     ASSERT_NE(book, nullptr);
-    EXPECT_EQ(book->Data(), Pattern(5000, 1));
+    EXPECT_EQ(xlstest::Copy(book->Data()), Pattern(5000, 1));
     TCFileStream* summary = file.Root().FindStream("\x05SummaryInformation");
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->Size(), 4);
@@ -261,13 +261,13 @@ TEST(CFile, MemoryFileRoundTrip)
     const auto bytes = file.Bytes();
     auto copy = TCFile::CreateFromStream(bytes);
     ASSERT_NE(copy->Root().FindStream("workbook"), nullptr);
-    EXPECT_EQ(copy->Root().FindStream("workbook")->Data(), Pattern(3000, 3));
+    EXPECT_EQ(xlstest::Copy(copy->Root().FindStream("workbook")->Data()), Pattern(3000, 3));
 
     // From a memory stream: all of it, wherever its position stands.
     TEasyStream source(bytes);
     source.SetPosition(700);
     auto fromStream = TCFile::CreateFromStream(source);
-    EXPECT_EQ(fromStream->Root().FindStream("Workbook")->Data(), Pattern(3000, 3));
+    EXPECT_EQ(xlstest::Copy(fromStream->Root().FindStream("Workbook")->Data()), Pattern(3000, 3));
 }
 
 TEST(CFile, CreateFromDamagedBytes)

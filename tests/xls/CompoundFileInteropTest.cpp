@@ -48,7 +48,7 @@ void ExpectWorkbookAsOlefile(const fs::path& path, std::size_t expectedSize = 0)
     ASSERT_NE(book, nullptr);
     TempDir dir;
     Oracle({ "extract", path.string(), "Workbook", (dir / "Workbook.bin").string() });
-    EXPECT_EQ(book->Data(), ReadFileBytes(dir / "Workbook.bin"));
+    EXPECT_EQ(Copy(book->Data()), ReadFileBytes(dir / "Workbook.bin"));
     if (expectedSize != 0) {
         EXPECT_EQ(book->Size(), static_cast<std::int64_t>(expectedSize));
     }

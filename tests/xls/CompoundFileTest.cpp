@@ -100,6 +100,30 @@ TEST(CompoundFile, LargeStreamNeedsDifat)
     ExpectSameTree(root, Read(bytes));
 }
 
+// Large streams in one run of sectors are shown where they lie in the file,
+// small ones (in the mini stream) copied; a tree read so writes the same file.
+TEST(CompoundFile, LargeStreamsShownWhereTheyLie)
+{
+    Node root = Storage(u"Root Entry",
+        { Stream(u"Workbook", Pattern(5000, 1)), Stream(u"Other", Pattern(4096, 2)),
+            Stream(u"Small", Pattern(100, 3)) });
+    for (int version : { 3, 4 }) {
+        SCOPED_TRACE(version);
+        const std::vector<std::uint8_t> bytes = Write(root, version);
+        const Node read = Read(bytes, true);
+        ASSERT_EQ(read.Children.size(), 3u);
+        for (const Node& child : read.Children) {
+            const Node& written = *std::find_if(root.Children.begin(), root.Children.end(),
+                [&](const Node& n) { return n.Name == child.Name; });
+            EXPECT_EQ(std::vector<std::uint8_t>(child.Bytes().begin(), child.Bytes().end()), written.Data);
+            const bool inFile
+                = child.Bytes().data() >= bytes.data() && child.Bytes().data() < bytes.data() + bytes.size();
+            EXPECT_EQ(inFile, written.Data.size() >= 4096);
+        }
+        EXPECT_EQ(Write(read, version), bytes);
+    }
+}
+
 TEST(CompoundFile, SubStorages)
 {
     Node root = Storage(u"Root Entry",

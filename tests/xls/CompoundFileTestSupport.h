@@ -150,6 +150,12 @@ inline std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// A stream's bytes (shown where they lie) as a vector of their own.
+inline std::vector<std::uint8_t> Copy(std::span<const std::uint8_t> bytes)
+{
+    return { bytes.begin(), bytes.end() };
+}
+
 inline std::vector<std::uint8_t> Pattern(std::size_t size, std::uint32_t seed)
 {
     std::vector<std::uint8_t> bytes(size);

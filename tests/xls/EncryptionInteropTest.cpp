@@ -9,7 +9,7 @@ namespace {
 constexpr std::u16string_view FixturePassword = u"Ortamir10";
 
 // The FILEPASS body of a workbook stream (record headers are never encrypted).
-std::vector<std::uint8_t> FilePassOf(const std::vector<std::uint8_t>& stream)
+std::vector<std::uint8_t> FilePassOf(std::span<const std::uint8_t> stream)
 {
     std::size_t at = 0;
     while (at + 4 <= stream.size()) {

@@ -21,7 +21,7 @@ std::vector<BiffRecord> Records(TXLSFile& file)
 std::vector<std::uint8_t> SavedStream(const fs::path& path)
 {
     TCFile file(TCFile::cfOpenRead, path);
-    return file.Root().FindStream("Workbook")->Data();
+    return Copy(file.Root().FindStream("Workbook")->Data());
 }
 
 // The records of each substream: [0] the globals, then one a sheet.
