@@ -94,6 +94,8 @@ enum : std::uint16_t {
 constexpr int FixedXFCount = 21;
 // Excel reads at least four fonts; a new workbook's table may hold one.
 constexpr int MinFontCount = 4;
+// Past this, the shared strings' buffer grows as it is filled.
+constexpr std::size_t MaxSSTReserve = 64u << 20;
 
 std::string RecordName(std::uint16_t number)
 {
@@ -339,13 +341,21 @@ void TXLSWriter::BuildSharedStrings()
         return a.Row() != b.Row() ? a.Row() < b.Row() : a.Column() < b.Column();
     };
     std::size_t texts = 0;
+    // At most what all the texts take in BIFF8 form (a count, a flag byte and
+    // two bytes for each byte of UTF-8), reserved at once: a growing buffer
+    // touches twice the memory it ends with, and the pages reserved beyond
+    // the distinct strings are never touched.
+    std::size_t bytes = 0;
     for (int s = 0; s < FWorkbook.Sheets().Count(); ++s) {
         const TCells& cells = FWorkbook.Sheets().GetItem(s).Cells();
         // Cells go out in row, then column order, as BIFF8 readers expect: a
         // sheet whose cells joined in another order is sorted.
         bool sorted = true;
         for (int i = 0; i < cells.Count(); ++i) {
-            texts += IsSharedText(cells.ItemAt(i)) ? 1 : 0;
+            if (IsSharedText(cells.ItemAt(i))) {
+                ++texts;
+                bytes += 3 + 2 * cells.ItemAt(i).GetValue().AsText().size();
+            }
             sorted = sorted && (i == 0 || before(cells.ItemAt(i - 1), cells.ItemAt(i)));
         }
         std::vector<const TCell*> order;
@@ -358,6 +368,7 @@ void TXLSWriter::BuildSharedStrings()
         }
         FSheetCells.push_back(std::move(order));
     }
+    FSSTBytes.reserve(std::min<std::size_t>(bytes, MaxSSTReserve));
     // An open-addressed table of string numbers (1 and up; 0 free), at most
     // half full, keyed by the strings' bytes where they lie.
     std::size_t slots = 16;
