@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -153,6 +154,36 @@ TEST(WriteFileAtomically, AFailureNamesTheTargetNotItsTemporaryFile)
         EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
         EXPECT_EQ(message.find(".tmp"), std::string::npos) << message;
     }
+}
+
+// A file handed over in pieces is the pieces one after the other; a
+// producer that stops with an exception leaves the old file and no
+// temporary file, and its exception reaches the caller.
+TEST(ReplaceFileContents, PiecesMakeTheFileAndAFailedProducerLeavesTheOldOne)
+{
+    TestFolder folder;
+    const fs::path target = folder / "book.xls";
+    platform::TFileFault fault;
+    ASSERT_TRUE(platform::ReplaceFileContents(
+        target,
+        [](const platform::TPut& put) {
+            put("head");
+            put("");
+            put(std::string(70000, 'b'));
+            put("tail");
+        },
+        fault));
+    EXPECT_EQ(platform::ReadFileBytes(target), "head" + std::string(70000, 'b') + "tail");
+    EXPECT_THROW(platform::ReplaceFileContents(
+                     target,
+                     [](const platform::TPut& put) {
+                         put("partial");
+                         throw std::length_error("stream too large");
+                     },
+                     fault),
+        std::length_error);
+    EXPECT_EQ(platform::ReadFileBytes(target), "head" + std::string(70000, 'b') + "tail");
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string> { "book.xls" });
 }
 
 } // namespace
