@@ -119,7 +119,7 @@ void TFormElDemand::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     SelectRow(selectedRow_);
-    Grid->scrollTo(Grid->model()->index(selectedRow_ - 1, 0), QAbstractItemView::PositionAtTop);
+    Grid->SetTopRow(selectedRow_);
 }
 
 void TFormElDemand::DrawChart()

@@ -3,473 +3,79 @@
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 
-#include <QAbstractTableModel>
-#include <QHeaderView>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
+#include <QToolTip>
 
-// ---- Private parts -----------------------------------------------------------------
-
-class TAlignedStringGrid::Model : public QAbstractTableModel {
-public:
-    explicit Model(TAlignedStringGrid* grid)
-        : QAbstractTableModel(grid)
-        , grid_(grid)
-    {
-    }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : grid_->rowCount_ - grid_->HeaderRows();
-    }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : grid_->colCount_ - grid_->HeaderCols();
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return QVariant();
-        return grid_->GetCells(index.column() + grid_->HeaderCols(), index.row() + grid_->HeaderRows());
-    }
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
-    }
-    void Reset()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-    void CellChanged(int col, int row)
-    {
-        const int r = row - grid_->HeaderRows();
-        const int c = col - grid_->HeaderCols();
-        if (r >= 0 && c >= 0)
-            emit dataChanged(index(r, c), index(r, c));
-        else if (r < 0 && c >= 0)
-            emit headerDataChanged(Qt::Horizontal, c, c);
-        else if (c < 0 && r >= 0)
-            emit headerDataChanged(Qt::Vertical, r, r);
-    }
-
-private:
-    TAlignedStringGrid* grid_;
-};
-
-// The first fixed row (horizontal) or column (vertical), painted as grid cells.
-class TAlignedStringGrid::Header : public QHeaderView {
-public:
-    Header(Qt::Orientation orientation, TAlignedStringGrid* grid)
-        : QHeaderView(orientation, grid)
-        , grid_(grid)
-    {
-        setMinimumSectionSize(1);
-        setSectionResizeMode(QHeaderView::Fixed);
-        setSectionsClickable(false);
-        setHighlightSections(false);
-    }
-
-protected:
-    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override
-    {
-        if (orientation() == Qt::Horizontal)
-            grid_->PaintCell(*p, rect, logicalIndex + grid_->HeaderCols(), 0);
-        else
-            grid_->PaintCell(*p, rect, 0, logicalIndex + grid_->HeaderRows());
-    }
-
-private:
-    TAlignedStringGrid* grid_;
-};
-
-class TAlignedStringGrid::Delegate : public QStyledItemDelegate {
-public:
-    explicit Delegate(TAlignedStringGrid* grid)
-        : QStyledItemDelegate(grid)
-        , grid_(grid)
-    {
-    }
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        grid_->PaintCell(
-            *p, option.rect, index.column() + grid_->HeaderCols(), index.row() + grid_->HeaderRows());
-    }
-
-private:
-    TAlignedStringGrid* grid_;
-};
-
-// ---- Construction and structure ---------------------------------------------------
+// ---- Construction ---------------------------------------------------------------------
 
 TAlignedStringGrid::TAlignedStringGrid(QWidget* parent)
-    : QTableView(parent)
-    , model_(new Model(this))
-    , hHeader_(new Header(Qt::Horizontal, this))
-    , vHeader_(new Header(Qt::Vertical, this))
+    : TStringGrid(parent)
 {
-    fixedFont_.Font = QFont();
-    fixedFont_.Color = clWindowText;
-    setHorizontalHeader(hHeader_);
-    setVerticalHeader(vHeader_);
-    setModel(model_);
-    setItemDelegate(new Delegate(this));
-    setShowGrid(false);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setCornerButtonEnabled(false);
-    setWordWrap(false);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setTabKeyNavigation(false);
-    cells_.assign(colCount_, std::vector<QString>(rowCount_));
-    colWidths_.assign(colCount_, defaultColWidth_);
-    rowHeights_.assign(rowCount_, defaultRowHeight_);
-    Restructure();
+    fixedFont_ = TMyFont::FromQFont(QApplication::font(), clWindowText);
+    fixedBrush_.Color = GetFixedColor();
+    OnCompareCol
+        = [this](QObject*, int col, int row1, int row2) { return CompareCells(col, row1, row2, true); };
+    OnCompareRow
+        = [this](QObject*, int row, int col1, int col2) { return CompareCells(row, col1, col2, false); };
 }
 
 TAlignedStringGrid::~TAlignedStringGrid() = default;
 
-void TAlignedStringGrid::Restructure()
+void TAlignedStringGrid::RecordChanged()
 {
-    const int col = currentCol_, row = currentRow_;
-    model_->Reset();
-    hHeader_->setVisible(fixedRows_ > 0);
-    vHeader_->setVisible(fixedCols_ > 0);
-    ApplySizes();
-    SetCurrentQuietly(std::clamp(col, fixedCols_, std::max(fixedCols_, colCount_ - 1)),
-        std::clamp(row, fixedRows_, std::max(fixedRows_, rowCount_ - 1)));
-    viewport()->update();
+    InvalidateGrid();
 }
 
-void TAlignedStringGrid::ApplySizes()
+void TAlignedStringGrid::SetAlignment(TMyAlign value)
 {
-    // A line belongs to the cell on its left and above it.
-    const int hc = HeaderCols(), hr = HeaderRows();
-    for (int c = hc; c < colCount_; ++c)
-        setColumnWidth(c - hc, colWidths_[c] + gridLineWidth_);
-    for (int r = hr; r < rowCount_; ++r)
-        setRowHeight(r - hr, rowHeights_[r] + gridLineWidth_);
-    if (hr)
-        hHeader_->setFixedHeight(rowHeights_[0] + gridLineWidth_);
-    if (hc)
-        vHeader_->setFixedWidth(colWidths_[0] + gridLineWidth_);
+    alignment_ = value;
+    RecordChanged();
 }
 
-void TAlignedStringGrid::SetColCount(int value)
+void TAlignedStringGrid::SetWordwrap(T_Wordwrap value)
 {
-    value = std::max(1, value);
-    if (value == colCount_)
-        return;
-    colCount_ = value;
-    cells_.resize(value, std::vector<QString>(rowCount_));
-    colWidths_.resize(value, defaultColWidth_);
-    if (fixedCols_ >= value)
-        fixedCols_ = value - 1;
-    Restructure();
+    wordwrap_ = value;
+    RecordChanged();
 }
 
-void TAlignedStringGrid::SetRowCount(int value)
+void TAlignedStringGrid::SetFixedColor(TColor value)
 {
-    value = std::max(1, value);
-    if (value == rowCount_)
-        return;
-    rowCount_ = value;
-    for (auto& column : cells_)
-        column.resize(value);
-    rowHeights_.resize(value, defaultRowHeight_);
-    if (fixedRows_ >= value)
-        fixedRows_ = value - 1;
-    Restructure();
+    TStringGrid::SetFixedColor(value);
+    fixedBrush_.Color = value;
+    fixedBrush_.Changed = true;
 }
 
-void TAlignedStringGrid::SetFixedCols(int value)
+void TAlignedStringGrid::SetSelectedCellColor(TColor value)
 {
-    if (value < 0 || value >= colCount_)
-        throw EInvalidGridOperation("Fixed column count must be less than column count");
-    fixedCols_ = value;
-    Restructure();
+    selectedCellColor_ = value;
+    RecordChanged();
 }
 
-void TAlignedStringGrid::SetFixedRows(int value)
+void TAlignedStringGrid::SetSelectedFontColor(TColor value)
 {
-    if (value < 0 || value >= rowCount_)
-        throw EInvalidGridOperation("Fixed row count must be less than row count");
-    fixedRows_ = value;
-    Restructure();
+    selectedFontColor_ = value;
+    RecordChanged();
 }
 
-QString TAlignedStringGrid::GetCells(int col, int row) const
+void TAlignedStringGrid::SetDrawSelection(bool value)
 {
-    if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
-        return QString();
-    return cells_[col][row];
-}
-
-void TAlignedStringGrid::SetCells(int col, int row, const QString& text)
-{
-    if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
-        throw EInvalidGridOperation("Grid index out of range");
-    cells_[col][row] = text;
-    model_->CellChanged(col, row);
-}
-
-void TAlignedStringGrid::SetDefaultColWidth(int value)
-{
-    defaultColWidth_ = value;
-    std::fill(colWidths_.begin(), colWidths_.end(), value);
-    ApplySizes();
-}
-
-void TAlignedStringGrid::SetDefaultRowHeight(int value)
-{
-    defaultRowHeight_ = value;
-    std::fill(rowHeights_.begin(), rowHeights_.end(), value);
-    ApplySizes();
-}
-
-int TAlignedStringGrid::GetColWidths(int col) const
-{
-    return col >= 0 && col < colCount_ ? colWidths_[col] : defaultColWidth_;
-}
-
-void TAlignedStringGrid::SetColWidths(int col, int width)
-{
-    if (col < 0 || col >= colCount_)
-        throw EInvalidGridOperation("Grid index out of range");
-    colWidths_[col] = width;
-    ApplySizes();
-}
-
-int TAlignedStringGrid::GetRowHeights(int row) const
-{
-    return row >= 0 && row < rowCount_ ? rowHeights_[row] : defaultRowHeight_;
-}
-
-void TAlignedStringGrid::SetRowHeights(int row, int height)
-{
-    if (row < 0 || row >= rowCount_)
-        throw EInvalidGridOperation("Grid index out of range");
-    rowHeights_[row] = height;
-    ApplySizes();
-}
-
-void TAlignedStringGrid::SetGridLineWidth(int value)
-{
-    gridLineWidth_ = std::max(0, value);
-    ApplySizes();
-    viewport()->update();
-}
-
-void TAlignedStringGrid::SetOptions(TGridOptions value)
-{
-    options_ = value;
-    // Tab moves between cells only with goTabs; otherwise to the next control.
-    setTabKeyNavigation(value.Contains(TGridOption::goTabs));
-    hHeader_->setSectionResizeMode(
-        value.Contains(TGridOption::goColSizing) ? QHeaderView::Interactive : QHeaderView::Fixed);
-    viewport()->update();
-}
-
-#define VC_GRID_SETTER(Name, field)                                                                          \
-    void TAlignedStringGrid::Set##Name(decltype(field) value)                                                \
-    {                                                                                                        \
-        field = value;                                                                                       \
-        RecordChanged();                                                                                     \
-    }
-
-VC_GRID_SETTER(FixedColor, fixedColor_)
-VC_GRID_SETTER(SelectedCellColor, selectedCellColor_)
-VC_GRID_SETTER(SelectedFontColor, selectedFontColor_)
-VC_GRID_SETTER(DrawSelection, drawSelection_)
-VC_GRID_SETTER(Alignment, alignment_)
-VC_GRID_SETTER(Wordwrap, wordwrap_)
-#undef VC_GRID_SETTER
-
-void TAlignedStringGrid::SetColor(TColor value)
-{
-    color_ = value;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, ColorToQColor(value));
-    setPalette(pal);
+    drawSelection_ = value;
     RecordChanged();
 }
 
 void TAlignedStringGrid::SetFixedFont(const TMyFont& value)
 {
     fixedFont_ = value;
+    fixedFont_.Changed = true;
     RecordChanged();
 }
 
-void TAlignedStringGrid::RecordChanged()
-{
-    viewport()->update();
-    hHeader_->viewport()->update();
-    vHeader_->viewport()->update();
-}
+// ---- Records ---------------------------------------------------------------------------
 
-// ---- Current cell and selection -----------------------------------------------------
-
-QModelIndex TAlignedStringGrid::IndexOf(int col, int row) const
-{
-    return model_->index(row - HeaderRows(), col - HeaderCols());
-}
-
-int TAlignedStringGrid::GetRow() const
-{
-    return currentRow_;
-}
-int TAlignedStringGrid::GetCol() const
-{
-    return currentCol_;
-}
-
-void TAlignedStringGrid::SetCurrentQuietly(int col, int row)
-{
-    currentCol_ = col;
-    currentRow_ = row;
-    const QModelIndex index = IndexOf(col, row);
-    quiet_ = true;
-    if (index.isValid())
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    quiet_ = false;
-    RecordChanged();
-}
-
-bool TAlignedStringGrid::SelectCell(int col, int row)
-{
-    bool canSelect = true;
-    if (OnSelectCell)
-        OnSelectCell(this, col, row, canSelect);
-    return canSelect;
-}
-
-bool TAlignedStringGrid::MoveCurrent(int col, int row)
-{
-    if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
-        throw EInvalidGridOperation("Grid index out of range");
-    if (IsFixedCell(col, row))
-        return false;
-    if (!SelectCell(col, row))
-        return false;
-    SetCurrentQuietly(col, row);
-    const QModelIndex index = IndexOf(col, row);
-    if (index.isValid())
-        scrollTo(index);
-    return true;
-}
-
-void TAlignedStringGrid::SetRow(int value)
-{
-    MoveCurrent(currentCol_, value);
-}
-
-void TAlignedStringGrid::SetCol(int value)
-{
-    MoveCurrent(value, currentRow_);
-}
-
-int TAlignedStringGrid::GetTopRow() const
-{
-    return rowAt(0) + HeaderRows();
-}
-
-bool TAlignedStringGrid::IsCellSelected(int col, int row) const
-{
-    if (IsFixedCell(col, row))
-        return false;
-    if (options_.Contains(TGridOption::goRowSelect))
-        return row == currentRow_;
-    return col == currentCol_ && row == currentRow_;
-}
-
-QModelIndex TAlignedStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
-{
-    QModelIndex target = QTableView::moveCursor(cursorAction, modifiers);
-    if (options_.Contains(TGridOption::goRowSelect)
-        && (cursorAction == MoveLeft || cursorAction == MoveRight)) {
-        // With row selection the arrows across scroll instead of moving the cell.
-        horizontalScrollBar()->triggerAction(cursorAction == MoveLeft ? QAbstractSlider::SliderSingleStepSub
-                                                                      : QAbstractSlider::SliderSingleStepAdd);
-        return currentIndex();
-    }
-    if (!target.isValid())
-        return currentIndex();
-    const int col = target.column() + HeaderCols();
-    const int row = target.row() + HeaderRows();
-    if ((col != currentCol_ || row != currentRow_) && (IsFixedCell(col, row) || !SelectCell(col, row)))
-        return currentIndex();
-    return target;
-}
-
-void TAlignedStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
-{
-    QTableView::currentChanged(current, previous);
-    if (!quiet_ && current.isValid()) {
-        currentCol_ = current.column() + HeaderCols();
-        currentRow_ = current.row() + HeaderRows();
-    }
-    RecordChanged();
-}
-
-void TAlignedStringGrid::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QTableView::mousePressEvent(event);
-        return;
-    }
-    setFocus(Qt::MouseFocusReason);
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid())
-        return;
-    if (MoveCurrent(index.column() + HeaderCols(), index.row() + HeaderRows()) && OnClick)
-        OnClick(this);
-}
-
-void TAlignedStringGrid::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        QTableView::mouseReleaseEvent(event);
-}
-
-void TAlignedStringGrid::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!(event->buttons() & Qt::LeftButton))
-        QTableView::mouseMoveEvent(event);
-}
-
-void TAlignedStringGrid::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    // The second press of a double click selects as the first one does.
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid())
-        MoveCurrent(index.column() + HeaderCols(), index.row() + HeaderRows());
-    if (OnDblClick)
-        OnDblClick(this);
-}
-
-void TAlignedStringGrid::paintEvent(QPaintEvent* event)
-{
-    {
-        QPainter p(viewport());
-        p.fillRect(viewport()->rect(), ColorToQColor(color_));
-    }
-    QTableView::paintEvent(event);
-}
-
-QRect TAlignedStringGrid::CellRect(int col, int row) const
-{
-    const QModelIndex index = IndexOf(col, row);
-    if (!index.isValid())
-        return QRect();
-    return visualRect(index).translated(viewport()->pos());
-}
-
-// ---- Records ------------------------------------------------------------------------
-
-const TCellProperties* TAlignedStringGrid::Record(const std::map<int, TCellProperties>& list, int index) const
+const TCellProperties* TAlignedStringGrid::Record(const TPropList& list, int index) const
 {
     const auto it = list.find(index);
     return it == list.end() ? nullptr : &it->second;
@@ -481,8 +87,18 @@ const TCellProperties* TAlignedStringGrid::CellRecord(int col, int row) const
     return it == propCell_.end() ? nullptr : &it->second;
 }
 
+TMyFont TAlignedStringGrid::NewRecordFont() const
+{
+    return TMyFont::FromQFont(font(), GetFontColor(*this));
+}
+
+TMyBrush TAlignedStringGrid::NewRecordBrush() const
+{
+    return TMyBrush { GetColor(), TBrushStyle::bsSolid, false };
+}
+
 // Visits the records of a cell in the order that decides: the cell's, the
-// column's (fixed list for fixed cells), the row's; stops when f returns true.
+// column's (the fixed list for a fixed cell), the row's; stops when f returns true.
 template<class F> void TAlignedStringGrid::Chain(int col, int row, F&& f) const
 {
     const bool fixed = IsFixedCell(col, row);
@@ -528,34 +144,37 @@ bool TAlignedStringGrid::CellEditable(int col, int row) const
     return result;
 }
 
+bool TAlignedStringGrid::CanEditCell(int col, int row) const
+{
+    return GetOptions().Contains(TGridOption::goEditing) && CellEditable(col, row);
+}
+
 TMyFont TAlignedStringGrid::CellFont(int col, int row) const
 {
-    std::optional<TMyFont> result;
+    const TMyFont* result = nullptr;
     Chain(col, row, [&](const TCellProperties& r) {
         if (!r.Font)
             return false;
-        result = r.Font;
+        result = &*r.Font;
         return true;
     });
     if (result)
         return *result;
-    if (IsFixedCell(col, row))
-        return fixedFont_;
-    return TMyFont { font(), GetFontColor(*this) };
+    return IsFixedCell(col, row) ? fixedFont_ : NewRecordFont();
 }
 
 TMyBrush TAlignedStringGrid::CellBrush(int col, int row) const
 {
-    std::optional<TMyBrush> result;
+    const TMyBrush* result = nullptr;
     Chain(col, row, [&](const TCellProperties& r) {
         if (!r.Brush)
             return false;
-        result = r.Brush;
+        result = &*r.Brush;
         return true;
     });
     if (result)
         return *result;
-    return TMyBrush { IsFixedCell(col, row) ? fixedColor_ : color_, Qt::SolidPattern };
+    return IsFixedCell(col, row) ? fixedBrush_ : NewRecordBrush();
 }
 
 TColor TAlignedStringGrid::CellSelectedColor(int col, int row) const
@@ -574,23 +193,64 @@ TColor TAlignedStringGrid::CellSelectedFontColor(int col, int row) const
     return selectedFontColor_;
 }
 
-#define VC_GRID_ALIGN(Name, list)                                                                            \
-    TMyAlign TAlignedStringGrid::Get##Name(int index) const                                                  \
+// The accessors of the four index lists and the cell list, generated alike.
+#define VC_GRID_INDEX_ACCESSORS(Suffix, Infix, list)                                                         \
+    TMyAlign TAlignedStringGrid::Get##Infix##Suffix(int index) const                                         \
     {                                                                                                        \
         const TCellProperties* r = Record(list, index);                                                      \
         return r ? r->Alignment : TMyAlign::alDefault;                                                       \
     }                                                                                                        \
-    void TAlignedStringGrid::Set##Name(int index, TMyAlign value)                                            \
+    void TAlignedStringGrid::Set##Infix##Suffix(int index, TMyAlign value)                                   \
     {                                                                                                        \
         list[index].Alignment = value;                                                                       \
         RecordChanged();                                                                                     \
     }
 
-VC_GRID_ALIGN(AlignCol, propCol_)
-VC_GRID_ALIGN(FixedAlignCol, propFixedCol_)
-VC_GRID_ALIGN(AlignRow, propRow_)
-VC_GRID_ALIGN(FixedAlignRow, propFixedRow_)
-#undef VC_GRID_ALIGN
+#define VC_GRID_STYLE_ACCESSORS(Name, list)                                                                  \
+    TMyFont TAlignedStringGrid::GetFont##Name(int index) const                                               \
+    {                                                                                                        \
+        const TCellProperties* r = Record(list, index);                                                      \
+        return r && r->Font ? *r->Font : NewRecordFont();                                                    \
+    }                                                                                                        \
+    void TAlignedStringGrid::SetFont##Name(int index, const TMyFont& value)                                  \
+    {                                                                                                        \
+        list[index].Font = value;                                                                            \
+        RecordChanged();                                                                                     \
+    }                                                                                                        \
+    TMyBrush TAlignedStringGrid::GetBrush##Name(int index) const                                             \
+    {                                                                                                        \
+        const TCellProperties* r = Record(list, index);                                                      \
+        return r && r->Brush ? *r->Brush : NewRecordBrush();                                                 \
+    }                                                                                                        \
+    void TAlignedStringGrid::SetBrush##Name(int index, const TMyBrush& value)                                \
+    {                                                                                                        \
+        list[index].Brush = value;                                                                           \
+        RecordChanged();                                                                                     \
+    }                                                                                                        \
+    TColor TAlignedStringGrid::GetColor##Name(int index) const                                               \
+    {                                                                                                        \
+        return GetBrush##Name(index).Color;                                                                  \
+    }                                                                                                        \
+    void TAlignedStringGrid::SetColor##Name(int index, TColor value)                                         \
+    {                                                                                                        \
+        auto& brush = list[index].Brush;                                                                     \
+        if (!brush)                                                                                          \
+            brush = NewRecordBrush();                                                                        \
+        brush->Color = value;                                                                                \
+        brush->Changed = true;                                                                               \
+        RecordChanged();                                                                                     \
+    }
+
+VC_GRID_INDEX_ACCESSORS(Col, Align, propCol_)
+VC_GRID_INDEX_ACCESSORS(Col, FixedAlign, propFixedCol_)
+VC_GRID_INDEX_ACCESSORS(Row, Align, propRow_)
+VC_GRID_INDEX_ACCESSORS(Row, FixedAlign, propFixedRow_)
+VC_GRID_STYLE_ACCESSORS(Col, propCol_)
+VC_GRID_STYLE_ACCESSORS(FixedCol, propFixedCol_)
+VC_GRID_STYLE_ACCESSORS(Row, propRow_)
+VC_GRID_STYLE_ACCESSORS(FixedRow, propFixedRow_)
+#undef VC_GRID_INDEX_ACCESSORS
+#undef VC_GRID_STYLE_ACCESSORS
 
 TMyAlign TAlignedStringGrid::GetAlignCell(int col, int row) const
 {
@@ -601,6 +261,45 @@ TMyAlign TAlignedStringGrid::GetAlignCell(int col, int row) const
 void TAlignedStringGrid::SetAlignCell(int col, int row, TMyAlign value)
 {
     propCell_[{ col, row }].Alignment = value;
+    RecordChanged();
+}
+
+TMyFont TAlignedStringGrid::GetFontCell(int col, int row) const
+{
+    const TCellProperties* r = CellRecord(col, row);
+    return r && r->Font ? *r->Font : NewRecordFont();
+}
+
+void TAlignedStringGrid::SetFontCell(int col, int row, const TMyFont& value)
+{
+    propCell_[{ col, row }].Font = value;
+    RecordChanged();
+}
+
+TMyBrush TAlignedStringGrid::GetBrushCell(int col, int row) const
+{
+    const TCellProperties* r = CellRecord(col, row);
+    return r && r->Brush ? *r->Brush : NewRecordBrush();
+}
+
+void TAlignedStringGrid::SetBrushCell(int col, int row, const TMyBrush& value)
+{
+    propCell_[{ col, row }].Brush = value;
+    RecordChanged();
+}
+
+TColor TAlignedStringGrid::GetColorCell(int col, int row) const
+{
+    return GetBrushCell(col, row).Color;
+}
+
+void TAlignedStringGrid::SetColorCell(int col, int row, TColor value)
+{
+    auto& brush = propCell_[{ col, row }].Brush;
+    if (!brush)
+        brush = NewRecordBrush();
+    brush->Color = value;
+    brush->Changed = true;
     RecordChanged();
 }
 
@@ -637,147 +336,459 @@ void TAlignedStringGrid::SetEditRow(int row, bool value)
     propRow_[row].Editable = value ? 2 : 1;
 }
 
-#define VC_GRID_FONT(Name, list)                                                                             \
-    TMyFont TAlignedStringGrid::Get##Name(int index) const                                                   \
-    {                                                                                                        \
-        const TCellProperties* r = Record(list, index);                                                      \
-        return r && r->Font ? *r->Font : TMyFont { font(), GetFontColor(*this) };                            \
-    }                                                                                                        \
-    void TAlignedStringGrid::Set##Name(int index, const TMyFont& value)                                      \
-    {                                                                                                        \
-        list[index].Font = value;                                                                            \
-        RecordChanged();                                                                                     \
-    }
+namespace {
 
-VC_GRID_FONT(FontCol, propCol_)
-VC_GRID_FONT(FontFixedCol, propFixedCol_)
-VC_GRID_FONT(FontRow, propRow_)
-VC_GRID_FONT(FontFixedRow, propFixedRow_)
-#undef VC_GRID_FONT
-
-TMyFont TAlignedStringGrid::GetFontCell(int col, int row) const
+TColor SelectedColorOf(const TCellProperties* r, TColor byDefault)
 {
-    const TCellProperties* r = CellRecord(col, row);
-    return r && r->Font ? *r->Font : TMyFont { font(), GetFontColor(*this) };
+    return r && r->SelectedBrush ? r->SelectedBrush->Color : byDefault;
 }
 
-void TAlignedStringGrid::SetFontCell(int col, int row, const TMyFont& value)
+} // namespace
+
+TColor TAlignedStringGrid::GetSelectedColorCell(int col, int row) const
 {
-    propCell_[{ col, row }].Font = value;
-    RecordChanged();
-}
-
-#define VC_GRID_COLOR(Name, list)                                                                            \
-    TColor TAlignedStringGrid::Get##Name(int index) const                                                    \
-    {                                                                                                        \
-        const TCellProperties* r = Record(list, index);                                                      \
-        return r && r->Brush ? r->Brush->Color : color_;                                                     \
-    }                                                                                                        \
-    void TAlignedStringGrid::Set##Name(int index, TColor value)                                              \
-    {                                                                                                        \
-        auto& record = list[index];                                                                          \
-        if (!record.Brush)                                                                                   \
-            record.Brush = TMyBrush { color_, Qt::SolidPattern };                                            \
-        record.Brush->Color = value;                                                                         \
-        RecordChanged();                                                                                     \
-    }
-
-VC_GRID_COLOR(ColorCol, propCol_)
-VC_GRID_COLOR(ColorFixedCol, propFixedCol_)
-VC_GRID_COLOR(ColorRow, propRow_)
-VC_GRID_COLOR(ColorFixedRow, propFixedRow_)
-#undef VC_GRID_COLOR
-
-TColor TAlignedStringGrid::GetColorCell(int col, int row) const
-{
-    const TCellProperties* r = CellRecord(col, row);
-    return r && r->Brush ? r->Brush->Color : color_;
-}
-
-void TAlignedStringGrid::SetColorCell(int col, int row, TColor value)
-{
-    auto& record = propCell_[{ col, row }];
-    record.Brush = TMyBrush { value, Qt::SolidPattern };
-    RecordChanged();
+    return SelectedColorOf(CellRecord(col, row), GetColor());
 }
 
 void TAlignedStringGrid::SetSelectedColorCell(int col, int row, TColor value)
 {
-    propCell_[{ col, row }].SelectedBrush = TMyBrush { value, Qt::SolidPattern };
+    propCell_[{ col, row }].SelectedBrush = TMyBrush { value, TBrushStyle::bsSolid, true };
     RecordChanged();
+}
+
+TColor TAlignedStringGrid::GetSelectedColorCol(int col) const
+{
+    return SelectedColorOf(Record(propCol_, col), GetColor());
 }
 
 void TAlignedStringGrid::SetSelectedColorCol(int col, TColor value)
 {
-    propCol_[col].SelectedBrush = TMyBrush { value, Qt::SolidPattern };
+    propCol_[col].SelectedBrush = TMyBrush { value, TBrushStyle::bsSolid, true };
     RecordChanged();
+}
+
+TColor TAlignedStringGrid::GetSelectedColorRow(int row) const
+{
+    return SelectedColorOf(Record(propRow_, row), GetColor());
 }
 
 void TAlignedStringGrid::SetSelectedColorRow(int row, TColor value)
 {
-    propRow_[row].SelectedBrush = TMyBrush { value, Qt::SolidPattern };
+    propRow_[row].SelectedBrush = TMyBrush { value, TBrushStyle::bsSolid, true };
     RecordChanged();
 }
 
-// ---- Painting -----------------------------------------------------------------------
-
-void TAlignedStringGrid::PaintCell(QPainter& p, const QRect& rect, int col, int row) const
+QString TAlignedStringGrid::GetHintCell(int col, int row) const
 {
-    const bool fixed = IsFixedCell(col, row);
-    TMyFont f = CellFont(col, row);
-    TColor brush = CellBrush(col, row).Color;
-    TColor text = f.Color;
-    const bool focusedCell = col == currentCol_ && row == currentRow_;
-    if (drawSelection_ && IsCellSelected(col, row)
-        && !(focusedCell && !options_.Contains(TGridOption::goDrawFocusSelected)
-            && !options_.Contains(TGridOption::goRowSelect))) {
-        brush = CellSelectedColor(col, row);
-        text = CellSelectedFontColor(col, row);
-    }
-    const bool vertLine = options_.Contains(fixed ? TGridOption::goFixedVertLine : TGridOption::goVertLine);
-    const bool horzLine = options_.Contains(fixed ? TGridOption::goFixedHorzLine : TGridOption::goHorzLine);
-    const int lw = gridLineWidth_;
-    // The cell proper; without a line its place is painted as cell.
-    QRect cell(
-        rect.left(), rect.top(), rect.width() - (vertLine ? lw : 0), rect.height() - (horzLine ? lw : 0));
-    p.save();
-    p.fillRect(rect, ColorToQColor(color_));
-    p.fillRect(cell, ColorToQColor(brush));
-    const QColor lineColor = ColorToQColor(fixed ? clBlack : clSilver);
-    if (vertLine && lw > 0)
-        p.fillRect(rect.left() + rect.width() - lw, rect.top(), lw, rect.height(), lineColor);
-    if (horzLine && lw > 0)
-        p.fillRect(rect.left(), rect.top() + rect.height() - lw, rect.width(), lw, lineColor);
-    if (fixed) {
-        // The raised edge of fixed cells.
-        p.fillRect(cell.left(), cell.top(), cell.width(), 1, ColorToQColor(clBtnHighlight));
-        p.fillRect(cell.left(), cell.top(), 1, cell.height(), ColorToQColor(clBtnHighlight));
-    }
-    const QRect textRect = cell.adjusted(2, 2, -2, -2);
-    int flags = Qt::AlignTop;
-    switch (CellAlignment(col, row)) {
-    case TMyAlign::alRight:
-        flags |= Qt::AlignRight;
-        break;
-    case TMyAlign::alCenter:
-        flags |= Qt::AlignHCenter;
-        break;
+    const auto it = hints_.find({ col, row });
+    return it == hints_.end() ? QString() : it->second;
+}
+
+// ---- Painting ----------------------------------------------------------------------------
+
+namespace {
+
+Qt::BrushStyle QtBrushStyle(TBrushStyle style)
+{
+    switch (style) {
+    case TBrushStyle::bsHorizontal:
+        return Qt::HorPattern;
+    case TBrushStyle::bsVertical:
+        return Qt::VerPattern;
+    case TBrushStyle::bsFDiagonal:
+        return Qt::FDiagPattern;
+    case TBrushStyle::bsBDiagonal:
+        return Qt::BDiagPattern;
+    case TBrushStyle::bsCross:
+        return Qt::CrossPattern;
+    case TBrushStyle::bsDiagCross:
+        return Qt::DiagCrossPattern;
+    case TBrushStyle::bsClear:
+        return Qt::NoBrush;
     default:
-        flags |= Qt::AlignLeft;
-        break;
+        return Qt::SolidPattern;
     }
-    QString caption = GetCells(col, row);
-    const T_Wordwrap wrap = CellWordwrap(col, row);
-    p.setFont(f.Font);
-    if (wrap == T_Wordwrap::ww_wordwrap)
-        flags |= Qt::TextWordWrap;
-    else if (wrap == T_Wordwrap::ww_ellipsis)
-        caption = p.fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width());
-    p.setClipRect(cell);
-    p.setPen(ColorToQColor(text));
-    p.drawText(textRect, flags, caption);
-    p.setClipping(false);
-    if (focusedCell && hasFocus() && !fixed && !options_.Contains(TGridOption::goRowSelect))
-        DrawFocusBorder(p, cell);
-    p.restore();
+}
+
+} // namespace
+
+void TAlignedStringGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state)
+{
+    const TGridOptions options = GetOptions();
+    const bool fixed = state.Contains(TGridDrawStateFlag::gdFixed);
+    // The grid's own font as it is: a record's font only where one is set.
+    const TMyFont* record = nullptr;
+    Chain(col, row, [&](const TCellProperties& r) {
+        if (!r.Font)
+            return false;
+        record = &*r.Font;
+        return true;
+    });
+    if (!record && fixed)
+        record = &fixedFont_;
+    const TMyBrush brush = CellBrush(col, row);
+    TColor brushColor = brush.Color;
+    TColor textColor = record ? record->Color : GetFontColor(*this);
+    // The focused cell keeps its own colours unless the whole row or the
+    // focused cell is drawn selected.
+    if (drawSelection_ && state.Contains(TGridDrawStateFlag::gdSelected)
+        && !(state.Contains(TGridDrawStateFlag::gdFocused)
+            && !options.Contains(TGridOption::goDrawFocusSelected)
+            && !options.Contains(TGridOption::goRowSelect))) {
+        brushColor = CellSelectedColor(col, row);
+        textColor = CellSelectedFontColor(col, row);
+    }
+    if (GetDefaultDrawing()) {
+        // Where a grid line is not drawn, its place is the cell's. (The
+        // vertical line is the one on the right, the horizontal one below:
+        // swapping them left lines out where they were asked for.)
+        QRect fill = rect;
+        if (!options.Contains(fixed ? TGridOption::goFixedVertLine : TGridOption::goVertLine))
+            fill.setRight(fill.right() + ColLineWidth());
+        if (!options.Contains(fixed ? TGridOption::goFixedHorzLine : TGridOption::goHorzLine))
+            fill.setBottom(fill.bottom() + RowLineWidth());
+        if (brush.Style != TBrushStyle::bsClear)
+            p.fillRect(fill, QBrush(ColorToQColor(brushColor), QtBrushStyle(brush.Style)));
+
+        TMyAlign align = CellAlignment(col, row);
+        T_Wordwrap wrap = CellWordwrap(col, row);
+        if (FormatHook)
+            FormatHook(this, col, row, align, wrap);
+        const QRect textRect = fill.adjusted(2, 2, -2, -2);
+        int flags = Qt::AlignTop;
+        flags |= align == TMyAlign::alRight ? Qt::AlignRight
+            : align == TMyAlign::alCenter   ? Qt::AlignHCenter
+                                            : Qt::AlignLeft;
+        QString text = GetCells(col, row);
+        p.setFont(record ? record->ToQFont() : font());
+        if (wrap == T_Wordwrap::ww_wordwrap) {
+            flags |= Qt::TextWordWrap;
+        } else if (wrap == T_Wordwrap::ww_ellipsis) {
+            QStringList lines = text.split(QLatin1Char('\n'));
+            for (QString& line : lines)
+                line = p.fontMetrics().elidedText(line, Qt::ElideRight, textRect.width());
+            text = lines.join(QLatin1Char('\n'));
+        }
+        if (!text.isEmpty() && textRect.width() > 0 && textRect.height() > 0) {
+            p.save();
+            p.setClipRect(textRect, Qt::IntersectClip);
+            p.setPen(ColorToQColor(textColor));
+            p.drawText(textRect, flags, text);
+            p.restore();
+        }
+    }
+    DoDrawCell(p, col, row, rect, state);
+}
+
+// ---- Rows and columns --------------------------------------------------------------------
+
+namespace {
+
+// Moves the entry at fromIndex of one coordinate to toIndex, those between
+// moving by one; key picks the coordinate out of a list's key.
+template<class Map, class Key> void MoveEntries(Map& map, int fromIndex, int toIndex, Key key)
+{
+    Map moved;
+    for (auto it = map.begin(); it != map.end();) {
+        auto node = map.extract(it++);
+        int& k = key(node.key());
+        if (k == fromIndex)
+            k = toIndex;
+        else if (fromIndex < toIndex && k > fromIndex && k <= toIndex)
+            --k;
+        else if (fromIndex > toIndex && k >= toIndex && k < fromIndex)
+            ++k;
+        moved.insert(std::move(node));
+    }
+    map.swap(moved);
+}
+
+// Moves every entry at or after index on by one.
+template<class Map, class Key> void ShiftEntries(Map& map, int index, Key key)
+{
+    Map moved;
+    for (auto it = map.begin(); it != map.end();) {
+        auto node = map.extract(it++);
+        int& k = key(node.key());
+        if (k >= index)
+            ++k;
+        moved.insert(std::move(node));
+    }
+    map.swap(moved);
+}
+
+template<class Map, class Key> void SwapEntries(Map& map, int index1, int index2, Key key)
+{
+    MoveEntries(map, index1, index2, key);
+    if (index2 > index1 + 1)
+        MoveEntries(map, index2 - 1, index1, key);
+    else if (index2 < index1 - 1)
+        MoveEntries(map, index2 + 1, index1, key);
+}
+
+int& Itself(int& k)
+{
+    return k;
+}
+int& ColOf(std::pair<int, int>& k)
+{
+    return k.first;
+}
+int& RowOf(std::pair<int, int>& k)
+{
+    return k.second;
+}
+
+} // namespace
+
+void TAlignedStringGrid::MoveInLists(bool rows, int fromIndex, int toIndex)
+{
+    if (rows) {
+        MoveEntries(propRow_, fromIndex, toIndex, Itself);
+        MoveEntries(propCell_, fromIndex, toIndex, RowOf);
+        MoveEntries(hints_, fromIndex, toIndex, RowOf);
+    } else {
+        MoveEntries(propCol_, fromIndex, toIndex, Itself);
+        MoveEntries(propCell_, fromIndex, toIndex, ColOf);
+        MoveEntries(hints_, fromIndex, toIndex, ColOf);
+    }
+}
+
+void TAlignedStringGrid::ShiftInLists(bool rows, int index)
+{
+    if (rows) {
+        ShiftEntries(propRow_, index, Itself);
+        ShiftEntries(propCell_, index, RowOf);
+        ShiftEntries(hints_, index, RowOf);
+    } else {
+        ShiftEntries(propCol_, index, Itself);
+        ShiftEntries(propCell_, index, ColOf);
+        ShiftEntries(hints_, index, ColOf);
+    }
+}
+
+void TAlignedStringGrid::SwapInLists(bool rows, int index1, int index2)
+{
+    if (rows) {
+        SwapEntries(propRow_, index1, index2, Itself);
+        SwapEntries(propCell_, index1, index2, RowOf);
+        SwapEntries(hints_, index1, index2, RowOf);
+    } else {
+        SwapEntries(propCol_, index1, index2, Itself);
+        SwapEntries(propCell_, index1, index2, ColOf);
+        SwapEntries(hints_, index1, index2, ColOf);
+    }
+}
+
+void TAlignedStringGrid::RowMoved(int fromIndex, int toIndex)
+{
+    if (!insertingRowCol_) {
+        MoveInLists(true, fromIndex, toIndex);
+        if (TNewInplaceEdit* editor = Editor(); editor && editor->row_ == fromIndex)
+            editor->row_ = toIndex;
+    }
+    TStringGrid::RowMoved(fromIndex, toIndex);
+}
+
+void TAlignedStringGrid::ColumnMoved(int fromIndex, int toIndex)
+{
+    if (!insertingRowCol_) {
+        MoveInLists(false, fromIndex, toIndex);
+        if (TNewInplaceEdit* editor = Editor(); editor && editor->col_ == fromIndex)
+            editor->col_ = toIndex;
+    }
+    TStringGrid::ColumnMoved(fromIndex, toIndex);
+}
+
+void TAlignedStringGrid::InsertColumn(int index)
+{
+    index = std::clamp(index, GetFixedCols(), GetColCount());
+    const bool reshow = EditorShowing() && InplaceCol() >= index;
+    if (reshow)
+        HideEditor();
+    const int current = GetCol(), currentRow = GetRow();
+    SetColCount(GetColCount() + 1);
+    const int last = GetColCount() - 1;
+    for (int r = 0; r < GetRowCount(); ++r) {
+        SetCells(last, r, QString());
+        SetObjects(last, r, nullptr);
+    }
+    ShiftInLists(false, index);
+    insertingRowCol_ = true;
+    MoveColumn(last, index);
+    insertingRowCol_ = false;
+    SetCurrentQuietly(current >= index ? current + 1 : current, currentRow);
+    if (reshow)
+        ShowEditor();
+    InvalidateGrid();
+}
+
+void TAlignedStringGrid::InsertRow(int index)
+{
+    index = std::clamp(index, GetFixedRows(), GetRowCount());
+    const bool reshow = EditorShowing() && InplaceRow() >= index;
+    if (reshow)
+        HideEditor();
+    const int currentCol = GetCol(), current = GetRow();
+    SetRowCount(GetRowCount() + 1);
+    const int last = GetRowCount() - 1;
+    for (int c = 0; c < GetColCount(); ++c) {
+        SetCells(c, last, QString());
+        SetObjects(c, last, nullptr);
+    }
+    ShiftInLists(true, index);
+    insertingRowCol_ = true;
+    MoveRow(last, index);
+    insertingRowCol_ = false;
+    SetCurrentQuietly(currentCol, current >= index ? current + 1 : current);
+    if (reshow)
+        ShowEditor();
+    InvalidateGrid();
+}
+
+void TAlignedStringGrid::ExchangeRows(int row1, int row2)
+{
+    if (row1 < 0 || row2 < 0 || row1 >= GetRowCount() || row2 >= GetRowCount())
+        throw EInvalidGridOperation("Grid index out of range");
+    if (row1 == row2)
+        return;
+    const bool reshow = EditorShowing() && (InplaceRow() == row1 || InplaceRow() == row2);
+    if (reshow)
+        HideEditor();
+    SwapInLists(true, row1, row2);
+    SwapCellTexts(true, row1, row2);
+    const int current = GetRow();
+    if (current == row1 || current == row2)
+        SetCurrentQuietly(GetCol(), current == row1 ? row2 : row1);
+    if (reshow)
+        ShowEditor();
+}
+
+void TAlignedStringGrid::ExchangeColumns(int col1, int col2)
+{
+    if (col1 < 0 || col2 < 0 || col1 >= GetColCount() || col2 >= GetColCount())
+        throw EInvalidGridOperation("Grid index out of range");
+    if (col1 == col2)
+        return;
+    const bool reshow = EditorShowing() && (InplaceCol() == col1 || InplaceCol() == col2);
+    if (reshow)
+        HideEditor();
+    SwapInLists(false, col1, col2);
+    SwapCellTexts(false, col1, col2);
+    const int current = GetCol();
+    if (current == col1 || current == col2)
+        SetCurrentQuietly(current == col1 ? col2 : col1, GetRow());
+    if (reshow)
+        ShowEditor();
+}
+
+// ---- Sizes ---------------------------------------------------------------------------------
+
+void TAlignedStringGrid::AdjustLastCol()
+{
+    if (!autoAdjustLastCol_)
+        return;
+    const int last = GetColCount() - 1;
+    int used = 0;
+    for (int c = 0; c < last; ++c)
+        used += GetColWidths(c);
+    const int lines = ColLineWidth() > 0 ? GetColCount() * GetGridLineWidth() : 0;
+    const int client = viewport()->width();
+    if (used < client)
+        SetColWidths(last, client - used - lines);
+}
+
+void TAlignedStringGrid::SetAutoAdjustLastCol(bool value)
+{
+    autoAdjustLastCol_ = value;
+    AdjustLastCol();
+}
+
+void TAlignedStringGrid::SetGridLineWidth(int value)
+{
+    TStringGrid::SetGridLineWidth(value);
+    AdjustLastCol();
+}
+
+void TAlignedStringGrid::MouseReleased()
+{
+    AdjustLastCol();
+}
+
+void TAlignedStringGrid::resizeEvent(QResizeEvent* event)
+{
+    TStringGrid::resizeEvent(event);
+    AdjustLastCol();
+}
+
+void TAlignedStringGrid::ColWidthsChanged()
+{
+    TStringGrid::ColWidthsChanged();
+    if (OnColWidthsChanged)
+        OnColWidthsChanged(this);
+}
+
+void TAlignedStringGrid::RowHeightsChanged()
+{
+    TStringGrid::RowHeightsChanged();
+    if (OnRowHeightsChanged)
+        OnRowHeightsChanged(this);
+}
+
+void TAlignedStringGrid::ScrollMessage(Qt::Orientation orientation, TScrollCode code, int position)
+{
+    TStringGrid::ScrollMessage(orientation, code, position);
+    // The rows follow the thumb while it is dragged.
+    if (code == TScrollCode::ThumbTrack && redrawWhileScroll_)
+        TStringGrid::ScrollMessage(orientation, TScrollCode::ThumbPosition, position);
+}
+
+void TAlignedStringGrid::FixedCellPressed(int col, int row)
+{
+    if (row < GetFixedRows() && col >= GetFixedCols() && OnFixedColClick)
+        OnFixedColClick(this, col);
+    else if (col < GetFixedCols() && row >= GetFixedRows() && OnFixedRowClick)
+        OnFixedRowClick(this, row);
+}
+
+// ---- Hints ----------------------------------------------------------------------------------
+
+void TAlignedStringGrid::UpdateHint(const QPoint& viewportPoint)
+{
+    if (hintCell_.X < 0)
+        return;
+    const TGridCoord cell = MouseCoord(viewportPoint + viewport()->pos());
+    if (!(cell == hintCell_)) {
+        QToolTip::hideText();
+        hintCell_ = { -1, -1 };
+    }
+}
+
+bool TAlignedStringGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove)
+        UpdateHint(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (event->type() != QEvent::ToolTip || !showCellHints_)
+        return TStringGrid::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const TGridCoord cell = MouseCoord(help->pos() + viewport()->pos());
+    if (cell.X < 0) {
+        QToolTip::hideText();
+        hintCell_ = { -1, -1 };
+        return true;
+    }
+    hintCell_ = cell;
+    const QRect rect = CellRect(cell.X, cell.Y);
+    QString text = GetHintCell(cell.X, cell.Y);
+    bool canShow = true;
+    THintInfo info { mapToGlobal(QPoint(rect.left(), rect.bottom() + 1 + 6)), rect };
+    if (OnShowHintCell)
+        OnShowHintCell(this, cell.X, cell.Y, text, canShow, info);
+    if (canShow && !text.isEmpty()) {
+        // Qt puts a tip 2 pixels right of and 16 below the point it is given.
+        QToolTip::showText(info.HintPos - QPoint(2, 16), text, this, info.CursorRect);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
 }

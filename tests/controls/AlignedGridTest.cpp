@@ -3,12 +3,15 @@
 // format chain, and the selected row painted in the selection colours.
 #include "controls/grid/AlignedGrid.h"
 #include "controls/drawing/VcColors.h"
+#include "controls/drawing/VcCommon.h"
 
 #include <QApplication>
-#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -64,8 +67,9 @@ TEST_F(DisplayGrid, CellsCountsAndSizes)
     EXPECT_EQ(grid_->GetCells(7, 7), QString());
     EXPECT_EQ(grid_->GetColWidths(1), 120);
     EXPECT_EQ(grid_->GetRowHeights(3), 20);
-    // A cell is its size plus the grid line on its right and bottom.
-    EXPECT_EQ(grid_->CellRect(1, 0).size(), QSize(121, 21));
+    // A cell's rectangle leaves out the grid lines on its right and below it.
+    EXPECT_EQ(grid_->CellRect(1, 0).size(), QSize(120, 20));
+    EXPECT_EQ(grid_->CellRect(2, 1).topLeft() - grid_->CellRect(1, 0).topLeft(), QPoint(121, 21));
     grid_->SetRowCount(2);
     EXPECT_EQ(grid_->GetCells(1, 1), QStringLiteral("1/1"));
     grid_->SetRowCount(3);
@@ -141,9 +145,10 @@ TEST_F(DisplayGrid, SelectedRowIsPaintedInTheSelectionColours)
         // A pixel of the cell's background, clear of the text.
         EXPECT_EQ(image.pixelColor(selected.right() - 3, selected.top() + 1), ColorToQColor(clInfoBk)) << col;
         EXPECT_EQ(image.pixelColor(other.right() - 3, other.top() + 1), ColorToQColor(clWindow)) << col;
-        // The grid lines on the right and at the bottom.
-        EXPECT_EQ(image.pixelColor(selected.right(), selected.top() + 5), ColorToQColor(clSilver)) << col;
-        EXPECT_EQ(image.pixelColor(selected.left() + 5, selected.bottom()), ColorToQColor(clSilver)) << col;
+        // The grid lines just right of the cell and just below it.
+        EXPECT_EQ(image.pixelColor(selected.right() + 1, selected.top() + 5), ColorToQColor(clSilver)) << col;
+        EXPECT_EQ(image.pixelColor(selected.left() + 5, selected.bottom() + 1), ColorToQColor(clSilver))
+            << col;
     }
     // The text of the selected row is black.
     const QRect text = grid_->CellRect(0, 1).translated(-grid_->viewport()->pos()).adjusted(2, 2, -3, -3);
@@ -210,11 +215,12 @@ TEST(AlignedGrid, FontsAndBrushesFollowTheChain)
     grid.SetRowCount(3);
     grid.SetFixedRows(1);
     grid.SetFixedCols(0);
-    TMyFont bold { grid.font(), clNavy };
-    bold.Font.setBold(true);
+    TMyFont bold = TMyFont::FromQFont(grid.font(), clNavy);
+    bold.Style.Include(TFontStyle::fsBold);
     grid.SetFontCol(2, bold);
     EXPECT_EQ(grid.CellFont(2, 1), bold);
-    EXPECT_EQ(grid.CellFont(1, 1).Font, grid.font());
+    EXPECT_TRUE(grid.CellFont(2, 1).ToQFont().bold());
+    EXPECT_EQ(grid.CellFont(1, 1), TMyFont::FromQFont(grid.font(), GetFontColor(grid)));
     // Fixed cells fall back to the fixed font and colour, not the grid's.
     EXPECT_EQ(grid.CellFont(2, 0), grid.GetFixedFont());
     EXPECT_EQ(grid.CellBrush(1, 0).Color, clBtnFace);
@@ -235,16 +241,52 @@ TEST(AlignedGrid, FontsAndBrushesFollowTheChain)
 TEST(AlignedGrid, HeaderRowStaysAndIsNotSelectable)
 {
     TAlignedStringGrid grid;
+    grid.resize(200, 120);
     grid.SetColCount(2);
-    grid.SetRowCount(3);
+    grid.SetRowCount(30);
     grid.SetFixedCols(0);
     grid.SetCells(0, 0, QStringLiteral("Марка"));
     EXPECT_EQ(grid.GetRow(), 1);
     EXPECT_FALSE(grid.MoveCurrent(0, 0));
     EXPECT_EQ(grid.GetRow(), 1);
-    EXPECT_TRUE(grid.horizontalHeader()->isVisibleTo(&grid));
-    EXPECT_FALSE(grid.verticalHeader()->isVisibleTo(&grid));
     EXPECT_FALSE(grid.IsCellSelected(0, 0));
+    grid.SetTopRow(10);
+    EXPECT_EQ(grid.GetTopRow(), 10);
+    EXPECT_EQ(grid.CellRect(0, 0).top(), grid.viewport()->y());
+    EXPECT_EQ(grid.CellRect(0, 10).top(), grid.viewport()->y() + 25);
+    EXPECT_TRUE(grid.CellRect(0, 9).isEmpty());
+}
+
+// Every fixed row and column stays in place; the rest scrolls a whole cell at a time.
+TEST(AlignedGrid, FixedRowsAndColumnsStayWhileTheRestScrollsByCells)
+{
+    QWidget window;
+    auto* grid = new TAlignedStringGrid(&window);
+    grid->setGeometry(0, 0, 300, 200);
+    grid->SetColCount(12);
+    grid->SetRowCount(40);
+    grid->SetFixedRows(2);
+    grid->SetFixedCols(2);
+    grid->SetDefaultRowHeight(20);
+    grid->SetDefaultColWidth(50);
+    window.show();
+    const QPoint origin = grid->viewport()->pos();
+    grid->SetTopRow(15);
+    grid->SetLeftCol(6);
+    for (const auto& [col, row, at] : { std::tuple { 0, 0, QPoint(0, 0) },
+             std::tuple { 1, 1, QPoint(51, 21) }, std::tuple { 6, 1, QPoint(102, 21) },
+             std::tuple { 1, 15, QPoint(51, 42) }, std::tuple { 7, 16, QPoint(153, 63) } })
+        EXPECT_EQ(grid->CellRect(col, row).topLeft() - origin, at) << col << "/" << row;
+    EXPECT_TRUE(grid->CellRect(2, 2).isEmpty());
+    EXPECT_TRUE(grid->CellRect(5, 14).isEmpty());
+    EXPECT_EQ(grid->MouseCoord(origin + QPoint(160, 70)), (TGridCoord { 7, 16 }));
+    // The scroll bar counts cells.
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 15);
+    grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(grid->GetTopRow(), 16);
+    // The last rows fill the view, no further.
+    grid->SetTopRow(1000);
+    EXPECT_EQ(grid->GetTopRow(), 40 - grid->GetVisibleRowCount());
 }
 
 } // namespace
