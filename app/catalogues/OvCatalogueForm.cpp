@@ -89,6 +89,8 @@ TOvCatalogueForm::TOvCatalogueForm(
         grid_->SetColWidths(c, ColumnWidths[static_cast<std::size_t>(c)]);
     for (int c = 1; c < 4; ++c)
         grid_->SetAlignCol(c, TMyAlign::alRight);
+    // The header labels above the grid name its columns to a screen reader.
+    grid_->SetColumnCaptions(QStringList(layout.Headers.begin(), layout.Headers.end()));
     grid_->setGeometry(GridLeft, HeaderTop + HeaderHeight, gridWidth, GridHeight);
     grid_->OnSelectCell = [this](QObject*, int, int row, bool&) { SelectedRow = row; };
     grid_->OnDblClick = [this](QObject*) { RunGuarded([this] { GridDblClick(); }); };

@@ -221,6 +221,7 @@ TFrameSourse::TFrameSourse(TDataPage& page, QWidget* parent)
     Header->AddLabel(QStringLiteral("X"), 2, 1, 5, 5);
     layout->addWidget(Header);
     Grid = NewDataGrid(6, box_);
+    Grid->SetColumnCaptions(Header->ColumnCaptions());
     Grid->SetAlignCol(0, TMyAlign::alLeft);
     Grid->SetAlignCol(1, TMyAlign::alCenter);
     for (int c = 2; c <= 5; ++c)
@@ -335,6 +336,7 @@ TFrameParcel::TFrameParcel(TDataPage& page, QWidget* parent)
     auto* ll = new QVBoxLayout(BoxLines);
     ll->setSpacing(0);
     LinesGrid = NewDataGrid(1, BoxLines);
+    LinesGrid->SetColumnCaptions({ BoxLines->GetCaption() });
     LinesGrid->SetAlignCol(0, TMyAlign::alCenter);
     ll->addWidget(LinesGrid, 1);
     PanelLineButtons = NewButtonPanel(BoxLines);
@@ -357,6 +359,7 @@ TFrameParcel::TFrameParcel(TDataPage& page, QWidget* parent)
     Header->AddLabel(QStringLiteral("ВДТ\n(%)"), 0, 2, 7, 7);
     layout->addWidget(Header);
     ParcelGrid = NewDataGrid(8, box_);
+    ParcelGrid->SetColumnCaptions(Header->ColumnCaptions());
     for (int c : { 0, 1, 3, 4, 6, 7 })
         ParcelGrid->SetAlignCol(c, TMyAlign::alCenter);
     for (int c : { 2, 5 })
@@ -422,6 +425,7 @@ void TFrameParcel::PanelParcelsResize()
     CentreButtons(PanelButtons);
     Header->Leaf(5)->SetCaption(LoadHeaderCaption());
     Header->Leaf(6)->SetCaption(TransHeaderCaption());
+    ParcelGrid->SetColumnCaptions(Header->ColumnCaptions());
     PanelLinesResize();
 }
 
@@ -676,6 +680,7 @@ TFrameModeWork::TFrameModeWork(TDataPage& page, QWidget* parent)
     Header->AddLabel(QStringLiteral("Изменение\nнагрузки\n%"), 0, 3, 7, 7);
     layout->addWidget(Header);
     ModeWorkGrid = NewDataGrid(8, box_);
+    ModeWorkGrid->SetColumnCaptions(Header->ColumnCaptions());
     for (int c : { 0, 1, 2, 3, 5, 6, 7 })
         ModeWorkGrid->SetAlignCol(c, TMyAlign::alCenter);
     ModeWorkGrid->SetAlignCol(4, TMyAlign::alRight);

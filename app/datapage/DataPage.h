@@ -36,7 +36,9 @@ namespace app {
 class TDataPage;
 
 // A grid of the data page: no fixed rows or columns, row height 20, grid
-// lines, whole-row selection painted in the info colour with black text.
+// lines, whole-row selection painted in the info colour with black text. Its
+// column headers are labels above it, whose captions the frames give the grid
+// for a screen reader.
 TAlignedStringGrid* NewDataGrid(int columns, QWidget* parent);
 
 // What the frames share: the group box with its header band, grid and button

@@ -2,6 +2,7 @@
 
 #include "controls/labels/VcLabel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -42,6 +43,24 @@ void THeaderBand::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (OnResize)
         OnResize();
+}
+
+QStringList THeaderBand::ColumnCaptions() const
+{
+    QStringList captions;
+    for (std::size_t c = 0; c < leaves_.size(); ++c) {
+        std::vector<const Entry*> over;
+        for (const Entry& e : entries_)
+            if (e.first <= static_cast<int>(c) && static_cast<int>(c) <= e.last)
+                over.push_back(&e);
+        std::stable_sort(
+            over.begin(), over.end(), [](const Entry* a, const Entry* b) { return a->row < b->row; });
+        QStringList parts;
+        for (const Entry* e : over)
+            parts << e->label->GetCaption();
+        captions << parts.join(QStringLiteral(", "));
+    }
+    return captions;
 }
 
 int THeaderBand::LeafWidth(int column) const

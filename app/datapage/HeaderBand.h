@@ -4,6 +4,7 @@
 // spanning several columns above them. The frames give the leaf labels'
 // widths; the group labels take the width of the columns they span.
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,10 @@ public:
     // label added for a column on its bottom row is that column's leaf label.
     TVcLabel* AddLabel(const QString& caption, int row, int rowSpan, int first, int last);
     TVcLabel* Leaf(int column) const { return leaves_[static_cast<std::size_t>(column)]; }
+
+    // What stands over each column, top to bottom, joined by ", " (the grid's
+    // column captions for a screen reader).
+    QStringList ColumnCaptions() const;
 
     // Places every label from the leaf widths, from the left edge.
     void SetLeafWidths(const std::vector<int>& widths);

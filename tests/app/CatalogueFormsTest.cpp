@@ -12,6 +12,7 @@
 #include "platform/TextFile.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -250,6 +251,34 @@ TEST_F(FilledCatalogue, SelectModeOffersARowForChoice)
     EXPECT_TRUE(wires.PanelEdit()->isVisible());
     EXPECT_FALSE(wires.PanelSelect()->isVisible());
     EXPECT_FALSE(wires.isModal());
+}
+
+// A screen reader reads each catalogue as a table under the header labels'
+// captions, with the selected row's cells selected.
+TEST_F(FilledCatalogue, AScreenReaderReadsTheRowsUnderTheHeaderCaptions)
+{
+    TFormWiresBase wires(Folder());
+    TFormTransBase trans(Folder());
+    TFormTransVdtBase vdts(Folder());
+    const std::pair<TOvCatalogueForm*, QStringList> windows[] = {
+        { &wires, { "Марка", "R, Ом", "X, Ом", "Доп. ток, кА" } },
+        { &trans, { "Марка", "S ном", "U k, %", "dP k" } },
+        { &vdts, { "Марка", "R (Ом)", "X (Ом)", "Доп. ток (kA)" } },
+    };
+    for (const auto& [window, captions] : windows) {
+        QAccessibleTableInterface* table
+            = QAccessible::queryAccessibleInterface(window->Grid())->tableInterface();
+        ASSERT_NE(table, nullptr);
+        QStringList headers;
+        for (int c = 0; c < table->columnCount(); ++c)
+            headers << table->columnDescription(c);
+        EXPECT_EQ(headers, captions);
+    }
+    wires.Grid()->SetRow(2);
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(wires.Grid())->tableInterface();
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("АС-50    "));
+    EXPECT_EQ(table->selectedRows(), QList<int> { 2 });
 }
 
 TEST_F(FilledCatalogue, DoubleClickEditsOrChooses)

@@ -14,6 +14,7 @@
 #include "model/Project.h"
 #include "tests/app/ScriptedUser.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineSeries>
 #include <QTest>
@@ -561,6 +562,68 @@ TEST_F(DataPage, GridsOfferTheirActionsInPopUpsAndEditOnADoubleClick)
     EXPECT_EQ(runner_.shown, 4);
     EXPECT_TRUE(runner_.scripts.empty());
     EXPECT_TRUE(messages_.log.empty());
+}
+
+// A screen reader reads each grid as a table headed by the labels above it,
+// row by row, with the selected row's cells selected.
+TEST_F(DataPage, AScreenReaderReadsTheGridsUnderTheirHeaders)
+{
+    AddSource("ПС-7", 2, 3, 1);
+    page_->show();
+    QApplication::processEvents();
+    auto table = [](TAlignedStringGrid* grid) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(grid);
+        EXPECT_EQ(a->role(), QAccessible::Table);
+        return a->tableInterface();
+    };
+    auto headers = [](QAccessibleTableInterface* t) {
+        QStringList h;
+        for (int c = 0; c < t->columnCount(); ++c)
+            h << t->columnDescription(c);
+        return h;
+    };
+    auto row = [](QAccessibleTableInterface* t, int r) {
+        QStringList cells;
+        for (int c = 0; c < t->columnCount(); ++c)
+            cells << t->cellAt(r, c)->text(QAccessible::Name);
+        return cells;
+    };
+    EXPECT_EQ(headers(table(SourcesGrid())),
+        QStringList({ "Наименование источника питания", "Номин. напряжение (кВ)",
+            "Сопротивление системы (Ом), Максимальный режим, R",
+            "Сопротивление системы (Ом), Максимальный режим, X",
+            "Сопротивление системы (Ом), Минимальный режим, R",
+            "Сопротивление системы (Ом), Минимальный режим, X" }));
+    EXPECT_EQ(row(table(SourcesGrid()), 0), Row(SourcesGrid(), 0));
+    EXPECT_EQ(headers(table(LinesGrid())), QStringList({ "Линии" }));
+    EXPECT_EQ(headers(table(ModesGrid())),
+        QStringList({ "Источники, линии, От", "Источники, линии, До", "Перемычка, Узел начальный",
+            "Перемычка, Узел конечный", "Перемычка, Длина (км)", "Перемычка, Провод, кабель",
+            "Узел отключения", "Изменение нагрузки %" }));
+    // The sections' headers follow the captions that change with the width.
+    for (int width : { 700, 1400 }) {
+        page_->resize(width, 600);
+        QApplication::processEvents();
+        const QStringList h = headers(table(ParcelGrid()));
+        ASSERT_EQ(h.size(), 8);
+        EXPECT_EQ(h[0], "Участок, Начало");
+        EXPECT_EQ(h[2], "Длина участка (км)");
+        EXPECT_EQ(h[5],
+            page_->FrameParcel->Header->LeafWidth(5) < 108 ? "Макс. нагрузка (кВА)"
+                                                           : "Максимальная нагрузка (кВА)");
+        EXPECT_EQ(h[6], "Марка трансформатора"); // the broken word read whole
+    }
+    QAccessibleTableInterface* sections = table(ParcelGrid());
+    ASSERT_EQ(sections->rowCount(), 3);
+    EXPECT_EQ(row(sections, 1), Row(ParcelGrid(), 1));
+    ParcelGrid()->SetRow(2);
+    EXPECT_EQ(sections->selectedRows(), QList<int> { 2 });
+    EXPECT_TRUE(sections->cellAt(2, 3)->state().selected);
+    EXPECT_FALSE(sections->cellAt(1, 3)->state().selected);
+    EXPECT_EQ(page_->SelectedParcelIndex(), 2);
+    // Choosing a line through the table refills the sections as a click does.
+    table(LinesGrid())->selectRow(1);
+    EXPECT_EQ(page_->SelectedLineIndex(), 1);
 }
 
 TEST_F(DataPage, LoadHeaderTurnsLongAt108Pixels)

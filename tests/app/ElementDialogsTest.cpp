@@ -446,6 +446,15 @@ TEST_F(ElementDialogs, LoadGraphChooserOpensOnTheCodeAndDrawsTwelvePoints)
     EXPECT_DOUBLE_EQ(e.AxisY->max(), 1.1);
     EXPECT_EQ(e.Chart->title(), "График нагрузок");
     EXPECT_FALSE(e.Chart->legend()->isVisible());
+    // To a screen reader the grid's fixed row gives the column headers.
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(e.Grid)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columnDescription(0), "Шифр");
+    EXPECT_EQ(table->columnDescription(1), "Наименование объекта");
+    EXPECT_EQ(table->rowCount(), LoadGraphs().GetCount());
+    EXPECT_EQ(
+        table->cellAt(7, 1)->text(QAccessible::Name), QString::fromStdString(LoadGraphs().Items(7).Name));
+    EXPECT_EQ(table->selectedRows(), QList<int> { 7 });
 
     // A code that is not a number is reported; the chooser stays closed.
     const int shown = runner_.shown;
