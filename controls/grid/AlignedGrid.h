@@ -284,6 +284,7 @@ protected:
 
     void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) override;
     bool CanEditShow() override;
+    void AcceptEdit() override;
     TInplaceEdit* CreateEditor() override;
     bool EditorSelectsAll() const override { return selectEditText_; }
     void RowMoved(int fromIndex, int toIndex) override;

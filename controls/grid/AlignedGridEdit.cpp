@@ -180,6 +180,15 @@ bool TAlignedStringGrid::FinishEdit(int col, int row)
     return true;
 }
 
+// As Enter does: the editor hides, its text in the cell, and the edit ends
+// (a refused validation shows the editor again).
+void TAlignedStringGrid::AcceptEdit()
+{
+    const int col = GetCol(), row = GetRow();
+    HideEditor();
+    FinishEdit(col, row);
+}
+
 void TAlignedStringGrid::EndEditMessage(int col, int row)
 {
     FinishEdit(col, row);

@@ -1148,6 +1148,22 @@ void TStringGrid::SetEditorMode(bool value)
         inplaceEdit_->Deselect();
 }
 
+bool TStringGrid::EditCellText(int col, int row, const QString& text)
+{
+    if (col < fixedCols_ || row < fixedRows_ || col >= colCount_ || row >= rowCount_
+        || !CanEditCell(col, row))
+        return false;
+    if ((current_.X != col || current_.Y != row) && !MoveCurrent(col, row))
+        return false;
+    setFocus(Qt::OtherFocusReason);
+    ShowEditor();
+    if (!EditorShowing())
+        return false;
+    inplaceEdit_->SetText(text);
+    AcceptEdit();
+    return GetCells(col, row) == text;
+}
+
 bool TStringGrid::ShowEditorChar(QKeyEvent* event)
 {
     ShowEditor();

@@ -188,6 +188,10 @@ public:
     {
         return options_.Contains(TGridOption::goEditing);
     }
+    // A screen reader writes a cell's text: the cell becomes current and is
+    // edited as a user types over it and presses Enter. False when the cell
+    // may not be edited or did not take the text.
+    bool EditCellText(int col, int row, const QString& text);
 
     // ---- What a screen reader reads ----------------------------------------------------
     // Column captions for grids whose headers are no grid rows (labels above
@@ -264,6 +268,8 @@ protected:
     void UpdateEdit();
     // Hides the editor, its text to its cell.
     void HideEdit();
+    // The end of an edit made through EditCellText (Enter in the editor).
+    virtual void AcceptEdit() { HideEditor(); }
     // Edit mode on or off without showing or hiding the editor.
     void SetEditorModeFlag(bool value) { editorMode_ = value; }
     // The current cell moved with the anchor, scrolled into view, editor

@@ -61,7 +61,12 @@ public:
             return grid_->RowHeader(GridRow());
         return grid_->GetCells(GridCol(), GridRow());
     }
-    void setText(QAccessible::Text, const QString&) override { }
+    // A screen reader edits a cell that the user may edit.
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if ((t == QAccessible::Name || t == QAccessible::Value) && isValid() && IsData())
+            grid_->EditCellText(GridCol(), GridRow(), text);
+    }
 
     QRect rect() const override
     {
@@ -108,6 +113,7 @@ public:
         s.selected = grid_->IsCellSelected(col, row);
         s.focused = grid_->hasFocus() && col == grid_->GetCol() && row == grid_->GetRow();
         s.readOnly = !grid_->CanEditCell(col, row);
+        s.editable = !s.readOnly;
         return s;
     }
 

@@ -1,7 +1,8 @@
 // What a screen reader reads of the aligned grid and how it drives it: a
 // table of the movable rows and columns, the fixed row's texts (or the
 // captions a window set) as column headers, the fixed column's as row
-// headers, the current row's cells selected, rows chosen through the table.
+// headers, the current row's cells selected, rows chosen through the table,
+// cells edited through the table with the grid's edit events.
 #include "controls/grid/AlignedGrid.h"
 
 #include <QAccessible>
@@ -9,6 +10,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -151,6 +155,57 @@ TEST(AlignedGridAccessibility, AScreenReaderChoosesARowAsAClickWould)
     cell->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
     EXPECT_EQ(grid.GetRow(), 1);
     EXPECT_EQ(asked, (std::vector<int> { 3, 4, 1 }));
+}
+
+// A screen reader writes a cell as a user types over it and presses Enter:
+// the edit events fire, a refused validation keeps the editor on the cell,
+// and cells the user may not edit keep their text.
+TEST(AlignedGridAccessibility, AScreenReaderEditsACellWithTheEditEvents)
+{
+    QWidget window;
+    auto* grid = new TAlignedStringGrid(&window);
+    grid->setGeometry(0, 0, 300, 150);
+    grid->SetColCount(3);
+    grid->SetRowCount(3);
+    grid->SetEditCol(2, false);
+    std::vector<std::string> events;
+    bool accept = true;
+    grid->OnBeforeEdit = [&](QObject*, int c, int r) {
+        events.push_back("before " + std::to_string(c) + std::to_string(r));
+    };
+    grid->OnAfterEdit
+        = [&](QObject*, int c, int r) { events.push_back("after " + std::to_string(c) + std::to_string(r)); };
+    grid->OnValidateEdit = [&](QObject*, int, int, bool& result) { result = accept; };
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QAccessibleTableInterface* table = Table(*grid);
+    QAccessibleInterface* cell = table->cellAt(1, 0); // grid cell (1, 2)
+    EXPECT_TRUE(cell->state().readOnly); // no goEditing yet
+    cell->setText(QAccessible::Value, QStringLiteral("x"));
+    EXPECT_EQ(grid->GetCells(1, 2), QString());
+
+    grid->SetOptions(grid->GetOptions() + TGridOptions { TGridOption::goEditing });
+    EXPECT_TRUE(cell->state().editable);
+    cell->setText(QAccessible::Value, QStringLiteral("Ввод"));
+    EXPECT_EQ(grid->GetCells(1, 2), QStringLiteral("Ввод"));
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Ввод"));
+    EXPECT_EQ(events, (std::vector<std::string> { "before 12", "after 12" }));
+    EXPECT_FALSE(grid->Editor()->isVisible());
+    EXPECT_EQ(grid->GetCol(), 1);
+    EXPECT_EQ(grid->GetRow(), 2);
+
+    accept = false;
+    table->cellAt(0, 0)->setText(QAccessible::Value, QStringLiteral("y"));
+    EXPECT_TRUE(grid->Editing());
+    EXPECT_TRUE(grid->Editor()->isVisible());
+    EXPECT_EQ(grid->Editor()->EditRow(), 1);
+
+    QAccessibleInterface* locked = table->cellAt(0, 1); // grid cell (2, 1)
+    EXPECT_TRUE(locked->state().readOnly);
+    locked->setText(QAccessible::Value, QStringLiteral("z"));
+    EXPECT_EQ(grid->GetCells(2, 1), QString());
 }
 
 } // namespace
