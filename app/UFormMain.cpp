@@ -316,6 +316,7 @@ void TFormMain::CreateToolbar(QWidget* parent)
 void TFormMain::CreatePages(QWidget* parent)
 {
     pageControl_ = new TVcPageControl(parent);
+    pageControl_->BeginLoading();
     pageControl_->setObjectName(QStringLiteral("PageControl"));
     pageControl_->setFont(MakeFont(QStringLiteral("Arial"), -13, true));
     pageControl_->SetTabOrientation(TVcTabOrientation::toLeft);
@@ -338,7 +339,12 @@ void TFormMain::CreatePages(QWidget* parent)
     tabSheetScheme_->SetCaption(QStringLiteral("Схема"));
     CreateSchemeToolPanel(tabSheetScheme_);
 
-    pageControl_->SetActivePageIndex(0);
+    pageControl_->SetTabIndex(0);
+    pageControl_->SetFixedDimension(23);
+    pageControl_->SetActivePage(tabSheetData_);
+    // Whatever page was active when the window was last designed, it opens on the data.
+    pageControl_->SetActivePageDefault(tabSheetData_);
+    pageControl_->Loaded();
     pageControl_->OnPageChange = [this](QObject*) { RunGuarded([this] { PageControlPageChange(); }); };
 }
 

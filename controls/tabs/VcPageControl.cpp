@@ -1,7 +1,10 @@
 #include "controls/tabs/VcPageControl.h"
 
+#include "controls/drawing/VcAccessibility.h"
 #include "controls/drawing/VcColors.h"
+#include "controls/drawing/VcCommon.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QPainter>
 #include <QShortcut>
@@ -11,6 +14,7 @@
 TVcTabSheet::TVcTabSheet(TVcPageControl* pageControl)
     : QWidget(pageControl)
 {
+    setAttribute(Qt::WA_OpaquePaintEvent);
     SetVisibleByControl(false);
     if (pageControl)
         SetPageControl(pageControl);
@@ -24,9 +28,10 @@ TVcTabSheet::~TVcTabSheet()
 
 void TVcTabSheet::SetVisibleByControl(bool visible)
 {
+    const bool old = byControl_;
     byControl_ = true;
     QWidget::setVisible(visible);
-    byControl_ = false;
+    byControl_ = old;
 }
 
 void TVcTabSheet::setVisible(bool visible)
@@ -36,11 +41,19 @@ void TVcTabSheet::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
-void TVcTabSheet::SetCaption(const QString& value)
+void TVcTabSheet::TabChanged()
 {
-    caption_ = value;
     if (pageControl_)
         pageControl_->UpdateTabs();
+}
+
+void TVcTabSheet::SetCaption(const QString& value)
+{
+    if (caption_ == value)
+        return;
+    caption_ = value;
+    NotifyAccessibleNameChanged(this);
+    TabChanged();
 }
 
 void TVcTabSheet::SetPageControl(TVcPageControl* value)
@@ -52,9 +65,10 @@ void TVcTabSheet::SetPageControl(TVcPageControl* value)
     pageControl_ = value;
     if (value) {
         if (parentWidget() != value) {
+            const bool old = byControl_;
             byControl_ = true;
             setParent(value);
-            byControl_ = false;
+            byControl_ = old;
         }
         value->InsertPage(this);
     }
@@ -97,18 +111,18 @@ int TVcTabSheet::GetTabIndex() const
     return -1;
 }
 
-#define VC_SHEET_SETTER(Name, field)                                                                         \
-    void TVcTabSheet::Set##Name(decltype(field) value)                                                       \
+#define VC_SHEET_SETTER(Type, Name, field)                                                                   \
+    void TVcTabSheet::Set##Name(Type value)                                                                  \
     {                                                                                                        \
+        if (field == value)                                                                                  \
+            return;                                                                                          \
         field = value;                                                                                       \
-        if (pageControl_)                                                                                    \
-            pageControl_->UpdateTabs();                                                                      \
+        TabChanged();                                                                                        \
     }
-
-VC_SHEET_SETTER(TabVisible, tabVisible_)
-VC_SHEET_SETTER(TabEnabled, tabEnabled_)
-VC_SHEET_SETTER(ImageIndex, imageIndex_)
-VC_SHEET_SETTER(DisabledIndex, disabledIndex_)
+VC_SHEET_SETTER(bool, TabVisible, tabVisible_)
+VC_SHEET_SETTER(bool, TabEnabled, tabEnabled_)
+VC_SHEET_SETTER(int, ImageIndex, imageIndex_)
+VC_SHEET_SETTER(int, DisabledIndex, disabledIndex_)
 #undef VC_SHEET_SETTER
 
 void TVcTabSheet::SetColor(TColor value)
@@ -119,14 +133,22 @@ void TVcTabSheet::SetColor(TColor value)
         pageControl_->SetUseColoredTabs(true);
     color_ = value;
     update();
-    if (pageControl_)
-        pageControl_->UpdateTabs();
+    TabChanged();
 }
 
 void TVcTabSheet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), ColorToQColor(color_));
+    bool handled = false;
+    if (OnPaintBackground) {
+        try {
+            OnPaintBackground(this, p, rect(), handled);
+        } catch (const std::exception& error) {
+            ReportTabHandlerError(error);
+        }
+    }
+    if (!handled)
+        p.fillRect(rect(), ColorToQColor(color_));
 }
 
 void TVcTabSheet::showEvent(QShowEvent* event)
@@ -143,6 +165,27 @@ void TVcTabSheet::hideEvent(QHideEvent* event)
         OnHide(this);
 }
 
+namespace {
+
+// A page is read by the caption of its tab.
+class TVcTabSheetAccessible : public QAccessibleWidget {
+public:
+    explicit TVcTabSheetAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Pane)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return StripAccelChars(static_cast<const TVcTabSheet*>(widget())->GetCaption());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+} // namespace
+
+VC_ACCESSIBLE(TVcTabSheet, TVcTabSheetAccessible);
+
 // ---- TVcPageControl ------------------------------------------------------------------
 
 TVcPageControl::TVcPageControl(QWidget* parent)
@@ -151,12 +194,13 @@ TVcPageControl::TVcPageControl(QWidget* parent)
     resize(width(), 150);
     auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     next->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(next, &QShortcut::activated, this, [this] { SelectNextPage(true); });
+    connect(next, &QShortcut::activated, this, [this] { Guarded([this] { SelectNextPage(true); }); });
     for (const QKeySequence& keys : { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab) }) {
         auto* previous = new QShortcut(keys, this);
         previous->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(previous, &QShortcut::activated, this, [this] { SelectNextPage(false); });
+        connect(
+            previous, &QShortcut::activated, this, [this] { Guarded([this] { SelectNextPage(false); }); });
     }
 }
 
@@ -174,14 +218,16 @@ TVcTabSheet* TVcPageControl::Pages(int index) const
 void TVcPageControl::InsertPage(TVcTabSheet* page)
 {
     pages_.push_back(page);
+    page->setGeometry(ClientRect());
     UpdateTabs();
-    PlacePages();
 }
 
 void TVcPageControl::RemovePage(TVcTabSheet* page)
 {
     if (activePage_ == page)
         SetActivePage(nullptr);
+    if (activePageDefault_ == page)
+        activePageDefault_ = nullptr;
     pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
     UpdateTabs();
 }
@@ -213,27 +259,60 @@ void TVcPageControl::UpdateTabs()
         tab->ImageIndex = page->imageIndex_;
         tab->DisabledIndex = page->disabledIndex_;
     }
-    if (activePage_)
-        StoreTabIndex(activePage_->GetTabIndex());
-    else if (GetTabIndex() >= Tabs().Count())
+    if (IsLoading()) {
+        TabsChanged();
+        return;
+    }
+    // The tabs were rebuilt around the same active page: its tab is current
+    // (a change of the control's own, asking nobody), or none when hidden.
+    if (activePage_) {
+        const int tabIndex = activePage_->GetTabIndex();
+        if (tabIndex >= 0 && tabIndex != GetTabIndex())
+            SetTabIndexInternally(tabIndex);
+        else if (tabIndex < 0)
+            SetTabIndex(-1);
+    } else if (GetTabIndex() >= Tabs().Count()) {
         StoreTabIndex(-1);
+    }
     TabsChanged();
 }
 
 TVcTabSheet* TVcPageControl::PageOfTab(int tabIndex) const
 {
+    if (tabIndex < 0)
+        return nullptr;
     for (TVcTabSheet* page : pages_)
-        if (page->GetTabIndex() == tabIndex && tabIndex >= 0)
+        if (page->GetTabIndex() == tabIndex)
             return page;
     return nullptr;
 }
 
 bool TVcPageControl::CanSelectTab(int index)
 {
-    if (!TVcCustomTabControl::CanSelectTab(index))
+    if (index < 0 || index >= Tabs().Count())
+        return false;
+    const TVcTabData* tab = Tabs().Items(index);
+    if (!tab->Visible || !tab->Enabled)
+        return false;
+    bool allow = true;
+    if (!pageLoading_ && OnChanging)
+        OnChanging(this, index, allow);
+    if (!allow)
         return false;
     ChangeActivePage(PageOfTab(index));
     return true;
+}
+
+void TVcPageControl::DoChange()
+{
+    if (!pageLoading_)
+        TVcCustomTabControl::DoChange();
+}
+
+void TVcPageControl::DoPageChange()
+{
+    if (!pageLoading_)
+        TVcCustomTabControl::DoPageChange();
 }
 
 void TVcPageControl::ChangeActivePage(TVcTabSheet* page)
@@ -243,6 +322,8 @@ void TVcPageControl::ChangeActivePage(TVcTabSheet* page)
     TVcTabSheet* old = activePage_;
     QWidget* focus = QApplication::focusWidget();
     const bool focusInOld = old && focus && old->isAncestorOf(focus);
+    if (focusInOld)
+        old->setFocus();
     activePage_ = page;
     if (page) {
         page->setGeometry(ClientRect());
@@ -254,6 +335,8 @@ void TVcPageControl::ChangeActivePage(TVcTabSheet* page)
     if (focusInOld) {
         if (page && page->focusPolicy() != Qt::NoFocus)
             page->setFocus();
+        else if (page)
+            page->focusNextChild();
         else
             setFocus();
     }
@@ -263,6 +346,10 @@ void TVcPageControl::SetActivePage(TVcTabSheet* page)
 {
     if (page && page->pageControl_ != this)
         return;
+    if (IsLoading()) {
+        activePage_ = page;
+        return;
+    }
     const int tabIndex = page ? page->GetTabIndex() : -1;
     if (tabIndex < 0) {
         const bool changed = page != activePage_;
@@ -273,6 +360,7 @@ void TVcPageControl::SetActivePage(TVcTabSheet* page)
         return;
     }
     if (tabIndex == GetTabIndex()) {
+        // The tab is current already, its page not (a hidden tab's page was shown).
         if (page != activePage_) {
             ChangeActivePage(page);
             DoPageChange();
@@ -280,6 +368,30 @@ void TVcPageControl::SetActivePage(TVcTabSheet* page)
         return;
     }
     SetTabIndex(tabIndex);
+}
+
+void TVcPageControl::SetActivePageDefault(TVcTabSheet* page)
+{
+    activePageDefault_ = page && page->pageControl_ == this ? page : nullptr;
+}
+
+void TVcPageControl::Loaded()
+{
+    // Nothing of the page switch below is an event of its own.
+    pageLoading_ = true;
+    TVcTabSheet* stored = activePage_;
+    activePage_ = nullptr;
+    TVcCustomTabControl::Loaded();
+    GetFixedDimension();
+    TVcTabSheet* show = activePageDefault_ && activePageDefault_ != stored ? activePageDefault_.data() : stored;
+    for (TVcTabSheet* page : pages_)
+        if (page != show)
+            page->SetVisibleByControl(false);
+    activePage_ = nullptr;
+    StoreTabIndex(-1);
+    UpdateTabs();
+    SetActivePage(show);
+    pageLoading_ = false;
 }
 
 int TVcPageControl::GetActivePageIndex() const
@@ -320,6 +432,44 @@ void TVcPageControl::SelectNextPage(bool goForward)
         SetActivePage(page);
 }
 
+void TVcPageControl::HideAllTabs()
+{
+    for (TVcTabSheet* page : pages_)
+        page->SetTabVisible(false);
+}
+
+void TVcPageControl::ShowAllTabs()
+{
+    for (TVcTabSheet* page : pages_)
+        page->SetTabVisible(true);
+}
+
+void TVcPageControl::CloseCurrentTab()
+{
+    if (!activePage_)
+        return;
+    const int old = GetTabIndex();
+    delete activePage_;
+    SetTabIndex(std::max(old - 1, 0));
+}
+
+void TVcPageControl::MoveCurrentTab(int index)
+{
+    if (!activePage_)
+        return;
+    if (TVcTabSheet* target = PageOfTab(index))
+        activePage_->SetPageIndex(target->GetPageIndex());
+}
+
+void TVcPageControl::DoPaintCardBackground(QPainter& p, int row, const QRect& rect, bool& handled)
+{
+    TVcCustomTabControl::DoPaintCardBackground(p, row, rect, handled);
+    if (!handled && row == 0 && activePage_ && GetTabIndex() >= 0) {
+        p.fillRect(rect, ColorToQColor(activePage_->GetColor()));
+        handled = true;
+    }
+}
+
 void TVcPageControl::SetColor(TColor value)
 {
     TVcCustomTabControl::SetColor(value);
@@ -334,7 +484,7 @@ void TVcPageControl::SetColor(TColor value)
 void TVcPageControl::SetUseColoredTabs(bool value)
 {
     TVcCustomTabControl::SetUseColoredTabs(value);
-    if (!value)
+    if (!value && parentWidget())
         for (TVcTabSheet* page : pages_) {
             page->color_ = GetColor();
             page->update();
@@ -348,13 +498,19 @@ void TVcPageControl::PlacePages()
         page->setGeometry(r);
 }
 
-void TVcPageControl::LayoutChanged()
+void TVcPageControl::ClientRectChanged()
 {
     PlacePages();
 }
 
-void TVcPageControl::resizeEvent(QResizeEvent* event)
+void TVcPageControl::focusInEvent(QFocusEvent* event)
 {
-    TVcCustomTabControl::resizeEvent(event);
-    PlacePages();
+    TVcCustomTabControl::focusInEvent(event);
+    // A page without a tab takes the focus into its first control.
+    if (activePage_ && !activePage_->tabVisible_)
+        for (QWidget* child : activePage_->findChildren<QWidget*>())
+            if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus)) {
+                child->setFocus(Qt::OtherFocusReason);
+                break;
+            }
 }

@@ -3,6 +3,9 @@
 // one page shown at a time in the card. ActivePageIndex is -1 while no page
 // is active; OnPageChange fires after the active page has changed. Ctrl+Tab
 // and Ctrl+Shift+Tab inside the control go to the next and previous page.
+// After a layout is read (BeginLoading ... Loaded) the control opens on
+// ActivePageDefault when that is set, else on the stored ActivePage, without
+// firing its change events.
 
 #include "controls/tabs/VcTabs.h"
 
@@ -12,6 +15,13 @@ class TVcPageControl;
 
 class TVcTabSheet : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
+    Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+    Q_PROPERTY(int DisabledIndex READ GetDisabledIndex WRITE SetDisabledIndex)
+    Q_PROPERTY(int ImageIndex READ GetImageIndex WRITE SetImageIndex)
+    Q_PROPERTY(int PageIndex READ GetPageIndex WRITE SetPageIndex STORED false)
+    Q_PROPERTY(bool TabEnabled READ GetTabEnabled WRITE SetTabEnabled)
+    Q_PROPERTY(bool TabVisible READ GetTabVisible WRITE SetTabVisible)
 public:
     // With a page control the page joins it at once.
     explicit TVcTabSheet(TVcPageControl* pageControl = nullptr);
@@ -44,6 +54,8 @@ public:
 
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
+    std::function<void(QObject* Sender, QPainter& Canvas, const QRect& Rect, bool& Handled)>
+        OnPaintBackground;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +65,7 @@ protected:
 private:
     friend class TVcPageControl;
     void SetVisibleByControl(bool visible);
+    void TabChanged();
 
     QString caption_;
     QPointer<TVcPageControl> pageControl_;
@@ -66,6 +79,11 @@ private:
 
 class TVcPageControl : public TVcCustomTabControl {
     Q_OBJECT
+    Q_PROPERTY(TVcTabSheet* ActivePage READ GetActivePage WRITE SetActivePage)
+    Q_PROPERTY(TVcTabSheet* ActivePageDefault READ GetActivePageDefault WRITE SetActivePageDefault)
+    Q_PROPERTY(bool SaveResources READ GetSaveResources WRITE SetSaveResources)
+    Q_PROPERTY(bool DblClickUndocks READ GetDblClickUndocks WRITE SetDblClickUndocks)
+    Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
 public:
     explicit TVcPageControl(QWidget* parent = nullptr);
     ~TVcPageControl() override;
@@ -75,22 +93,36 @@ public:
     TVcTabSheet* GetActivePage() const { return activePage_; }
     // A page of another control is ignored.
     void SetActivePage(TVcTabSheet* page);
+    // The page shown after loading, whatever page the layout stored as active.
+    TVcTabSheet* GetActivePageDefault() const { return activePageDefault_; }
+    void SetActivePageDefault(TVcTabSheet* page);
     int GetActivePageIndex() const;
     // A valid index activates that page; any other leaves no tab selected.
     void SetActivePageIndex(int value);
+    // Kept for the layouts; pages here have no window resources to free.
+    bool GetSaveResources() const { return saveResources_; }
+    void SetSaveResources(bool value) { saveResources_ = value; }
+    bool GetDblClickUndocks() const { return dblClickUndocks_; }
+    void SetDblClickUndocks(bool value) { dblClickUndocks_ = value; }
     // The next (or previous) page with a visible tab, wrapping round.
     TVcTabSheet* FindNextPage(TVcTabSheet* current, bool goForward, bool checkTabVisible) const;
     void SelectNextPage(bool goForward);
+    void HideAllTabs();
+    void ShowAllTabs();
 
+    void Loaded() override;
     void SetColor(TColor value) override;
     void SetUseColoredTabs(bool value) override;
 
-    std::function<void(QObject* Sender, int OldIndex, int NewIndex)> OnTabOrderChange;
-
 protected:
     bool CanSelectTab(int index) override;
-    void LayoutChanged() override;
-    void resizeEvent(QResizeEvent* event) override;
+    void DoChange() override;
+    void DoPageChange() override;
+    void DoPaintCardBackground(QPainter& p, int row, const QRect& rect, bool& handled) override;
+    void CloseCurrentTab() override;
+    void MoveCurrentTab(int index) override;
+    void ClientRectChanged() override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     friend class TVcTabSheet;
@@ -104,5 +136,8 @@ private:
 
     std::vector<TVcTabSheet*> pages_;
     TVcTabSheet* activePage_ = nullptr;
-    bool updatingTabs_ = false;
+    QPointer<TVcTabSheet> activePageDefault_;
+    bool saveResources_ = false;
+    bool dblClickUndocks_ = true;
+    bool pageLoading_ = false;
 };

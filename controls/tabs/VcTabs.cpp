@@ -1,14 +1,21 @@
 #include "controls/tabs/VcTabs.h"
 
-#include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
+#include "controls/tabs/VcTabButtons.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QRegion>
+#include <QShortcut>
+#include <QToolTip>
+
+#include <algorithm>
+
+// ---- Data -------------------------------------------------------------------------------
 
 void TVcTabData::Assign(const TVcTabData& source)
 {
@@ -21,97 +28,276 @@ void TVcTabData::Assign(const TVcTabData& source)
     Visible = source.Visible;
 }
 
+void TVcTabDataList::SetItem(int index, std::unique_ptr<TVcTabData> item)
+{
+    items_.at(index) = std::move(item);
+}
+
 TVcTabData* TVcTabDataList::Add()
 {
     items_.push_back(std::make_unique<TVcTabData>());
     return items_.back().get();
 }
 
+void TVcTabDataList::Assign(const TVcTabDataList& source)
+{
+    if (&source == this)
+        return;
+    items_.clear();
+    for (const auto& item : source.items_)
+        items_.push_back(std::make_unique<TVcTabData>(*item));
+}
+
+namespace {
+
+template<class T> bool Change(T& field, T value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+#define VC_COLOR_SETTER(Class, Name, field)                                                                  \
+    void Class::Set##Name(TColor value)                                                                      \
+    {                                                                                                        \
+        if (Change(field, value))                                                                            \
+            emit Changed();                                                                                  \
+    }
+VC_COLOR_SETTER(TVcTabColors, HighlightBar, highlightBar_)
+VC_COLOR_SETTER(TVcTabColors, Shadow, shadow_)
+VC_COLOR_SETTER(TVcTabColors, Unselected, unselected_)
+VC_COLOR_SETTER(TVcTextColors, Disabled, disabled_)
+VC_COLOR_SETTER(TVcTextColors, Selected, selected_)
+VC_COLOR_SETTER(TVcTextColors, Unselected, unselected_)
+#undef VC_COLOR_SETTER
+
+void TVcTabColors::Assign(const TVcTabColors& source)
+{
+    highlightBar_ = source.highlightBar_;
+    shadow_ = source.shadow_;
+    unselected_ = source.unselected_;
+    emit Changed();
+}
+
+void TVcTextColors::Assign(const TVcTextColors& source)
+{
+    disabled_ = source.disabled_;
+    selected_ = source.selected_;
+    unselected_ = source.unselected_;
+    emit Changed();
+}
+
+// ---- Region cache -----------------------------------------------------------------------
+
+void TVcTabRegionCache::SetCapacity(int value)
+{
+    if (value == 0 || value < -1)
+        throw EVcTabControlError("Capacity must be -1 (to cache all regions) or > 0");
+    capacity_ = value;
+    Trim();
+}
+
+void TVcTabRegionCache::Trim()
+{
+    if (capacity_ < 0)
+        return;
+    while (static_cast<int>(items_.size()) > capacity_)
+        items_.pop_back();
+}
+
+const QRegion* TVcTabRegionCache::Find(const QRect& rect)
+{
+    for (auto it = items_.begin(); it != items_.end(); ++it)
+        if (it->first == rect) {
+            items_.splice(items_.begin(), items_, it);
+            return &items_.front().second;
+        }
+    return nullptr;
+}
+
+const QRegion& TVcTabRegionCache::Add(const QRect& rect, const QRegion& region)
+{
+    items_.emplace_front(rect, region);
+    Trim();
+    return items_.front().second;
+}
+
+// ---- Construction and loading -------------------------------------------------------------
+
 TVcCustomTabControl::TVcCustomTabControl(QWidget* parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     resize(300, 100);
+    tabColors_ = new TVcTabColors(this);
+    textColors_ = new TVcTextColors(this);
+    connect(tabColors_, &TVcTabColors::Changed, this, [this] { update(); });
+    connect(textColors_, &TVcTextColors::Changed, this, [this] { update(); });
+    hotTimer_.setInterval(60);
+    connect(&hotTimer_, &QTimer::timeout, this, [this] { Guarded([this] { HotTrackTick(); }); });
+    dragTimer_.setInterval(400);
+    connect(&dragTimer_, &QTimer::timeout, this, [this] { Guarded([this] { DragScrollTick(); }); });
 }
 
-TVcCustomTabControl::~TVcCustomTabControl() = default;
+TVcCustomTabControl::~TVcCustomTabControl()
+{
+    hotTimer_.stop();
+    dragTimer_.stop();
+}
+
+void TVcCustomTabControl::Loaded()
+{
+    loading_ = false;
+    savedHint_ = toolTip();
+    hintSaved_ = true;
+    const int loadedIndex = tabIndex_;
+    tabIndex_ = -1;
+    layoutDirty_ = true;
+    SetTabIndex(loadedIndex);
+    if (textOrientation_ == TOrientation::orVertical)
+        UseOutlineFont();
+    Invalidate();
+}
 
 void TVcCustomTabControl::Invalidate()
 {
     layoutDirty_ = true;
-    LayoutChanged();
     update();
 }
 
 void TVcCustomTabControl::TabsChanged()
 {
+    UpdateAccelerators();
     Invalidate();
+    if (!loading_)
+        CheckClientRect();
 }
 
-#define VC_TAB_SETTER(Name, field)                                                                           \
-    void TVcCustomTabControl::Set##Name(decltype(field) value)                                               \
+void ReportTabHandlerError(const std::exception& error)
+{
+    qWarning("Tab control: %s", error.what());
+}
+
+// ---- Properties ---------------------------------------------------------------------------
+
+#define VC_LAYOUT_SETTER(Type, Name, field)                                                                  \
+    void TVcCustomTabControl::Set##Name(Type value)                                                          \
     {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        Invalidate();                                                                                        \
+        if (Change(field, value))                                                                            \
+            Invalidate();                                                                                    \
     }
-#define VC_TAB_SETTER_MIN0(Name, field)                                                                      \
+#define VC_LAYOUT_SETTER_MIN0(Name, field)                                                                   \
     void TVcCustomTabControl::Set##Name(int value)                                                           \
     {                                                                                                        \
-        if (value < 0 || field == value)                                                                     \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        Invalidate();                                                                                        \
+        if (value >= 0 && Change(field, value))                                                              \
+            Invalidate();                                                                                    \
+    }
+#define VC_REPAINT_SETTER(Type, Name, field)                                                                 \
+    void TVcCustomTabControl::Set##Name(Type value)                                                          \
+    {                                                                                                        \
+        if (Change(field, value))                                                                            \
+            update();                                                                                        \
     }
 
-VC_TAB_SETTER(TabOrientation, tabOrientation_)
-VC_TAB_SETTER(TextOrientation, textOrientation_)
-VC_TAB_SETTER(TabSequence, tabSequence_)
-VC_TAB_SETTER(TabStyle, tabStyle_)
-VC_TAB_SETTER(TabOverlap, tabOverlap_)
-VC_TAB_SETTER(BoldCurrentTab, boldCurrentTab_)
-VC_TAB_SETTER(TextAlignment, textAlignment_)
-VC_TAB_SETTER(TextAlignmentVertical, textAlignmentVertical_)
-VC_TAB_SETTER(ImagePosition, imagePosition_)
-VC_TAB_SETTER(ShowCard, showCard_)
-VC_TAB_SETTER(ShowCardFrame, showCardFrame_)
-VC_TAB_SETTER(FlatColor, flatColor_)
-VC_TAB_SETTER(FlatColorAdjustment, flatColorAdjustment_)
-VC_TAB_SETTER(UseGradients, useGradients_)
-VC_TAB_SETTER(HotTrack, hotTrack_)
-VC_TAB_SETTER(ShowFocusRect, showFocusRect_)
-VC_TAB_SETTER_MIN0(TabWidth, tabWidth_)
-VC_TAB_SETTER_MIN0(TabHeight, tabHeight_)
-VC_TAB_SETTER_MIN0(Margin, margin_)
-VC_TAB_SETTER_MIN0(ImageMargin, imageMargin_)
-#undef VC_TAB_SETTER
-#undef VC_TAB_SETTER_MIN0
+VC_LAYOUT_SETTER(bool, BoldCurrentTab, boldCurrentTab_)
+VC_LAYOUT_SETTER(TVcTabHorzAlignment, ImageAlignment, imageAlignment_)
+VC_LAYOUT_SETTER(TVcTabVertAlignment, ImageAlignmentVertical, imageAlignmentVertical_)
+VC_LAYOUT_SETTER(TVcTabImagePosition, ImagePosition, imagePosition_)
+VC_LAYOUT_SETTER(bool, MultiLine, multiLine_)
+VC_LAYOUT_SETTER(bool, ShowCardFrame, showCardFrame_)
+VC_LAYOUT_SETTER(bool, SoftCorners, softCorners_)
+VC_LAYOUT_SETTER(int, TabOverlap, tabOverlap_)
+VC_LAYOUT_SETTER(TVcTabSequence, TabSequence, tabSequence_)
+VC_LAYOUT_SETTER(TVcTabStyle, TabStyle, tabStyle_)
+VC_LAYOUT_SETTER(TVcTabHorzAlignment, TextAlignment, textAlignment_)
+VC_LAYOUT_SETTER(TVcTabVertAlignment, TextAlignmentVertical, textAlignmentVertical_)
+VC_LAYOUT_SETTER(bool, ShowCard, showCard_)
+VC_LAYOUT_SETTER_MIN0(ImageMargin, imageMargin_)
+VC_LAYOUT_SETTER_MIN0(Margin, margin_)
+VC_LAYOUT_SETTER_MIN0(RowIndent, rowIndent_)
+VC_LAYOUT_SETTER_MIN0(RowOverlap, rowOverlap_)
+VC_LAYOUT_SETTER_MIN0(TabHeight, tabHeight_)
+VC_LAYOUT_SETTER_MIN0(TabWidth, tabWidth_)
+VC_REPAINT_SETTER(TColor, ButtonColor, buttonColor_)
+VC_REPAINT_SETTER(TColor, HotTrackColor, hotTrackColor_)
+VC_REPAINT_SETTER(TVcHotTrackColorSource, HotTrackColorSource, hotTrackColorSource_)
+VC_REPAINT_SETTER(TVcHotTrackColorType, HotTrackColorType, hotTrackColorType_)
+VC_REPAINT_SETTER(TVcTabHotTrackStyle, HotTrackStyle, hotTrackStyle_)
+VC_REPAINT_SETTER(bool, ShowFocusRect, showFocusRect_)
+VC_REPAINT_SETTER(bool, Transparent, transparent_)
+VC_REPAINT_SETTER(bool, UseGradients, useGradients_)
+#undef VC_LAYOUT_SETTER
+#undef VC_LAYOUT_SETTER_MIN0
+#undef VC_REPAINT_SETTER
+
+void TVcCustomTabControl::SetAlignTabs(bool value)
+{
+    if (Change(alignTabs_, value) && multiLine_)
+        Invalidate();
+}
 
 void TVcCustomTabControl::SetCutCornerSize(int value)
 {
-    if (value < 0 || cutCornerSize_ == value)
-        return;
-    cutCornerSize_ = value;
-    if (tabStyle_ == TVcTabStyle::tsCutCorner)
+    if (value >= 0 && Change(cutCornerSize_, value) && tabStyle_ == TVcTabStyle::tsCutCorner)
         Invalidate();
+}
+
+void TVcCustomTabControl::SetFlatColor(TColor value)
+{
+    if (Change(flatColor_, value)) {
+        UpdateButtons();
+        update();
+    }
+}
+
+void TVcCustomTabControl::SetFlatColorAdjustment(int value)
+{
+    if (Change(flatColorAdjustment_, value)) {
+        UpdateButtons();
+        update();
+    }
+}
+
+void TVcCustomTabControl::SetHotTrack(bool value)
+{
+    if (!Change(hotTrack_, value))
+        return;
+    if (!value && !tabHints_)
+        EndHotTracking();
+    update();
+}
+
+void TVcCustomTabControl::SetTabHints(bool value)
+{
+    if (!Change(tabHints_, value))
+        return;
+    if (!value && !hotTrack_)
+        EndHotTracking();
 }
 
 void TVcCustomTabControl::SetImages(TImageList* value)
 {
+    if (images_ == value)
+        return;
     if (images_)
         disconnect(images_, nullptr, this, nullptr);
     images_ = value;
-    if (images_)
+    if (images_) {
         connect(images_, &TImageList::Changed, this, [this] { Invalidate(); });
+        connect(images_, &QObject::destroyed, this, [this] { Invalidate(); });
+    }
     Invalidate();
 }
 
 void TVcCustomTabControl::SetColor(TColor value)
 {
-    color_ = value;
-    update();
+    if (Change(color_, value))
+        update();
 }
 
 TColor TVcCustomTabControl::GetBackgroundColor() const
@@ -123,38 +309,39 @@ TColor TVcCustomTabControl::GetBackgroundColor() const
 
 void TVcCustomTabControl::SetBackgroundColor(TColor value)
 {
-    backgroundColor_ = value;
     parentBackgroundColor_ = false;
+    backgroundColor_ = value;
     update();
 }
 
 void TVcCustomTabControl::SetParentBackgroundColor(bool value)
 {
-    parentBackgroundColor_ = value;
-    update();
+    if (Change(parentBackgroundColor_, value))
+        update();
 }
 
-void TVcCustomTabControl::SetTabColors(const TVcTabColors& value)
+void TVcCustomTabControl::SetTabColors(TVcTabColors* value)
 {
-    tabColors_ = value;
-    update();
+    if (value && value != tabColors_)
+        tabColors_->Assign(*value);
 }
 
-void TVcCustomTabControl::SetTextColors(const TVcTextColors& value)
+void TVcCustomTabControl::SetTextColors(TVcTextColors* value)
 {
-    textColors_ = value;
-    update();
+    if (value && value != textColors_)
+        textColors_->Assign(*value);
 }
 
 void TVcCustomTabControl::SetUseColoredTabs(bool value)
 {
-    useColoredTabs_ = value;
-    update();
+    if (Change(useColoredTabs_, value))
+        update();
 }
 
 void TVcCustomTabControl::SetShowFullFrame(bool value)
 {
-    showFullFrame_ = value;
+    if (!Change(showFullFrame_, value))
+        return;
     if (!value)
         showShadow_ = false;
     Invalidate();
@@ -162,13 +349,120 @@ void TVcCustomTabControl::SetShowFullFrame(bool value)
 
 void TVcCustomTabControl::SetShowShadow(bool value)
 {
-    showShadow_ = value;
+    if (!Change(showShadow_, value))
+        return;
     if (value)
         showFullFrame_ = true;
     Invalidate();
 }
 
-// ---- Selection ----------------------------------------------------------------------
+void TVcCustomTabControl::SetShowCloseButton(bool value)
+{
+    if (!Change(showCloseButton_, value))
+        return;
+    if (value && !closeButton_) {
+        closeButton_ = new TVcTabControlCloseButton(this);
+        closeButton_->OnClose = [this](QObject*) { DoClose(); };
+    }
+    if (closeButton_)
+        closeButton_->setVisible(value);
+    Invalidate();
+}
+
+void TVcCustomTabControl::SetShowCloseButtonOnActiveTab(bool value)
+{
+    if (!Change(showCloseButtonOnActiveTab_, value))
+        return;
+    if (value && !activeCloseButton_) {
+        activeCloseButton_ = new TVcActiveTabCloseButton(this);
+        activeCloseButton_->OnClose = [this](QObject*) { DoClose(); };
+        activeCloseButton_->hide();
+    }
+    Invalidate();
+}
+
+void TVcCustomTabControl::SetShowMenuButton(bool value)
+{
+    if (!Change(showMenuButton_, value))
+        return;
+    if (value && !menuButton_)
+        menuButton_ = new TVcTabMenuButton(this);
+    if (menuButton_)
+        menuButton_->setVisible(value);
+    Invalidate();
+}
+
+void TVcCustomTabControl::SetTabOrientation(TVcTabOrientation value)
+{
+    if (Change(tabOrientation_, value) && !loading_)
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetTextOrientation(TOrientation value)
+{
+    if (!Change(textOrientation_, value))
+        return;
+    if (!loading_)
+        UseOutlineFont();
+    Invalidate();
+}
+
+// Rotated text needs an outline font.
+void TVcCustomTabControl::UseOutlineFont()
+{
+    if (QFontDatabase::isSmoothlyScalable(QFontInfo(font()).family()))
+        return;
+    QFont f = font();
+    f.setFamily(QStringLiteral("Verdana"));
+    setFont(f);
+}
+
+void TVcCustomTabControl::SetRegionCacheCapacity(int value)
+{
+    regionCache_.SetCapacity(value);
+}
+
+// ---- Stored entries -----------------------------------------------------------------------
+
+bool TVcCustomTabControl::ReadStoredEntry(std::string_view name, const TStoredValue& value)
+{
+    auto equal = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+            return std::tolower(x) == std::tolower(y);
+        });
+    };
+    if (equal(name, "FixedDimension")) {
+        if (!value.IsInteger() || value.Integer < 0 || value.Integer > 0x7FFFFFFF)
+            throw EStoredValueError("FixedDimension: an integer from 0 is expected", 0);
+        SetFixedDimension(static_cast<int>(value.Integer));
+        return true;
+    }
+    const auto dot = name.find('.');
+    if (dot == std::string_view::npos)
+        return false;
+    const std::string_view set = name.substr(0, dot);
+    QObject* colors = equal(set, "TabColors") ? static_cast<QObject*>(tabColors_)
+        : equal(set, "TextColors")            ? static_cast<QObject*>(textColors_)
+                                              : nullptr;
+    if (!colors)
+        return false;
+    WriteStoredProperty(*colors, name.substr(dot + 1), value);
+    return true;
+}
+
+std::vector<std::pair<std::string, TStoredValue>> TVcCustomTabControl::StoredEntries() const
+{
+    return { { "FixedDimension", TStoredValue::MakeInteger(fixedDimension_) } };
+}
+
+bool TVcCustomTabControl::StoresProperty(std::string_view name) const
+{
+    if (name == "BackgroundColor")
+        return !parentBackgroundColor_;
+    return true;
+}
+
+// ---- Selection ----------------------------------------------------------------------------
 
 bool TVcCustomTabControl::CanSelectTab(int index)
 {
@@ -195,21 +489,52 @@ void TVcCustomTabControl::DoPageChange()
         OnPageChange(this);
 }
 
+void TVcCustomTabControl::DoTabClick()
+{
+    if (OnTabClick)
+        OnTabClick(this);
+}
+
+void TVcCustomTabControl::DoScrolledTabs()
+{
+    if (OnScrolledTabs)
+        OnScrolledTabs(this);
+}
+
 void TVcCustomTabControl::SetTabIndex(int value)
 {
+    if (loading_) {
+        tabIndex_ = value;
+        return;
+    }
     if (value < 0 || value >= tabs_.Count()) {
+        const bool changed = tabIndex_ != -1;
         tabIndex_ = -1;
         update();
+        UpdateButtons();
+        if (changed)
+            emit CurrentTabChanged(-1);
         return;
     }
     if (value == tabIndex_)
         return;
     if (!ownChange_ && !CanSelectTab(value))
         return;
+    const bool changed = value != tabIndex_;
     tabIndex_ = value;
-    update();
-    DoChange();
-    DoPageChange();
+    const bool scrolled = FollowSelection(value);
+    if (changed || scrolled) {
+        update();
+        if (scroller_)
+            scroller_->update();
+        if (changed) {
+            emit CurrentTabChanged(value);
+            NotifyAccessibleTabSelected(this, value);
+            DoChange();
+            DoPageChange();
+        }
+    }
+    UpdateButtons();
 }
 
 void TVcCustomTabControl::StoreTabIndex(int value)
@@ -220,703 +545,250 @@ void TVcCustomTabControl::StoreTabIndex(int value)
 
 void TVcCustomTabControl::SetTabIndexInternally(int value)
 {
+    const bool old = ownChange_;
     ownChange_ = true;
     SetTabIndex(value);
-    ownChange_ = false;
+    ownChange_ = old;
 }
 
-// ---- Geometry ----------------------------------------------------------------------
-
-QSize TVcCustomTabControl::TextExtent(const QString& caption, bool bold) const
+void TVcCustomTabControl::ClickTab(int index)
 {
-    if (caption.isEmpty())
-        return QSize(0, 0);
-    QFont f = font();
-    if (bold)
-        f.setBold(true);
-    const QFontMetrics fm(f);
-    int w = 0, h = 0;
-    for (const QString& line : caption.split(QStringLiteral("\r\n"))) {
-        const QString shown = StripAccelChars(line);
-        const int lw = fm.horizontalAdvance(shown);
-        const int lh = fm.height();
-        if (textOrientation_ == TOrientation::orVertical) {
-            w += lh;
-            h = std::max(h, lw);
-        } else {
-            w = std::max(w, lw);
-            h += lh;
-        }
-    }
-    return QSize(w, h);
-}
-
-QSize TVcCustomTabControl::BaseSize() const
-{
-    const bool boxy = tabStyle_ == TVcTabStyle::tsRoundCorners || tabStyle_ == TVcTabStyle::tsSquareCorners;
-    const QFontMetrics fm(font());
-    const QString sample = boxy ? QStringLiteral("AAA") : QStringLiteral("A");
-    const int absHeight = QFontInfo(font()).pixelSize();
-    if (textOrientation_ == TOrientation::orVertical)
-        return QSize(absHeight, fm.height());
-    return QSize(fm.horizontalAdvance(sample), absHeight);
-}
-
-QSize TVcCustomTabControl::ContentSize(const TVcTabData& tab) const
-{
-    QSize image(0, 0);
-    if (images_ && tab.ImageIndex != -1)
-        image = QSize(images_->GetWidth(), images_->GetHeight());
-    const QSize text = TextExtent(tab.Caption, boldCurrentTab_);
-    QSize c;
-    switch (imagePosition_) {
-    case TVcTabImagePosition::ipLeft:
-    case TVcTabImagePosition::ipRight:
-        c = QSize(imageMargin_ + image.width() + text.width(), std::max(image.height(), text.height()));
-        break;
-    case TVcTabImagePosition::ipTop:
-    case TVcTabImagePosition::ipBottom:
-        c = QSize(std::max(image.width(), text.width()), imageMargin_ + image.height() + text.height());
-        break;
-    case TVcTabImagePosition::ipBack:
-        c = QSize(std::max(image.width(), text.width()), std::max(image.height(), text.height()));
-        break;
-    case TVcTabImagePosition::ipStretch:
-        c = text;
-        break;
-    }
-    const QSize base = BaseSize();
-    if (tabWidth_ == 0)
-        c.setWidth(std::max(c.width(), base.width()));
-    if (tabHeight_ == 0)
-        c.setHeight(std::max(c.height(), base.height()));
-    return c;
-}
-
-int TVcCustomTabControl::Overlap(int d) const
-{
-    switch (tabStyle_) {
-    case TVcTabStyle::tsSingleSlant:
-    case TVcTabStyle::tsBackSlant:
-        return d / 2;
-    case TVcTabStyle::tsDoubleSlant:
-        return d;
-    case TVcTabStyle::tsCutCorner:
-    case TVcTabStyle::tsRoundCorners:
-        return tabOverlap_;
-    case TVcTabStyle::tsSquareCorners:
-        return tabOverlap_ + 1;
-    }
-    return 0;
-}
-
-QSize TVcCustomTabControl::TabSize(QSize content) const
-{
-    const int cw = content.width(), ch = content.height();
-    const bool side
-        = tabOrientation_ == TVcTabOrientation::toLeft || tabOrientation_ == TVcTabOrientation::toRight;
-    const bool vertical = textOrientation_ == TOrientation::orVertical;
-    const int cs = cutCornerSize_, th = tabHeight_;
-    int w = 0, h = 0;
-    switch (tabStyle_) {
-    case TVcTabStyle::tsSingleSlant:
-    case TVcTabStyle::tsBackSlant:
-        if (!side) {
-            w = 2 * Overlap(ch + 6) + (cw + 2) + 4 + th / 2;
-            h = ch + 6;
-        } else {
-            w = cw + 6;
-            h = 2 * Overlap(cw + 6) + (ch + 2) + 4 + th / 2;
-        }
-        break;
-    case TVcTabStyle::tsDoubleSlant:
-        if (!side) {
-            w = 2 * Overlap(ch + 2) + (cw + 2) + 4 + th;
-            h = ch + 6;
-        } else {
-            w = cw + 6;
-            h = 2 * Overlap(cw + 2) + (ch + 2) + 4 + th;
-        }
-        break;
-    case TVcTabStyle::tsCutCorner:
-        if (!side && !vertical) {
-            w = 2 * cs + (cw + 2) + 6;
-            h = ch + 7;
-        } else if (!side) {
-            w = cw + 10;
-            h = (ch + 2) + cs + 5;
-        } else if (!vertical) {
-            w = (cw + 2) + cs + 5;
-            h = ch + 10;
-        } else {
-            w = cw + 7;
-            h = 2 * cs + (ch + 2) + 6;
-        }
-        break;
-    case TVcTabStyle::tsRoundCorners:
-    case TVcTabStyle::tsSquareCorners:
-        w = cw + 6;
-        h = ch + 6;
-        break;
-    }
-    if (tabWidth_ > 0)
-        w = tabWidth_;
-    if (tabHeight_ > 0)
-        h = tabHeight_;
-    return QSize(w, h);
-}
-
-int TVcCustomTabControl::TabAreaDepth() const
-{
-    const bool side
-        = tabOrientation_ == TVcTabOrientation::toLeft || tabOrientation_ == TVcTabOrientation::toRight;
-    if (!showCard_)
-        return side ? width() - 1 : height() - 1;
-    const bool boxy = tabStyle_ == TVcTabStyle::tsRoundCorners || tabStyle_ == TVcTabStyle::tsSquareCorners;
-    return fixedDimension_ + (boxy ? 3 : 0);
-}
-
-// In the original's half-open rectangle terms: (left, top, right, bottom).
-QRect TVcCustomTabControl::TabAreaRect() const
-{
-    const int w = width() - 1, h = height() - 1, d = TabAreaDepth();
-    switch (tabOrientation_) {
-    case TVcTabOrientation::toTop: {
-        int right = w;
-        if (showShadow_ && tabSequence_ == TVcTabSequence::tsStandard)
-            right -= 2;
-        return QRect(QPoint(0, 0), QPoint(right, d));
-    }
-    case TVcTabOrientation::toBottom:
-        return QRect(QPoint(0, h - d), QPoint(w, h));
-    case TVcTabOrientation::toLeft:
-        return QRect(QPoint(0, 0), QPoint(d, h));
-    case TVcTabOrientation::toRight:
-        return QRect(QPoint(w - d, 0), QPoint(w, h));
-    }
-    return QRect();
-}
-
-void TVcCustomTabControl::UpdateLayout() const
-{
-    if (!layoutDirty_)
+    if (index < 0 || index >= tabs_.Count() || !tabs_.Items(index)->Enabled)
         return;
-    layoutDirty_ = false;
-    const bool side
-        = tabOrientation_ == TVcTabOrientation::toLeft || tabOrientation_ == TVcTabOrientation::toRight;
-    // The row's thickness: the largest tab, each content raised to the base size.
-    QSize largest(0, 0);
-    int fixed = 0;
+    SetTabIndex(index);
+    if (tabIndex_ == index)
+        DoTabClick();
+}
+
+void TVcCustomTabControl::DoClose()
+{
+    if (tabIndex_ < 0)
+        return;
+    bool allow = false;
+    if (OnClose)
+        OnClose(this, allow);
+    if (allow)
+        CloseCurrentTab();
+}
+
+// ---- Accelerators --------------------------------------------------------------------------
+
+namespace {
+
+// The accelerator character of a caption ("&&" is a plain ampersand), or a null QChar.
+QChar AcceleratorOf(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i)
+        if (caption[i] == u'&') {
+            if (caption[i + 1] != u'&')
+                return caption[i + 1];
+            ++i;
+        }
+    return QChar();
+}
+
+} // namespace
+
+void TVcCustomTabControl::UpdateAccelerators()
+{
+    for (QObject* shortcut : accelerators_)
+        delete shortcut;
+    accelerators_.clear();
+    for (int i = 0; i < tabs_.Count(); ++i) {
+        const QChar key = AcceleratorOf(tabs_.Items(i)->Caption);
+        if (key.isNull())
+            continue;
+        const auto keyCode = static_cast<Qt::Key>(key.toUpper().unicode());
+        auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, keyCode)), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(
+            shortcut, &QShortcut::activated, this, [this, key] { Guarded([&] { SelectAccelerator(key); }); });
+        connect(shortcut, &QShortcut::activatedAmbiguously, this,
+            [this, key] { Guarded([&] { SelectAccelerator(key); }); });
+        accelerators_.push_back(shortcut);
+    }
+}
+
+bool TVcCustomTabControl::SelectAccelerator(QChar key)
+{
     for (int i = 0; i < tabs_.Count(); ++i) {
         const TVcTabData* tab = tabs_.Items(i);
-        if (!tab->Visible)
+        if (!tab->Visible || !tab->Enabled || AcceleratorOf(tab->Caption).toUpper() != key.toUpper())
             continue;
-        const QSize c = ContentSize(*tab);
-        largest = largest.expandedTo(c);
-        const QSize s = TabSize(c);
-        fixed = std::max(fixed, side ? s.width() : s.height());
+        setFocus(Qt::ShortcutFocusReason);
+        if (hasFocus())
+            ClickTab(i);
+        return true;
     }
-    if (fixed > 0)
-        fixedDimension_ = fixed;
-    const QRect area = TabAreaRect();
-    const int rowLength = side ? area.height() - 1 : area.width() - 1;
-    const int available = rowLength - 2 * margin_;
-    const int top = TabAreaDepth() - fixedDimension_;
-    const int overlap = Overlap(fixedDimension_);
-    const bool boxy = tabStyle_ == TVcTabStyle::tsRoundCorners || tabStyle_ == TVcTabStyle::tsSquareCorners;
-    int position = tabSequence_ == TVcTabSequence::tsStandard ? margin_ : -margin_;
-    for (int i = 0; i < tabs_.Count(); ++i) {
-        TVcTabData* tab = tabs_.Items(i);
-        if (!tab->Visible)
-            continue;
-        QSize c = ContentSize(*tab);
-        if (side)
-            c.setWidth(largest.width());
-        else
-            c.setHeight(largest.height());
-        const QSize s = TabSize(c);
-        int length = side ? s.height() : s.width();
-        length = std::min(length, available - (boxy ? 4 : 0));
-        tab->Row = 0;
-        tab->Top = top;
-        tab->Bottom = top + fixedDimension_;
-        if (tabSequence_ == TVcTabSequence::tsStandard) {
-            tab->Left = position;
-            tab->Right = position + length;
-            position += length - overlap + 1;
-        } else {
-            tab->Left = position - length;
-            tab->Right = position;
-            position -= length - overlap + 1;
-        }
-    }
-    if (tabSequence_ == TVcTabSequence::tsReverse) {
-        const int shift = std::abs(position);
-        for (int i = 0; i < tabs_.Count(); ++i) {
-            TVcTabData* tab = tabs_.Items(i);
-            if (!tab->Visible)
-                continue;
-            tab->Left += shift;
-            tab->Right += shift;
-        }
-    }
+    return false;
 }
 
-int TVcCustomTabControl::GetFixedDimension() const
+// ---- Input ---------------------------------------------------------------------------------
+
+bool TVcCustomTabControl::event(QEvent* event)
 {
-    UpdateLayout();
-    return fixedDimension_;
+    bool result = false;
+    Guarded([&] { result = QWidget::event(event); });
+    return result;
 }
 
-int TVcCustomTabControl::ScrollOffset() const
+void TVcCustomTabControl::mousePressEvent(QMouseEvent* event)
 {
-    const bool boxy = tabStyle_ == TVcTabStyle::tsRoundCorners || tabStyle_ == TVcTabStyle::tsSquareCorners;
-    const int e = boxy ? 2 : 0;
-    for (int i = 0; i < tabs_.Count(); ++i) {
-        const TVcTabData* tab = tabs_.Items(i);
-        if (!tab->Visible)
-            continue;
-        return tabSequence_ == TVcTabSequence::tsStandard ? tab->Left - (margin_ + e)
-                                                          : tab->Right + margin_ + e;
-    }
-    return 0;
-}
-
-QPoint TVcCustomTabControl::MapPoint(int x, int y) const
-{
-    const QRect a = TabAreaRect();
-    const int al = a.left(), at = a.top(), ar = a.right(), ab = a.bottom();
-    const int s = ScrollOffset();
-    const bool standard = tabSequence_ == TVcTabSequence::tsStandard;
-    switch (tabOrientation_) {
-    case TVcTabOrientation::toTop:
-        return standard ? QPoint(al + x - s, at + y) : QPoint(ar - (s - x), at + y);
-    case TVcTabOrientation::toBottom:
-        return standard ? QPoint(al + x - s, ab - y) : QPoint(ar - (s - x), ab - y);
-    case TVcTabOrientation::toLeft:
-        return standard ? QPoint(al + y, ab - (x - s)) : QPoint(al + y, at + (s - x));
-    case TVcTabOrientation::toRight:
-        return standard ? QPoint(ar - y, at + x - s) : QPoint(ar - y, ab - (s - x));
-    }
-    return QPoint();
-}
-
-std::vector<QPoint> TVcCustomTabControl::ShapePoints(const TVcTabData& tab) const
-{
-    const int l = tab.Left, t = tab.Top, r = tab.Right, b = tab.Bottom, h = b - t, t2 = t + 2;
-    std::vector<std::pair<int, int>> pts;
-    switch (tabStyle_) {
-    case TVcTabStyle::tsSingleSlant:
-        pts = { { l, b }, { l, t2 }, { l + 2, t }, { r - h, t }, { r, b } };
-        break;
-    case TVcTabStyle::tsDoubleSlant:
-        pts = { { l, b }, { l + h, t }, { r - h, t }, { r, b } };
-        break;
-    case TVcTabStyle::tsCutCorner:
-        pts = { { l, b }, { l, t }, { r - cutCornerSize_, t }, { r, t + cutCornerSize_ }, { r, b } };
-        break;
-    case TVcTabStyle::tsRoundCorners:
-        pts = { { l, b }, { l, t2 }, { l + 2, t }, { r - 2, t }, { r, t2 }, { r, b } };
-        break;
-    case TVcTabStyle::tsBackSlant:
-        pts = { { l, b }, { l + h, t }, { r - 2, t }, { r, t2 }, { r, b } };
-        break;
-    case TVcTabStyle::tsSquareCorners:
-        pts = { { l, b }, { l, t }, { r, t }, { r, b } };
-        break;
-    }
-    std::vector<QPoint> out;
-    for (const auto& [x, y] : pts)
-        out.push_back(MapPoint(x, y));
-    return out;
-}
-
-QPolygon TVcCustomTabControl::TabPolygon(int index) const
-{
-    UpdateLayout();
-    if (index < 0 || index >= tabs_.Count() || !tabs_.Items(index)->Visible)
-        return QPolygon();
-    QPolygon poly;
-    for (const QPoint& pt : ShapePoints(*tabs_.Items(index)))
-        poly << pt;
-    return poly;
-}
-
-QRect TVcCustomTabControl::TabRect(int index) const
-{
-    UpdateLayout();
-    if (index < 0 || index >= tabs_.Count() || !tabs_.Items(index)->Visible)
-        return QRect();
-    const TVcTabData* tab = tabs_.Items(index);
-    const QPoint a = MapPoint(tab->Left, tab->Top);
-    const QPoint b = MapPoint(tab->Right, tab->Bottom);
-    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-        QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
-}
-
-QRect TVcCustomTabControl::ClientRect() const
-{
-    UpdateLayout();
-    const int w = width() - 1, h = height() - 1;
-    if (!showCard_)
-        return QRect(-2, -2, 1, 1);
-    const int d = TabAreaDepth();
-    int l = 0, t = 0, r = w, b = h;
-    switch (tabOrientation_) {
-    case TVcTabOrientation::toTop:
-        t = d;
-        break;
-    case TVcTabOrientation::toBottom:
-        b = h - d;
-        break;
-    case TVcTabOrientation::toLeft:
-        l = d;
-        break;
-    case TVcTabOrientation::toRight:
-        r = w - d;
-        break;
-    }
-    if (showCardFrame_ && showFullFrame_) {
-        l += 1;
-        t += 1;
-        if (tabOrientation_ == TVcTabOrientation::toTop && tabSequence_ == TVcTabSequence::tsStandard
-            && showShadow_) {
-            r -= 2;
-            b -= 2;
-        }
-    } else if (showCardFrame_) {
-        if (tabOrientation_ == TVcTabOrientation::toTop)
-            t += 1;
-        r += 1;
-        b += 1;
-    } else {
-        r += 1;
-        b += 1;
-    }
-    // (l, t, r, b) is half-open.
-    return QRect(l, t, std::max(0, r - l), std::max(0, b - t));
-}
-
-int TVcCustomTabControl::TabAtPos(const QPoint& pos) const
-{
-    UpdateLayout();
-    if (tabs_.Count() == 0)
-        return -1;
-    auto hit = [&](int i) {
-        const QPolygon poly = TabPolygon(i);
-        return !poly.isEmpty() && QRegion(poly, Qt::OddEvenFill).contains(pos);
-    };
-    if (tabIndex_ >= 0 && hit(tabIndex_))
-        return tabIndex_;
-    for (int i = 0; i < tabs_.Count(); ++i)
-        if (i != tabIndex_ && hit(i))
-            return i;
-    return -1;
-}
-
-// ---- Painting ----------------------------------------------------------------------
-
-QRect TVcCustomTabControl::ContentRect(const TVcTabData& tab) const
-{
-    QRect r = QRect(MapPoint(tab.Left, tab.Top), MapPoint(tab.Right, tab.Bottom)).normalized();
-    // Work in the original's half-open terms.
-    int l = r.left(), t = r.top(), rr = r.right(), b = r.bottom();
-    const bool side
-        = tabOrientation_ == TVcTabOrientation::toLeft || tabOrientation_ == TVcTabOrientation::toRight;
-    const int s = Overlap(side ? rr - l : b - t);
-    auto inset = [&](int d) {
-        l += d;
-        t += d;
-        rr -= d;
-        b -= d;
-    };
-    switch (tabStyle_) {
-    case TVcTabStyle::tsSingleSlant:
-        inset(1);
-        if (!side) {
-            rr -= 2 * s + 2;
-            l += 3, rr += 3;
-            if (tabOrientation_ == TVcTabOrientation::toTop)
-                t += 2;
-            else
-                b -= 2, t += 1, b += 1;
-        } else if (tabOrientation_ == TVcTabOrientation::toLeft) {
-            t += 2 * s + 2;
-            t -= 1, b -= 1;
-            l += 2;
-        } else {
-            b -= 2 * s + 2;
-            t += 3, b += 3;
-            rr -= 2;
-            l += 1, rr += 1;
-        }
-        break;
-    case TVcTabStyle::tsBackSlant:
-        inset(1);
-        if (!side) {
-            l += 2 * s + 2;
-            l -= 3, rr -= 3;
-            if (tabOrientation_ == TVcTabOrientation::toTop)
-                t += 2;
-            else
-                b -= 2, t -= 1, b -= 1;
-        } else if (tabOrientation_ == TVcTabOrientation::toLeft) {
-            b -= 2 * s + 2;
-            t += 1, b += 1;
-            l += 2;
-        } else {
-            t += 2 * s + 2;
-            t -= 3, b -= 3;
-            rr -= 2;
-            l += 1, rr += 1;
-        }
-        break;
-    case TVcTabStyle::tsDoubleSlant:
-        if (!side) {
-            l -= 1, rr += 1, t += 1, b -= 1;
-            l += s, rr -= s;
-            l += 1, rr += 1;
-            if (tabOrientation_ == TVcTabOrientation::toTop)
-                t += 2;
-            else
-                b -= 2, t += 1, b += 1;
-        } else {
-            l += 1, rr -= 1, t -= 1, b += 1;
-            t += s, b -= s;
-            b += 2;
-            t += 1, b += 1;
-            if (tabOrientation_ == TVcTabOrientation::toLeft)
-                l += 2;
-            else
-                rr -= 2, l += 1, rr += 1;
-        }
-        break;
-    default:
-        inset(2);
-        break;
-    }
-    if (showFocusRect_)
-        inset(1);
-    return QRect(l, t, std::max(0, rr - l), std::max(0, b - t));
-}
-
-void TVcCustomTabControl::PaintTab(QPainter& p, int index) const
-{
-    const TVcTabData& tab = *tabs_.Items(index);
-    const std::vector<QPoint> pts = ShapePoints(tab);
-    QPolygon poly;
-    for (const QPoint& pt : pts)
-        poly << pt;
-    const bool current = index == tabIndex_;
-    const bool side
-        = tabOrientation_ == TVcTabOrientation::toLeft || tabOrientation_ == TVcTabOrientation::toRight;
-    TColor c1 = tabColors_.Unselected, c2 = tabColors_.Shadow;
-    if (useColoredTabs_) {
-        c1 = LighterColor(tab.Color, 20);
-        c2 = ColorsAreSimilar(c1, clWhite) ? clBtnFace : DarkerColor(tab.Color, 40);
-    }
-    p.save();
-    QPainterPath path;
-    path.addPolygon(QPolygonF(poly));
-    path.closeSubpath();
-    p.setClipPath(path);
-    const QRect box = poly.boundingRect().adjusted(0, 0, 1, 1);
-    if (current) {
-        p.fillRect(box, ColorToQColor(useColoredTabs_ ? tab.Color : color_));
-    } else if (useGradients_) {
-        const bool reverse
-            = tabOrientation_ == TVcTabOrientation::toBottom || tabOrientation_ == TVcTabOrientation::toRight;
-        PaintGradient(p, box, side ? TGradientDirection::gdVerticalEnd : TGradientDirection::gdHorizontalEnd,
-            reverse ? c2 : c1, reverse ? c1 : c2);
-    } else {
-        p.fillRect(box, ColorToQColor(c1));
-    }
-
-    // Caption.
-    const QRect area = ContentRect(tab);
-    TVcTabTextStyle style = !tab.Enabled ? TVcTabTextStyle::tsDisabled
-        : current                        ? TVcTabTextStyle::tsSelected
-                                         : TVcTabTextStyle::tsUnselected;
-    TColor textColor = style == TVcTabTextStyle::tsDisabled ? textColors_.Disabled
-        : style == TVcTabTextStyle::tsSelected              ? textColors_.Selected
-                                                            : textColors_.Unselected;
-    bool handled = false;
-    TColor custom = textColor;
-    if (OnGetTextColor) {
-        OnGetTextColor(const_cast<TVcCustomTabControl*>(this), index, style, custom, handled);
-        if (handled)
-            textColor = custom;
-    }
-    QFont f = font();
-    if (boldCurrentTab_ && current)
-        f.setBold(true);
-    p.setFont(f);
-    p.setPen(ColorToQColor(textColor));
-    const QStringList lines = tab.Caption.split(QStringLiteral("\r\n"));
-    const QFontMetrics fm(f);
-    const int lineHeight = fm.height();
-    const QSize block = TextExtent(tab.Caption, boldCurrentTab_ && current);
-    if (textOrientation_ == TOrientation::orHorizontal) {
-        int y = area.top();
-        if (textAlignmentVertical_ == TVcTabVertAlignment::vaCenter)
-            y += (area.height() - block.height()) / 2;
-        else if (textAlignmentVertical_ == TVcTabVertAlignment::vaBottom)
-            y += area.height() - block.height();
-        for (const QString& line : lines) {
-            const int lw = fm.horizontalAdvance(StripAccelChars(line));
-            int x = area.left();
-            if (textAlignment_ == TVcTabHorzAlignment::haCenter)
-                x += (area.width() - lw) / 2;
-            else if (textAlignment_ == TVcTabHorzAlignment::haRight)
-                x += area.width() - lw;
-            p.drawText(
-                QRect(x, y, lw + 1, lineHeight), Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignTop, line);
-            y += lineHeight;
-        }
-    } else {
-        const bool down = tabOrientation_ == TVcTabOrientation::toRight;
-        int x = down ? area.left() + area.width() : area.left();
-        if (textAlignment_ == TVcTabHorzAlignment::haCenter)
-            x = area.left() + (area.width() - block.width()) / 2 + (down ? block.width() : 0);
-        else if (textAlignment_ == TVcTabHorzAlignment::haRight)
-            x = area.left() + area.width() - (down ? 0 : block.width());
-        for (const QString& line : lines) {
-            const int len = fm.horizontalAdvance(StripAccelChars(line));
-            int offset = 0;
-            if (textAlignmentVertical_ == TVcTabVertAlignment::vaCenter)
-                offset = (area.height() - len) / 2;
-            else if ((textAlignmentVertical_ == TVcTabVertAlignment::vaTop) != down)
-                offset = area.height() - len;
-            p.save();
-            if (down) {
-                p.translate(x, area.top() + offset);
-                p.rotate(90);
-                x -= lineHeight;
-            } else {
-                p.translate(x, area.top() + area.height() - offset);
-                p.rotate(-90);
-                x += lineHeight;
-            }
-            p.drawText(
-                QRect(0, 0, len + 1, lineHeight), Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignTop, line);
-            p.restore();
-        }
-    }
-    if (current && hasFocus() && showFocusRect_)
-        DrawFocusBorder(p, area.adjusted(-1, -1, 1, 1));
-    p.restore();
-
-    // The outline stays open towards the card.
-    p.save();
-    p.setPen(ColorToQColor(AdjustColor(flatColor_, flatColorAdjustment_)));
-    p.drawPolyline(poly);
-    p.restore();
-}
-
-void TVcCustomTabControl::PaintCard(QPainter& p) const
-{
-    QRect card;
-    const int w = width(), h = height();
-    const int d = TabAreaDepth();
-    switch (tabOrientation_) {
-    case TVcTabOrientation::toTop:
-        card = QRect(QPoint(0, d), QPoint(w - 1, h - 1));
-        break;
-    case TVcTabOrientation::toBottom:
-        card = QRect(QPoint(0, 0), QPoint(w - 1, h - 1 - d));
-        break;
-    case TVcTabOrientation::toLeft:
-        card = QRect(QPoint(d, 0), QPoint(w - 1, h - 1));
-        break;
-    case TVcTabOrientation::toRight:
-        card = QRect(QPoint(0, 0), QPoint(w - 1 - d, h - 1));
-        break;
-    }
-    const bool colored = useColoredTabs_ && tabIndex_ >= 0;
-    p.fillRect(card, ColorToQColor(colored ? tabs_.Items(tabIndex_)->Color : color_));
-    if (!showCardFrame_)
+    if (!isEnabled())
         return;
-    p.save();
-    p.setPen(ColorToQColor(AdjustColor(flatColor_, flatColorAdjustment_)));
-    const int l = card.left(), t = card.top(), r = card.right(), b = card.bottom();
-    // The side towards the tabs, open where the current tab joins the card.
-    QPoint openFrom, openTo;
-    bool open = false;
-    if (tabIndex_ >= 0 && tabs_.Items(tabIndex_)->Visible) {
-        const std::vector<QPoint> pts = ShapePoints(*tabs_.Items(tabIndex_));
-        openFrom = pts.front();
-        openTo = pts.back();
-        open = true;
+    const int index = TabAtPos(event->position().toPoint());
+    pressedIndex_ = index;
+    if (index < 0 || !tabs_.Items(index)->Enabled)
+        return;
+    if ((focusPolicy() & Qt::TabFocus) && index == tabIndex_) {
+        setFocus(Qt::MouseFocusReason);
+        if (!hasFocus())
+            return;
     }
-    auto sideLine = [&](QPoint a, QPoint z) {
-        if (!open) {
-            p.drawLine(a, z);
+    SetTabIndex(index);
+    if (tabIndex_ == index)
+        DoTabClick();
+}
+
+void TVcCustomTabControl::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (dragging_) {
+        UpdateDrag(pos);
+        return;
+    }
+    if (allowTabDragging_ && (event->buttons() & Qt::LeftButton) && pressedIndex_ >= 0
+        && pressedIndex_ == tabIndex_ && tabs_.Items(pressedIndex_)->Enabled
+        && TabAtPos(pos) == pressedIndex_) {
+        dragging_ = true;
+        dragTarget_ = -1;
+        if (!dragIndicator_)
+            dragIndicator_ = new TVcTabDragIndicator(this);
+        UpdateDrag(pos);
+        return;
+    }
+    if (!hotTrack_ && !tabHints_)
+        return;
+    const int index = TabAtPos(pos);
+    if (index < 0)
+        EndHotTracking();
+    else if (index != hotIndex_)
+        StartHotTracking(index);
+}
+
+void TVcCustomTabControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (dragging_)
+        EndDrag(event->button() == Qt::LeftButton, event->position().toPoint());
+    pressedIndex_ = -1;
+}
+
+void TVcCustomTabControl::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (!dragging_)
+        EndHotTracking();
+}
+
+void TVcCustomTabControl::StartHotTracking(int index)
+{
+    hotIndex_ = index;
+    if (hotTrack_)
+        update(TabAreaRect());
+    if (tabHints_) {
+        QToolTip::hideText();
+        if (!hintSaved_) {
+            savedHint_ = toolTip();
+            hintSaved_ = true;
+        }
+        setToolTip(tabs_.Items(index)->Hint);
+    }
+    if (!hotTimer_.isActive())
+        hotTimer_.start();
+}
+
+void TVcCustomTabControl::EndHotTracking()
+{
+    hotTimer_.stop();
+    if (hotIndex_ < 0)
+        return;
+    hotIndex_ = -1;
+    update(TabAreaRect());
+    if (tabHints_)
+        QToolTip::hideText();
+    if (hintSaved_)
+        setToolTip(savedHint_);
+}
+
+void TVcCustomTabControl::HotTrackTick()
+{
+    const QPoint pos = mapFromGlobal(QCursor::pos());
+    if (!rect().contains(pos) || TabAtPos(pos) < 0)
+        EndHotTracking();
+}
+
+bool TVcCustomTabControl::SelectKeyStep(int step)
+{
+    const int n = tabs_.Count();
+    if (n == 0)
+        return false;
+    int i = tabIndex_ < 0 ? (step > 0 ? -1 : n) : tabIndex_;
+    for (int tries = 0; tries < n + 1; ++tries) {
+        i += step;
+        if (i >= n)
+            i = 0;
+        else if (i < 0)
+            i = n - 1;
+        if (i == tabIndex_)
+            return false;
+        if (CanSelectTab(i)) {
+            SetTabIndexInternally(i);
+            DoTabClick();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TVcCustomTabControl::SelectEnd(bool home)
+{
+    const int n = tabs_.Count();
+    for (int k = 0; k < n; ++k) {
+        const int i = home ? k : n - 1 - k;
+        if (i == tabIndex_)
+            return;
+        if (CanSelectTab(i)) {
+            SetTabIndexInternally(i);
+            DoTabClick();
             return;
         }
-        const bool horizontal = a.y() == z.y();
-        const int lo
-            = std::min(horizontal ? openFrom.x() : openFrom.y(), horizontal ? openTo.x() : openTo.y());
-        const int hi
-            = std::max(horizontal ? openFrom.x() : openFrom.y(), horizontal ? openTo.x() : openTo.y());
-        const int from = horizontal ? std::min(a.x(), z.x()) : std::min(a.y(), z.y());
-        const int to = horizontal ? std::max(a.x(), z.x()) : std::max(a.y(), z.y());
-        auto seg = [&](int s, int e) {
-            if (s > e)
-                return;
-            if (horizontal)
-                p.drawLine(s, a.y(), e, a.y());
-            else
-                p.drawLine(a.x(), s, a.x(), e);
-        };
-        seg(from, lo);
-        seg(hi, to);
-    };
-    switch (tabOrientation_) {
-    case TVcTabOrientation::toTop:
-        sideLine({ l, t }, { r, t });
-        break;
-    case TVcTabOrientation::toBottom:
-        sideLine({ l, b }, { r, b });
-        break;
-    case TVcTabOrientation::toLeft:
-        sideLine({ l, t }, { l, b });
-        break;
-    case TVcTabOrientation::toRight:
-        sideLine({ r, t }, { r, b });
-        break;
     }
-    if (showFullFrame_) {
-        if (tabOrientation_ != TVcTabOrientation::toTop)
-            p.drawLine(l, t, r, t);
-        if (tabOrientation_ != TVcTabOrientation::toBottom)
-            p.drawLine(l, b, r, b);
-        if (tabOrientation_ != TVcTabOrientation::toLeft)
-            p.drawLine(l, t, l, b);
-        if (tabOrientation_ != TVcTabOrientation::toRight)
-            p.drawLine(r, t, r, b);
-    }
-    p.restore();
 }
 
-void TVcCustomTabControl::paintEvent(QPaintEvent*)
+void TVcCustomTabControl::keyPressEvent(QKeyEvent* event)
 {
-    UpdateLayout();
-    QPainter p(this);
-    p.fillRect(rect(), ColorToQColor(GetBackgroundColor()));
-    // Back to front: later tabs lie under earlier ones, the current one on top.
-    for (int i = tabs_.Count() - 1; i >= 0; --i)
-        if (i != tabIndex_ && tabs_.Items(i)->Visible)
-            PaintTab(p, i);
-    if (tabIndex_ >= 0 && tabs_.Items(tabIndex_)->Visible)
-        PaintTab(p, tabIndex_);
-    // The card joins the current tab: its frame leaves the tab's base open.
-    PaintCard(p);
-}
-
-void TVcCustomTabControl::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    Invalidate();
+    const int key = event->key();
+    const bool standard = Standard();
+    const bool left = tabOrientation_ == TVcTabOrientation::toLeft;
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down) {
+        const bool leftOrUp = key == Qt::Key_Left || key == Qt::Key_Up;
+        // "Next" is Left or Up for a left column in standard order and for reverse rows elsewhere.
+        const bool nextIsLeftOrUp = left ? standard : !standard;
+        SelectKeyStep(leftOrUp == nextIsLeftOrUp ? 1 : -1);
+        return;
+    }
+    if (key == Qt::Key_Home || key == Qt::Key_End) {
+        bool home = key == Qt::Key_Home;
+        if ((left && standard) || (!left && !standard))
+            home = !home;
+        SelectEnd(home);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TVcCustomTabControl::changeEvent(QEvent* event)
@@ -924,7 +796,8 @@ void TVcCustomTabControl::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         Invalidate();
-    else if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ParentChange)
+    else if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ParentChange
+        || event->type() == QEvent::PaletteChange)
         update();
 }
 
@@ -940,77 +813,103 @@ void TVcCustomTabControl::focusOutEvent(QFocusEvent* event)
     update();
 }
 
-void TVcCustomTabControl::mousePressEvent(QMouseEvent* event)
+void TVcCustomTabControl::resizeEvent(QResizeEvent* event)
 {
-    if (!isEnabled() || event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    const int index = TabAtPos(event->position().toPoint());
-    if (index < 0 || !tabs_.Items(index)->Enabled)
-        return;
-    if (focusPolicy() & Qt::ClickFocus)
-        setFocus(Qt::MouseFocusReason);
-    SetTabIndex(index);
-    if (tabIndex_ == index && OnTabClick)
-        OnTabClick(this);
+    QWidget::resizeEvent(event);
+    Invalidate();
+    PlaceButtons();
+    CheckClientRect();
 }
 
-bool TVcCustomTabControl::SelectStep(int from, int step)
+void TVcCustomTabControl::CheckClientRect()
 {
-    const int n = tabs_.Count();
-    if (n == 0)
-        return false;
-    int i = from;
-    for (int tries = 0; tries < n; ++tries) {
-        i = ((i + step) % n + n) % n;
-        if (i == tabIndex_)
-            return false;
-        if (CanSelectTab(i)) {
-            SetTabIndexInternally(i);
-            if (OnTabClick)
-                OnTabClick(this);
-            return true;
-        }
+    const QRect client = ClientRect();
+    if (client != lastClientRect_) {
+        lastClientRect_ = client;
+        ClientRectChanged();
     }
-    return false;
 }
 
-void TVcCustomTabControl::keyPressEvent(QKeyEvent* event)
+// ---- Tab dragging ----------------------------------------------------------------------------
+
+void TVcCustomTabControl::UpdateDrag(const QPoint& pos)
 {
-    const int key = event->key();
-    const bool standard = tabSequence_ == TVcTabSequence::tsStandard;
-    const bool left = tabOrientation_ == TVcTabOrientation::toLeft;
-    bool nextKey = false, prevKey = false;
-    if (key == Qt::Key_Left || key == Qt::Key_Up)
-        (left ? standard : !standard) ? nextKey = true : prevKey = true;
-    else if (key == Qt::Key_Right || key == Qt::Key_Down)
-        (left ? !standard : standard) ? nextKey = true : prevKey = true;
-    const int n = tabs_.Count();
-    if (nextKey || prevKey) {
-        SelectStep(tabIndex_ < 0 ? (nextKey ? -1 : n) : tabIndex_, nextKey ? 1 : -1);
-        return;
-    }
-    if (key == Qt::Key_Home || key == Qt::Key_End) {
-        bool home = key == Qt::Key_Home;
-        if ((left && standard) || (!left && !standard))
-            home = !home;
-        if (home) {
-            for (int i = 0; i < n && i != tabIndex_; ++i)
-                if (CanSelectTab(i)) {
-                    SetTabIndexInternally(i);
-                    break;
-                }
-        } else {
-            for (int i = n - 1; i >= 0 && i != tabIndex_; --i)
-                if (CanSelectTab(i)) {
-                    SetTabIndexInternally(i);
-                    break;
-                }
+    dragPos_ = pos;
+    int target = TabAtPos(pos);
+    if (target == tabIndex_)
+        target = -1;
+    dragTarget_ = target;
+    dragIndicator_->Mark(target);
+    // Beyond either end of the row the row scrolls, first after 400 ms, then every 300 ms.
+    const QRect area = TabAreaRect();
+    const bool beyond = Side() ? (pos.y() < area.top() || pos.y() >= area.bottom() + 1)
+                               : (pos.x() < area.left() || pos.x() >= area.right() + 1);
+    if (beyond && scrollerNeeded_) {
+        if (!dragTimer_.isActive()) {
+            dragTimer_.setInterval(400);
+            dragTimer_.start();
         }
-        if (OnTabClick)
-            OnTabClick(this);
-        return;
+    } else {
+        dragTimer_.stop();
     }
-    QWidget::keyPressEvent(event);
+}
+
+void TVcCustomTabControl::DragScrollTick()
+{
+    dragTimer_.setInterval(300);
+    const QRect area = TabAreaRect();
+    const int along = Side() ? dragPos_.y() : dragPos_.x();
+    const bool beforeLow = along < (Side() ? area.top() : area.left());
+    // The row's start lies at the low coordinate for standard rows on top or
+    // bottom, reverse columns on the left and standard columns on the right.
+    const bool startLow = Side() ? (tabOrientation_ == TVcTabOrientation::toLeft) != Standard() : Standard();
+    ScrollTabs(beforeLow != startLow);
+    UpdateDrag(dragPos_);
+}
+
+void TVcCustomTabControl::EndDrag(bool drop, const QPoint& pos)
+{
+    if (drop)
+        UpdateDrag(pos);
+    const int target = dragTarget_;
+    dragging_ = false;
+    dragTarget_ = -1;
+    dragTimer_.stop();
+    if (dragIndicator_)
+        dragIndicator_->Mark(-1);
+    if (drop && target >= 0)
+        MoveCurrentTab(target);
+}
+
+// ---- Auxiliary controls ----------------------------------------------------------------------
+
+void TVcCustomTabControl::UpdateButtons()
+{
+    const TColor frame = LineColor();
+    for (TVcTabButtonBase* button :
+        { static_cast<TVcTabButtonBase*>(closeButton_), static_cast<TVcTabButtonBase*>(menuButton_),
+            static_cast<TVcTabButtonBase*>(activeCloseButton_) })
+        if (button) {
+            button->SetFrameColor(frame);
+            button->update();
+        }
+    if (scroller_) {
+        scroller_->SetFrameColor(frame);
+        scroller_->update();
+    }
+    if (activeCloseButton_)
+        PlaceButtons();
+}
+
+void TVcCustomTabControl::ScrollerUpRight()
+{
+    // Forward shows the tabs further along the row.
+    const bool forward = Standard() == (tabOrientation_ != TVcTabOrientation::toRight);
+    ScrollTabs(forward);
+}
+
+void TVcCustomTabControl::ScrollerDownLeft()
+{
+    const bool forward = Standard() == (tabOrientation_ != TVcTabOrientation::toRight);
+    ScrollTabs(!forward);
 }

@@ -20,6 +20,7 @@
 #include "platform/TextFile.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -200,6 +201,37 @@ TEST_F(MainWindow, TheClearSelectionButtonShowsItsOwnCaption)
     main_->ActEditClearSelected->setEnabled(true);
     EXPECT_EQ(button->GetCaption(), QStringLiteral("Снять выделение"));
     EXPECT_EQ(button->GetAction(), main_->ActEditClearSelected);
+}
+
+// To a screen reader the page tabs did not exist.
+TEST_F(MainWindow, AScreenReaderSeesTheDataAndSchemeTabsAndSwitchesByName)
+{
+    TVcPageControl* pages = main_->PageControl();
+    EXPECT_EQ(pages->GetActivePageDefault(), main_->TabSheet2());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pages);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    QAccessibleInterface* data = nullptr;
+    QAccessibleInterface* scheme = nullptr;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* child = list->child(i);
+        if (child->role() != QAccessible::PageTab)
+            continue;
+        if (child->text(QAccessible::Name) == QStringLiteral("Данные"))
+            data = child;
+        else if (child->text(QAccessible::Name) == QStringLiteral("Схема"))
+            scheme = child;
+    }
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(scheme, nullptr);
+    EXPECT_TRUE(data->state().selected);
+    EXPECT_FALSE(scheme->state().selected);
+    scheme->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(pages->GetActivePage(), main_->TabSheet1());
+    EXPECT_FALSE(main_->DataPageActive());
+    EXPECT_TRUE(scheme->state().selected);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(main_->TabSheet1())->text(QAccessible::Name),
+        QStringLiteral("Схема"));
 }
 
 // The tab row once followed its captions' font; plain messages were titled

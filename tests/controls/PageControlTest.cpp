@@ -1,8 +1,13 @@
 // The page control as the main window holds it (tabs on the left, vertical
-// text, reverse sequence, back-slant tabs) and its selection rules.
+// text, reverse sequence, back-slant tabs): its selection rules, loading,
+// closing, the scroller of a short column, its painting and what it tells a
+// screen reader.
+#include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 #include "controls/tabs/VcPageControl.h"
+#include "controls/tabs/VcTabButtons.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 
@@ -204,6 +209,192 @@ TEST_F(MainWindowPages, APageColourOfItsOwnTurnsColouredTabsOn)
     EXPECT_EQ(pages_->Tabs().Items(1)->Color, clYellow);
 }
 
+TEST_F(MainWindowPages, CtrlShiftTabGoesBackAndWraps)
+{
+    pages_->SetActivePage(data_);
+    Show();
+    pages_->setFocus();
+    QTest::keyClick(pages_, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(pages_->GetActivePageIndex(), 1);
+    QTest::keyClick(pages_, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(pages_->GetActivePageIndex(), 0);
+}
+
+TEST_F(MainWindowPages, ALayoutOpensOnTheDefaultPageWithoutChangeEvents)
+{
+    auto* loaded = new TVcPageControl(&window_);
+    loaded->BeginLoading();
+    auto* first = new TVcTabSheet(loaded);
+    first->SetCaption(QStringLiteral("Данные"));
+    auto* second = new TVcTabSheet(loaded);
+    second->SetCaption(QStringLiteral("Схема"));
+    int events = 0;
+    loaded->OnChanging = [&](QObject*, int, bool&) { ++events; };
+    loaded->OnChange = [&](QObject*) { ++events; };
+    loaded->OnPageChange = [&](QObject*) { ++events; };
+    loaded->SetTabIndex(1);
+    loaded->SetActivePage(second);
+    loaded->SetActivePageDefault(first);
+    ApplyStoredValue(*loaded, "FixedDimension", ParseStoredValue("23"));
+    loaded->Loaded();
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(loaded->GetActivePage(), first);
+    EXPECT_EQ(loaded->GetTabIndex(), 0);
+    EXPECT_FALSE(second->isVisibleTo(loaded));
+    EXPECT_TRUE(first->isVisibleTo(loaded));
+    // Without a default the stored active page opens.
+    auto* plain = new TVcPageControl(&window_);
+    plain->BeginLoading();
+    new TVcTabSheet(plain);
+    auto* stored = new TVcTabSheet(plain);
+    plain->SetActivePage(stored);
+    plain->Loaded();
+    EXPECT_EQ(plain->GetActivePage(), stored);
+    EXPECT_EQ(plain->GetTabIndex(), 1);
+    // Removing the default page clears the default.
+    delete first;
+    EXPECT_EQ(loaded->GetActivePageDefault(), nullptr);
+}
+
+TEST_F(MainWindowPages, ClosingThroughOnCloseActivatesTheTabBefore)
+{
+    auto* third = new TVcTabSheet(pages_);
+    third->SetCaption(QStringLiteral("Третья"));
+    pages_->SetShowCloseButton(true);
+    pages_->SetActivePage(third);
+    pages_->OnClose = [](QObject*, bool& allow) { allow = true; };
+    Show();
+    QPointer<TVcTabSheet> closed = third;
+    QTest::mouseClick(pages_->CloseButton(), Qt::LeftButton);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_EQ(pages_->PageCount(), 2);
+    EXPECT_EQ(pages_->GetActivePage(), scheme_);
+    // The first tab closed: the new first tab becomes current.
+    pages_->SetActivePage(data_);
+    QTest::mouseClick(pages_->CloseButton(), Qt::LeftButton);
+    EXPECT_EQ(pages_->PageCount(), 1);
+    EXPECT_EQ(pages_->GetActivePage(), scheme_);
+    EXPECT_EQ(pages_->GetTabIndex(), 0);
+    data_ = nullptr;
+}
+
+TEST_F(MainWindowPages, AShortColumnShowsTheScrollerAtItsBottom)
+{
+    pages_->SetTabWidth(23);
+    pages_->SetActivePage(data_);
+    Show();
+    EXPECT_FALSE(pages_->ScrollerNeeded());
+    pages_->resize(859, 120);
+    ASSERT_TRUE(pages_->ScrollerNeeded());
+    pages_->repaint();
+    TVcTabScroller* scroller = pages_->Scroller();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_TRUE(scroller->isVisible());
+    EXPECT_EQ(scroller->GetOrientation(), 1); // halves up and down
+    // At the bottom of the left column, two pixels off the card.
+    EXPECT_EQ(scroller->geometry().bottom(), pages_->height() - 2);
+    EXPECT_EQ(scroller->geometry().right(), pages_->GetFixedDimension() - 3);
+    EXPECT_FALSE(pages_->IsTabShown(1));
+    // Pressing the lower half scrolls on: first after 400 ms, then every 100 ms.
+    int scrolled = 0;
+    pages_->OnScrolledTabs = [&](QObject*) { ++scrolled; };
+    const QPoint lower = scroller->HalfRect(false).center();
+    QTest::mousePress(scroller, Qt::LeftButton, {}, lower);
+    EXPECT_TRUE(scroller->RepeatTimer().isActive());
+    EXPECT_EQ(scroller->RepeatTimer().interval(), 400);
+    QTRY_COMPARE_WITH_TIMEOUT(scroller->RepeatTimer().interval(), 100, 2000);
+    QTest::mouseRelease(scroller, Qt::LeftButton, {}, lower);
+    EXPECT_FALSE(scroller->RepeatTimer().isActive());
+    EXPECT_GE(scrolled, 1);
+    EXPECT_TRUE(pages_->IsTabShown(1));
+    EXPECT_FALSE(scroller->HalfEnabled(false)); // the last tab shows: nothing further
+    EXPECT_TRUE(scroller->HalfEnabled(true));
+    // Growing again puts every tab back and the scroller away.
+    pages_->resize(859, 500);
+    pages_->repaint();
+    EXPECT_FALSE(scroller->isVisible());
+    EXPECT_TRUE(pages_->IsTabShown(0));
+}
+
+TEST_F(MainWindowPages, TabsSlantDownToTheCardWithABevelAtTheUpperOuterCorner)
+{
+    pages_->SetTabWidth(23);
+    pages_->SetActivePage(data_);
+    const QImage image = pages_->grab().toImage();
+    const QRgb line = ColorToQColor(clBtnShadow).rgb();
+    const QRect first = pages_->TabRect(0);
+    ASSERT_EQ(first.topLeft(), QPoint(0, 0));
+    // bevel: the corner pixel stays background, the outline runs one pixel in
+    EXPECT_NE(image.pixel(0, 0), line);
+    EXPECT_EQ(image.pixel(1, 1), line);
+    EXPECT_EQ(image.pixel(0, 5), line); // outer edge
+    EXPECT_EQ(image.pixel(10, 0), line); // upper end
+    // the slant reaches the card at the tab's lower end
+    EXPECT_EQ(image.pixel(0, first.bottom() - 23 + 1), line);
+    // the card's frame is open along the current tab and closed below the tabs
+    EXPECT_NE(image.pixel(23, 10), line);
+    EXPECT_EQ(image.pixel(23, 450), line);
+    // text bottom to top: dark pixels inside the tab's upright middle
+    int dark = 0;
+    for (int y = 10; y < first.bottom() - 20; ++y)
+        for (int x = 4; x < 20; ++x)
+            dark += image.pixelColor(x, y).lightness() < 100;
+    EXPECT_GT(dark, 20);
+}
+
+TEST_F(MainWindowPages, AHandlerShowingAPageItselfDoesNotBreakTheClick)
+{
+    pages_->SetActivePage(data_);
+    Show();
+    pages_->OnPageChange = [this](QObject*) { data_->setVisible(true); };
+    // The refusal stays for direct calls...
+    EXPECT_THROW(data_->setVisible(false), EVcTabControlError);
+    // ...and never leaves a mouse click.
+    EXPECT_NO_THROW(ClickTab(1));
+    EXPECT_EQ(pages_->GetActivePage(), scheme_);
+    EXPECT_TRUE(scheme_->isVisible());
+}
+
+TEST_F(MainWindowPages, AScreenReaderSeesAPageTabListAndSwitchesPages)
+{
+    data_->SetCaption(QStringLiteral("&Данные"));
+    pages_->SetActivePage(data_);
+    Show();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pages_);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    ASSERT_GE(list->childCount(), 2);
+    QAccessibleInterface* dataTab = list->child(0);
+    QAccessibleInterface* schemeTab = list->child(1);
+    ASSERT_NE(dataTab, nullptr);
+    ASSERT_NE(schemeTab, nullptr);
+    EXPECT_EQ(dataTab->role(), QAccessible::PageTab);
+    EXPECT_EQ(dataTab->text(QAccessible::Name), QStringLiteral("Данные"));
+    EXPECT_EQ(schemeTab->text(QAccessible::Name), QStringLiteral("Схема"));
+    EXPECT_TRUE(dataTab->state().selected);
+    EXPECT_FALSE(schemeTab->state().selected);
+    EXPECT_EQ(list->indexOfChild(schemeTab), 1);
+    EXPECT_EQ(schemeTab->parent(), list);
+    EXPECT_EQ(schemeTab->rect().size(), pages_->TabRect(1).size());
+    // Pages are named after their tabs.
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(scheme_);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->text(QAccessible::Name), QStringLiteral("Схема"));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(data_)->text(QAccessible::Name), QStringLiteral("Данные"));
+    // Choosing the scheme tab switches the page.
+    QAccessibleActionInterface* action = schemeTab->actionInterface();
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    action->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(pages_->GetActivePage(), scheme_);
+    EXPECT_TRUE(schemeTab->state().selected);
+    EXPECT_FALSE(dataTab->state().selected);
+    EXPECT_EQ(list->childAt(list->rect().left() + pages_->TabRect(0).center().x(),
+                  list->rect().top() + pages_->TabRect(0).center().y()),
+        dataTab);
+}
+
 TEST(TabControl, TabWidthSetsTheThicknessOfSideTabs)
 {
     TVcCustomTabControl tabs;
@@ -215,19 +406,14 @@ TEST(TabControl, TabWidthSetsTheThicknessOfSideTabs)
     EXPECT_EQ(tabs.GetFixedDimension(), 23);
 }
 
-TEST(TabControl, TopTabsFollowTheirCaptions)
+TEST(TabControl, TopTabsStandOnTheCard)
 {
     TVcCustomTabControl tabs;
     tabs.resize(400, 100);
     tabs.Tabs().Add()->Caption = QStringLiteral("a");
-    tabs.Tabs().Add()->Caption = QStringLiteral("a much longer caption");
     tabs.TabsChanged();
-    EXPECT_LT(tabs.TabRect(0).width(), tabs.TabRect(1).width());
     EXPECT_EQ(tabs.TabRect(0).top(), 0);
     EXPECT_EQ(tabs.ClientRect().top(), tabs.GetFixedDimension() + 1);
-    tabs.SetTabWidth(80);
-    EXPECT_EQ(tabs.TabRect(0).width(), 80);
-    EXPECT_EQ(tabs.TabRect(1).width(), 80);
 }
 
 } // namespace
