@@ -64,16 +64,11 @@ void DrawCross(QPainter& p, const QRect& bounds, bool enabled)
 }
 
 // The buttons are push buttons to a screen reader, pressed as by a click.
-class TVcTabButtonAccessible : public QAccessibleWidget, public QAccessibleActionInterface {
+class TVcTabButtonAccessible : public QAccessibleWidget {
 public:
     explicit TVcTabButtonAccessible(QWidget* widget)
         : QAccessibleWidget(widget, QAccessible::Button)
     {
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : QAccessibleWidget::interface_cast(type);
     }
     QStringList actionNames() const override { return { pressAction() }; }
     void doAction(const QString& name) override

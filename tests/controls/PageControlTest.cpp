@@ -316,6 +316,29 @@ TEST_F(MainWindowPages, AShortColumnShowsTheScrollerAtItsBottom)
     EXPECT_TRUE(pages_->IsTabShown(0));
 }
 
+TEST_F(MainWindowPages, DraggingATabBeyondTheColumnScrollsIt)
+{
+    pages_->SetTabWidth(23);
+    pages_->SetAllowTabDragging(true);
+    pages_->SetActivePage(data_);
+    Show();
+    pages_->resize(859, 120);
+    ASSERT_TRUE(pages_->ScrollerNeeded());
+    const QPoint start = pages_->TabRect(0).center();
+    QTest::mousePress(pages_, Qt::LeftButton, {}, start);
+    QTest::mouseMove(pages_, start + QPoint(0, 1));
+    ASSERT_TRUE(pages_->IsDraggingTab());
+    // Below the column: the row scrolls on, first after 400 ms, then every 300 ms.
+    QTest::mouseMove(pages_, QPoint(10, pages_->height() + 5));
+    EXPECT_TRUE(pages_->DragScrollTimer().isActive());
+    EXPECT_EQ(pages_->DragScrollTimer().interval(), 400);
+    QTRY_COMPARE_WITH_TIMEOUT(pages_->DragScrollTimer().interval(), 300, 2000);
+    EXPECT_TRUE(pages_->IsTabShown(1));
+    QTest::mouseRelease(pages_, Qt::LeftButton, {}, QPoint(10, pages_->height() + 5));
+    EXPECT_FALSE(pages_->DragScrollTimer().isActive());
+    EXPECT_EQ(pages_->Pages(0), data_); // dropped on no tab: nothing moved
+}
+
 TEST_F(MainWindowPages, TabsSlantDownToTheCardWithABevelAtTheUpperOuterCorner)
 {
     pages_->SetTabWidth(23);

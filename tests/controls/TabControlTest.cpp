@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -30,6 +31,7 @@ struct PublishedDefault {
 const PublishedDefault TabDefaults[] = {
     { "AlignTabs", "False" },
     { "AllowTabDragging", "False" },
+    { "BackgroundColor", "clBtnFace" }, // without a parent to follow
     { "BoldCurrentTab", "False" },
     { "ButtonColor", "clBtnFace" },
     { "CutCornerSize", "6" },
@@ -95,6 +97,48 @@ TEST_P(TabPublishedProperty, IsFoundByNameWithItsDefault)
 }
 
 INSTANTIATE_TEST_SUITE_P(TabControl, TabPublishedProperty, ::testing::ValuesIn(TabDefaults));
+
+// References and colour sets have no default of the stored form.
+const char* const TabReferences[] = { "Images", "TabColors", "TextColors", "ActivePage", "ActivePageDefault" };
+
+TEST(TabControlProperties, EveryPublishedPropertyIsInTheTable)
+{
+    TVcPageControl pages;
+    const QMetaObject* mo = pages.metaObject();
+    for (int i = 0; i < mo->propertyCount(); ++i) {
+        const QMetaObject* declaring = mo;
+        while (declaring && i < declaring->propertyOffset())
+            declaring = declaring->superClass();
+        if (!declaring || declaring->className()[0] != 'T')
+            continue;
+        const std::string name = mo->property(i).name();
+        bool listed = std::any_of(std::begin(TabReferences), std::end(TabReferences),
+            [&](const char* p) { return name == p; });
+        for (const PublishedDefault& d : TabDefaults)
+            listed = listed || name == d.Property;
+        EXPECT_TRUE(listed) << name;
+    }
+}
+
+TEST(TabControlProperties, APageStoresItsTabSettingsButNotItsIndex)
+{
+    TVcPageControl pages;
+    auto* page = new TVcTabSheet(&pages);
+    new TVcTabSheet(&pages);
+    for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>> {
+             { "Caption", "'Схема'" }, { "Color", "clBtnFace" }, { "DisabledIndex", "-1" }, { "ImageIndex", "-1" },
+             { "TabEnabled", "True" }, { "TabVisible", "True" } }) {
+        if (std::string(name) != "Caption" && std::string(name) != "Color") {
+            EXPECT_EQ(ReadStoredPropertyText(*page, name), value) << name;
+        }
+        WriteStoredProperty(*page, name, std::string(value));
+        EXPECT_TRUE(IsPropertyStored(*page, name)) << name;
+    }
+    EXPECT_EQ(page->GetCaption(), QStringLiteral("Схема"));
+    EXPECT_FALSE(IsPropertyStored(*page, "PageIndex"));
+    WriteStoredProperty(*page, "PageIndex", "1");
+    EXPECT_EQ(pages.Pages(1), page);
+}
 
 TEST(TabControlProperties, EnumerationsKeepTheirStoredOrder)
 {
