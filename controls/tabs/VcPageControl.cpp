@@ -383,7 +383,8 @@ void TVcPageControl::Loaded()
     activePage_ = nullptr;
     TVcCustomTabControl::Loaded();
     GetFixedDimension();
-    TVcTabSheet* show = activePageDefault_ && activePageDefault_ != stored ? activePageDefault_.data() : stored;
+    TVcTabSheet* show
+        = activePageDefault_ && activePageDefault_ != stored ? activePageDefault_.data() : stored;
     for (TVcTabSheet* page : pages_)
         if (page != show)
             page->SetVisibleByControl(false);

@@ -214,21 +214,10 @@ void TVcTabControlCloseButton::PaintGlyph(QPainter& p, const QRect& face)
 }
 
 TVcActiveTabCloseButton::TVcActiveTabCloseButton(TVcCustomTabControl* control)
-    : TVcTabButtonBase(control)
+    : TVcTabControlCloseButton(control)
 {
     setObjectName(QStringLiteral("ActiveTabCloseButton"));
     setAccessibleName(QStringLiteral("Закрыть вкладку"));
-}
-
-void TVcActiveTabCloseButton::Clicked()
-{
-    if (OnClose)
-        OnClose(this);
-}
-
-void TVcActiveTabCloseButton::PaintGlyph(QPainter& p, const QRect& face)
-{
-    DrawCross(p, face, isEnabled());
 }
 
 // ---- Menu button -----------------------------------------------------------------------------------

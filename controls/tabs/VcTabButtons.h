@@ -63,15 +63,13 @@ protected:
     void PaintGlyph(QPainter& p, const QRect& face) override;
 };
 
-class TVcActiveTabCloseButton : public TVcTabButtonBase {
+// The small cross on the active tab: a close button whose face shows only while hot.
+class TVcActiveTabCloseButton : public TVcTabControlCloseButton {
     Q_OBJECT
 public:
     explicit TVcActiveTabCloseButton(TVcCustomTabControl* control);
-    TNotifyEvent OnClose;
 
 protected:
-    void Clicked() override;
-    void PaintGlyph(QPainter& p, const QRect& face) override;
     bool ShowsFace() const override { return IsHot(); }
 };
 

@@ -99,7 +99,8 @@ TEST_P(TabPublishedProperty, IsFoundByNameWithItsDefault)
 INSTANTIATE_TEST_SUITE_P(TabControl, TabPublishedProperty, ::testing::ValuesIn(TabDefaults));
 
 // References and colour sets have no default of the stored form.
-const char* const TabReferences[] = { "Images", "TabColors", "TextColors", "ActivePage", "ActivePageDefault" };
+const char* const TabReferences[]
+    = { "Images", "TabColors", "TextColors", "ActivePage", "ActivePageDefault" };
 
 TEST(TabControlProperties, EveryPublishedPropertyIsInTheTable)
 {
@@ -112,8 +113,8 @@ TEST(TabControlProperties, EveryPublishedPropertyIsInTheTable)
         if (!declaring || declaring->className()[0] != 'T')
             continue;
         const std::string name = mo->property(i).name();
-        bool listed = std::any_of(std::begin(TabReferences), std::end(TabReferences),
-            [&](const char* p) { return name == p; });
+        bool listed = std::any_of(
+            std::begin(TabReferences), std::end(TabReferences), [&](const char* p) { return name == p; });
         for (const PublishedDefault& d : TabDefaults)
             listed = listed || name == d.Property;
         EXPECT_TRUE(listed) << name;
@@ -126,8 +127,8 @@ TEST(TabControlProperties, APageStoresItsTabSettingsButNotItsIndex)
     auto* page = new TVcTabSheet(&pages);
     new TVcTabSheet(&pages);
     for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>> {
-             { "Caption", "'Схема'" }, { "Color", "clBtnFace" }, { "DisabledIndex", "-1" }, { "ImageIndex", "-1" },
-             { "TabEnabled", "True" }, { "TabVisible", "True" } }) {
+             { "Caption", "'Схема'" }, { "Color", "clBtnFace" }, { "DisabledIndex", "-1" },
+             { "ImageIndex", "-1" }, { "TabEnabled", "True" }, { "TabVisible", "True" } }) {
         if (std::string(name) != "Caption" && std::string(name) != "Color") {
             EXPECT_EQ(ReadStoredPropertyText(*page, name), value) << name;
         }
