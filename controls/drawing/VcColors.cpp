@@ -1,13 +1,15 @@
 #include "controls/drawing/VcColors.h"
 
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
-#include <QRadialGradient>
+#include <QPolygon>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -70,10 +72,14 @@ QColor SystemQColor(int index)
     }
 }
 
+// The run-time's Round: halves go to the even neighbour.
 int RoundHalfEven(double v)
 {
     return static_cast<int>(std::nearbyint(v));
 }
+
+bool highColorDisplay = true;
+bool highColorDisplayKnown = false;
 
 } // namespace
 
@@ -100,7 +106,7 @@ TColor QColorToColor(const QColor& color)
         | (static_cast<std::uint32_t>(color.blue()) << 16));
 }
 
-void ColorToHLS(TColor color, int& h, int& l, int& s)
+void ColorToHLS(TColor color, int& h, int& s, int& l)
 {
     const auto v = static_cast<std::uint32_t>(ColorToRGB(color));
     const double r = (v & 0xFF) / 255.0;
@@ -125,13 +131,12 @@ void ColorToHLS(TColor color, int& h, int& l, int& s)
             hue += 1;
     }
     h = RoundHalfEven(240 * hue) & 0xFF;
-    l = RoundHalfEven(240 * lum) & 0xFF;
     s = RoundHalfEven(240 * sat) & 0xFF;
+    l = RoundHalfEven(240 * lum) & 0xFF;
 }
 
-TColor HLSToColor(int h, int l, int s)
+TColor HLSToColor(int h, int s, int l)
 {
-    // The hue is divided by 239, not 240, as the shades the controls expect do.
     const double hh = h / 239.0;
     const double ss = s / 240.0;
     const double ll = l / 240.0;
@@ -162,34 +167,36 @@ TColor HLSToColor(int h, int l, int s)
     case 5:
         r = m2, g = m1, b = falling;
         break;
-    default:
+    default: // 0, and 6 for hues 239 and 240
         r = m2, g = rising, b = m1;
         break;
     }
+    // Components above 1 become 1; below 0 (a saturation above 240) they stay at 0
+    // instead of wrapping round to a bright value.
     auto comp
-        = [](double c) { return static_cast<std::uint32_t>(std::lround(255 * std::clamp(c, 0.0, 1.0))); };
+        = [](double c) { return static_cast<std::uint32_t>(RoundHalfEven(255 * std::clamp(c, 0.0, 1.0))); };
     return static_cast<TColor>(comp(r) | (comp(g) << 8) | (comp(b) << 16));
 }
 
 int HueOf(TColor color)
 {
-    int h, l, s;
-    ColorToHLS(color, h, l, s);
+    int h, s, l;
+    ColorToHLS(color, h, s, l);
     return h;
 }
 
 TColor DarkerColor(TColor color, int amount)
 {
-    int h, l, s;
-    ColorToHLS(color, h, l, s);
-    return HLSToColor(h, std::max(0, l - amount), s);
+    int h, s, l;
+    ColorToHLS(color, h, s, l);
+    return HLSToColor(h, s, std::max(0, l - (amount & 0xFF)));
 }
 
 TColor LighterColor(TColor color, int amount)
 {
-    int h, l, s;
-    ColorToHLS(color, h, l, s);
-    return HLSToColor(h, std::min(255, l + amount), s);
+    int h, s, l;
+    ColorToHLS(color, h, s, l);
+    return HLSToColor(h, s, std::min(255, l + (amount & 0xFF)));
 }
 
 TColor AdjustColor(TColor color, int amount)
@@ -205,77 +212,379 @@ TColor BlendColors(TColor color1, TColor color2, int weight)
 {
     const auto a = static_cast<std::uint32_t>(ColorToRGB(color1));
     const auto b = static_cast<std::uint32_t>(ColorToRGB(color2));
-    const float f = static_cast<float>(weight) / 255.0f;
+    // The weight is held as a single-precision fraction; the sum is formed wider.
+    const double f = static_cast<float>((weight & 0xFF) / 255.0f);
     std::uint32_t out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
-        const float c1 = static_cast<float>((a >> shift) & 0xFF);
-        const float c2 = static_cast<float>((b >> shift) & 0xFF);
-        out |= static_cast<std::uint32_t>(std::lround(c1 * f + c2 * (1 - f))) << shift;
+        const double c1 = (a >> shift) & 0xFF;
+        const double c2 = (b >> shift) & 0xFF;
+        out |= static_cast<std::uint32_t>(RoundHalfEven(c1 * f + c2 * (1 - f))) << shift;
     }
     return static_cast<TColor>(out);
 }
 
+TColor XorColors(TColor color1, TColor color2)
+{
+    return ColorToRGB(color1) ^ ColorToRGB(color2);
+}
+
 bool ColorsAreSimilar(TColor color1, TColor color2)
 {
-    int h1, l1, s1, h2, l2, s2;
-    ColorToHLS(color1, h1, l1, s1);
-    ColorToHLS(color2, h2, l2, s2);
+    int h1, s1, l1, h2, s2, l2;
+    ColorToHLS(color1, h1, s1, l1);
+    ColorToHLS(color2, h2, s2, l2);
     return std::abs(h1 - h2) < 20 && std::abs(l1 - l2) < 60;
 }
 
 TColor ComplementColor(TColor color, int luminance)
 {
-    int h, l, s;
-    ColorToHLS(color, h, l, s);
-    h = h >= 120 ? h - 120 : h + 120;
-    return HLSToColor(h, luminance, 240);
+    const int h = HueOf(color);
+    return HLSToColor(h >= 120 ? h - 120 : h + 120, 240, luminance & 0xFF);
 }
 
-void PaintGradient(
-    QPainter& painter, const QRect& bounds, TGradientDirection direction, TColor startColor, TColor stopColor)
+TColor XPThemeColor(int /*index*/)
 {
-    if (bounds.width() <= 0 || bounds.height() <= 0)
+    return clBtnFace; // no desktop theme is ever active here
+}
+
+bool HighColorDisplay()
+{
+    if (!highColorDisplayKnown) {
+        highColorDisplayKnown = true;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        highColorDisplay = !screen || screen->depth() > 8;
+    }
+    return highColorDisplay;
+}
+
+void SetHighColorDisplay(bool value)
+{
+    highColorDisplay = value;
+    highColorDisplayKnown = true;
+}
+
+void GetHotTrackColors(TVcGradientColorStyle, TColor& frameColor, TColor& startColor, TColor& stopColor)
+{
+    frameColor = clHighlight;
+    stopColor = BlendColors(clHighlight, clWindow, 77);
+    startColor = HighColorDisplay() ? LighterColor(stopColor, 20) : stopColor;
+}
+
+void GetPanelGradientColors(TVcGradientColorStyle, TColor& startColor, TColor& stopColor)
+{
+    startColor = clWindow;
+    stopColor = DarkerColor(clBtnFace, 10);
+}
+
+TColor GetGradientFrameColor(TVcGradientColorStyle)
+{
+    return LighterColor(clBtnShadow, 30);
+}
+
+void GetGroupBarColors(TVcGradientColorStyle, TColor& first, TColor& second, TColor& third)
+{
+    first = DarkerColor(clBtnFace, 20);
+    second = clWindow;
+    third = DarkerColor(clBtnFace, 40);
+}
+
+void GetBarGradientColors(TVcGradientColorStyle, TColor& startColor, TColor& stopColor)
+{
+    startColor = BlendColors(clBlack, clBtnFace, 40);
+    stopColor = BlendColors(clBlack, clBtnFace, 80);
+}
+
+// ---- Gradients -------------------------------------------------------------------------
+
+namespace {
+
+struct Rgb {
+    int R = 0, G = 0, B = 0;
+    bool operator==(const Rgb&) const = default;
+    QRgb ToQRgb() const { return qRgb(R, G, B); }
+};
+
+Rgb Components(TColor color)
+{
+    const auto v = static_cast<std::uint32_t>(ColorToRGB(color));
+    return { static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+        static_cast<int>((v >> 16) & 0xFF) };
+}
+
+// Each component in 16.16 fixed point, moved by (target - start) div steps at a
+// step. Steps beyond the run (the diagonal sweep takes one or two) stop at the
+// target instead of passing it, where a component would wrap round (past white
+// to black).
+class ColorSteps {
+public:
+    ColorSteps(Rgb from, Rgb to, int steps)
+        : from_(from)
+        , to_(to)
+        , acc_ { from.R << 16, from.G << 16, from.B << 16 }
+        , delta_ { Delta(from.R, to.R, steps), Delta(from.G, to.G, steps), Delta(from.B, to.B, steps) }
+    {
+    }
+    Rgb Color() const
+    {
+        return { Limit(acc_[0] >> 16, from_.R, to_.R), Limit(acc_[1] >> 16, from_.G, to_.G),
+            Limit(acc_[2] >> 16, from_.B, to_.B) };
+    }
+    void Step()
+    {
+        for (int i = 0; i < 3; ++i)
+            acc_[i] += delta_[i];
+    }
+
+private:
+    static int Delta(int a, int b, int steps) { return steps > 0 ? ((b << 16) - (a << 16)) / steps : 0; }
+    static int Limit(int v, int a, int b) { return std::clamp(v, std::min(a, b), std::max(a, b)); }
+    Rgb from_, to_;
+    int acc_[3];
+    int delta_[3];
+};
+
+// Steps a band must last before a change of colour closes it.
+int BandSteps(int bandSize, int scale)
+{
+    const int k = (bandSize <= 8 ? bandSize : scale / bandSize + 1) - 1;
+    return std::max(0, k) + 1;
+}
+
+// One band layout along rows or columns: steps positions from start in
+// direction dir, each band filled with the colour it started with.
+template<class Fill> void LinearRun(Fill fill, int start, int dir, int steps, Rgb from, Rgb to, int minSteps)
+{
+    // A run of no steps (the far half of a centre gradient 1 or 2 pixels
+    // across) paints nothing; its step would be a division by zero.
+    if (steps <= 0)
         return;
-    const QColor c1 = ColorToQColor(startColor);
-    const QColor c2 = ColorToQColor(stopColor);
-    const QRectF r(bounds);
+    ColorSteps colors(from, to, steps);
+    Rgb band = colors.Color();
+    int bandStart = start;
+    int count = 0;
+    for (int i = 0; i < steps; ++i) {
+        const int pos = start + i * dir;
+        const Rgb c = colors.Color();
+        if (!(c == band) && count >= minSteps) {
+            fill(bandStart, pos - dir, band);
+            band = c;
+            bandStart = pos;
+            count = 0;
+        }
+        ++count;
+        colors.Step();
+    }
+    fill(bandStart, start + (steps - 1) * dir, band);
+}
+
+void FillRows(QImage& img, int a, int b, Rgb c)
+{
+    for (int y = std::min(a, b); y <= std::max(a, b); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        std::fill(line, line + img.width(), c.ToQRgb());
+    }
+}
+
+void FillColumns(QImage& img, int a, int b, Rgb c)
+{
+    const int x0 = std::min(a, b), x1 = std::max(a, b);
+    for (int y = 0; y < img.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        std::fill(line + x0, line + x1 + 1, c.ToQRgb());
+    }
+}
+
+void FillRect(QImage& img, int x0, int y0, int x1, int y1, Rgb c)
+{
+    for (int y = y0; y <= y1; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        std::fill(line + x0, line + x1 + 1, c.ToQRgb());
+    }
+}
+
+void BoxGradient(QImage& img, TGradientDirection direction, Rgb start, Rgb stop, int bandSize)
+{
+    const int w = img.width(), h = img.height();
+    // The whole image starts in the start colour: every layout then leaves no
+    // pixel unset, even where the rings stop short of the outer corner.
+    img.fill(start.ToQRgb());
+    if (start == stop || w < 5 || h <= 4)
+        return;
+    const int hw = (w - 1) >> 1, hh = (h - 1) >> 1;
+    int insetX = 0, insetY = 0;
+    switch (direction) {
+    case TGradientDirection::gdHorizontalBox:
+        insetX = w >> 2;
+        break;
+    case TGradientDirection::gdVerticalBox:
+        insetY = h >> 2;
+        break;
+    case TGradientDirection::gdBigSquareBox:
+        insetX = w >> 2;
+        insetY = h >> 2;
+        break;
+    default:
+        break;
+    }
+    const int sx = std::max(0, hw - insetX), sy = std::max(0, hh - insetY);
+    const int steps = std::max(sx, sy) + 1;
+    int x = sx << 16, y = sy << 16;
+    const int dx = x / steps, dy = y / steps;
+    const int minSteps = BandSteps(bandSize, 256);
+    struct Band {
+        int X, Y; // the free corner of the band's outer rectangle
+        Rgb Color;
+    };
+    std::vector<Band> bands;
+    ColorSteps colors(stop, start, steps);
+    Rgb band = colors.Color();
+    int count = 0;
+    int lastX = x >> 16, lastY = y >> 16;
+    for (int i = 0; i < steps; ++i) {
+        const Rgb c = colors.Color();
+        if (!(c == band) && count >= minSteps) {
+            bands.push_back({ lastX, lastY, band });
+            band = c;
+            count = 0;
+        }
+        ++count;
+        lastX = x >> 16;
+        lastY = y >> 16;
+        x -= dx;
+        y -= dy;
+        colors.Step();
+    }
+    bands.push_back({ lastX, lastY, band });
+    // Outer rectangles first: each inner one then leaves its band an L shape.
+    for (auto it = bands.rbegin(); it != bands.rend(); ++it)
+        FillRect(img, it->X, it->Y, hw, hh, it->Color);
+    // The quarter mirrored into the other three.
+    for (int yy = 0; yy <= hh; ++yy)
+        for (int xx = 0; xx <= hw; ++xx) {
+            const QRgb p = reinterpret_cast<const QRgb*>(img.constScanLine(yy))[xx];
+            reinterpret_cast<QRgb*>(img.scanLine(yy))[w - 1 - xx] = p;
+            reinterpret_cast<QRgb*>(img.scanLine(h - 1 - yy))[xx] = p;
+            reinterpret_cast<QRgb*>(img.scanLine(h - 1 - yy))[w - 1 - xx] = p;
+        }
+}
+
+void DiagonalGradient(QImage& img, bool up, Rgb start, Rgb stop, int bandSize)
+{
+    const int w = img.width(), h = img.height();
+    img.fill(start.ToQRgb());
+    if (start == stop)
+        return;
+    const int sw = up ? w : -w;
+    const int x0 = sw > 0 ? 0 : w, xEnd = sw > 0 ? w : 0;
+    const Rgb from = sw > 0 ? start : stop, to = sw > 0 ? stop : start;
+    const int n = static_cast<int>(std::sqrt(double(w) * w + double(h) * h)) + 1;
+    const int half = std::max(1, n >> 1);
+    const int dx = (sw * 65536) / half, dy = (h * 65536) / half;
+    const int minSteps = BandSteps(bandSize, 255);
+    QPainter p(&img);
+    p.setPen(Qt::NoPen);
+    auto polygon = [&](std::initializer_list<QPoint> points, Rgb c) {
+        p.setBrush(QColor(c.R, c.G, c.B));
+        p.drawPolygon(QPolygon(QList<QPoint>(points)));
+    };
+    // x stays between the two edges: past the far edge a last step would reach outside the image.
+    auto clampX = [&](int x) { return std::clamp(x, 0, w); };
+    ColorSteps colors(from, to, n);
+    Rgb band = colors.Color();
+    int count = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        int x = x0 << 16, y = h << 16;
+        int prevX = x0, prevY = h;
+        for (;;) {
+            x += dx;
+            y -= dy;
+            colors.Step();
+            ++count;
+            const Rgb c = colors.Color();
+            const int ix = clampX(x >> 16), iy = y >> 16;
+            if (iy < 0) {
+                // The last band of the half reaches the far corner.
+                if (pass == 0) {
+                    if (!(prevY == 0 && prevX == xEnd))
+                        polygon({ { x0, 0 }, { x0, prevY }, { prevX, h }, { xEnd, h } }, band);
+                } else if (!(ix == prevX && prevY == 0)) {
+                    polygon({ { ix, 0 }, { prevX, 0 }, { xEnd, prevY }, { xEnd, 0 } }, band);
+                }
+                break;
+            }
+            if (c == band || count < minSteps)
+                continue;
+            if (!(iy >= prevY && ix == prevX)) {
+                if (pass == 0)
+                    polygon({ { x0, iy }, { x0, prevY }, { prevX, h }, { ix, h } }, band);
+                else
+                    polygon({ { ix, 0 }, { prevX, 0 }, { xEnd, prevY }, { xEnd, iy } }, band);
+                prevX = ix;
+                prevY = iy;
+            }
+            band = c;
+            count = 0;
+        }
+    }
+}
+
+} // namespace
+
+QImage GradientImage(
+    int width, int height, TGradientDirection direction, TColor startColor, TColor stopColor, int bandSize)
+{
+    width = std::abs(width);
+    height = std::abs(height);
+    if (width == 0 || height == 0)
+        return QImage();
+    QImage img(width, height, QImage::Format_RGB32);
+    const Rgb start = Components(startColor), stop = Components(stopColor);
+    const int minSteps = BandSteps(bandSize, 255);
     using enum TGradientDirection;
     switch (direction) {
+    case gdHorizontalEnd:
+        LinearRun([&](int a, int b, Rgb c) { FillRows(img, a, b, c); }, height - 1, -1, height, stop, start,
+            minSteps);
+        break;
+    case gdHorizontalCenter: {
+        img.fill(start.ToQRgb());
+        const int c = height / 2;
+        auto rows = [&](int a, int b, Rgb col) { FillRows(img, a, b, col); };
+        LinearRun(rows, c, -1, c + 1, stop, start, minSteps);
+        LinearRun(rows, height - 1, -1, height - c - 1, start, stop, minSteps);
+        break;
+    }
+    case gdVerticalEnd:
+        LinearRun([&](int a, int b, Rgb c) { FillColumns(img, a, b, c); }, width - 1, -1, width, stop, start,
+            minSteps);
+        break;
+    case gdVerticalCenter: {
+        img.fill(start.ToQRgb());
+        const int c = width / 2;
+        auto cols = [&](int a, int b, Rgb col) { FillColumns(img, a, b, col); };
+        LinearRun(cols, c, -1, c + 1, stop, start, minSteps);
+        LinearRun(cols, width - 1, -1, width - c - 1, start, stop, minSteps);
+        break;
+    }
+    case gdHorizontalBox:
+    case gdVerticalBox:
     case gdSquareBox:
     case gdBigSquareBox:
-    case gdHorizontalBox:
-    case gdVerticalBox: {
-        QRadialGradient g(r.center(), std::max(r.width(), r.height()) / 2);
-        g.setColorAt(0, c2);
-        g.setColorAt(1, c1);
-        painter.fillRect(bounds, g);
-        return;
-    }
-    default:
+        BoxGradient(img, direction, start, stop, bandSize);
         break;
-    }
-    QLinearGradient g;
-    switch (direction) {
     case gdDiagonalUp:
-        g = QLinearGradient(r.bottomLeft(), r.topRight());
-        break;
     case gdDiagonalDown:
-        g = QLinearGradient(r.topLeft(), r.bottomRight());
-        break;
-    case gdHorizontalEnd:
-    case gdHorizontalCenter:
-        g = QLinearGradient(r.topLeft(), r.bottomLeft());
-        break;
-    default:
-        g = QLinearGradient(r.topLeft(), r.topRight());
+        DiagonalGradient(img, direction == gdDiagonalUp, start, stop, bandSize);
         break;
     }
-    g.setColorAt(0, c1);
-    if (direction == gdHorizontalCenter || direction == gdVerticalCenter) {
-        g.setColorAt(0.5, c2);
-        g.setColorAt(1, c1);
-    } else {
-        g.setColorAt(1, c2);
-    }
-    painter.fillRect(bounds, g);
+    return img;
+}
+
+void PaintGradient(QPainter& painter, const QRect& bounds, TGradientDirection direction, TColor startColor,
+    TColor stopColor, int bandSize)
+{
+    const QImage img
+        = GradientImage(bounds.width(), bounds.height(), direction, startColor, stopColor, bandSize);
+    if (!img.isNull())
+        painter.drawImage(bounds.left(), bounds.top(), img);
 }

@@ -4,6 +4,7 @@
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 #include "controls/flat/FlatSpeedButton.h"
+#include "controls/flat/FlatUtils.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -17,19 +18,6 @@ namespace {
 
 constexpr int BorderWidth = 3;
 constexpr int SpinButtonWidth = 22;
-
-// A lighter or darker shade of a base colour for the flat look: lightness on
-// the 0..240 scale raised by 10, then moved by the percentage.
-TColor DerivedColor(TColor base, TColor old, int percent, bool darken)
-{
-    if (percent == 0)
-        return old;
-    int h, l, s;
-    ColorToHLS(base, h, l, s);
-    l += 10;
-    l = darken ? std::max(0, l - percent) : std::min(100, l + percent);
-    return HLSToColor(h, l, s);
-}
 
 QPixmap ArrowGlyph(bool up)
 {

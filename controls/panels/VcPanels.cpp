@@ -267,8 +267,7 @@ void TVcCustomPanel::GetGradientColors(TColor& start, TColor& stop) const
         start = gradientColorStart_;
         stop = gradientColorStop_;
     } else {
-        start = clWindow;
-        stop = DarkerColor(clBtnFace, 10);
+        GetPanelGradientColors(gradientColorStyle_, start, stop);
     }
 }
 
@@ -276,7 +275,7 @@ void TVcCustomPanel::GetFrameColors(TColor& color, int& adjustment) const
 {
     if (visualStyle_ == TVcVisualStyle::vsGradient
         && gradientColorStyle_ != TVcGradientColorStyle::gcsCustom) {
-        color = LighterColor(clBtnShadow, 30);
+        color = GetGradientFrameColor(gradientColorStyle_);
         adjustment = 0;
     } else {
         color = flatColor_;

@@ -113,8 +113,15 @@ TEST(Panel, GradientRunsFromWindowToDarkerFace)
     panel.SetBorderOuter(fsNone);
     panel.SetVisualStyle(TVcVisualStyle::vsGradient);
     const QImage image = panel.grab().toImage();
-    EXPECT_EQ(image.pixelColor(30, 0), ColorToQColor(clWindow));
-    EXPECT_EQ(image.pixelColor(30, 59).rgb(), ColorToQColor(DarkerColor(clBtnFace, 10)).rgb());
+    // The stop colour in the bottom row; the top row is 59 of 60 fixed-point
+    // steps towards the window colour, which it need not reach exactly.
+    const QColor stop = ColorToQColor(DarkerColor(clBtnFace, 10)), start = ColorToQColor(clWindow);
+    auto step59
+        = [](int from, int to) { return ((from << 16) + 59 * (((to << 16) - (from << 16)) / 60)) >> 16; };
+    EXPECT_EQ(image.pixelColor(30, 59).rgb(), stop.rgb());
+    EXPECT_EQ(image.pixelColor(30, 0),
+        QColor(step59(stop.red(), start.red()), step59(stop.green(), start.green()),
+            step59(stop.blue(), start.blue())));
 }
 
 TEST(GroupBox, FlatStyleLeavesRoomForTheCaption)
