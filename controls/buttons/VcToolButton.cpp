@@ -394,7 +394,7 @@ void TVcToolButton::paintEvent(QPaintEvent*)
         p.drawText(QRect(textPos, textSize), Qt::TextShowMnemonic | Qt::AlignCenter, caption);
     }
     if (!arrow.isNull())
-        DrawDropDownArrow(p, menuShowing_ ? arrow.translated(1, 1) : arrow, isEnabled());
+        DrawDropDownArrow(p, menuShowing_ ? arrow.translated(1, 1) : arrow, TVcVisualStyle::vsClassic, isEnabled());
 }
 
 // ---- TVcControlButton ------------------------------------------------------------
@@ -487,7 +487,7 @@ void TVcControlButton::paintEvent(QPaintEvent*)
     switch (style_) {
     case TVcControlButtonStyle::cbsDropDown:
     case TVcControlButtonStyle::cbsDown:
-        DrawDropDownArrow(p, face, isEnabled());
+        DrawDropDownArrow(p, face, TVcVisualStyle::vsClassic, isEnabled());
         return;
     case TVcControlButtonStyle::cbsUp:
         tri << QPoint(m.x() - 3, m.y() + 1) << QPoint(m.x() + 3, m.y() + 1) << QPoint(m.x(), m.y() - 2);
