@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -428,8 +429,10 @@ void BoxGradient(QImage& img, TGradientDirection direction, Rgb start, Rgb stop,
     }
     const int sx = std::max(0, hw - insetX), sy = std::max(0, hh - insetY);
     const int steps = std::max(sx, sy) + 1;
-    int x = sx << 16, y = sy << 16;
-    const int dx = x / steps, dy = y / steps;
+    // 16.16 fixed point held wider than int: a corner beyond 32767 pixels
+    // from the centre would overflow it.
+    std::int64_t x = std::int64_t(sx) << 16, y = std::int64_t(sy) << 16;
+    const std::int64_t dx = x / steps, dy = y / steps;
     const int minSteps = BandSteps(bandSize, 256);
     struct Band {
         int X, Y; // the free corner of the band's outer rectangle
@@ -439,7 +442,7 @@ void BoxGradient(QImage& img, TGradientDirection direction, Rgb start, Rgb stop,
     ColorSteps colors(stop, start, steps);
     Rgb band = colors.Color();
     int count = 0;
-    int lastX = x >> 16, lastY = y >> 16;
+    int lastX = sx, lastY = sy;
     for (int i = 0; i < steps; ++i) {
         const Rgb c = colors.Color();
         if (!(c == band) && count >= minSteps) {
@@ -448,16 +451,24 @@ void BoxGradient(QImage& img, TGradientDirection direction, Rgb start, Rgb stop,
             count = 0;
         }
         ++count;
-        lastX = x >> 16;
-        lastY = y >> 16;
+        lastX = static_cast<int>(x >> 16);
+        lastY = static_cast<int>(y >> 16);
         x -= dx;
         y -= dy;
         colors.Step();
     }
     bands.push_back({ lastX, lastY, band });
-    // Outer rectangles first: each inner one then leaves its band an L shape.
-    for (auto it = bands.rbegin(); it != bands.rend(); ++it)
-        FillRect(img, it->X, it->Y, hw, hh, it->Color);
+    // Each band fills only the L shape between its rectangle and the next
+    // inner one, so that a box costs its area once, not once a band.
+    int innerX = hw + 1, innerY = hh + 1;
+    for (const Band& band : bands) {
+        if (band.Y < innerY)
+            FillRect(img, band.X, band.Y, hw, innerY - 1, band.Color);
+        if (band.X < innerX && innerY <= hh)
+            FillRect(img, band.X, innerY, innerX - 1, hh, band.Color);
+        innerX = std::min(innerX, band.X);
+        innerY = std::min(innerY, band.Y);
+    }
     // The quarter mirrored into the other three.
     for (int yy = 0; yy <= hh; ++yy)
         for (int xx = 0; xx <= hw; ++xx) {
@@ -479,7 +490,9 @@ void DiagonalGradient(QImage& img, bool up, Rgb start, Rgb stop, int bandSize)
     const Rgb from = sw > 0 ? start : stop, to = sw > 0 ? stop : start;
     const int n = static_cast<int>(std::sqrt(double(w) * w + double(h) * h)) + 1;
     const int half = std::max(1, n >> 1);
-    const int dx = (sw * 65536) / half, dy = (h * 65536) / half;
+    // 16.16 fixed point held wider than int: a gradient wider than 32767
+    // pixels would overflow it and sweep from the wrong edge.
+    const std::int64_t dx = (std::int64_t(sw) << 16) / half, dy = (std::int64_t(h) << 16) / half;
     const int minSteps = BandSteps(bandSize, 255);
     QPainter p(&img);
     p.setPen(Qt::NoPen);
@@ -493,7 +506,7 @@ void DiagonalGradient(QImage& img, bool up, Rgb start, Rgb stop, int bandSize)
     Rgb band = colors.Color();
     int count = 0;
     for (int pass = 0; pass < 2; ++pass) {
-        int x = x0 << 16, y = h << 16;
+        std::int64_t x = std::int64_t(x0) << 16, y = std::int64_t(h) << 16;
         int prevX = x0, prevY = h;
         for (;;) {
             x += dx;
@@ -501,7 +514,7 @@ void DiagonalGradient(QImage& img, bool up, Rgb start, Rgb stop, int bandSize)
             colors.Step();
             ++count;
             const Rgb c = colors.Color();
-            const int ix = clampX(x >> 16), iy = y >> 16;
+            const int ix = clampX(static_cast<int>(x >> 16)), iy = static_cast<int>(y >> 16);
             if (iy < 0) {
                 // The last band of the half reaches the far corner.
                 if (pass == 0) {

@@ -271,6 +271,26 @@ TEST(Gradient, DiagonalsRunCornerToCorner)
         EXPECT_GE(Grey(up, x, 15), Grey(up, x - 1, 15)) << x;
 }
 
+TEST(Gradient, WiderThanAnIntOfFixedPointStillRunsItsWay)
+{
+    // 40000 pixels shifted 16 bits overflow an int: the sweep once started
+    // from the wrong edge. A diagonal down still runs from the start colour at
+    // the upper left to the stop colour at the lower right (three rows: the
+    // corners are a few steps off either).
+    const QImage down = GradientImage(40000, 3, TGradientDirection::gdDiagonalDown, clBlack, clWhite);
+    EXPECT_LT(Grey(down, 0, 0), 64);
+    EXPECT_GT(Grey(down, 39999, 2), 191);
+    for (int x = 1000; x < 40000; x += 1000)
+        EXPECT_GE(Grey(down, x, 1), Grey(down, x - 1000, 1)) << x;
+    // A box 70000 wide has the stop colour at its centre and brightens towards it.
+    const QImage box = GradientImage(70000, 9, TGradientDirection::gdSquareBox, clBlack, clWhite);
+    EXPECT_EQ(Grey(box, 34999, 4), 255);
+    EXPECT_EQ(Grey(box, 35000, 4), 255);
+    EXPECT_EQ(Grey(box, 0, 4), 0);
+    for (int x = 500; x < 35000; x += 500)
+        EXPECT_GE(Grey(box, x, 4), Grey(box, x - 500, 4)) << x;
+}
+
 TEST(Gradient, PaintedAtTheBoundsOnly)
 {
     QImage canvas(20, 20, QImage::Format_RGB32);
