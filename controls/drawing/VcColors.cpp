@@ -107,7 +107,7 @@ TColor QColorToColor(const QColor& color)
         | (static_cast<std::uint32_t>(color.blue()) << 16));
 }
 
-void ColorToHLS(TColor color, int& h, int& s, int& l)
+void ColorToHLSFractions(TColor color, double& hue, double& sat, double& lum)
 {
     const auto v = static_cast<std::uint32_t>(ColorToRGB(color));
     const double r = (v & 0xFF) / 255.0;
@@ -115,22 +115,28 @@ void ColorToHLS(TColor color, int& h, int& s, int& l)
     const double b = ((v >> 16) & 0xFF) / 255.0;
     const double mx = std::max({ r, g, b });
     const double mn = std::min({ r, g, b });
-    const double lum = (mx + mn) / 2;
-    double hue = 0;
-    double sat = 0;
-    if (mx != mn) {
-        const double d = mx - mn;
-        sat = lum < 0.5 ? d / (mx + mn) : d / (2 - mx - mn);
-        if (r == mx)
-            hue = (g - b) / d;
-        else if (g == mx)
-            hue = 2 + (b - r) / d;
-        else
-            hue = 4 + (r - g) / d;
-        hue /= 6;
-        if (hue < 0)
-            hue += 1;
-    }
+    lum = (mx + mn) / 2;
+    hue = 0;
+    sat = 0;
+    if (mx == mn)
+        return;
+    const double d = mx - mn;
+    sat = lum < 0.5 ? d / (mx + mn) : d / (2 - mx - mn);
+    if (r == mx)
+        hue = (g - b) / d;
+    else if (g == mx)
+        hue = 2 + (b - r) / d;
+    else
+        hue = 4 + (r - g) / d;
+    hue /= 6;
+    if (hue < 0)
+        hue += 1;
+}
+
+void ColorToHLS(TColor color, int& h, int& s, int& l)
+{
+    double hue, sat, lum;
+    ColorToHLSFractions(color, hue, sat, lum);
     h = RoundHalfEven(240 * hue) & 0xFF;
     s = RoundHalfEven(240 * sat) & 0xFF;
     l = RoundHalfEven(240 * lum) & 0xFF;
@@ -378,6 +384,16 @@ template<class Fill> void LinearRun(Fill fill, int start, int dir, int steps, Rg
     fill(bandStart, start + (steps - 1) * dir, band);
 }
 
+// The centre layouts: the stop colour on the centre line (size div 2) out to
+// the start colour on the first, then from the start colour on the last line
+// back in; the two runs paint every line.
+template<class Fill> void CentreRuns(Fill fill, int size, Rgb start, Rgb stop, int minSteps)
+{
+    const int c = size / 2;
+    LinearRun(fill, c, -1, c + 1, stop, start, minSteps);
+    LinearRun(fill, size - 1, -1, size - c - 1, start, stop, minSteps);
+}
+
 void FillRows(QImage& img, int a, int b, Rgb c)
 {
     for (int y = std::min(a, b); y <= std::max(a, b); ++y) {
@@ -559,26 +575,16 @@ QImage GradientImage(
         LinearRun([&](int a, int b, Rgb c) { FillRows(img, a, b, c); }, height - 1, -1, height, stop, start,
             minSteps);
         break;
-    case gdHorizontalCenter: {
-        img.fill(start.ToQRgb());
-        const int c = height / 2;
-        auto rows = [&](int a, int b, Rgb col) { FillRows(img, a, b, col); };
-        LinearRun(rows, c, -1, c + 1, stop, start, minSteps);
-        LinearRun(rows, height - 1, -1, height - c - 1, start, stop, minSteps);
+    case gdHorizontalCenter:
+        CentreRuns([&](int a, int b, Rgb c) { FillRows(img, a, b, c); }, height, start, stop, minSteps);
         break;
-    }
     case gdVerticalEnd:
         LinearRun([&](int a, int b, Rgb c) { FillColumns(img, a, b, c); }, width - 1, -1, width, stop, start,
             minSteps);
         break;
-    case gdVerticalCenter: {
-        img.fill(start.ToQRgb());
-        const int c = width / 2;
-        auto cols = [&](int a, int b, Rgb col) { FillColumns(img, a, b, col); };
-        LinearRun(cols, c, -1, c + 1, stop, start, minSteps);
-        LinearRun(cols, width - 1, -1, width - c - 1, start, stop, minSteps);
+    case gdVerticalCenter:
+        CentreRuns([&](int a, int b, Rgb c) { FillColumns(img, a, b, c); }, width, start, stop, minSteps);
         break;
-    }
     case gdHorizontalBox:
     case gdVerticalBox:
     case gdSquareBox:

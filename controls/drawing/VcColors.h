@@ -23,6 +23,8 @@ QColor ColorToQColor(TColor color);
 TColor ColorToRGB(TColor color);
 TColor QColorToColor(const QColor& color);
 
+// Hue, saturation and luminance as fractions of 1 (a grey has hue and saturation 0).
+void ColorToHLSFractions(TColor color, double& h, double& s, double& l);
 // Hue, saturation and luminance, each 0..240.
 void ColorToHLS(TColor color, int& h, int& s, int& l);
 // The hue is read on a scale of 239, not 240, as the shades the controls expect are.

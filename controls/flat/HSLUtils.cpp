@@ -51,26 +51,7 @@ TColor HSLtoRGB(double h, double s, double l)
 
 void RGBtoHSL(TColor color, double& h, double& s, double& l)
 {
-    const auto v = static_cast<std::uint32_t>(ColorToRGB(color));
-    const double r = (v & 0xFF) / 255.0, g = ((v >> 8) & 0xFF) / 255.0, b = ((v >> 16) & 0xFF) / 255.0;
-    const double mx = std::max({ r, g, b }), mn = std::min({ r, g, b });
-    l = (mx + mn) / 2;
-    if (mx == mn) {
-        s = 0;
-        h = 0;
-        return;
-    }
-    const double d = mx - mn;
-    s = l < 0.5 ? d / (mx + mn) : d / (2 - mx - mn);
-    if (r == mx)
-        h = (g - b) / d;
-    else if (g == mx)
-        h = 2 + (b - r) / d;
-    else
-        h = 4 + (r - g) / d;
-    h /= 6;
-    if (h < 0)
-        h += 1;
+    ColorToHLSFractions(color, h, s, l);
 }
 
 TColor HSLRangeToRGB(int h, int s, int l)
