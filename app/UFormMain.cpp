@@ -279,21 +279,25 @@ void TFormMain::CreateToolbar(QWidget* parent)
 {
     toolbar_ = new TVcToolbar(parent);
     toolbar_->setObjectName(QStringLiteral("VcToolbar1"));
+    toolbar_->SetAutoStyle(false);
     toolbar_->SetImages(imageList_);
-    toolbar_->SetBorderOuter(TFrameStyleEx::fsNone);
+    toolbar_->SetBorderInner(TFrameStyleEx::fsNone);
+    toolbar_->SetBorderOuter(TFrameStyleEx::fsGroove);
+    toolbar_->SetBorderSides(TSides { TSide::sdTop });
+    toolbar_->SetBorderWidth(0);
     toolbar_->SetVisualStyle(TVcVisualStyle::vsGradient);
-    toolbar_->SetButtonWidth(25);
-    toolbar_->SetButtonHeight(25);
     auto button = [this](QAction* action) {
         auto* b = new TVcToolButton(toolbar_);
         b->setObjectName(QStringLiteral("ToolButton") + action->objectName().mid(3));
         b->SetAction(action);
         return b;
     };
-    auto spacer = [this] {
+    // Ungrooved: the spacers only leave room between the groups.
+    int spacers = 0;
+    auto spacer = [this, &spacers] {
         auto* s = new TVcSpacer(toolbar_);
-        s->resize(10, 25);
-        s->SetGrooved(true);
+        s->setObjectName(QStringLiteral("VcSpacer%1").arg(++spacers));
+        s->resize(20, 25);
     };
     button(ActProjectCreate);
     button(ActProjectOpen);
@@ -310,7 +314,7 @@ void TFormMain::CreateToolbar(QWidget* parent)
     button(ActHelp);
     spacer();
     button(ActExit);
-    toolbar_->setFixedHeight(31);
+    toolbar_->Loaded();
 }
 
 void TFormMain::CreatePages(QWidget* parent)

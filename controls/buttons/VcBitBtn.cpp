@@ -2,8 +2,8 @@
 
 #include "controls/drawing/ImageList.h"
 #include "controls/drawing/VcActionLink.h"
+#include "controls/drawing/VcGlyphs.h"
 
-#include <QBitmap>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -142,17 +142,9 @@ TVcBitBtn::TVcBitBtn(QWidget* parent)
 
 void TVcBitBtn::SetGlyph(const QPixmap& value)
 {
-    glyph_ = value;
-    if (!glyph_.isNull() && !glyph_.hasAlphaChannel()) {
-        const QImage img = glyph_.toImage();
-        glyph_.setMask(
-            QBitmap::fromImage(img.createMaskFromColor(img.pixel(0, img.height() - 1), Qt::MaskInColor)));
-    }
+    glyph_ = MaskedGlyph(value);
     glyphModified_ = true;
-    if (glyph_.height() != 0 && glyph_.width() % glyph_.height() == 0) {
-        const int n = glyph_.width() / glyph_.height();
-        numGlyphs_ = n >= 1 && n <= 4 ? n : 1;
-    }
+    numGlyphs_ = GlyphCount(glyph_, numGlyphs_);
     update();
 }
 

@@ -1,15 +1,20 @@
 #include "controls/buttons/VcToolButton.h"
 
 #include "controls/drawing/ImageList.h"
+#include "controls/drawing/VcAccessibility.h"
 #include "controls/drawing/VcActionLink.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
+#include "controls/drawing/VcGlyphs.h"
 #include "controls/panels/VcToolbar.h"
 
+#include <QAccessibleWidget>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
+#include <QTimer>
 
 namespace {
 
@@ -23,12 +28,69 @@ QElapsedTimer& MenuClosedTimer()
     return timer;
 }
 
+class TVcToolButtonAccessible : public QAccessibleWidget {
+public:
+    explicit TVcToolButtonAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Button)
+    {
+    }
+    TVcToolButton* Button() const { return static_cast<TVcToolButton*>(widget()); }
+    QAccessible::Role role() const override
+    {
+        return Button()->GetToolStyle() == TVcToolStyle::tsDropDown ? QAccessible::ButtonDropDown
+                                                                    : QAccessible::Button;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (Button()->GetGroupIndex() != 0) {
+            s.checkable = true;
+            s.checked = Button()->GetDown();
+        }
+        s.pressed = Button()->isDown();
+        s.hotTracked = Button()->Hovered();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            if (!widget()->accessibleName().isEmpty())
+                return widget()->accessibleName();
+            return StripAccelChars(Button()->GetCaption());
+        case QAccessible::Description:
+            return Button()->GetHint();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names { pressAction() };
+        if (Button()->GetToolStyle() == TVcToolStyle::tsDropDown && Button()->GetDropDownMenu())
+            names << showMenuAction();
+        return names;
+    }
+    void doAction(const QString& name) override
+    {
+        if (!widget()->isEnabled())
+            return;
+        if (name == pressAction())
+            Button()->click();
+        else if (name == showMenuAction())
+            Button()->DropDown();
+    }
+};
+
 } // namespace
+
+VC_ACCESSIBLE(TVcToolButton, TVcToolButtonAccessible);
 
 TVcToolButton::TVcToolButton(QWidget* parent)
     : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
     resize(25, 25);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (groupIndex_ != 0) {
@@ -43,11 +105,14 @@ TVcToolButton::TVcToolButton(QWidget* parent)
         ApplyToolbarSettings();
 }
 
+TVcToolButton::~TVcToolButton() = default;
+
 void TVcToolButton::SetCaption(const QString& value)
 {
     setText(value);
     ApplyToolbarSettings();
     update();
+    NotifyAccessibleNameChanged(this);
 }
 
 void TVcToolButton::SetToolStyle(TVcToolStyle value)
@@ -77,6 +142,11 @@ VC_TOOL_SETTER(HotIndex, hotIndex_)
 VC_TOOL_SETTER(DownIndex, downIndex_)
 VC_TOOL_SETTER(Flat, flat_)
 VC_TOOL_SETTER(Alignment, alignment_)
+VC_TOOL_SETTER(Color, color_)
+VC_TOOL_SETTER(Transparent, transparent_)
+VC_TOOL_SETTER(SelectionColorStart, selectionColorStart_)
+VC_TOOL_SETTER(SelectionColorStop, selectionColorStop_)
+VC_TOOL_SETTER(SelectionFrameColor, selectionFrameColor_)
 #undef VC_TOOL_SETTER
 
 void TVcToolButton::SetImages(TImageList* value)
@@ -85,7 +155,11 @@ void TVcToolButton::SetImages(TImageList* value)
         disconnect(images_, nullptr, this, nullptr);
     images_ = value;
     if (images_) {
-        connect(images_, &TImageList::Changed, this, qOverload<>(&QWidget::update));
+        connect(images_, &TImageList::Changed, this, [this] {
+            if (images_)
+                resize(std::max(width(), images_->GetWidth()), std::max(height(), images_->GetHeight()));
+            update();
+        });
         resize(std::max(width(), images_->GetWidth()), std::max(height(), images_->GetHeight()));
     }
     update();
@@ -111,6 +185,20 @@ void TVcToolButton::SetLayout(TButtonLayout value)
 {
     useToolbarButtonLayout_ = applying_ && useToolbarButtonLayout_;
     layout_ = value;
+    update();
+}
+
+void TVcToolButton::SetVisualStyle(TVcVisualStyle value)
+{
+    useToolbarVisualStyle_ = applying_ && useToolbarVisualStyle_;
+    visualStyle_ = value;
+    update();
+}
+
+void TVcToolButton::SetGradientColorStyle(TVcGradientColorStyle value)
+{
+    useToolbarVisualStyle_ = applying_ && useToolbarVisualStyle_;
+    gradientColorStyle_ = value;
     update();
 }
 
@@ -180,6 +268,12 @@ void TVcToolButton::SetUseToolbarButtonLayout(bool value)
     ApplyToolbarSettings();
 }
 
+void TVcToolButton::SetUseToolbarVisualStyle(bool value)
+{
+    useToolbarVisualStyle_ = value;
+    ApplyToolbarSettings();
+}
+
 QSize TVcToolButton::ImageSize() const
 {
     const TImageList* list = ImagesInUse();
@@ -211,7 +305,54 @@ void TVcToolButton::ApplyToolbarSettings()
             w += ArrowZone;
         resize(w, bar->GetButtonHeight());
     }
+    if (useToolbarVisualStyle_) {
+        SetVisualStyle(bar->GetVisualStyle());
+        SetGradientColorStyle(bar->GetGradientColorStyle());
+    }
     applying_ = false;
+}
+
+bool TVcToolButton::StoresProperty(std::string_view name) const
+{
+    if (SameIdentifier(name, "ShowCaption"))
+        return !useToolbarShowCaption_;
+    if (SameIdentifier(name, "VisualStyle") || SameIdentifier(name, "GradientColorStyle"))
+        return !useToolbarVisualStyle_;
+    if (SameIdentifier(name, "Down") || SameIdentifier(name, "ImageIndex"))
+        return !GetAction();
+    return true;
+}
+
+bool TVcToolButton::ReadStoredEntry(std::string_view name, const TStoredValue& value)
+{
+    const auto refuse = [&](const char* what) {
+        throw EStoredValueError("TVcToolButton." + std::string(name) + ": " + what + " is expected", 0);
+    };
+    if (SameIdentifier(name, "GradientColorDefault") || SameIdentifier(name, "ThemeAware"))
+        return true;
+    TColor* colour = SameIdentifier(name, "GradientColorStart") ? &selectionColorStart_
+        : SameIdentifier(name, "GradientColorStop")             ? &selectionColorStop_
+        : SameIdentifier(name, "FrameColor")                    ? &selectionFrameColor_
+                                                                : nullptr;
+    if (colour) {
+        TColor c = 0;
+        if (value.IsInteger())
+            c = static_cast<TColor>(value.Integer);
+        else if (!value.IsIdentifier() || !IdentToColor(value.Text, c))
+            refuse("a colour");
+        *colour = c;
+        update();
+        return true;
+    }
+    if (SameIdentifier(name, "UseGradients")) {
+        bool on = false;
+        if (!value.IsIdentifier() || !StoredBoolean(value.Text, on))
+            refuse("True or False");
+        if (on)
+            SetVisualStyle(TVcVisualStyle::vsGradient);
+        return true;
+    }
+    return false;
 }
 
 QAction* TVcToolButton::GetAction() const
@@ -250,12 +391,15 @@ void TVcToolButton::Click()
 
 void TVcToolButton::DropDown()
 {
+    if (!dropDownMenu_)
+        return;
     menuShowing_ = true;
     update();
     if (OnDropDown)
-        OnDropDown(this);
+        OnDropDown(dropDownMenu_);
     if (dropDownMenu_)
-        dropDownMenu_->exec(mapToGlobal(QPoint(0, height())));
+        dropDownMenu_->exec(
+            mapToGlobal(QPoint(layoutDirection() == Qt::RightToLeft ? width() : 0, height())));
     menuShowing_ = false;
     MenuClosedTimer().start();
     update();
@@ -268,10 +412,15 @@ bool TVcToolButton::InArrowZone(const QPoint& pos) const
     return layoutDirection() == Qt::RightToLeft ? pos.x() < ArrowZone : pos.x() >= width() - ArrowZone;
 }
 
+bool TVcToolButton::IsSplit() const
+{
+    return toolStyle_ == TVcToolStyle::tsDropDown && (OnClick || GetAction());
+}
+
 void TVcToolButton::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && toolStyle_ == TVcToolStyle::tsDropDown && dropDownMenu_
-        && (InArrowZone(event->position().toPoint()) || (!OnClick && !GetAction()))) {
+        && (InArrowZone(event->position().toPoint()) || !IsSplit())) {
         if (MenuClosedTimer().isValid() && MenuClosedTimer().elapsed() < 100) {
             MenuClosedTimer().invalidate();
             return;
@@ -285,6 +434,21 @@ void TVcToolButton::mousePressEvent(QMouseEvent* event)
 void TVcToolButton::mouseReleaseEvent(QMouseEvent* event)
 {
     QAbstractButton::mouseReleaseEvent(event);
+    // A release elsewhere leaves the button; one over it keeps it hot.
+    const bool inside = rect().contains(event->position().toPoint());
+    if (inside != mouseInControl_) {
+        mouseInControl_ = inside;
+        update();
+    }
+}
+
+void TVcToolButton::mouseMoveEvent(QMouseEvent* event)
+{
+    QAbstractButton::mouseMoveEvent(event);
+    if (!mouseInControl_ && !isDown() && rect().contains(event->position().toPoint())) {
+        mouseInControl_ = true;
+        update();
+    }
 }
 
 void TVcToolButton::enterEvent(QEnterEvent* event)
@@ -309,30 +473,143 @@ bool TVcToolButton::event(QEvent* e)
 {
     if (e->type() == QEvent::ParentChange)
         ApplyToolbarSettings();
+    // The caption's accelerator (Qt's own would press the button for 100 ms first).
+    if (e->type() == QEvent::Shortcut) {
+        if (isEnabled() && isVisible() && !static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
+            if (toolStyle_ == TVcToolStyle::tsDropDown && !IsSplit())
+                DropDown();
+            else
+                Click();
+        }
+        return true;
+    }
     return QAbstractButton::event(e);
+}
+
+TVcToolButton::TState TVcToolButton::State() const
+{
+    if (!isEnabled())
+        return TState::bsDisabled;
+    if (menuShowing_)
+        return TState::bsMenuDown;
+    if (isDown())
+        return TState::bsDown;
+    if (down_)
+        return TState::bsExclusive;
+    return TState::bsUp;
+}
+
+void TVcToolButton::GradientColors(TColor& frame, TColor& start, TColor& stop) const
+{
+    if (gradientColorStyle_ == TVcGradientColorStyle::gcsCustom) {
+        frame = selectionFrameColor_;
+        start = selectionColorStart_;
+        stop = selectionColorStop_;
+    } else {
+        GetHotTrackColors(gradientColorStyle_, frame, start, stop);
+    }
 }
 
 void TVcToolButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const bool pressed = isDown() || down_ || menuShowing_;
-    const bool hot = mouseInControl_ && isEnabled();
-    QRect button = rect();
-    QRect arrow;
+    const TState state = State();
+    const bool hovered = mouseInControl_;
+    const bool enabled = state != TState::bsDisabled;
+    const bool flatLook = flat_ || visualStyle_ != TVcVisualStyle::vsClassic;
+    const bool gradient = visualStyle_ == TVcVisualStyle::vsGradient;
+    const bool pressed = state == TState::bsDown || state == TState::bsExclusive;
+    const bool active = pressed || state == TState::bsMenuDown || (hovered && enabled);
+    const bool split = IsSplit();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    TColor frame = clBtnShadow, start = clBtnFace, stop = clBtnFace;
+    if (gradient)
+        GradientColors(frame, start, stop);
+
+    // Frame and face.
+    QRect r = rect();
+    bool filled = false;
+    if (!flatLook) {
+        r = DrawBorder(p, r, pressed ? TFrameStyle::fsLowered : TFrameStyle::fsButtonUp);
+    } else if (active) {
+        if (gradient) {
+            r = DrawBox(p, r, frame);
+            TColor from = start, to = stop;
+            if (state == TState::bsDown || state == TState::bsMenuDown) {
+                std::swap(from, to);
+            } else if (state == TState::bsExclusive) {
+                if (!hovered) {
+                    from = DarkerColor(stop, 40);
+                    to = start;
+                } else if (down_) {
+                    std::swap(from, to);
+                }
+            }
+            PaintGradient(p, r, TGradientDirection::gdHorizontalEnd, from, to);
+            filled = true;
+        } else {
+            r = DrawBorder(p, r, pressed ? TFrameStyle::fsStatus : TFrameStyle::fsPopup);
+        }
+    }
+    if (!transparent_ && !filled)
+        p.fillRect(r, ColorToQColor(color_));
+    if (!gradient && state == TState::bsExclusive && (!flat_ || !hovered)) {
+        // The framework's dither of the face and its lighter shade.
+        QImage dither(2, 2, QImage::Format_RGB32);
+        const QRgb face = ColorToQColor(clBtnFace).rgb();
+        const QRgb light = ColorToQColor(LighterColor(clBtnFace, 20)).rgb();
+        dither.setPixel(0, 0, face);
+        dither.setPixel(1, 1, face);
+        dither.setPixel(1, 0, light);
+        dither.setPixel(0, 1, light);
+        p.save();
+        p.setBrushOrigin(0, 0);
+        p.fillRect(r, QBrush(dither));
+        p.restore();
+    }
+
+    // The arrow zone of a drop-down button.
     if (toolStyle_ == TVcToolStyle::tsDropDown) {
-        arrow = QRect(width() - ArrowZone, 0, ArrowZone, height());
-        button.setWidth(width() - ArrowZone);
+        if (state == TState::bsMenuDown) {
+            if (split) {
+                const int zone = gradient ? ArrowZone + 1 : ArrowZone;
+                const QRect z = rtl ? QRect(0, 0, zone, height()) : QRect(width() - zone, 0, zone, height());
+                if (gradient)
+                    PaintGradient(p, DrawBox(p, z, frame), TGradientDirection::gdHorizontalEnd, stop, start);
+                else
+                    DrawBorder(p, z, TFrameStyle::fsStatus);
+            } else if (!gradient) {
+                DrawBorder(p, rect(), TFrameStyle::fsStatus);
+            }
+        } else if (split && ((hovered && flatLook) || (enabled && !flatLook))) {
+            int x = rtl ? ArrowZone - 1 : width() - ArrowZone;
+            if (gradient) {
+                p.fillRect(x, 1, 1, height() - 2, ColorToQColor(frame));
+            } else {
+                if (state == TState::bsDown)
+                    x += 1;
+                if (state != TState::bsDown)
+                    p.fillRect(x, 1, 1, height() - 2, ColorToQColor(clBtnShadow));
+                p.fillRect(x + 1, 1, 1, height() - 2, ColorToQColor(clBtnHighlight));
+            }
+        }
+        int ax = rtl ? 6 : width() - 8;
+        int ay = height() / 2 + 2;
+        if (!gradient && (state == TState::bsDown || state == TState::bsMenuDown)) {
+            ax += 1;
+            ay += 1;
+        }
+        const QColor arrow = ColorToQColor(enabled ? clWindowText : clBtnShadow);
+        // A filled triangle, apex down: rows of 5, 3 and 1 pixels.
+        for (int i = 0; i <= 2; ++i)
+            p.fillRect(ax - i, ay - i, 2 * i + 1, 1, arrow);
     }
-    if (down_ && !hot && !isDown())
-        p.fillRect(button.adjusted(1, 1, -1, -1), ColorToQColor(LighterColor(clBtnFace, 20)));
-    if (!flat_ || hot || pressed) {
-        DrawBorder(p, button, pressed ? TFrameStyle::fsStatus : TFrameStyle::fsPopup);
-        if (!arrow.isNull())
-            DrawBorder(p, arrow, menuShowing_ ? TFrameStyle::fsStatus : TFrameStyle::fsPopup);
-    }
-    QRect content = button.adjusted(2, 2, -2, -2);
-    if (pressed)
-        content.translate(1, 1);
+
+    // Image and caption.
+    QRect content = rect();
+    if (toolStyle_ == TVcToolStyle::tsDropDown)
+        content = rtl ? content.adjusted(ArrowZone, 0, 0, 0) : content.adjusted(0, 0, -ArrowZone, 0);
+    content.adjust(2, 2, -2, -2);
 
     const TImageList* list = ImagesInUse();
     QSize imageSize = ImageSize();
@@ -375,26 +652,31 @@ void TVcToolButton::paintEvent(QPaintEvent*)
     }
     if (list && imageIndex_ != -1) {
         int index = imageIndex_;
-        bool enabled = isEnabled();
-        if (!enabled && disabledIndex_ != -1) {
-            index = disabledIndex_;
-            enabled = true;
-        } else if (pressed && downIndex_ != -1) {
+        bool drawEnabled = enabled;
+        const bool menuDownOnly = state == TState::bsMenuDown && !OnClick && !GetAction();
+        if (downIndex_ != -1 && (pressed || menuDownOnly)) {
             index = downIndex_;
-        } else if (hot && hotIndex_ != -1) {
+            drawEnabled = true;
+        } else if (disabledIndex_ != -1) {
+            drawEnabled = true;
+            index = !enabled ? disabledIndex_ : (hotIndex_ != -1 && hovered ? hotIndex_ : imageIndex_);
+        } else if (hotIndex_ != -1 && hovered && enabled) {
             index = hotIndex_;
         }
-        list->Draw(p, imagePos.x(), imagePos.y(), index, enabled);
+        list->Draw(p, imagePos.x(), imagePos.y(), index, drawEnabled);
     } else if (!actionIcon.isNull()) {
         actionIcon.paint(
-            &p, QRect(imagePos, imageSize), Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+            &p, QRect(imagePos, imageSize), Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
     }
     if (!caption.isEmpty()) {
-        p.setPen(ColorToQColor(isEnabled() ? clBtnText : clGrayText));
+        TColor c = clBtnText;
+        if (state == TState::bsDown && !gradient)
+            c = clHighlightText;
+        else if (!enabled)
+            c = clBtnShadow;
+        p.setPen(ColorToQColor(c));
         p.drawText(QRect(textPos, textSize), Qt::TextShowMnemonic | Qt::AlignCenter, caption);
     }
-    if (!arrow.isNull())
-        DrawDropDownArrow(p, menuShowing_ ? arrow.translated(1, 1) : arrow, TVcVisualStyle::vsClassic, isEnabled());
 }
 
 // ---- TVcControlButton ------------------------------------------------------------
@@ -403,9 +685,7 @@ TVcControlButton::TVcControlButton(QWidget* parent)
     : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    setAutoRepeatDelay(400);
-    setAutoRepeatInterval(100);
-    resize(17, 17);
+    resize(17, 21);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (OnClick)
             OnClick(this);
@@ -420,7 +700,8 @@ void TVcControlButton::SetStyle(TVcControlButtonStyle value)
 
 void TVcControlButton::SetGlyph(const QPixmap& value)
 {
-    glyph_ = value;
+    glyph_ = MaskedGlyph(value);
+    numGlyphs_ = GlyphCount(glyph_, numGlyphs_);
     update();
 }
 
@@ -442,66 +723,91 @@ void TVcControlButton::SetColor(TColor value)
     update();
 }
 
-void TVcControlButton::SetRepeatClicks(bool value)
+void TVcControlButton::mousePressEvent(QMouseEvent* event)
 {
-    setAutoRepeat(value);
+    QAbstractButton::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !isEnabled() || !repeatClicks_)
+        return;
+    if (!repeatTimer_) {
+        repeatTimer_ = new QTimer(this);
+        connect(repeatTimer_, &QTimer::timeout, this, &TVcControlButton::RepeatTick);
+    }
+    repeatTimer_->start(initialDelay_);
+}
+
+void TVcControlButton::RepeatTick()
+{
+    repeatTimer_->setInterval(delay_);
+    // Only while the press is held over the button.
+    if (isDown() && OnClick)
+        OnClick(this);
+}
+
+void TVcControlButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (repeatTimer_)
+        repeatTimer_->stop();
+    QAbstractButton::mouseReleaseEvent(event);
 }
 
 void TVcControlButton::enterEvent(QEnterEvent* event)
 {
     hot_ = true;
     QAbstractButton::enterEvent(event);
-    update();
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+    if (flat_)
+        update();
 }
 
 void TVcControlButton::leaveEvent(QEvent* event)
 {
     hot_ = false;
     QAbstractButton::leaveEvent(event);
-    update();
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+    if (flat_)
+        update();
 }
 
 void TVcControlButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    const bool pressed = isDown();
     QRect face = rect();
-    if (flat_ && !hot_ && !isDown()) {
+    if (!flat_) {
+        face = pressed ? DrawBox(p, face, clBtnShadow) : DrawBorder(p, face, TFrameStyle::fsRaised);
         p.fillRect(face, ColorToQColor(color_));
-    } else {
-        face = color_ == clBtnFace ? DrawButtonBorder(p, face, isDown())
-                                   : DrawColorButtonBorder(p, face, color_, isDown());
+    } else if (pressed || (hot_ && isEnabled())) {
+        face = DrawBorder(p, face, pressed ? TFrameStyle::fsStatus : TFrameStyle::fsPopup);
         p.fillRect(face, ColorToQColor(color_));
     }
-    if (isDown())
-        face.translate(1, 1);
-    if (!glyph_.isNull()) {
-        const int w = glyph_.width() / numGlyphs_;
-        const int frame = !isEnabled() && numGlyphs_ >= 2 ? 1 : 0;
-        const QRect g = CenterRect(face, w, glyph_.height());
-        p.drawPixmap(g.topLeft(), glyph_, QRect(frame * w, 0, w, glyph_.height()));
-        return;
-    }
-    const QColor c = ColorToQColor(isEnabled() ? clBlack : clBtnShadow);
-    const QPoint m = face.center();
-    QPolygon tri;
     switch (style_) {
-    case TVcControlButtonStyle::cbsDropDown:
-    case TVcControlButtonStyle::cbsDown:
-        DrawDropDownArrow(p, face, TVcVisualStyle::vsClassic, isEnabled());
-        return;
-    case TVcControlButtonStyle::cbsUp:
-        tri << QPoint(m.x() - 3, m.y() + 1) << QPoint(m.x() + 3, m.y() + 1) << QPoint(m.x(), m.y() - 2);
+    case TVcControlButtonStyle::cbsNone:
+        if (!glyph_.isNull()) {
+            const int w = glyph_.width() / numGlyphs_;
+            const int frame = pressed && numGlyphs_ >= 3 ? 2 : (!isEnabled() && numGlyphs_ >= 2 ? 1 : 0);
+            QRect g = CenterRect(rect().adjusted(1, 1, -1, -1), w, glyph_.height());
+            if (pressed)
+                g.translate(1, 1);
+            p.drawPixmap(g.topLeft(), glyph_, QRect(frame * w, 0, w, glyph_.height()));
+        }
         break;
     case TVcControlButtonStyle::cbsLeft:
-        tri << QPoint(m.x() + 1, m.y() - 3) << QPoint(m.x() + 1, m.y() + 3) << QPoint(m.x() - 2, m.y());
-        break;
+    case TVcControlButtonStyle::cbsUp:
     case TVcControlButtonStyle::cbsRight:
-        tri << QPoint(m.x() - 1, m.y() - 3) << QPoint(m.x() - 1, m.y() + 3) << QPoint(m.x() + 2, m.y());
+    case TVcControlButtonStyle::cbsDown: {
+        // The glyph's directions: up, down, left, right.
+        const int direction = style_ == TVcControlButtonStyle::cbsUp ? 0
+            : style_ == TVcControlButtonStyle::cbsDown               ? 1
+            : style_ == TVcControlButtonStyle::cbsLeft               ? 2
+                                                                     : 3;
+        DrawArrowGlyph(
+            p, pressed ? face.translated(1, 1) : face, TVcVisualStyle::vsClassic, isEnabled(), direction);
         break;
-    case TVcControlButtonStyle::cbsNone:
-        return;
     }
-    p.setPen(c);
-    p.setBrush(c);
-    p.drawPolygon(tri);
+    case TVcControlButtonStyle::cbsDropDown:
+        DrawDropDownArrow(p, pressed ? face.translated(1, 1) : face, TVcVisualStyle::vsClassic, isEnabled());
+        break;
+    }
 }

@@ -4,12 +4,15 @@
 // grouped down states, an action, and a drop-down style whose arrow zone (the
 // 14 pixels at the right edge) shows DropDownMenu under the button. On a
 // TVcToolbar it takes the toolbar's button size, caption switch and layout
-// unless those were set on the button itself.
+// unless those were set on the button itself; its visual style too. In the
+// gradient style a hot or pressed button shows a one-pixel box in the
+// hot-track frame colour round a gradient.
 //
 // TVcControlButton: a small button with a glyph or an arrow and optional
-// auto-repeat of its click (400 ms, then every 100 ms).
+// auto-repeat of its click (InitialDelay 400 ms, then every Delay 100 ms).
 
 #include "controls/drawing/ImageList.h"
+#include "controls/drawing/VcProperties.h"
 #include "controls/drawing/VcTypes.h"
 
 #include <QAbstractButton>
@@ -18,15 +21,49 @@
 #include <QPointer>
 
 class QAction;
+class QTimer;
 class TVcActionLink;
 
-enum class TVcToolStyle { tsButton, tsDropDown };
-enum class TVcControlButtonStyle { cbsNone, cbsLeft, cbsUp, cbsRight, cbsDown, cbsDropDown };
-
-class TVcToolButton : public QAbstractButton {
+class TVcToolButton : public QAbstractButton, public IVcStoredEntries {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
+    Q_PROPERTY(QString Hint READ GetHint WRITE SetHint)
+    Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+    Q_PROPERTY(bool AllowAllUp READ GetAllowAllUp WRITE SetAllowAllUp)
+    Q_PROPERTY(bool Down READ GetDown WRITE SetDown)
+    Q_PROPERTY(bool Flat READ GetFlat WRITE SetFlat)
+    Q_PROPERTY(int GroupIndex READ GetGroupIndex WRITE SetGroupIndex)
+    Q_PROPERTY(int ImageIndex READ GetImageIndex WRITE SetImageIndex)
+    Q_PROPERTY(int DownIndex READ GetDownIndex WRITE SetDownIndex)
+    Q_PROPERTY(int DisabledIndex READ GetDisabledIndex WRITE SetDisabledIndex)
+    Q_PROPERTY(int HotIndex READ GetHotIndex WRITE SetHotIndex)
+    Q_PROPERTY(TImageList* Images READ GetImages WRITE SetImages)
+    Q_PROPERTY(Vc::TButtonLayout Layout READ GetLayout WRITE SetLayout)
+    Q_PROPERTY(QMenu* DropDownMenu READ GetDropDownMenu WRITE SetDropDownMenu)
+    Q_PROPERTY(TVcToolStyle ToolStyle READ GetToolStyle WRITE SetToolStyle)
+    Q_PROPERTY(bool ShowCaption READ GetShowCaption WRITE SetShowCaption)
+    Q_PROPERTY(bool Transparent READ GetTransparent WRITE SetTransparent)
+    Q_PROPERTY(Vc::TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+    Q_PROPERTY(Vc::TVcVisualStyle VisualStyle READ GetVisualStyle WRITE SetVisualStyle)
+    Q_PROPERTY(
+        Vc::TVcGradientColorStyle GradientColorStyle READ GetGradientColorStyle WRITE SetGradientColorStyle)
+    Q_PROPERTY(TColor SelectionColorStart READ GetSelectionColorStart WRITE SetSelectionColorStart)
+    Q_PROPERTY(TColor SelectionColorStop READ GetSelectionColorStop WRITE SetSelectionColorStop)
+    Q_PROPERTY(TColor SelectionFrameColor READ GetSelectionFrameColor WRITE SetSelectionFrameColor)
+    Q_PROPERTY(bool UseToolbarButtonLayout READ GetUseToolbarButtonLayout WRITE SetUseToolbarButtonLayout)
+    Q_PROPERTY(bool UseToolbarButtonSize READ GetUseToolbarButtonSize WRITE SetUseToolbarButtonSize)
+    Q_PROPERTY(bool UseToolbarShowCaption READ GetUseToolbarShowCaption WRITE SetUseToolbarShowCaption)
+    Q_PROPERTY(bool UseToolbarVisualStyle READ GetUseToolbarVisualStyle WRITE SetUseToolbarVisualStyle)
+    Q_PROPERTY(int Tag READ GetTag WRITE SetTag)
 public:
+    enum class TVcToolStyle { tsButton, tsDropDown };
+    Q_ENUM(TVcToolStyle)
+    // What the button shows: up, disabled, down (pressed), exclusive (a
+    // grouped button that is Down), menu down (its menu is open).
+    enum class TState { bsUp, bsDisabled, bsDown, bsExclusive, bsMenuDown };
+
     explicit TVcToolButton(QWidget* parent = nullptr);
+    ~TVcToolButton() override;
 
     QString GetCaption() const { return text(); }
     void SetCaption(const QString& value);
@@ -60,6 +97,20 @@ public:
     void SetFlat(bool value);
     TAlignment GetAlignment() const { return alignment_; }
     void SetAlignment(TAlignment value);
+    TColor GetColor() const { return color_; }
+    void SetColor(TColor value);
+    bool GetTransparent() const { return transparent_; }
+    void SetTransparent(bool value);
+    TVcVisualStyle GetVisualStyle() const { return visualStyle_; }
+    void SetVisualStyle(TVcVisualStyle value);
+    TVcGradientColorStyle GetGradientColorStyle() const { return gradientColorStyle_; }
+    void SetGradientColorStyle(TVcGradientColorStyle value);
+    TColor GetSelectionColorStart() const { return selectionColorStart_; }
+    void SetSelectionColorStart(TColor value);
+    TColor GetSelectionColorStop() const { return selectionColorStop_; }
+    void SetSelectionColorStop(TColor value);
+    TColor GetSelectionFrameColor() const { return selectionFrameColor_; }
+    void SetSelectionFrameColor(TColor value);
     int GetGroupIndex() const { return groupIndex_; }
     void SetGroupIndex(int value);
     bool GetAllowAllUp() const { return allowAllUp_; }
@@ -75,6 +126,8 @@ public:
     void SetUseToolbarShowCaption(bool value);
     bool GetUseToolbarButtonLayout() const { return useToolbarButtonLayout_; }
     void SetUseToolbarButtonLayout(bool value);
+    bool GetUseToolbarVisualStyle() const { return useToolbarVisualStyle_; }
+    void SetUseToolbarVisualStyle(bool value);
 
     int GetTag() const { return tag_; }
     void SetTag(int value) { tag_ = value; }
@@ -82,9 +135,22 @@ public:
     QAction* GetAction() const;
     void SetAction(QAction* action);
 
-    // Takes size, caption switch and layout from a TVcToolbar parent where the
-    // matching UseToolbar switch is on.
+    // Takes size, caption switch, layout and visual style from a TVcToolbar
+    // parent where the matching UseToolbar switch is on.
     void ApplyToolbarSettings();
+    // What the button shows now.
+    TState State() const;
+    // Under the mouse (hot).
+    bool Hovered() const { return mouseInControl_; }
+
+    // ShowCaption only without UseToolbarShowCaption, the visual style only
+    // without UseToolbarVisualStyle, Down and ImageIndex not while an action
+    // supplies them.
+    bool StoresProperty(std::string_view name) const override;
+    // Retired names: "GradientColorDefault" and "ThemeAware" (dropped),
+    // "GradientColorStart", "GradientColorStop" and "FrameColor" (the
+    // selection colours), "UseGradients" (True gives the gradient style).
+    bool ReadStoredEntry(std::string_view name, const TStoredValue& value) override;
     // Shows DropDownMenu under the button (OnDropDown fires first).
     virtual void DropDown();
     // OnClick, or the action when there is no OnClick.
@@ -103,6 +169,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
     bool InArrowZone(const QPoint& pos) const;
 
@@ -110,6 +177,8 @@ private:
     void ActionChanged(QAction& action);
     void AnnounceGroup();
     QSize ImageSize() const;
+    bool IsSplit() const;
+    void GradientColors(TColor& frame, TColor& start, TColor& stop) const;
 
     TVcToolStyle toolStyle_ = TVcToolStyle::tsButton;
     QPointer<QMenu> dropDownMenu_;
@@ -128,6 +197,14 @@ private:
     bool useToolbarButtonSize_ = true;
     bool useToolbarShowCaption_ = true;
     bool useToolbarButtonLayout_ = true;
+    bool useToolbarVisualStyle_ = true;
+    TColor color_ = clBtnFace;
+    bool transparent_ = true;
+    TVcVisualStyle visualStyle_ = TVcVisualStyle::vsWinXP;
+    TVcGradientColorStyle gradientColorStyle_ = TVcGradientColorStyle::gcsSystem;
+    TColor selectionColorStart_ = clBtnFace;
+    TColor selectionColorStop_ = clBtnShadow;
+    TColor selectionFrameColor_ = cl3DDkShadow;
     bool mouseInControl_ = false;
     bool menuShowing_ = false;
     bool applying_ = false;
@@ -137,35 +214,65 @@ private:
 
 class TVcControlButton : public QAbstractButton {
     Q_OBJECT
+    Q_PROPERTY(TVcControlButtonStyle Style READ GetStyle WRITE SetStyle)
+    Q_PROPERTY(QPixmap Glyph READ GetGlyph WRITE SetGlyph)
+    Q_PROPERTY(int NumGlyphs READ GetNumGlyphs WRITE SetNumGlyphs)
+    Q_PROPERTY(bool Flat READ GetFlat WRITE SetFlat)
+    Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
+    Q_PROPERTY(bool RepeatClicks READ GetRepeatClicks WRITE SetRepeatClicks)
+    Q_PROPERTY(int InitialDelay READ GetInitialDelay WRITE SetInitialDelay)
+    Q_PROPERTY(int Delay READ GetDelay WRITE SetDelay)
 public:
+    enum class TVcControlButtonStyle { cbsNone, cbsLeft, cbsUp, cbsRight, cbsDown, cbsDropDown };
+    Q_ENUM(TVcControlButtonStyle)
+
     explicit TVcControlButton(QWidget* parent = nullptr);
 
     TVcControlButtonStyle GetStyle() const { return style_; }
     void SetStyle(TVcControlButtonStyle value);
     QPixmap GetGlyph() const { return glyph_; }
+    // A glyph 1 to 4 times as wide as it is high sets NumGlyphs to that count.
     void SetGlyph(const QPixmap& value);
-    // Frames side by side in the glyph: 1 normal, 2 adds the disabled one.
+    // Frames side by side in the glyph: normal, disabled, pressed.
     int GetNumGlyphs() const { return numGlyphs_; }
     void SetNumGlyphs(int value);
     bool GetFlat() const { return flat_; }
     void SetFlat(bool value);
     TColor GetColor() const { return color_; }
     void SetColor(TColor value);
-    bool GetRepeatClicks() const { return autoRepeat(); }
-    void SetRepeatClicks(bool value);
+    // A held press clicks after InitialDelay and then every Delay milliseconds.
+    bool GetRepeatClicks() const { return repeatClicks_; }
+    void SetRepeatClicks(bool value) { repeatClicks_ = value; }
+    int GetInitialDelay() const { return initialDelay_; }
+    void SetInitialDelay(int value) { initialDelay_ = value; }
+    int GetDelay() const { return delay_; }
+    void SetDelay(int value) { delay_ = value; }
 
     TNotifyEvent OnClick;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void RepeatTick();
+
     TVcControlButtonStyle style_ = TVcControlButtonStyle::cbsNone;
     QPixmap glyph_;
     int numGlyphs_ = 1;
     bool flat_ = false;
     TColor color_ = clBtnFace;
     bool hot_ = false;
+    bool repeatClicks_ = false;
+    int initialDelay_ = 400;
+    int delay_ = 100;
+    QTimer* repeatTimer_ = nullptr;
 };
+
+using TVcToolStyle = TVcToolButton::TVcToolStyle;
+using TVcControlButtonStyle = TVcControlButton::TVcControlButtonStyle;

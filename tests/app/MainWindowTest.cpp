@@ -12,6 +12,7 @@
 #include "app/datapage/HeaderBand.h"
 #include "controls/buttons/VcButtons.h"
 #include "controls/buttons/VcToolButton.h"
+#include "controls/drawing/VcColors.h"
 #include "controls/edits/VcEdits.h"
 #include "controls/flat/FlatEdits.h"
 #include "controls/grid/AlignedGrid.h"
@@ -29,6 +30,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,54 @@ TEST_F(MainWindow, MenusAndToolbarHoldTheirActionsInOrder)
     EXPECT_EQ(main_->CalcButton()->GetHint(), QStringLiteral("Расчёт режима без ВДТ"));
     EXPECT_EQ(
         names(main_->PopupMenuCalc()->actions()), (QStringList { "ActCalcSingle", "ActCalcSingleVdt" }));
+}
+
+// The toolbar as it is drawn: one row of 29 pixels with the groove on top,
+// 25-pixel buttons from x = 4 with 20-pixel spacers that draw nothing between
+// the groups, a hot button's box round its gradient, and the calculate
+// button's separator 14 pixels from its right edge.
+TEST_F(MainWindow, ToolbarIsOneRowOfButtonsBelowItsGroove)
+{
+    QApplication::setActiveWindow(main_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    TVcToolbar* bar = main_->VcToolbar1();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->height(), 29);
+    std::vector<int> xs, widths;
+    for (QWidget* w : bar->ToolbarControls()) {
+        xs.push_back(w->x());
+        widths.push_back(w->width());
+        EXPECT_EQ(w->y(), 2) << w->objectName().toStdString();
+        EXPECT_EQ(w->height(), 25) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(xs, (std::vector<int> { 4, 29, 54, 79, 99, 124, 149, 169, 208, 228, 253, 273 }));
+    EXPECT_EQ(widths, (std::vector<int> { 25, 25, 25, 20, 25, 25, 20, 39, 20, 25, 20, 25 }));
+
+    const QImage image = bar->grab().toImage();
+    for (int x : { 0, 100, bar->width() - 1 }) {
+        EXPECT_EQ(image.pixel(x, 0), ColorToQColor(clBtnShadow).rgb()) << x;
+        EXPECT_EQ(image.pixel(x, 1), ColorToQColor(clBtnHighlight).rgb()) << x;
+    }
+    // A spacer shows the toolbar's gradient row for row.
+    for (int y = 2; y < 27; ++y)
+        EXPECT_EQ(image.pixel(79 + 10, y), image.pixel(bar->width() - 2, y)) << y;
+
+    TVcToolButton* open = static_cast<TVcToolButton*>(bar->ToolbarControls()[1]);
+    QTest::mouseMove(open, QPoint(12, 12));
+    TColor frame, start, stop;
+    GetHotTrackColors(TVcGradientColorStyle::gcsSystem, frame, start, stop);
+    QImage hot = open->grab().toImage();
+    EXPECT_EQ(hot.pixel(0, 12), ColorToQColor(frame).rgb());
+    EXPECT_EQ(hot.pixel(24, 12), ColorToQColor(frame).rgb());
+    const QImage gradient = GradientImage(23, 23, TGradientDirection::gdHorizontalEnd, start, stop);
+    EXPECT_EQ(hot.pixel(1, 1), gradient.pixel(0, 0));
+    EXPECT_EQ(hot.pixel(12, 23), gradient.pixel(11, 22));
+
+    TVcToolButton* calc = main_->CalcButton();
+    QTest::mouseMove(calc, QPoint(5, 12));
+    hot = calc->grab().toImage();
+    EXPECT_EQ(hot.pixel(calc->width() - 14, 12), ColorToQColor(frame).rgb());
+    EXPECT_NE(hot.pixel(calc->width() - 15, 12), ColorToQColor(frame).rgb());
 }
 
 TEST_F(MainWindow, PageChangeFollowsTheActivePage)
