@@ -6,9 +6,13 @@
 #include "controls/buttons/VcBitBtn.h"
 #include "controls/buttons/VcButtons.h"
 #include "controls/buttons/VcCheckControls.h"
+#include "controls/buttons/VcToolButton.h"
 #include "controls/drawing/VcFrameController.h"
 #include "controls/drawing/VcProperties.h"
+#include "controls/flat/FlatSpeedButton.h"
 #include "controls/labels/VcLabel.h"
+#include "controls/panels/VcPanels.h"
+#include "controls/panels/VcToolbar.h"
 
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -44,6 +48,20 @@ std::unique_ptr<QObject> Create(const std::string& className)
         return std::make_unique<TVcCheckBox>();
     if (className == "TVcRadioButton")
         return std::make_unique<TVcRadioButton>();
+    if (className == "TVcPanel")
+        return std::make_unique<TVcPanel>();
+    if (className == "TVcGroupBox")
+        return std::make_unique<TVcGroupBox>();
+    if (className == "TVcToolbar")
+        return std::make_unique<TVcToolbar>();
+    if (className == "TVcSpacer")
+        return std::make_unique<TVcSpacer>();
+    if (className == "TVcToolButton")
+        return std::make_unique<TVcToolButton>();
+    if (className == "TVcControlButton")
+        return std::make_unique<TVcControlButton>();
+    if (className == "TFlatSpeedButton")
+        return std::make_unique<TFlatSpeedButton>();
     return nullptr;
 }
 
@@ -104,7 +122,11 @@ const PublishedDefault PublishedDefaults[] = {
     { "TVcLabel", "BlinkIntervalOff", "500" },
     { "TVcLabel", "FlyByEnabled", "False" },
     { "TVcLabel", "FlyByColor", "clHighlight" },
-    { "TVcLabel", "FrameControllerNotifications", "[fcpColor, fcpFocusColor, fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus, fcpParentColor, fcpFlatButtonColor, fcpFlatButtons, fcpFrameColor, fcpFrameHotColor, fcpFrameHotTrack, fcpFrameHotStyle, fcpFrameSides, fcpFrameStyle, fcpFrameVisible, fcpFramingPreference]" },
+    { "TVcLabel", "FrameControllerNotifications",
+        "[fcpColor, fcpFocusColor, fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus, "
+        "fcpParentColor, fcpFlatButtonColor, fcpFlatButtons, fcpFrameColor, fcpFrameHotColor, "
+        "fcpFrameHotTrack, fcpFrameHotStyle, fcpFrameSides, fcpFrameStyle, fcpFrameVisible, "
+        "fcpFramingPreference]" },
     { "TVcLabel", "Layout", "tlTop" },
     { "TVcButton", "Caption", "''" },
     { "TVcButton", "AlignmentVertical", "avCenter" },
@@ -186,7 +208,11 @@ const PublishedDefault PublishedDefaults[] = {
     { "TVcCheckBox", "FillColor", "clWindow" },
     { "TVcCheckBox", "FocusColor", "clWindow" },
     { "TVcCheckBox", "FrameColor", "clBtnShadow" },
-    { "TVcCheckBox", "FrameControllerNotifications", "[fcpColor, fcpFocusColor, fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus, fcpParentColor, fcpFlatButtonColor, fcpFlatButtons, fcpFrameColor, fcpFrameHotColor, fcpFrameHotTrack, fcpFrameHotStyle, fcpFrameSides, fcpFrameStyle, fcpFrameVisible, fcpFramingPreference]" },
+    { "TVcCheckBox", "FrameControllerNotifications",
+        "[fcpColor, fcpFocusColor, fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus, "
+        "fcpParentColor, fcpFlatButtonColor, fcpFlatButtons, fcpFrameColor, fcpFrameHotColor, "
+        "fcpFrameHotTrack, fcpFrameHotStyle, fcpFrameSides, fcpFrameStyle, fcpFrameVisible, "
+        "fcpFramingPreference]" },
     { "TVcCheckBox", "HotTrackStyle", "htsInterior" },
     { "TVcCheckBox", "ParentColor", "True" },
     { "TVcCheckBox", "ReadOnly", "False" },
@@ -220,7 +246,11 @@ const PublishedDefault PublishedDefaults[] = {
     { "TVcRadioButton", "FillColor", "clWindow" },
     { "TVcRadioButton", "FocusColor", "clWindow" },
     { "TVcRadioButton", "FrameColor", "clBtnShadow" },
-    { "TVcRadioButton", "FrameControllerNotifications", "[fcpColor, fcpFocusColor, fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus, fcpParentColor, fcpFlatButtonColor, fcpFlatButtons, fcpFrameColor, fcpFrameHotColor, fcpFrameHotTrack, fcpFrameHotStyle, fcpFrameSides, fcpFrameStyle, fcpFrameVisible, fcpFramingPreference]" },
+    { "TVcRadioButton", "FrameControllerNotifications",
+        "[fcpColor, fcpFocusColor, fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus, "
+        "fcpParentColor, fcpFlatButtonColor, fcpFlatButtons, fcpFrameColor, fcpFrameHotColor, "
+        "fcpFrameHotTrack, fcpFrameHotStyle, fcpFrameSides, fcpFrameStyle, fcpFrameVisible, "
+        "fcpFramingPreference]" },
     { "TVcRadioButton", "HotTrackStyle", "htsInterior" },
     { "TVcRadioButton", "ParentColor", "True" },
     { "TVcRadioButton", "ReadOnly", "False" },
@@ -231,6 +261,123 @@ const PublishedDefault PublishedDefaults[] = {
     { "TVcRadioButton", "UseCustomGlyphs", "False" },
     { "TVcRadioButton", "WinMaskColor", "65280" },
     { "TVcRadioButton", "Checked", "False" },
+    { "TVcPanel", "Caption", "''" },
+    { "TVcPanel", "Alignment", "taCenter" },
+    { "TVcPanel", "Align", "alNone" },
+    { "TVcPanel", "BevelWidth", "1" },
+    { "TVcPanel", "BorderWidth", "0" },
+    { "TVcPanel", "Color", "clBtnFace" },
+    { "TVcPanel", "Tag", "0" },
+    { "TVcPanel", "AlignmentVertical", "avCenter" },
+    { "TVcPanel", "BorderInner", "fsNone" },
+    { "TVcPanel", "BorderOuter", "fsRaised" },
+    { "TVcPanel", "BorderSides", "[sdLeft, sdTop, sdRight, sdBottom]" },
+    { "TVcPanel", "BorderColor", "clBtnFace" },
+    { "TVcPanel", "BorderHighlight", "clBtnHighlight" },
+    { "TVcPanel", "BorderShadow", "clBtnShadow" },
+    { "TVcPanel", "FlatColor", "clBtnShadow" },
+    { "TVcPanel", "FlatColorAdjustment", "30" },
+    { "TVcPanel", "PaintClientArea", "True" },
+    { "TVcPanel", "VisualStyle", "vsWinXP" },
+    { "TVcPanel", "GradientColorStyle", "gcsSystem" },
+    { "TVcPanel", "GradientColorStart", "clWhite" },
+    { "TVcPanel", "GradientColorStop", "clBtnFace" },
+    { "TVcPanel", "GradientDirection", "gdHorizontalEnd" },
+    { "TVcPanel", "GridColor", "clBtnShadow" },
+    { "TVcPanel", "GridStyle", "gsDots" },
+    { "TVcPanel", "GridXSize", "8" },
+    { "TVcPanel", "GridYSize", "8" },
+    { "TVcPanel", "ShowGrid", "False" },
+    { "TVcPanel", "Transparent", "False" },
+    { "TVcPanel", "TextMargin", "0" },
+    { "TVcPanel", "TextMarginVertical", "0" },
+    { "TVcPanel", "WordWrap", "True" },
+    { "TVcPanel", "ShowDockClientCaptions", "True" },
+    { "TVcPanel", "FrameControllerNotifications",
+        "[fcpColor, fcpFocusColor, fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus, "
+        "fcpParentColor, fcpFlatButtonColor, fcpFlatButtons, fcpFrameColor, fcpFrameHotColor, "
+        "fcpFrameHotTrack, fcpFrameHotStyle, fcpFrameSides, fcpFrameStyle, fcpFrameVisible, "
+        "fcpFramingPreference]" },
+    { "TVcGroupBox", "GroupStyle", "gsFlat" },
+    { "TVcGroupBox", "BannerHeight", "0" },
+    { "TVcGroupBox", "BorderOuter", "fsNone" },
+    { "TVcGroupBox", "BorderInner", "fsNone" },
+    { "TVcGroupBox", "Alignment", "taLeftJustify" },
+    { "TVcGroupBox", "AlignmentVertical", "avTop" },
+    { "TVcToolbar", "AutoResize", "True" },
+    { "TVcToolbar", "AutoStyle", "True" },
+    { "TVcToolbar", "Orientation", "orHorizontal" },
+    { "TVcToolbar", "RowHeight", "25" },
+    { "TVcToolbar", "Margin", "4" },
+    { "TVcToolbar", "TopMargin", "2" },
+    { "TVcToolbar", "ShowDivider", "True" },
+    { "TVcToolbar", "ShowButtonCaptions", "False" },
+    { "TVcToolbar", "ButtonLayout", "blGlyphLeft" },
+    { "TVcToolbar", "ButtonWidth", "25" },
+    { "TVcToolbar", "ButtonHeight", "25" },
+    { "TVcToolbar", "TextOptions", "ttoNoTextLabels" },
+    { "TVcToolbar", "WrapControls", "True" },
+    { "TVcToolbar", "Align", "alTop" },
+    { "TVcToolbar", "BorderInner", "fsNone" },
+    { "TVcToolbar", "BorderOuter", "fsGroove" },
+    { "TVcToolbar", "BorderSides", "[sdTop]" },
+    { "TVcToolbar", "BorderWidth", "0" },
+    { "TVcToolbar", "ShowDockClientCaptions", "False" },
+    { "TVcSpacer", "Grooved", "False" },
+    { "TVcSpacer", "Orientation", "orHorizontal" },
+    { "TVcToolButton", "Caption", "''" },
+    { "TVcToolButton", "Hint", "''" },
+    { "TVcToolButton", "Color", "clBtnFace" },
+    { "TVcToolButton", "AllowAllUp", "False" },
+    { "TVcToolButton", "Down", "False" },
+    { "TVcToolButton", "Flat", "True" },
+    { "TVcToolButton", "GroupIndex", "0" },
+    { "TVcToolButton", "ImageIndex", "-1" },
+    { "TVcToolButton", "DownIndex", "-1" },
+    { "TVcToolButton", "DisabledIndex", "-1" },
+    { "TVcToolButton", "HotIndex", "-1" },
+    { "TVcToolButton", "Layout", "blGlyphLeft" },
+    { "TVcToolButton", "ToolStyle", "tsButton" },
+    { "TVcToolButton", "ShowCaption", "False" },
+    { "TVcToolButton", "Transparent", "True" },
+    { "TVcToolButton", "Alignment", "taCenter" },
+    { "TVcToolButton", "VisualStyle", "vsWinXP" },
+    { "TVcToolButton", "GradientColorStyle", "gcsSystem" },
+    { "TVcToolButton", "SelectionColorStart", "clBtnFace" },
+    { "TVcToolButton", "SelectionColorStop", "clBtnShadow" },
+    { "TVcToolButton", "SelectionFrameColor", "cl3DDkShadow" },
+    { "TVcToolButton", "UseToolbarButtonLayout", "True" },
+    { "TVcToolButton", "UseToolbarButtonSize", "True" },
+    { "TVcToolButton", "UseToolbarShowCaption", "True" },
+    { "TVcToolButton", "UseToolbarVisualStyle", "True" },
+    { "TVcToolButton", "Tag", "0" },
+    { "TVcControlButton", "Style", "cbsNone" },
+    { "TVcControlButton", "NumGlyphs", "1" },
+    { "TVcControlButton", "Flat", "False" },
+    { "TVcControlButton", "Color", "clBtnFace" },
+    { "TVcControlButton", "RepeatClicks", "False" },
+    { "TVcControlButton", "InitialDelay", "400" },
+    { "TVcControlButton", "Delay", "100" },
+    { "TFlatSpeedButton", "Caption", "''" },
+    { "TFlatSpeedButton", "ColorFocused", "14805739" },
+    { "TFlatSpeedButton", "ColorDown", "12965593" },
+    { "TFlatSpeedButton", "ColorBorder", "8623776" },
+    { "TFlatSpeedButton", "ColorHighLight", "clWhite" },
+    { "TFlatSpeedButton", "ColorShadow", "clBlack" },
+    { "TFlatSpeedButton", "UseAdvColors", "False" },
+    { "TFlatSpeedButton", "AdvColorFocused", "10" },
+    { "TFlatSpeedButton", "AdvColorDown", "10" },
+    { "TFlatSpeedButton", "AdvColorBorder", "50" },
+    { "TFlatSpeedButton", "TransparentMode", "tmNone" },
+    { "TFlatSpeedButton", "GroupIndex", "0" },
+    { "TFlatSpeedButton", "Down", "False" },
+    { "TFlatSpeedButton", "AllowAllUp", "False" },
+    { "TFlatSpeedButton", "NumGlyphs", "1" },
+    { "TFlatSpeedButton", "Layout", "blGlyphTop" },
+    { "TFlatSpeedButton", "Margin", "-1" },
+    { "TFlatSpeedButton", "Spacing", "4" },
+    { "TFlatSpeedButton", "ModalResult", "0" },
+    { "TFlatSpeedButton", "ParentColor", "True" },
 };
 
 // Published references (set to a component, empty by default), pictures, and
@@ -248,6 +395,19 @@ const std::pair<const char*, const char*> WithoutStoredDefault[] = {
     { "TVcRadioButton", "CustomGlyphs" },
     { "TVcRadioButton", "CustomGlyphImages" },
     { "TVcRadioButton", "FrameController" },
+    { "TVcPanel", "FrameController" },
+    { "TVcGroupBox", "FrameController" },
+    { "TVcGroupBox", "Color" },
+    { "TVcToolbar", "Background" },
+    { "TVcToolbar", "Images" },
+    { "TVcToolbar", "CustomizeCaptions" },
+    { "TVcToolbar", "RegIniFile" },
+    { "TVcToolbar", "FrameController" },
+    { "TVcToolButton", "Images" },
+    { "TVcToolButton", "DropDownMenu" },
+    { "TVcControlButton", "Glyph" },
+    { "TFlatSpeedButton", "Glyph" },
+    { "TFlatSpeedButton", "Color" },
 };
 
 // Whether the class that declares the property is one of the library's (not
@@ -296,19 +456,29 @@ TEST(PublishedProperties, RegIniFileReferenceIsFoundAndEmpty)
 
 TEST(PublishedProperties, EveryPublishedPropertyIsInTheTable)
 {
-    for (const char* className :
-        { "TVcFrameController", "TVcRegIniFile", "TVcLabel", "TVcButton", "TVcBitBtn", "TVcCheckBox", "TVcRadioButton" }) {
+    for (const char* className : { "TVcFrameController", "TVcRegIniFile", "TVcLabel", "TVcButton",
+             "TVcBitBtn", "TVcCheckBox", "TVcRadioButton", "TVcPanel", "TVcGroupBox", "TVcToolbar",
+             "TVcSpacer", "TVcToolButton", "TVcControlButton", "TFlatSpeedButton" }) {
         const std::unique_ptr<QObject> object = Create(className);
         const QMetaObject* mo = object->metaObject();
         for (int i = 0; i < mo->propertyCount(); ++i) {
             if (!DeclaredByTheLibrary(mo, i))
                 continue;
             const std::string name = mo->property(i).name();
+            // The panel's properties of a group box or toolbar are the panel's
+            // rows, unless the class lists a default of its own.
+            const bool fromPanel = i < TVcCustomPanel::staticMetaObject.propertyCount()
+                && mo->inherits(&TVcCustomPanel::staticMetaObject);
             bool listed = false;
             for (const auto& [c, p] : WithoutStoredDefault)
-                listed = listed || (className == std::string(c) && name == p);
+                listed = listed
+                    || ((className == std::string(c) || (fromPanel && c == std::string("TVcPanel")))
+                        && name == p);
             for (const PublishedDefault& d : PublishedDefaults)
-                listed = listed || (className == std::string(d.Class) && name == d.Property);
+                listed = listed
+                    || ((className == std::string(d.Class)
+                            || (fromPanel && d.Class == std::string("TVcPanel")))
+                        && name == d.Property);
             EXPECT_TRUE(listed) << className << "." << name;
         }
     }
