@@ -128,18 +128,6 @@ bool TVcCustomPanel::ReadStoredEntry(std::string_view name, const TStoredValue& 
     return false;
 }
 
-void TVcCustomPanel::InvalidateTransparentChildren()
-{
-    for (QObject* o : children()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w)
-            continue;
-        const QVariant transparent = w->property("Transparent");
-        if (transparent.isValid() && transparent.toBool())
-            w->update();
-    }
-}
-
 void TVcCustomPanel::DoPaint(QPainter& p)
 {
     if (!OnPaint)
@@ -197,7 +185,7 @@ VC_PANEL_SETTER(GridColor, gridColor_, false)
             return;                                                                                          \
         field = value;                                                                                       \
         Changed();                                                                                           \
-        InvalidateTransparentChildren();                                                                     \
+        InvalidateTransparentChildren(*this);                                                                \
     }
 
 VC_PANEL_BACKGROUND_SETTER(GradientColorStart, gradientColorStart_)

@@ -188,8 +188,6 @@ protected:
     // Runs OnPaint with Canvas() on the painter.
     void DoPaint(QPainter& p);
     void Changed();
-    // Transparent children repaint over a new background.
-    void InvalidateTransparentChildren();
 
 private:
     QString caption_;
