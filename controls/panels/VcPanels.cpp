@@ -71,18 +71,33 @@ void TVcCustomPanel::SetBounds(int left, int top, int width, int height)
 
 void TVcCustomPanel::SetFrameController(TVcFrameController* value)
 {
-    if (frameController_ == value)
-        return;
-    if (frameController_)
-        frameController_->RemoveControl(this);
-    frameController_ = value;
-    if (frameController_)
-        frameController_->AddControl(this);
+    ChangeFrameController(*this, frameController_, value);
+}
+
+bool TVcCustomPanel::StoresProperty(std::string_view name) const
+{
+    if (!frameController_)
+        return true;
+    using enum TVcFrameControllerProperty;
+    // The panel's own names of what the controller sets.
+    static const std::pair<const char*, TVcFrameControllerProperty> controlled[] = {
+        { "BorderOuter", fcpFrameStyle },
+        { "BorderSides", fcpFrameSides },
+        { "FlatColor", fcpFrameColor },
+        { "FlatColorAdjustment", fcpFrameColor },
+        { "Color", fcpColor },
+        { "BorderHighlight", fcpColor },
+        { "BorderShadow", fcpColor },
+    };
+    for (const auto& [property, setting] : controlled)
+        if (SameIdentifier(name, property))
+            return !notifications_.Contains(setting) || !AppliesFrameController();
+    return true;
 }
 
 void TVcCustomPanel::FrameControllerChanged()
 {
-    if (frameController_ && !frameController_->Updating())
+    if (frameController_ && !frameController_->Updating() && AppliesFrameController())
         ApplyFrameController();
 }
 
@@ -459,10 +474,9 @@ TVcCustomGroupBox::TVcCustomGroupBox(QWidget* parent)
     UpdateClientMargins();
 }
 
-void TVcCustomGroupBox::ApplyFrameController()
+bool TVcCustomGroupBox::AppliesFrameController() const
 {
-    if (groupStyle_ == TVcGroupBoxStyle::gsCustom)
-        TVcCustomPanel::ApplyFrameController();
+    return groupStyle_ == TVcGroupBoxStyle::gsCustom;
 }
 
 void TVcCustomGroupBox::CaptionChanged()

@@ -153,6 +153,8 @@ public:
     // Retired names still read: "FrameSides" and "ThemeAware" (dropped),
     // "UseGradients" (True gives the gradient style).
     bool ReadStoredEntry(std::string_view name, const TStoredValue& value) override;
+    // What the frame controller sets (as the notifications select) is not stored.
+    bool StoresProperty(std::string_view name) const override;
 
     // The painter of the panel while OnPaint runs (none otherwise).
     QPainter* Canvas() const { return canvas_; }
@@ -182,6 +184,8 @@ protected:
     virtual void GetFrameColors(TColor& color, int& adjustment) const;
     virtual void DrawCaption(QPainter& p, QRect rect);
     virtual void ApplyFrameController();
+    // Whether the frame controller's settings reach this panel at all.
+    virtual bool AppliesFrameController() const { return true; }
     virtual void CaptionChanged() { }
     void DrawGrid(QPainter& p, const QRect& rect);
     void PaintPanel(QPainter& p);
@@ -256,7 +260,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
     void UpdateClientMargins() override;
-    void ApplyFrameController() override;
+    // Only the custom style takes the frame controller's settings.
+    bool AppliesFrameController() const override;
     void CaptionChanged() override;
 
 private:

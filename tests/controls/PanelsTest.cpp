@@ -281,6 +281,15 @@ TEST(Panel, FrameControllerSetsTheSelectedProperties)
     box.SetGroupStyle(TVcGroupBoxStyle::gsCustom);
     controller.SetFrameStyle(TFrameStyle::fsLowered);
     EXPECT_EQ(box.GetBorderOuter(), fsLowered);
+    // What the controller sets is not stored.
+    EXPECT_FALSE(IsPropertyStored(panel, "BorderOuter"));
+    EXPECT_FALSE(IsPropertyStored(panel, "BorderShadow"));
+    EXPECT_TRUE(IsPropertyStored(panel, "FlatColor"));
+    EXPECT_FALSE(IsPropertyStored(box, "FlatColor"));
+    box.SetGroupStyle(TVcGroupBoxStyle::gsFlat);
+    EXPECT_TRUE(IsPropertyStored(box, "FlatColor"));
+    panel.SetFrameController(nullptr);
+    EXPECT_TRUE(IsPropertyStored(panel, "BorderOuter"));
 }
 
 } // namespace
