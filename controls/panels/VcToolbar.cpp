@@ -5,15 +5,14 @@
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 #include "controls/drawing/VcFrameController.h"
+#include "controls/panels/VcPopup.h"
 
 #include <QAccessibleWidget>
 #include <QChildEvent>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
 namespace {
 
@@ -699,10 +698,13 @@ void TVcToolbarPopupButton::Popup()
     if (popup_ || !window())
         return;
     result_ = nullptr;
-    auto* popup = new QWidget(this, Qt::Popup);
-    popup_ = popup;
-    popup->setFont(font());
-    auto* bar = new TVcToolbar(popup);
+    // Owned by the chevron while it is up, freed afterwards.
+    auto* panel = new TVcPopupPanel(this);
+    popup_ = panel;
+    panel->hide();
+    panel->setFont(font());
+    panel->SetAlignment(TAlignment::taRightJustify);
+    auto* bar = new TVcToolbar(panel);
     popupToolbar_ = bar;
     bar->SetBorderOuter(TFrameStyleEx::fsFlat);
     bar->SetBorderSides(AllSides);
@@ -731,39 +733,12 @@ void TVcToolbarPopupButton::Popup()
             new TVcPopupToolButton(bar, source, this);
     }
     bar->PositionControls();
-    popup->resize(bar->size());
-
-    // Below the chevron, its right edge under the chevron's, kept on the screen.
-    QPoint at = mapToGlobal(QPoint(width() - popup->width(), height()));
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        if (at.y() + popup->height() > area.bottom() + 1)
-            at.setY(mapToGlobal(QPoint(0, 0)).y() - popup->height());
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - popup->width())));
-    }
-    popup->move(at);
-    QEventLoop loop;
-    connect(popup, &QObject::destroyed, &loop, &QEventLoop::quit);
-    struct HideWatch : QObject {
-        QEventLoop* Loop;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Hide)
-                Loop->quit();
-            return false;
-        }
-    } watch;
-    watch.Loop = &loop;
-    popup->installEventFilter(&watch);
-    popup->show();
-    loop.exec();
-    if (popup_) {
-        popup_->removeEventFilter(&watch);
-        delete popup_;
-    }
+    panel->AdjustSize();
+    const bool accepted = panel->Popup(this);
+    delete popup_;
     QPointer<TVcToolButton> source = result_;
     result_ = nullptr;
-    if (source)
+    if (accepted && source)
         source->Click();
 }
 
@@ -772,7 +747,7 @@ void TVcToolbarPopupButton::ClosePopup(TVcToolButton* source)
     if (source)
         result_ = source;
     if (popup_)
-        popup_->hide();
+        popup_->Close();
 }
 
 // ---- TVcPopupToolButton -----------------------------------------------------------

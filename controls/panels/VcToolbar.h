@@ -21,6 +21,7 @@
 #include <vector>
 
 class TVcRegIniFile;
+class TVcPopupPanel;
 class TVcToolbarPopupButton;
 
 // The nine texts of a toolbar customisation window.
@@ -213,7 +214,7 @@ public:
     // Pops the hidden buttons up; a source button whose copy was clicked is
     // clicked when the pop-up has closed.
     void Popup();
-    // The pop-up toolbar while it is shown.
+    // The pop-up toolbar while it is shown (in a TVcPopupPanel's pop-up).
     TVcToolbar* PopupToolbar() const { return popupToolbar_; }
     // Closes the pop-up; a copy's click has recorded its source first.
     void ClosePopup(TVcToolButton* source);
@@ -229,7 +230,7 @@ private:
     TColor frameColor_ = clBtnShadow;
     bool tracking_ = false;
     bool pressed_ = false;
-    QPointer<QWidget> popup_;
+    QPointer<TVcPopupPanel> popup_;
     QPointer<TVcToolbar> popupToolbar_;
     QPointer<TVcToolButton> result_;
 };

@@ -217,7 +217,7 @@ TEST_F(ToolbarWindow, ChevronPopsUpTheHiddenButtonsAndClicksTheSourceOnce)
     // Escape (a cancelled pop-up) clicks nothing.
     QTimer::singleShot(0, [&] {
         ASSERT_NE(chevron->PopupToolbar(), nullptr);
-        chevron->PopupToolbar()->window()->close();
+        QTest::keyClick(chevron->PopupToolbar()->window(), Qt::Key_Escape);
     });
     QTest::mouseClick(chevron, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(clicks, (std::vector<int> { 0, 0, 0, 0, 1 }));
