@@ -6,6 +6,7 @@
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 #include "controls/drawing/VcGlyphs.h"
+#include "controls/drawing/VcRepeatTimer.h"
 #include "controls/panels/VcToolbar.h"
 
 #include <QAccessibleWidget>
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
-#include <QTimer>
 
 namespace {
 
@@ -728,19 +728,12 @@ void TVcControlButton::mousePressEvent(QMouseEvent* event)
     QAbstractButton::mousePressEvent(event);
     if (event->button() != Qt::LeftButton || !isEnabled() || !repeatClicks_)
         return;
-    if (!repeatTimer_) {
-        repeatTimer_ = new QTimer(this);
-        connect(repeatTimer_, &QTimer::timeout, this, &TVcControlButton::RepeatTick);
-    }
-    repeatTimer_->start(initialDelay_);
-}
-
-void TVcControlButton::RepeatTick()
-{
-    repeatTimer_->setInterval(delay_);
-    // Only while the press is held over the button.
-    if (isDown() && OnClick)
-        OnClick(this);
+    if (!repeatTimer_)
+        repeatTimer_ = new TVcRepeatTimer(this, [this] {
+            if (OnClick)
+                OnClick(this);
+        });
+    repeatTimer_->Start(initialDelay_, delay_);
 }
 
 void TVcControlButton::mouseReleaseEvent(QMouseEvent* event)

@@ -21,7 +21,7 @@
 #include <QPointer>
 
 class QAction;
-class QTimer;
+class TVcRepeatTimer;
 class TVcActionLink;
 
 class TVcToolButton : public QAbstractButton, public IVcStoredEntries {
@@ -260,8 +260,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void RepeatTick();
-
     TVcControlButtonStyle style_ = TVcControlButtonStyle::cbsNone;
     QPixmap glyph_;
     int numGlyphs_ = 1;
@@ -271,7 +269,7 @@ private:
     bool repeatClicks_ = false;
     int initialDelay_ = 400;
     int delay_ = 100;
-    QTimer* repeatTimer_ = nullptr;
+    TVcRepeatTimer* repeatTimer_ = nullptr;
 };
 
 using TVcToolStyle = TVcToolButton::TVcToolStyle;

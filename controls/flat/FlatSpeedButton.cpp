@@ -4,6 +4,7 @@
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 #include "controls/drawing/VcGlyphs.h"
+#include "controls/drawing/VcRepeatTimer.h"
 #include "controls/flat/FlatUtils.h"
 
 #include <QAccessibleWidget>
@@ -52,7 +53,6 @@ public:
                 timer_->stop();
         }
     }
-    static QTimer* Timer() { return timer_; }
 
 private:
     static void Tick()
@@ -492,24 +492,19 @@ TTimerSpeedButton::TTimerSpeedButton(QWidget* parent)
 {
 }
 
+QTimer* TTimerSpeedButton::RepeatTimer() const
+{
+    return repeatTimer_;
+}
+
 void TTimerSpeedButton::mousePressEvent(QMouseEvent* event)
 {
     TFlatSpeedButton::mousePressEvent(event);
     if (event->button() != Qt::LeftButton || !isEnabled() || !allowTimer_)
         return;
-    if (!repeatTimer_) {
-        repeatTimer_ = new QTimer(this);
-        connect(repeatTimer_, &QTimer::timeout, this, &TTimerSpeedButton::RepeatTick);
-    }
-    repeatTimer_->start(initialDelay_);
-}
-
-void TTimerSpeedButton::RepeatTick()
-{
-    repeatTimer_->setInterval(delay_);
-    // Only while the press is held over the button.
-    if (isDown())
-        Click();
+    if (!repeatTimer_)
+        repeatTimer_ = new TVcRepeatTimer(this, [this] { Click(); });
+    repeatTimer_->Start(initialDelay_, delay_);
 }
 
 void TTimerSpeedButton::mouseReleaseEvent(QMouseEvent* event)

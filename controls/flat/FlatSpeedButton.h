@@ -16,6 +16,7 @@
 #include <QPixmap>
 
 class QTimer;
+class TVcRepeatTimer;
 
 class TFlatSpeedButton : public QAbstractButton {
     Q_OBJECT
@@ -172,20 +173,18 @@ public:
     int GetInitialDelay() const { return initialDelay_; }
     int GetDelay() const { return delay_; }
     // The repeat timer, made at the first repeating press.
-    QTimer* RepeatTimer() const { return repeatTimer_; }
+    QTimer* RepeatTimer() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void RepeatTick();
-
     bool allowTimer_ = false;
     bool focused_ = false;
     int initialDelay_ = 400;
     int delay_ = 100;
-    QTimer* repeatTimer_ = nullptr;
+    TVcRepeatTimer* repeatTimer_ = nullptr;
 };
 
 using TTransparentMode = TFlatSpeedButton::TTransparentMode;
