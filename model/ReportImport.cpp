@@ -316,18 +316,17 @@ std::string NodeNameOfReport(std::string_view field, const TBackupReportRun& run
     if (!value)
         return text;
     const long long n = *value;
-    const std::string magnitude = std::to_string(std::llabs(n));
-    const std::string fromCode = run.FromSource.LineCode(run.FromLine);
-    const std::string toCode = run.ToSource.LineCode(run.ToLine);
-    // A line code: the negative code the engine gives a line's head, or the code
-    // it gives the dead end that the reversed head section of the to-line leaves.
-    if (n < 0 || magnitude == fromCode || magnitude == toCode) {
-        if (magnitude == fromCode)
+    // A negative field is the code the engine gives a line's head.
+    if (n < 0) {
+        const std::string code = std::to_string(-n);
+        if (code == run.FromSource.LineCode(run.FromLine))
             return run.From().Name.str();
-        if (magnitude == toCode)
+        if (code == run.ToSource.LineCode(run.ToLine))
             return run.To().Name.str();
         return text;
     }
+    // Any other number is a node, even where it equals a line code: for
+    // sources 2 to 9 the codes (201 ... 916) lie among the node numbers.
     const long long fromCount = run.From().Parcels.GetCount();
     const long long toCount = run.To().Parcels.GetCount();
     const long long k = fromCount + 1;
@@ -377,9 +376,22 @@ TReportImportResult ImportBackupReport(
         sheet.SetName(FreeSheetName(sheet.Workbook().Sheets(), mode.Caption(), &sheet));
         ImportBus(sheet, text);
 
-        // Padded for the comparison only: a three-digit code and name match.
-        const auto padded = [](std::string s) { return platform::Utf8Length(s) == 3 ? "0" + s : s; };
-        const std::string toName = padded(mode.To.str());
+        // The reversed head section of the to-line runs from the end of the
+        // to-line's first section (node K + 1) to a dead end that the engine
+        // numbers with the to-line's code. That code may be a real node's
+        // number too, so only the first row of that shape, which the engine
+        // places with the back-up chain before any branch off it, is the dead
+        // end. Every other field is a node.
+        const auto toCode = platform::ParseInt32(run.ToSource.LineCode(run.ToLine));
+        const int toHeadEnd = run.From().Parcels.GetCount() + 2;
+        bool deadEndSeen = false;
+        const auto isDeadEnd = [&](const std::string& start, const std::string& end) {
+            if (deadEndSeen || !toCode || platform::ParseInt32(start) != toHeadEnd
+                || platform::ParseInt32(end) != toCode)
+                return false;
+            deadEndSeen = true;
+            return true;
+        };
 
         int n = 1;
         while (reader.NextTableLine(text)) {
@@ -397,7 +409,7 @@ TReportImportResult ImportBackupReport(
                 return NodeNameOfReport(field, run);
             };
             SetText(sheet, row, 1, n == 2 ? mode.From.str() : name(start));
-            SetText(sheet, row, 2, padded(end) == toName ? mode.To.str() : name(end));
+            SetText(sheet, row, 2, isDeadEnd(start, end) ? mode.To.str() : name(end));
             SetCellFloat(sheet, row, 3, Field(text, BackupLength));
             SetText(sheet, row, 12, Trim(Field(text, BackupTransBrand)));
             ImportFigures(sheet, row, text);

@@ -68,10 +68,12 @@ struct TBackupReportRun {
 TReportImportResult ImportBackupReport(
     std::string_view printBytes, const TBackupReportRun& run, xls::TSheet& sheet);
 
-// The name of a node field of a back-up report: a line code (a negative field,
-// or one equal to either line's code) names its line; a node number names the
-// end point of its section (the to-line's nodes follow the from-line's and its
-// head); anything else stays as it is.
+// The name of a node field of a back-up report: a negative line code (a line's
+// head) names its line; a node number names the end point of its section (the
+// to-line's nodes follow the from-line's and its head), also where it equals a
+// line code; anything else stays as it is. The dead end that the reversed head
+// section of the to-line leaves is named by ImportBackupReport, which alone
+// can tell it by its row.
 std::string NodeNameOfReport(std::string_view field, const TBackupReportRun& run);
 
 } // namespace model

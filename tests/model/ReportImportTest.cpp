@@ -248,9 +248,10 @@ TEST_P(NodeNameOfReport, NamesLineCodesAndNodesOfBothLines)
 
 INSTANTIATE_TEST_SUITE_P(Fields, NodeNameOfReport,
     testing::Values(NodeNameCase { "    -3101", "0101" }, // the from-line's head
-        NodeNameCase { "     -201", "0201" }, NodeNameCase { "      201", "0201" }, // the dead end
-        NodeNameCase { "0", "0101" }, NodeNameCase { "1", "1" }, NodeNameCase { "4", "4" },
-        NodeNameCase { "5", "0201" }, // K: the to-line's head
+        NodeNameCase { "     -201", "0201" },
+        // A positive code is a node number; the import names the dead end by its row.
+        NodeNameCase { "      201", "201" }, NodeNameCase { "0", "0101" }, NodeNameCase { "1", "1" },
+        NodeNameCase { "4", "4" }, NodeNameCase { "5", "0201" }, // K: the to-line's head
         NodeNameCase { "6", "21" }, NodeNameCase { "7", "22" },
         NodeNameCase { "8", "8" }, // no such node: kept
         NodeNameCase { "150", "150" }, // above 100 but no line code: a node number
