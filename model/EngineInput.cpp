@@ -9,6 +9,8 @@
 #include "platform/Numbers.h"
 #include "platform/TextFile.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -208,10 +210,10 @@ private:
                     place);
             if (platform::Utf8Left(s.Name.str(), kSourceNameWidth).find_first_of("\r\n") != std::string::npos)
                 Problem("Название источника содержит перевод строки.", place);
-            const auto rMax = Field(s.RMax, true, "Сопротивление R источника", place);
-            const auto xMax = Field(s.XMax, true, "Сопротивление X источника", place);
             const auto rMin = Field(s.RMin, true, "Сопротивление R источника", place);
-            const auto xMin = Field(s.XMin, s.U != 0, "Сопротивление X источника", place);
+            const auto xMin = Field(s.XMin, true, "Сопротивление X источника", place);
+            const auto rMax = Field(s.RMax, true, "Сопротивление R источника", place);
+            const auto xMax = Field(s.XMax, s.U != 0, "Сопротивление X источника", place);
             if (rMax && xMax && !PairAccepted(EngineValue(*rMax), EngineValue(*xMax)))
                 Problem(
                     "Сопротивления R и X источника в максимальном режиме должны быть оба больше нуля или оба "
@@ -361,13 +363,26 @@ private:
                                                : LinePlace(*first.Source, *first.Line);
         if (consumers_ == 0)
             Problem("Ни у одной нагрузки режима не задан шифр графика нагрузок: рассчитывать нечего.", place);
-        // The engine tests the X of the pair written first (the maximum-regime
-        // pair, which its messages call the minimum regime): it must not be 0.
-        if (const auto x = EngineNumberText(first.Source->XMax, EngineFieldWidth(true));
-            x && EngineValue(*x) == 0)
-            Problem("Сопротивление X источника " + Quoted(first.Source->Name.str())
-                    + " в максимальном режиме равно нулю: токи короткого замыкания не рассчитать.",
-                place);
+        // A pair of zero impedance gives the engine infinite currents: it
+        // prints asterisks at the source bus and computes every branch as if
+        // the supply had no impedance. The engine itself tests only the X of
+        // its first pair, of the first line's source.
+        std::vector<const TSource*> supplies;
+        for (const PlannedLine& line : plan_.Lines)
+            if (std::find(supplies.begin(), supplies.end(), line.Source) == supplies.end())
+                supplies.push_back(line.Source);
+        for (const TSource* s : supplies) {
+            const std::pair<const char*, std::array<double, 2>> pairs[]
+                = { { "минимальном", { s->RMin, s->XMin } }, { "максимальном", { s->RMax, s->XMax } } };
+            for (const auto& [regime, rx] : pairs) {
+                const auto r = EngineNumberText(rx[0], EngineFieldWidth(true));
+                const auto x = EngineNumberText(rx[1], EngineFieldWidth(true));
+                if (r && x && EngineValue(*r) == 0 && EngineValue(*x) == 0)
+                    Problem("Сопротивления R и X источника " + Quoted(s->Name.str()) + " в " + regime
+                            + " режиме равны нулю: токи короткого замыкания не рассчитать.",
+                        place);
+            }
+        }
         if (plan_.Lines.size() == 2) {
             const int u1 = EngineVoltage(first.Source);
             const int u2 = EngineVoltage(plan_.Lines[1].Source);
@@ -497,11 +512,15 @@ std::string MakeIp(
     const TSourceList& sources, const ModePlan& plan, bool withVdt, const TEngineCatalogues& catalogues)
 {
     platform::TextWriter ip(platform::CodePage::Cp1251);
+    // The engine takes its first pair for the minimum regime (in its currents
+    // and in its messages) and the second for the maximum: the minimum-regime
+    // group goes first. Written the other way round, every report showed the
+    // maximum-regime currents under the minimum regime and the reverse.
     for (int i = 0; i < sources.GetCount(); ++i) {
         const TSource& s = sources.Items(i);
         std::string row = PadRight21(platform::Utf8Left(s.Name.str(), kSourceNameWidth))
-            + std::to_string(EngineSourceNumber(s)) + "," + Number(s.RMax, true) + "," + Number(s.XMax, true)
-            + "," + Number(s.RMin, true) + "," + Number(s.XMin, s.U != 0);
+            + std::to_string(EngineSourceNumber(s)) + "," + Number(s.RMin, true) + "," + Number(s.XMin, true)
+            + "," + Number(s.RMax, true) + "," + Number(s.XMax, s.U != 0);
         if (s.U != 0)
             row += "," + WholeText(s.U);
         ip.WriteLine(row);

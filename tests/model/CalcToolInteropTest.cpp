@@ -102,10 +102,12 @@ TEST_F(CalcTool, ALineAloneGivesTitleMaximaBusAndOneNamedRowPerSection)
         EXPECT_EQ(formats_[ref], "0") << ref;
     }
     EXPECT_EQ(At("C10"), "423.0"); // the head's peak, January 11 h
-    EXPECT_EQ(At("H14"), "4.038");
-    // By hand: the three-phase current at the bus from the source's second
-    // resistance pair, 10.5 kV / (sqrt(3) * sqrt(0.8^2 + 2.1^2) ohm) = 2.698 kA.
-    EXPECT_EQ(At("K14"), "2.698");
+    // By hand, at the bus: the two-phase current of the minimum regime (the
+    // source's minimum-regime pair 0.8 + j2.1 ohm), 0.5 * 10.5 kV /
+    // sqrt(0.8^2 + 2.1^2) ohm = 2.336 kA; the three-phase current of the
+    // maximum regime (0.5 + j1.2 ohm), 1.155 * 0.5 * 10.5 kV / 1.3 ohm = 4.664 kA.
+    EXPECT_EQ(At("H14"), "2.336");
+    EXPECT_EQ(At("K14"), "4.664");
     const std::vector<std::vector<std::string>> rows { { "0101", "1", "2.0", "АС-70" },
         { "1", "2", "1.5", "АС-50" }, { "1", "3", "0.8", "АС-35" }, { "3", "4", "0.6", "АС-35" } };
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -172,7 +174,7 @@ TEST_F(CalcTool, LibreOfficeReadsTheReport)
     EXPECT_EQ(
         rows[3].rfind("\"Сеть 10 кВ ист.пит. ПС Южная линия 101 - ист. пит. ПС Северная линия 201", 0), 0u)
         << rows[3];
-    EXPECT_EQ(rows[13], "\"Шины источника питания\",,,,,,,4.038,4.664,2.336,2.698,,,,,");
+    EXPECT_EQ(rows[13], "\"Шины источника питания\",,,,,,,2.336,2.698,4.038,4.664,,,,,");
     EXPECT_EQ(rows[18].rfind("\"21\",\"201\",1.800,\"АС-70\",,,", 0), 0u) << rows[18];
 }
 

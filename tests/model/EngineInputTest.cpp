@@ -36,12 +36,13 @@ std::string Cp1251(const std::string& utf8)
 }
 
 // The source rows every file starts with: names filled (or cut) to 21
-// characters, source 1 as 31, a resistance of 14 characters rounded to the 9
-// that a field followed by another may take, no voltage field for a source
-// without one.
+// characters, source 1 as 31, the minimum-regime pair (R 0.8, X 2.1 of the
+// first source) before the maximum-regime pair (0.5, 1.2), as the engine
+// names them; a resistance of 14 characters rounded to the 9 that a field
+// followed by another may take, no voltage field for a source without one.
 const std::vector<std::string> kSourceRows {
-    "ПС 110/10 Северная   31,0.5,1.2,0.8,2.1,10",
-    "ПС Южная             2,0.35,1.1,0.6123457,1.9,10",
+    "ПС 110/10 Северная   31,0.8,2.1,0.5,1.2,10",
+    "ПС Южная             2,0.6123457,1.9,0.35,1.1,10",
     "Подстанция районная н12,0,0,0,0",
 };
 
@@ -300,12 +301,28 @@ const CheckCase kChecks[] = {
         "Напряжение источника 10.5 кВ не подходит" },
     { "SourceValueTooLong", false, 0, 0, [](auto& s) { s.Items(1).XMin = 123456789012.0; },
         "Сопротивление X источника 123456789012 не помещается в поле из 9 знаков.\n источник: ПС Южная" },
-    { "SupplyWithoutReactance", false, 0, 0,
+    // Both pairs of every source the mode uses; the third source, all zero,
+    // is used by no mode here.
+    { "SupplyOfZeroImpedanceInTheMaximumRegime", false, 0, 0,
         [](auto& s) {
             s.Items(0).RMax = 0;
             s.Items(0).XMax = 0;
         },
-        "Сопротивление X источника «ПС 110/10 Северная» в максимальном режиме равно нулю" },
+        "Сопротивления R и X источника «ПС 110/10 Северная» в максимальном режиме равны нулю: токи "
+        "короткого замыкания не рассчитать.\n источник: ПС 110/10 Северная\n линия: 0101" },
+    { "SupplyOfZeroImpedanceInTheMinimumRegime", false, 1, 0,
+        [](auto& s) {
+            s.Items(1).RMin = 0;
+            s.Items(1).XMin = 0;
+        },
+        "Сопротивления R и X источника «ПС Южная» в минимальном режиме равны нулю" },
+    { "ToLinesSupplyOfZeroImpedance", false, 0, 1,
+        [](auto& s) {
+            s.Items(1).RMin = 0;
+            s.Items(1).XMin = 0;
+        },
+        "Сопротивления R и X источника «ПС Южная» в минимальном режиме равны нулю: токи короткого "
+        "замыкания не рассчитать.\n источник: ПС 110/10 Северная\n режим работы: (0101 - 0201)" },
     // Lines and sections.
     { "SeventeenthLine", false, 0, 0,
         [](auto& s) {

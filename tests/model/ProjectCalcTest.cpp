@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -439,6 +440,65 @@ TEST(CalcMode, AMissingLineIsAFailedModeWithItsName)
     EXPECT_EQ(f.Ui.Texts(Call::Message),
         (std::vector<std::string> { "Линия 0199 отсутствует.", "Линия 0299 отсутствует." }));
     EXPECT_FALSE(f.Ui.WaitShown());
+}
+
+// The sample project of examples/, every mode with and without VDTs.
+struct SampleProject : Fixture {
+    SampleProject()
+    {
+        Project.LoadFromFile(fs::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10");
+        Project.SetUserInterface(Ui);
+    }
+    // The number in a cell of the sheet (row and column from 1); NaN when none.
+    double Number(const xls::TSheet& sheet, int row, int column)
+    {
+        const auto* cell = sheet.Cells().Find(row - 1, column - 1);
+        return cell && cell->GetValue().IsNumber() ? cell->GetValue().AsDouble() : std::nan("");
+    }
+};
+
+// The minimum regime is that of the largest supply impedance: its currents
+// are at most those of the maximum regime, at the bus and at every node.
+TEST(SampleProject, MinimumRegimeCurrentsAreAtMostTheMaximumRegimeOnesAtEveryNode)
+{
+    for (const bool vdt : { false, true }) {
+        SampleProject f;
+        f.Project.VdtMode = vdt;
+        ASSERT_TRUE(f.Project.CheckData(f.Books.View));
+        ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+        int sheets = 0;
+        for (int s = 0; s < f.Project.Sources.GetCount(); ++s) {
+            const model::TSource& source = f.Project.Sources.Items(s);
+            for (int m = 0; m < source.ModeWorks.GetCount(); ++m) {
+                SCOPED_TRACE("source " + std::to_string(s) + ", mode " + std::to_string(m)
+                    + (vdt ? ", with VDTs" : ""));
+                model::TSchemeHit hit;
+                hit.SourceIndex = s;
+                hit.ModeIndex = m;
+                const model::TModeWork& mode = source.ModeWorks.Items(m);
+                ASSERT_TRUE(mode.To.empty() ? f.Project.CalcLineMode(f.Books.View, hit, mode.From.str())
+                                            : f.Project.CalcBackupMode(f.Books.View, hit));
+                const xls::TSheet& sheet = f.Sheet(sheets++);
+                int rows = 0;
+                for (int row = 14; row == 14 || !f.Text(sheet, row - 1, 0).empty(); ++row, ++rows) {
+                    SCOPED_TRACE("row " + std::to_string(row));
+                    const double i2Min = f.Number(sheet, row, 8), i3Min = f.Number(sheet, row, 9);
+                    const double i2Max = f.Number(sheet, row, 10), i3Max = f.Number(sheet, row, 11);
+                    ASSERT_FALSE(
+                        std::isnan(i2Min) || std::isnan(i3Min) || std::isnan(i2Max) || std::isnan(i3Max));
+                    EXPECT_LE(i2Min, i2Max);
+                    EXPECT_LE(i3Min, i3Max);
+                    EXPECT_LT(i2Min, i3Min);
+                }
+                EXPECT_GE(rows, 4);
+            }
+        }
+        // At the source bus of 0101 by hand: E = 10.5 kV; minimum regime
+        // 0.8 + j2.1 Ohm: I2 = 5.25 / 2.24722 = 2.336; maximum 0.5 + j1.2:
+        // 5.25 / 1.3 = 4.038.
+        EXPECT_NEAR(f.Number(f.Sheet(0), 14, 8), 2.336, 1e-9);
+        EXPECT_NEAR(f.Number(f.Sheet(0), 14, 10), 4.038, 1e-9);
+    }
 }
 
 TEST(SaveReport, TheReportIsSavedAsXlsAndOpened)
