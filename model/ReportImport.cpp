@@ -111,6 +111,10 @@ void ImportMaxima(xls::TSheet& sheet, const std::string& line)
         const std::string text = Trim(Field(line, { 7 * j + 6, 6 }));
         if (text.empty())
             continue;
+        if (IsOverflowField(text)) {
+            SetText(sheet, MaximaRow, MaximaFirstColumn + j - 1, text);
+            continue;
+        }
         const auto value = platform::ParseFloat(text);
         if (!value || std::abs(*value) > 2e9)
             throw EReportError("нагрузочный максимум \"" + text + "\" не является числом");
@@ -132,8 +136,11 @@ void ImportFigures(xls::TSheet& sheet, int row, const std::string& line)
     SetText(sheet, row, 4, Trim(Field(line, WireBrand)));
     SetCellFloat(sheet, row, 5, Field(line, MaxPower));
     SetCellFloat(sheet, row, 6, Field(line, MaxCurrent));
-    if (const auto loss = platform::ParseFloat(Trim(Field(line, VoltageLoss))))
-        SetNumber(sheet, row, 7, std::abs(*loss));
+    const std::string loss = Trim(Field(line, VoltageLoss));
+    if (const auto value = platform::ParseFloat(loss))
+        SetNumber(sheet, row, 7, std::abs(*value));
+    else
+        SetCellFloat(sheet, row, 7, loss);
     for (int i = 0; i < 4; ++i)
         SetCellFloat(sheet, row, 8 + i, Field(line, Currents[i]));
     SetCellFloat(sheet, row, 13, Field(line, BusbarCurrent));
@@ -249,8 +256,16 @@ xls::TCell& ReportCell(xls::TSheet& sheet, int row, int column)
 
 void SetCellFloat(xls::TSheet& sheet, int row, int column, std::string_view text)
 {
-    if (const auto value = platform::ParseFloat(Trim(text)))
+    const std::string trimmed = Trim(text);
+    if (const auto value = platform::ParseFloat(trimmed))
         SetNumber(sheet, row, column, *value);
+    else if (IsOverflowField(trimmed))
+        SetText(sheet, row, column, trimmed);
+}
+
+bool IsOverflowField(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of('*') == std::string_view::npos;
 }
 
 TReportImportResult ImportLineReport(

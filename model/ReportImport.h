@@ -29,9 +29,14 @@ namespace model {
 // The cell at a report row and column (both from 1).
 xls::TCell& ReportCell(xls::TSheet& sheet, int row, int column);
 
-// The number of the text (decimal point "."), stored in the cell; a text that
-// does not convert (blank, letters) leaves the cell as it is.
+// The number of the text (decimal point "."), stored in the cell. A field the
+// engine filled with asterisks (a value too wide for it) is stored as that
+// text, never left blank as if the value were 0; any other text that does not
+// convert (blank, letters) leaves the cell as it is.
 void SetCellFloat(xls::TSheet& sheet, int row, int column, std::string_view text);
+
+// True for a field of asterisks alone, the engine's mark of a value too wide.
+bool IsOverflowField(std::string_view text);
 
 struct TReportImportResult {
     bool Complete = false; // the whole report was read

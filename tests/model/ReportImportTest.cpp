@@ -378,14 +378,45 @@ TEST(LineReportImport, ASheetNameAnotherSheetHasIsMadeFree)
     EXPECT_EQ(sheets.GetItem(0).Name(), "0101");
 }
 
-TEST(SetCellFloat, StoresNumbersWithAPointAndLeavesOtherTextsAlone)
+TEST(SetCellFloat, StoresNumbersWithAPointAsterisksAsTheyStandAndLeavesOtherTextsAlone)
 {
     ReportSheet out;
     model::SetCellFloat(out.Sheet(), 1, 1, "  12.5 ");
     model::SetCellFloat(out.Sheet(), 1, 2, "       ");
     model::SetCellFloat(out.Sheet(), 1, 3, "12,5");
     model::SetCellFloat(out.Sheet(), 1, 4, "*");
-    out.ExpectRow(1, { 12.5, _, _, _ });
+    model::SetCellFloat(out.Sheet(), 1, 5, " ****** ");
+    model::SetCellFloat(out.Sheet(), 1, 6, "**1.5");
+    out.ExpectRow(1, { 12.5, _, _, T("*"), T("******"), _ });
+}
+
+// A value too wide for its field is printed by the engine as asterisks (a
+// supply of zero impedance gives infinite currents at the source bus): the
+// sheet shows the asterisks, never an empty cell that reads as no value.
+TEST(LineReportImport, FieldsOfAsterisksAreImportedAsTheirText)
+{
+    Networks net;
+    std::string print = Fixture("line_with_vdt.print");
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const auto at = print.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        print.replace(at, from.size(), to);
+    };
+    replace("  4.038  4.664  2.336  2.698", "**************  2.336  2.698"); // source bus
+    replace("   2556   3211", "*******   3211"); // first head maximum
+    replace("  3211.38    185.30", "*********    185.30"); // power of the first branch
+    replace("  12.62  1.004", "*******  1.004"); // voltage loss of the branch 1 - 3
+    ReportSheet out;
+    const auto result = model::ImportLineReport(print, net.South(), net.South().Lines.Items(0), out.Sheet());
+    ASSERT_TRUE(result.Complete) << result.Error;
+    out.ExpectCell(10, 2, T("******"));
+    out.ExpectCell(10, 3, 3211.0);
+    out.ExpectRow(14, { _, _, _, _, _, _, _, T("******"), T("******"), 2.336, 2.698, _ });
+    out.ExpectRow(15,
+        { T("0101"), T("1"), 2.0, T("АС-16"), T("*********"), 185.30, 10.58, 1.157, 1.336, 1.000, 1.155 });
+    out.ExpectRow(18, { T("1"), T("3"), 0.8, T("АС-35"), 3011.52 });
+    out.ExpectCell(18, 7, T("******"));
+    out.ExpectCell(18, 8, 1.004);
 }
 
 } // namespace
