@@ -225,8 +225,12 @@ constexpr std::size_t SheetNameLimit = 31;
 
 } // namespace
 
-std::string FreeSheetName(const xls::TSheets& sheets, const std::string& name, const xls::TSheet* renamed)
+std::string FreeSheetName(const xls::TSheets& sheets, const std::string& wanted, const xls::TSheet* renamed)
 {
+    std::string name = wanted;
+    for (char& c : name)
+        if (xls::ForbiddenSheetNameChars.find(c) != std::string_view::npos)
+            c = '_';
     const auto taken = [&](const std::string& candidate) {
         const std::u32string folded = FoldedName(candidate);
         for (int i = 0; i < sheets.Count(); ++i) {

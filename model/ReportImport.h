@@ -44,13 +44,14 @@ struct TReportImportResult {
     int BranchRows = 0; // branch rows written
 };
 
-// The name a report sheet takes: the name itself when no other sheet than
-// `renamed` has it; else the name followed by " (2)", " (3)", ... (the first
-// free one), the name cut so that these stay within the 31 characters Excel
-// allows a sheet name. Names are compared without regard to letter case, as
-// Excel compares them.
+// The name a report sheet takes: the name, each character Excel forbids in a
+// sheet name (": \ / ? * [ ]") replaced by "_", when no other sheet than
+// `renamed` has it; else that followed by " (2)", " (3)", ... (the first free
+// one), cut so that these stay within the 31 characters Excel allows a sheet
+// name. Names are compared without regard to letter case, as Excel compares
+// them.
 std::string FreeSheetName(
-    const xls::TSheets& sheets, const std::string& name, const xls::TSheet* renamed = nullptr);
+    const xls::TSheets& sheets, const std::string& wanted, const xls::TSheet* renamed = nullptr);
 
 // A line calculated alone: the source and the line of the run. The sheet is
 // named after the line (FreeSheetName).

@@ -194,6 +194,8 @@ int TSheets::CheckName(std::string_view name, const TSheet* renamed) const
         return 7;
     if (std::all_of(name.begin(), name.end(), IsBlankOrControl))
         return 6;
+    if (name.find_first_of(ForbiddenSheetNameChars) != std::string_view::npos)
+        return 6;
     for (const auto& sheet : FSheets)
         if (sheet.get() != renamed && sheet->Name() == name)
             return 6;

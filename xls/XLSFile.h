@@ -126,6 +126,10 @@ private:
     TCellComments FComments;
 };
 
+// The characters Excel refuses in a sheet name: a workbook whose sheet name
+// holds one is reported damaged by Excel, and formulas cannot refer to it.
+inline constexpr std::string_view ForbiddenSheetNameChars = ":\\/?*[]";
+
 class TSheets {
 public:
     explicit TSheets(TWorkbook& workbook);
@@ -140,7 +144,9 @@ public:
     TSheet* FindByName(std::string_view name) const;
     // 0 when the name may be given, else the EXLSError code: 7 for a length
     // outside 1..255 (UTF-16 units), 6 for a name of blanks and control
-    // characters only or the name of another sheet than renamed.
+    // characters only, a name holding a character Excel forbids in sheet
+    // names (ForbiddenSheetNameChars), or the name of another sheet than
+    // renamed.
     int CheckName(std::string_view name, const TSheet* renamed = nullptr) const;
     // Appends a sheet of that name; a bad name raises EXLSError.
     TSheet& Add(std::string_view name);

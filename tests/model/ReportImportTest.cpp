@@ -347,6 +347,11 @@ TEST(FreeSheetName, ANameTakenByAnotherSheetGetsTheFirstFreeNumber)
         { "cut to keep 31 characters", { thirty }, thirty, std::string(27, 'x') + " (2)" },
         { "a long Cyrillic name cut by characters", { "Ж" + repeat("ж", 29) }, "ж" + repeat("Ж", 29),
             "ж" + repeat("Ж", 26) + " (2)" },
+        // Characters Excel forbids in sheet names become "_".
+        { "a slash", { "0101" }, "1/2", "1_2" },
+        { "every forbidden character", { "0101" }, "Л:1 [7] a*b? c\\d", "Л_1 _7_ a_b_ c_d" },
+        { "forbidden characters and a taken name", { "1_2" }, "1/2", "1_2 (2)" },
+        { "a back-up mode of such lines", {}, "1/2 - Л:1", "1_2 - Л_1" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -362,6 +367,19 @@ TEST(FreeSheetName, ANameTakenByAnotherSheetGetsTheFirstFreeNumber)
         // Without a sheet renamed, every sheet counts.
         EXPECT_NE(model::FreeSheetName(sheets, c.expected), c.expected);
     }
+}
+
+TEST(LineReportImport, ALineNameExcelForbidsAsASheetNameGivesOneWithUnderscores)
+{
+    Networks net;
+    net.Sources.Items(0).Lines.Items(0).Name = "[Л:1/2]";
+    ReportSheet out;
+    const auto result = model::ImportLineReport(
+        Fixture("line_with_vdt.print"), net.South(), net.South().Lines.Items(0), out.Sheet());
+    ASSERT_TRUE(result.Complete) << result.Error;
+    EXPECT_EQ(out.Sheet().Name(), "_Л_1_2_");
+    // The title keeps the line's own name.
+    out.ExpectCell(4, 1, T("Сеть 10 кВ ист.пит. ПС Южная линия [Л:1/2]"));
 }
 
 TEST(LineReportImport, ASheetNameAnotherSheetHasIsMadeFree)

@@ -186,7 +186,13 @@ INSTANTIATE_TEST_SUITE_P(Table, SheetNames,
         NameCase { "Controls", "\t\r\n", 6 }, NameCase { "OtherSheet", "Sheet2", 6 },
         // Renaming a sheet to its own name is no change, not a duplicate.
         NameCase { "OwnName", "Sheet1", 0 }, NameCase { "OtherCase", "SHEET2", 0 },
-        NameCase { "Russian", "Линия 0101", 0 }),
+        NameCase { "Russian", "Линия 0101", 0 },
+        // The characters Excel forbids in a sheet name.
+        NameCase { "Slash", "1/2", 6 }, NameCase { "Colon", "Л:1", 6 }, NameCase { "Brackets", "[7]", 6 },
+        NameCase { "OpeningBracket", "a[", 6 }, NameCase { "ClosingBracket", "]", 6 },
+        NameCase { "StarAndQuestion", "a*b?", 6 }, NameCase { "Star", "*", 6 },
+        NameCase { "Question", "?", 6 }, NameCase { "Backslash", "a\\b", 6 },
+        NameCase { "AllowedSigns", "Л-1 (2) 'a'.b_c,d;e!f", 0 }),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST(Sheets, AddRefusesDuplicatesAndBadNames)
