@@ -56,7 +56,28 @@ std::string SystemText(int error)
     return std::strerror(error);
 }
 
-// The last line of the trail that holds more than blanks, trimmed, in UTF-8.
+// A line of progress marks alone: asterisks and "rs" codes ("  *** rs1003",
+// "rs1005"). The engine ends its trail with such a line even after a regime
+// that failed its checks, whose reason stands on the line before.
+bool IsProgressMark(std::string_view line)
+{
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == '*' || line[i] == ' ') {
+            ++i;
+        } else if (line.substr(i, 2) == "rs" && i + 2 < line.size() && line[i + 2] >= '0'
+            && line[i + 2] <= '9') {
+            i += 2;
+            while (i < line.size() && line[i] >= '0' && line[i] <= '9')
+                ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The last line of the trail that is not a progress mark, trimmed, in UTF-8.
 std::string LastTrailLine(const std::filesystem::path& folder)
 {
     const auto file = platform::FindFileNoCase(folder, "err.txt");
@@ -72,7 +93,7 @@ std::string LastTrailLine(const std::filesystem::path& folder)
     std::string last;
     while (!reader.Eof()) {
         std::string line = Trim(reader.ReadLine());
-        if (!line.empty())
+        if (!line.empty() && !IsProgressMark(line))
             last = std::move(line);
     }
     return last;

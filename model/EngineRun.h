@@ -59,7 +59,8 @@ inline constexpr int AuxFileStatus = 1002 % 256;
 struct TEngineResult {
     bool TimedOut = false;
     int ExitCode = 0; // meaningful when not TimedOut
-    std::string LastTrailLine; // last non-empty line of "err.txt", trimmed (UTF-8)
+    // The last line of "err.txt" that is not a progress mark, trimmed (UTF-8).
+    std::string LastTrailLine;
 
     bool Succeeded() const { return !TimedOut && ExitCode == engine_exit::Done; }
     // Why the run failed, in the program's words, with the trail's last line;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -142,22 +143,60 @@ TEST(EngineRun, AnEngineThatHangsIsKilledAtTheTimeout)
     EXPECT_GE(waits, 2);
 }
 
-TEST(EngineRun, TheTrailIsReadInTheEnginesCodePage)
+// An engine that leaves the trail (UTF-8 here, CP866 in the file) and exits.
+model::TEngineFiles TrailStub(const std::string& trailText, int exitCode)
 {
-    const std::string trail = platform::FromUtf8(
-        " Выполняется расчет сети\r\n  *** СТОП! ОШИБКА В ЗАПИСИ ip\r\n  \r\n", platform::CodePage::Cp866);
+    const std::string trail = platform::FromUtf8(trailText, platform::CodePage::Cp866);
     std::string script = "#!/bin/sh\nprintf '";
     for (unsigned char c : trail) {
         char octal[8];
         std::snprintf(octal, sizeof octal, "\\%03o", c);
         script += octal;
     }
-    script += "' > err.txt\nexit 3\n";
-    model::TEngineWorkFolder folder(Stub(script));
+    script += "' > err.txt\nexit " + std::to_string(exitCode) + "\n";
+    return Stub(script);
+}
+
+TEST(EngineRun, TheTrailIsReadInTheEnginesCodePage)
+{
+    model::TEngineWorkFolder folder(
+        TrailStub(" Выполняется расчет сети\r\n  *** СТОП! ОШИБКА В ЗАПИСИ ip\r\n  \r\n", 3));
     const auto result = folder.Run(10s);
     EXPECT_EQ(result.ExitCode, 3);
     EXPECT_EQ(result.LastTrailLine, "*** СТОП! ОШИБКА В ЗАПИСИ ip");
     EXPECT_EQ(result.FailureText(), "Программа расчёта остановилась (код 3).\n*** СТОП! ОШИБКА В ЗАПИСИ ip");
+}
+
+// The engine ends its trail with progress marks even after a regime that
+// failed its checks; the reason is the last line that is no mark.
+TEST(EngineRun, TheTrailsLastLineIsTheLastThatIsNoProgressMark)
+{
+    const std::string stages
+        = " Выполняется расчет сети\r\n  *** rs1001\r\n*** rs1002\r\n*** rs1003\r\n*** rs1004\r\n";
+    struct Case {
+        const char* what;
+        std::string trail;
+        std::string last;
+    };
+    const std::vector<Case> cases {
+        { "a regime refused", stages + "****** ОШИБКА: НЕТ ЛИНИИ С НОМЕРОМ 3199\r\n rs1005\r\n",
+            "****** ОШИБКА: НЕТ ЛИНИИ С НОМЕРОМ 3199" },
+        { "a broken network", stages + "******rs1006 ИП  2 ЛИНИЯ  1: СЕТЬ РАЗОРВАНА\r\n rs1005\r\n",
+            "******rs1006 ИП  2 ЛИНИЯ  1: СЕТЬ РАЗОРВАНА" },
+        { "marks after the reason on its own line",
+            stages
+                + " ОШИБКА В ДАННЫХ СТРОКИ 1 ФАЙЛА РЕЖИМОВ\r\n******rs1006***rs1007\r\n**rs1009*\r\n "
+                  "rs1005\r\n",
+            "ОШИБКА В ДАННЫХ СТРОКИ 1 ФАЙЛА РЕЖИМОВ" },
+        { "nothing but marks", "  *** rs1001\r\n*** rs1002\r\n", "" },
+        { "a mark-like word is a reason", stages + " rs1005 rsx\r\n", "rs1005 rsx" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model::TEngineWorkFolder folder(TrailStub(c.trail, 0));
+        const auto result = folder.Run(10s);
+        EXPECT_EQ(result.LastTrailLine, c.last);
+    }
 }
 
 TEST(EngineRun, AFolderThatCannotBeMadeIsAnError)

@@ -314,6 +314,26 @@ TEST(CalcMode, ARunThatEndsWithoutAReportFailsEvenWhereTheLastModeLeftOne)
     EXPECT_FALSE(f.Ui.WaitShown());
 }
 
+TEST(CalcMode, ARegimeThatFailsTheEnginesChecksSaysWhyNotItsLastProgressMark)
+{
+    // The real engine given a regime record that names no line it read: the
+    // regime fails its check and no report is written; the trail ends with the
+    // progress mark "rs1005" after the reason.
+    Fixture f;
+    static const std::string refuse = "#!/bin/sh\nprintf 3199 > reg\nexec '"
+        + (fs::path(ORTAMIR_BINARY_DIR) / "engine/ovt10").string() + "'\n";
+    f.Project.Engine.Files.Engine
+        = std::span(reinterpret_cast<const unsigned char*>(refuse.data()), refuse.size());
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    model::TSchemeHit hit;
+    EXPECT_FALSE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    const auto messages = f.Ui.Texts(Call::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Некорректные входные данные.\r", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("НЕТ ЛИНИИ С НОМЕРОМ 3199"), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].find("rs1005"), std::string::npos) << messages[0];
+}
+
 TEST(CalcMode, ADamagedReportIsAFailedModeWithTheImportsMessageAndTheRowsReadSoFar)
 {
     // The real engine calculates, then its report loses its last bytes (the
