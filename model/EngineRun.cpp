@@ -118,7 +118,9 @@ public:
     posix_spawnattr_t attr_;
 };
 
-pid_t StartEngine(const std::filesystem::path& folder)
+// Starts the engine in the folder: 0 with its process id, else the system's
+// error code.
+int SpawnEngine(const std::filesystem::path& folder, pid_t& pid)
 {
     SpawnSetup setup;
     // Hidden: no console in or out. Its own process group, so that a kill
@@ -141,13 +143,12 @@ pid_t StartEngine(const std::filesystem::path& folder)
         failed = posix_spawnattr_setflags(
             &setup.attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     if (failed != 0)
-        throw EEngineError("Не удалось запустить программу расчёта: " + SystemText(failed));
+        return failed;
 
     const std::string program = (folder / EngineFileName).string();
     std::vector<char> arg0(program.begin(), program.end());
     arg0.push_back('\0');
     char* argv[] = { arg0.data(), nullptr };
-    pid_t pid = -1;
     // A file just written can be "busy" for a moment when another thread of the
     // process forked while it was open; try again a few times.
     for (int attempt = 0;; ++attempt) {
@@ -156,9 +157,7 @@ pid_t StartEngine(const std::filesystem::path& folder)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (failed != 0)
-        throw EEngineError("Не удалось запустить программу расчёта: " + SystemText(failed));
-    return pid;
+    return failed;
 }
 
 // Waits up to `slice` for the process; true with its status when it ended.
@@ -266,30 +265,100 @@ std::string TEngineResult::FailureText() const
     return text;
 }
 
-TEngineWorkFolder::TEngineWorkFolder(const TEngineFiles& files, const std::filesystem::path& parent)
+TEngineWorkFolder::TEngineWorkFolder(const TEngineFiles& files, const std::filesystem::path& parent,
+    const std::filesystem::path& fallbackParent)
+    : fallbackParent_(fallbackParent)
 {
     std::error_code ec;
     std::filesystem::path base = parent.empty() ? std::filesystem::temp_directory_path(ec) : parent;
     if (ec)
         throw EEngineError("Нет временной папки для расчёта: " + ec.message());
-    std::string pattern = (base / "ortamir10-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr)
-        throw EEngineError(
-            "Не удалось создать папку для расчёта в \"" + base.string() + "\": " + SystemText(errno));
-    folder_ = name.data();
+    folder_ = MakePrivateFolder(base);
     try {
         WriteFile(EngineFileName, AsText(files.Engine));
-        std::filesystem::permissions(folder_ / EngineFileName, std::filesystem::perms::owner_all, ec);
-        if (ec)
-            throw EEngineError("Не удалось сделать программу расчёта исполняемой: " + ec.message());
+        MakeEngineExecutable(folder_);
         WriteFile("HAP.DAT", AsText(files.HapDat));
         WriteFile("SPRAV.DAT", AsText(files.SpravDat));
     } catch (...) {
         std::filesystem::remove_all(folder_, ec);
         throw;
     }
+}
+
+std::filesystem::path TEngineWorkFolder::MakePrivateFolder(const std::filesystem::path& parent)
+{
+    std::string pattern = (parent / "ortamir10-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr)
+        throw EEngineError(
+            "Не удалось создать папку для расчёта в \"" + parent.string() + "\": " + SystemText(errno));
+    return name.data();
+}
+
+void TEngineWorkFolder::MakeEngineExecutable(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::filesystem::permissions(folder / EngineFileName, std::filesystem::perms::owner_all, ec);
+    if (ec)
+        throw EEngineError("Не удалось сделать программу расчёта исполняемой: " + ec.message());
+}
+
+pid_t TEngineWorkFolder::Start()
+{
+    pid_t pid = -1;
+    const int failed = SpawnEngine(folder_, pid);
+    if (failed == 0)
+        return pid;
+    if (fellBack_)
+        throw EEngineError("Не удалось запустить программу расчёта: " + SystemText(failed));
+    // A temporary folder mounted "noexec" refuses to start any program: the
+    // run moves on to a private folder below the per-user cache folder, and
+    // stays there for its later modes.
+    const std::filesystem::path tried = folder_;
+    const std::filesystem::path parent
+        = fallbackParent_.empty() ? platform::UserCacheFolder() : fallbackParent_;
+    const auto bothFailed = [&](const std::string& why) {
+        return EEngineError("Не удалось запустить программу расчёта ни в папке \"" + tried.string() + "\" ("
+            + SystemText(failed) + "), ни в папке \"" + parent.string() + "\" (" + why + ").");
+    };
+    if (parent.empty())
+        throw bothFailed("не заданы ни XDG_CACHE_HOME, ни HOME");
+    try {
+        MoveTo(parent);
+    } catch (const EEngineError& e) {
+        throw bothFailed(e.what());
+    }
+    if (const int again = SpawnEngine(folder_, pid); again != 0)
+        throw bothFailed(SystemText(again));
+    return pid;
+}
+
+void TEngineWorkFolder::MoveTo(const std::filesystem::path& parent)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    if (ec)
+        throw EEngineError("Не удалось создать папку \"" + parent.string() + "\": " + ec.message());
+    const fs::path moved = MakePrivateFolder(parent);
+    try {
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            if (!entry.is_regular_file())
+                continue;
+            fs::copy_file(entry.path(), moved / entry.path().filename());
+        }
+        MakeEngineExecutable(moved);
+    } catch (const fs::filesystem_error& e) {
+        fs::remove_all(moved, ec);
+        throw EEngineError("Не удалось перенести файлы расчёта в \"" + moved.string() + "\": " + e.what());
+    } catch (...) {
+        fs::remove_all(moved, ec);
+        throw;
+    }
+    fs::remove_all(folder_, ec);
+    folder_ = moved;
+    fellBack_ = true;
 }
 
 TEngineWorkFolder::~TEngineWorkFolder()
@@ -332,7 +401,7 @@ void TEngineWorkFolder::RemoveOutputs()
 
 TEngineResult TEngineWorkFolder::Run(std::chrono::milliseconds timeout, const std::function<void()>& onWait)
 {
-    const pid_t pid = StartEngine(folder_);
+    const pid_t pid = Start();
     ProcessWaiter waiter(pid);
     TEngineResult result;
     int status = 0;

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace model {
 
@@ -74,9 +75,12 @@ class TEngineWorkFolder {
 public:
     // A new folder below `parent` (the system's temporary folder when empty),
     // holding the engine (executable) and its two data files. Fails with
-    // EEngineError.
-    explicit TEngineWorkFolder(
-        const TEngineFiles& files = TEngineFiles::Carried(), const std::filesystem::path& parent = {});
+    // EEngineError. When the engine cannot be started there (a temporary
+    // folder mounted "noexec"), Run moves the folder with everything in it
+    // below `fallbackParent` (the per-user cache folder, $XDG_CACHE_HOME/
+    // Ortamir10, when empty) and starts it there.
+    explicit TEngineWorkFolder(const TEngineFiles& files = TEngineFiles::Carried(),
+        const std::filesystem::path& parent = {}, const std::filesystem::path& fallbackParent = {});
     ~TEngineWorkFolder();
     TEngineWorkFolder(const TEngineWorkFolder&) = delete;
     TEngineWorkFolder& operator=(const TEngineWorkFolder&) = delete;
@@ -104,7 +108,8 @@ public:
     // Starts the engine in the folder, without arguments, and waits for its end;
     // after `timeout` it is killed. `onWait` (when set) is called every few
     // tens of milliseconds while waiting, so a window can stay responsive.
-    // Fails with EEngineError when the engine cannot be started.
+    // Fails with EEngineError when the engine cannot be started, in the
+    // folder nor below the fallback folder; the message names both folders.
     TEngineResult Run(std::chrono::milliseconds timeout, const std::function<void()>& onWait = {});
 
     // The engine's report "print" (any case) as its bytes (CP866); empty when
@@ -112,7 +117,15 @@ public:
     std::optional<std::string> ReadReport() const;
 
 private:
+    static std::filesystem::path MakePrivateFolder(const std::filesystem::path& parent);
+    static void MakeEngineExecutable(const std::filesystem::path& folder);
+    pid_t Start();
+    // Moves the folder's files into a new private folder below `parent`.
+    void MoveTo(const std::filesystem::path& parent);
+
     std::filesystem::path folder_;
+    std::filesystem::path fallbackParent_;
+    bool fellBack_ = false;
     bool keep_ = false;
 };
 
@@ -125,6 +138,9 @@ struct TEngineSettings {
     std::chrono::milliseconds Timeout = DefaultEngineTimeout;
     // Where the run's work folder is made; the system's temporary folder when empty.
     std::filesystem::path WorkFolderParent;
+    // Where it moves when the engine cannot be started there; the per-user
+    // cache folder when empty.
+    std::filesystem::path FallbackFolderParent;
     // Called while the engine runs, every few tens of milliseconds.
     std::function<void()> OnWait;
 };

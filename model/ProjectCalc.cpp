@@ -135,7 +135,8 @@ void TProject::ResetReport()
 TEngineWorkFolder& TProject::EngineFolder(const TEngineCatalogues& Catalogues)
 {
     if (!engineFolder_) {
-        auto folder = std::make_unique<TEngineWorkFolder>(Engine.Files, Engine.WorkFolderParent);
+        auto folder = std::make_unique<TEngineWorkFolder>(
+            Engine.Files, Engine.WorkFolderParent, Engine.FallbackFolderParent);
         folder->WriteCatalogues(Catalogues.Wires, Catalogues.Trans, Catalogues.Vdts);
         engineFolder_ = std::move(folder);
     }

@@ -59,19 +59,41 @@ bool IsWritableFolder(const std::filesystem::path& folder)
     return fs::remove(probe, ec) && !ec;
 }
 
-std::filesystem::path UserDataFolder(const char* xdgDataHome, const char* home)
+namespace {
+
+// The program's folder below an XDG base folder: the variable's folder when it
+// is set and absolute, else the default below the home folder.
+std::filesystem::path XdgFolder(
+    const char* xdgHome, const char* home, const std::filesystem::path& defaultBelowHome)
 {
     namespace fs = std::filesystem;
-    if (xdgDataHome != nullptr && *xdgDataHome != '\0' && fs::path(xdgDataHome).is_absolute())
-        return fs::path(xdgDataHome) / "Ortamir10";
+    if (xdgHome != nullptr && *xdgHome != '\0' && fs::path(xdgHome).is_absolute())
+        return fs::path(xdgHome) / "Ortamir10";
     if (home != nullptr && *home != '\0' && fs::path(home).is_absolute())
-        return fs::path(home) / ".local" / "share" / "Ortamir10";
+        return fs::path(home) / defaultBelowHome / "Ortamir10";
     return {};
+}
+
+} // namespace
+
+std::filesystem::path UserDataFolder(const char* xdgDataHome, const char* home)
+{
+    return XdgFolder(xdgDataHome, home, std::filesystem::path(".local") / "share");
 }
 
 std::filesystem::path UserDataFolder()
 {
     return UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+std::filesystem::path UserCacheFolder(const char* xdgCacheHome, const char* home)
+{
+    return XdgFolder(xdgCacheHome, home, ".cache");
+}
+
+std::filesystem::path UserCacheFolder()
+{
+    return UserCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
 }
 
 std::filesystem::path ChooseProgramFolder(const std::filesystem::path& executableFolder,

@@ -28,6 +28,12 @@ bool IsWritableFolder(const std::filesystem::path& folder);
 std::filesystem::path UserDataFolder(const char* xdgDataHome, const char* home);
 std::filesystem::path UserDataFolder();
 
+// $XDG_CACHE_HOME/Ortamir10, or $HOME/.cache/Ortamir10 when XDG_CACHE_HOME is
+// unset, empty or relative. Empty when neither gives an absolute folder. Not
+// created here.
+std::filesystem::path UserCacheFolder(const char* xdgCacheHome, const char* home);
+std::filesystem::path UserCacheFolder();
+
 // The rule itself, apart from the machine it runs on.
 std::filesystem::path ChooseProgramFolder(const std::filesystem::path& executableFolder,
     bool executableFolderWritable, const std::filesystem::path& userData);

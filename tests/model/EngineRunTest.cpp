@@ -7,11 +7,14 @@
 #include "platform/CodePage.h"
 #include "platform/TextFile.h"
 #include "resources/catalogues/FirstInstallCatalogues.h"
+#include "tests/platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,99 @@ TEST(EngineRun, TheTrailsLastLineIsTheLastThatIsNoProgressMark)
         const auto result = folder.Run(10s);
         EXPECT_EQ(result.LastTrailLine, c.last);
     }
+}
+
+// A temporary folder mounted "noexec" refuses to start any program there (the
+// system says "Permission denied"). Here the engine of the first folder loses
+// its execute permission, which gives the same refusal.
+void RefuseToStart(const model::TEngineWorkFolder& folder)
+{
+    fs::permissions(folder.Path() / "ovt10", fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(EngineRun, WhereTheEngineCannotStartTheRunMovesBelowTheFallbackFolderAndStaysThere)
+{
+    Catalogues books;
+    testing_support::TestFolder root;
+    const fs::path temp = root / "tmp";
+    const fs::path cache = root / "cache";
+    fs::create_directories(temp);
+    fs::path moved;
+    {
+        model::TEngineWorkFolder folder(model::TEngineFiles::Carried(), temp, cache);
+        folder.WriteCatalogues(books.Wires, books.Trans, books.Vdts);
+        WriteGoodInput(folder);
+        const fs::path first = folder.Path();
+        RefuseToStart(folder);
+        const auto result = folder.Run(10s);
+        EXPECT_TRUE(result.Succeeded()) << result.FailureText();
+        moved = folder.Path();
+        EXPECT_EQ(moved.parent_path(), cache);
+        EXPECT_EQ(moved.filename().string().rfind("ortamir10-", 0), 0u);
+        EXPECT_FALSE(fs::exists(first));
+        EXPECT_TRUE(folder.ReadReport().has_value());
+        // The next mode starts there at once.
+        folder.RemoveOutputs();
+        EXPECT_TRUE(folder.Run(10s).Succeeded());
+        EXPECT_EQ(folder.Path(), moved);
+        EXPECT_TRUE(folder.ReadReport().has_value());
+    }
+    EXPECT_FALSE(fs::exists(moved));
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
+TEST(EngineRun, TheFallbackFolderIsBelowTheUsersCacheFolder)
+{
+    Catalogues books;
+    testing_support::TestFolder root;
+    fs::create_directories(root / "tmp");
+    ::setenv("XDG_CACHE_HOME", root.path().c_str(), 1);
+    model::TEngineWorkFolder folder(model::TEngineFiles::Carried(), root / "tmp");
+    folder.WriteCatalogues(books.Wires, books.Trans, books.Vdts);
+    WriteGoodInput(folder);
+    RefuseToStart(folder);
+    const auto result = folder.Run(10s);
+    ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_TRUE(result.Succeeded()) << result.FailureText();
+    EXPECT_EQ(folder.Path().parent_path(), root / "Ortamir10");
+}
+
+TEST(EngineRun, AnEngineThatStartsNowhereNamesBothFoldersTried)
+{
+    testing_support::TestFolder root;
+    const fs::path temp = root / "tmp";
+    fs::create_directories(temp);
+    struct Case {
+        const char* what;
+        model::TEngineFiles files;
+        fs::path fallback;
+    };
+    // Bytes that are no program: refused in either folder. A fallback folder
+    // that cannot be made, below a file.
+    std::ofstream(root / "file") << "x";
+    const std::vector<Case> cases { { "no program anywhere", Stub("no program\n"), root / "cache" },
+        { "no fallback folder", model::TEngineFiles::Carried(), root / "file" / "cache" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model::TEngineWorkFolder folder(c.files, temp, c.fallback);
+        const fs::path first = folder.Path();
+        RefuseToStart(folder);
+        try {
+            folder.Run(10s);
+            ADD_FAILURE() << "started";
+        } catch (const model::EEngineError& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(
+                text.rfind(
+                    "Не удалось запустить программу расчёта ни в папке \"" + first.string() + "\" (", 0),
+                0u)
+                << text;
+            EXPECT_NE(text.find("ни в папке \"" + c.fallback.string() + "\" ("), std::string::npos) << text;
+        }
+    }
+    // Nothing is left behind below either folder.
+    EXPECT_TRUE(fs::is_empty(temp));
+    EXPECT_TRUE(!fs::exists(root / "cache") || fs::is_empty(root / "cache"));
 }
 
 TEST(EngineRun, AFolderThatCannotBeMadeIsAnError)

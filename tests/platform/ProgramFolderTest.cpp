@@ -44,6 +44,23 @@ INSTANTIATE_TEST_SUITE_P(Table, ProgramFolderRule,
         FolderRuleCase { "nothing_else", false, nullptr, nullptr, "/opt/ortamir" }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where a calculation falls back when the temporary folder cannot run the engine.
+TEST(UserCacheFolder, FollowsXdgCacheHomeElseTheHomesCache)
+{
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = { { "/cache", "/home/u", "/cache/Ortamir10" },
+        { nullptr, "/home/u", "/home/u/.cache/Ortamir10" }, { "", "/home/u", "/home/u/.cache/Ortamir10" },
+        { "rel", "/home/u", "/home/u/.cache/Ortamir10" }, { nullptr, "rel", "" }, { nullptr, nullptr, "" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+        EXPECT_EQ(platform::UserCacheFolder(c.xdg, c.home), fs::path(c.expected));
+    }
+}
+
 TEST(ProgramFolder, ExecutableFolderHoldsThisTest)
 {
     const auto folder = platform::ExecutableFolder();
