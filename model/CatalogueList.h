@@ -40,6 +40,10 @@ constexpr std::size_t CatalogueNameLength = 9;
 // 99 of them.
 constexpr std::uintmax_t MaxCatalogueFileSize = 1u << 20;
 
+// The most rows of a catalogue the engine reads: it stops on a longer wire or
+// transformer catalogue, and leaves out the VDT rows beyond.
+constexpr int EngineCatalogueRows = 99;
+
 // The value's text for an engine field of `width` characters: the general form
 // when it fits, else the fixed form with as many decimals as fit; with a
 // decimal point when `needsPoint`. Fails with EConvertError when the value

@@ -41,6 +41,15 @@ bool TProject::CheckData(const TEngineCatalogues& Catalogues)
     };
     if (Sources.GetCount() == 0)
         return refuse(std::string(NotEnoughData) + CR + "Необходимо сначала создать источник питания");
+    // A longer wire or transformer catalogue stops the engine on every mode,
+    // whichever rows the project uses.
+    const std::pair<const char*, int> books[]
+        = { { "проводов", Catalogues.Wires.Count() }, { "трансформаторов", Catalogues.Trans.Count() } };
+    for (const auto& [book, rows] : books)
+        if (rows > EngineCatalogueRows)
+            return refuse(std::string("В справочнике ") + book + " " + std::to_string(rows)
+                + " строк, а программа расчёта читает не более " + std::to_string(EngineCatalogueRows) + "."
+                + CR + "Удалите лишние строки справочника.");
     for (int s = 0; s < Sources.GetCount(); ++s) {
         const TSource& source = Sources.Items(s);
         for (int m = 0; m < source.ModeWorks.GetCount(); ++m) {

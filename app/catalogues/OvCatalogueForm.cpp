@@ -6,6 +6,7 @@
 #include "controls/grid/AlignedGrid.h"
 #include "controls/labels/VcLabel.h"
 #include "controls/panels/VcPanels.h"
+#include "model/CatalogueList.h"
 
 #include <QLineEdit>
 #include <QShowEvent>
@@ -130,6 +131,13 @@ void TOvCatalogueForm::LoadCatalogue()
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
     }
+    // The rows stay: the user decides which go.
+    if (RecordCount() > model::EngineCatalogueRows)
+        MessageDlg(QStringLiteral("В справочнике \"%1\" %2 строк, а программа расчёта читает не более %3.")
+                       .arg(layout_.FileName)
+                       .arg(RecordCount())
+                       .arg(model::EngineCatalogueRows),
+            TMsgDlgType::mtWarning, { TMsgDlgBtn::mbOK });
     SelectedRow = 0;
     FillGrid();
 }
@@ -211,6 +219,13 @@ void TOvCatalogueForm::UpdateButtons()
 
 void TOvCatalogueForm::ButCreateClick()
 {
+    if (RecordCount() >= model::EngineCatalogueRows) {
+        MessageDlg(QStringLiteral("В справочнике уже %1 строк: программа расчёта читает не более %1 строк "
+                                  "справочника.")
+                       .arg(model::EngineCatalogueRows),
+            TMsgDlgType::mtWarning, { TMsgDlgBtn::mbOK });
+        return;
+    }
     if (!CreateRecord())
         return;
     FillGrid();

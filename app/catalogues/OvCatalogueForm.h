@@ -9,6 +9,9 @@
 // The window never writes its file by itself: each change adds 1 to
 // ChangeCount, and SaveIfChanged (called before a calculation and when the
 // program closes) writes the catalogue when ChangeCount is above 0.
+//
+// The calculation reads at most 99 rows of a catalogue: the window refuses to
+// create a 100th, and a longer file, loaded whole, is said to be too long.
 
 #include <QDialog>
 #include <QStringList>

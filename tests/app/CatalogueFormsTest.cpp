@@ -360,6 +360,60 @@ TEST_F(Catalogues, RecordDialogsOpenInTheirFirstFieldAndTabRunsThroughTheFields)
     }
 }
 
+// The calculation reads at most 99 rows of a catalogue.
+TEST_F(Catalogues, AHundredthRowIsRefusedAndALongerFileIsSaidToBeTooLong)
+{
+    const auto fill = [&](int rows) {
+        model::TWireList wires;
+        model::TTransList trans;
+        model::TTransVdtList vdts;
+        for (int i = 1; i <= rows; ++i) {
+            const std::string name = "М-" + std::to_string(i);
+            wires.Add({ name, 0.5, 0.4, 0.2 });
+            trans.Add({ name, 100, 4.5, 1970 });
+            vdts.Add({ name, 0.2, 0.4, 0.06 });
+        }
+        wires.SaveToFile(Folder() / "spravp.dat");
+        trans.SaveToFile(Folder() / "spravt.dat");
+        vdts.SaveToFile(Folder() / "spravdt.dat");
+    };
+    fill(99);
+    TFormWiresBase wires(Folder());
+    TFormTransBase trans(Folder());
+    TFormTransVdtBase vdts(Folder());
+    EXPECT_TRUE(ui.Messages.empty());
+    for (TOvCatalogueForm* form : std::initializer_list<TOvCatalogueForm*> { &wires, &trans, &vdts }) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        ui.Messages.clear();
+        form->ButCreateClick();
+        // No record dialog: the message says why.
+        EXPECT_TRUE(ui.DialogTitles.empty());
+        ASSERT_EQ(ui.Messages.size(), 1u);
+        EXPECT_EQ(ui.Messages[0].Text,
+            QStringLiteral(
+                "В справочнике уже 99 строк: программа расчёта читает не более 99 строк справочника."));
+        EXPECT_EQ(form->Grid()->GetRowCount(), 99);
+        EXPECT_EQ(form->ChangeCount, 0);
+    }
+    EXPECT_EQ(wires.List.Count(), 99);
+
+    // A longer file is loaded whole, and said to be too long.
+    fill(120);
+    ui.Messages.clear();
+    TFormWiresBase longWires(Folder());
+    TFormTransBase longTrans(Folder());
+    TFormTransVdtBase longVdts(Folder());
+    ASSERT_EQ(ui.Messages.size(), 3u);
+    EXPECT_EQ(ui.Messages[0].Text,
+        QStringLiteral("В справочнике \"spravp.dat\" 120 строк, а программа расчёта читает не более 99."));
+    EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtWarning);
+    EXPECT_TRUE(ui.Messages[1].Text.contains(QStringLiteral("\"spravt.dat\" 120 строк")));
+    EXPECT_TRUE(ui.Messages[2].Text.contains(QStringLiteral("\"spravdt.dat\" 120 строк")));
+    EXPECT_EQ(longWires.List.Count(), 120);
+    EXPECT_EQ(longTrans.List.Count(), 120);
+    EXPECT_EQ(longVdts.List.Count(), 120);
+}
+
 TEST_F(Catalogues, DamagedFileKeepsTheRowsBeforeTheFaultAndIsNotOverwritten)
 {
     {

@@ -175,6 +175,45 @@ TEST(CheckData, MessagesNameTheFirstMissingBrandAndItsPlace)
     EXPECT_TRUE(f.Ui.Texts(Call::Message).empty());
 }
 
+// The engine stops on a wire or transformer catalogue of more than 99 rows,
+// whichever rows the project uses: the check says so before any run.
+TEST(CheckData, ACatalogueLongerThanTheEngineReadsIsNamedBeforeAnyRun)
+{
+    const auto grow = [](auto& list, int rows) {
+        while (list.Count() < rows)
+            list.Add(list.Items(0));
+    };
+    {
+        Fixture f;
+        grow(f.Books.Wires, 120);
+        EXPECT_FALSE(f.Project.CheckData(f.Books.View));
+        EXPECT_EQ(f.Ui.Texts(Call::Message),
+            std::vector<std::string> {
+                "В справочнике проводов 120 строк, а программа расчёта читает не более "
+                "99.\rУдалите лишние строки справочника." });
+    }
+    {
+        Fixture f;
+        grow(f.Books.Trans, 100);
+        EXPECT_FALSE(f.Project.CheckData(f.Books.View));
+        EXPECT_EQ(f.Ui.Texts(Call::Message),
+            std::vector<std::string> { "В справочнике трансформаторов 100 строк, а программа расчёта читает "
+                                       "не более 99.\rУдалите лишние строки справочника." });
+    }
+    // 99 rows of each: checked and calculated.
+    Fixture f;
+    grow(f.Books.Wires, 99);
+    grow(f.Books.Trans, 99);
+    grow(f.Books.Vdts, 99);
+    EXPECT_TRUE(f.Project.CheckData(f.Books.View));
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    model::TSchemeHit hit;
+    EXPECT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
+    hit.ModeIndex = 1;
+    EXPECT_TRUE(f.Project.CalcBackupMode(f.Books.View, hit));
+    EXPECT_TRUE(f.Ui.Texts(Call::Message).empty());
+}
+
 TEST(CheckModeLine, ASourceNeedsAModeAndALine)
 {
     Fixture f;
