@@ -42,7 +42,8 @@ TFormTransEdit::TFormTransEdit(QWidget* mainWindow)
     AddRow(QStringLiteral("Марка"), Name);
     AddRow(QStringLiteral("S"), S, QString(), QStringLiteral("ном"));
     AddRow(QStringLiteral("U"), U, QString(), QStringLiteral("k%"));
-    AddRow(QStringLiteral("dP"), dP, QString(), QStringLiteral("k"));
+    // In watts, as the calculation takes them (ТМ-100: 1970).
+    AddRow(QStringLiteral("dP"), dP, QStringLiteral("Вт"), QStringLiteral("k"));
     if (!FormTransEdit)
         FormTransEdit = this;
 }

@@ -8,6 +8,7 @@
 #include "controls/edits/VcEdits.h"
 #include "controls/flat/FlatEdits.h"
 #include "controls/grid/AlignedGrid.h"
+#include "controls/labels/VcLabel.h"
 #include "controls/panels/VcPanels.h"
 #include "platform/TextFile.h"
 #include "tests/app/AppTestSupport.h"
@@ -125,7 +126,7 @@ TEST_F(Catalogues, NewTransformerAndVdtAreSavedAndListedAfterARestart)
             f.Name->SetText(QStringLiteral("ТМ-400"));
             f.S->SetValue(400);
             f.U->SetValue(4.5);
-            f.dP->SetValue(5.5);
+            f.dP->SetValue(5500);
         }));
         trans.ButCreateClick();
         EXPECT_EQ(trans.Grid()->GetCells(1, 0), QStringLiteral("400"));
@@ -412,6 +413,26 @@ TEST_F(Catalogues, AHundredthRowIsRefusedAndALongerFileIsSaidToBeTooLong)
     EXPECT_EQ(longWires.List.Count(), 120);
     EXPECT_EQ(longTrans.List.Count(), 120);
     EXPECT_EQ(longVdts.List.Count(), 120);
+}
+
+// The losses are in watts, as the calculation takes them.
+TEST_F(Catalogues, TheTransformerDialogGivesTheUnitOfTheLosses)
+{
+    TFormTransEdit edit;
+    edit.show();
+    const TVcLabel* unit = nullptr;
+    for (const TVcLabel* label : edit.findChildren<TVcLabel*>())
+        if (label->GetCaption() == QStringLiteral("Вт"))
+            unit = label;
+    ASSERT_NE(unit, nullptr);
+    // On the row of dP, to its right.
+    const QRect dP = edit.dP->geometry();
+    EXPECT_GT(unit->geometry().left(), dP.right());
+    EXPECT_LT(unit->geometry().top(), dP.bottom());
+    EXPECT_GT(unit->geometry().bottom(), dP.top());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(const_cast<TVcLabel*>(unit));
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Вт"));
 }
 
 TEST_F(Catalogues, DamagedFileKeepsTheRowsBeforeTheFaultAndIsNotOverwritten)

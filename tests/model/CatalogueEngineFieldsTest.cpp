@@ -122,7 +122,9 @@ TEST_P(TransFieldsForTheEngine, ReadAsTheProgramReadsThem)
 INSTANTIATE_TEST_SUITE_P(Table, TransFieldsForTheEngine,
     testing::Values(TransValues { 630, 5.5, 7.6 }, TransValues { 1000, 4.5, 12.2 },
         TransValues { 10000, 10.55, 85 }, TransValues { 65535, 4.56789, 0.123456 },
-        TransValues { 25, 4.5, 0.6 }));
+        TransValues { 25, 4.5, 0.6 },
+        // Losses in W of the larger transformers: five digits fill the field.
+        TransValues { 1250, 6, 13500 }, TransValues { 2500, 5.5, 25000 }));
 
 TEST(CatalogueEngineFields, WireFileKeepsItsHeaderNumberLine)
 {

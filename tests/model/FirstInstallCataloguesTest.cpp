@@ -46,6 +46,44 @@ TEST(FirstInstallCatalogues, LoadAndReadBackTheSame)
     EXPECT_GE(vdts.Count(), 1);
 }
 
+// The standard ratings of 10(6)/0.4 kV substations through 2500 kVA, with the
+// short-circuit losses in W as the engine takes them (RT = Pk / S² × UN² in
+// ohms): ТМ-100 1.97 kW is 1970, and no row gives a transformer practically
+// without resistance.
+TEST(FirstInstallCatalogues, TransformersThrough2500KvaWithTheirLossesInWatts)
+{
+    const auto files = catalogues::FirstInstallCatalogues();
+    model::TTransList trans;
+    trans.LoadFromBytes(Bytes(files[1]), files[1].name);
+    struct Row {
+        const char* name;
+        int power;
+        double uk, pk;
+    };
+    const Row rows[] = { { "ТМ-25", 25, 4.5, 600 }, { "ТМ-100", 100, 4.5, 1970 },
+        { "ТМ-630", 630, 5.5, 7600 }, { "ТМ-1000", 1000, 5.5, 12200 }, { "ТМГ-1250", 1250, 6, 13500 },
+        { "ТМ-1600", 1600, 5.5, 18000 }, { "ТМ-2500", 2500, 5.5, 25000 } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int index = trans.IndexOfName(row.name);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(trans.Items(index).RatedPower, row.power);
+        EXPECT_EQ(trans.Items(index).Uk, row.uk);
+        EXPECT_EQ(trans.Items(index).Pk, row.pk);
+    }
+    for (int i = 0; i < trans.Count(); ++i) {
+        const model::TTrans& t = trans.Items(i);
+        SCOPED_TRACE(t.Name.str());
+        // Pk / S of distribution transformers: 1 to 2.5 % of the rating, in W per kVA.
+        EXPECT_GE(t.Pk / t.RatedPower, 9.0);
+        EXPECT_LE(t.Pk / t.RatedPower, 25.0);
+    }
+    // The rows of the first install keep their places: projects name them by row.
+    EXPECT_EQ(trans.IndexOfName("ТМ-25"), 0);
+    EXPECT_EQ(trans.IndexOfName("ТМ-630"), 7);
+    EXPECT_LE(trans.Count(), model::EngineCatalogueRows);
+}
+
 TEST(FirstInstallCatalogues, FillAnEmptyProgramFolderOnly)
 {
     testing_support::TestFolder folder;
