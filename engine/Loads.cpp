@@ -71,6 +71,10 @@ bool ApplyLoadCoefficients(const EngineTables& tables, Regime& regime)
         BranchRecord& record = regime.Records[b];
         record.TransformerRow = consumer.TransformerRow;
         record.Load = sprav.T;
+        for (int i = 0; i < 15; ++i) {
+            record.OwnP[i] = sprav.T[LoadIndex(i, 0, 0)] + std::sqrt(sprav.T[LoadIndex(i, 1, 0)]);
+            record.OwnQ[i] = sprav.T[LoadIndex(i, 0, 1)] + std::sqrt(sprav.T[LoadIndex(i, 1, 1)]);
+        }
     }
     return true;
 }

@@ -45,6 +45,10 @@ struct BranchRecord {
     std::array<float, 60> Load {};
     std::array<float, 15> P {}; // design values
     std::array<float, 15> Q {};
+    // Design values of the consumer at the end node alone: what its
+    // substation's transformer carries.
+    std::array<float, 15> OwnP {};
+    std::array<float, 15> OwnQ {};
     float SMax = 0; // kVA
     float IMax = 0; // A
     std::array<float, 15> DeltaU {}; // % of UN, from the source to the end node

@@ -67,9 +67,13 @@ void ComputeVoltagesForward(const EngineTables& tables, Regime& regime)
             // Losses above the impedance would make the reactance imaginary;
             // such a row has none.
             const float xt = std::sqrt(std::max(0.0f, t->T1 * t->T1 - t->T2 * t->T2)) * un2;
+            // The transformer carries its own consumer's load only, not the
+            // flow of the sections it feeds beyond the substation: charged
+            // with that, a small transformer early on a line was given the
+            // loss of everything downstream.
             float largest = 0;
             for (int i = 0; i < 15; ++i) {
-                const float loss = du[i] + (rec.P[i] * rt + rec.Q[i] * xt) * 0.1f / un2;
+                const float loss = du[i] + (rec.OwnP[i] * rt + rec.OwnQ[i] * xt) * 0.1f / un2;
                 if (loss > largest)
                     largest = loss;
             }

@@ -130,6 +130,35 @@ TEST(HandChecked, OneSectionWithATransformer)
     EXPECT_EQ(lines[21], "");
 }
 
+TEST(HandChecked, ASubstationThatFeedsFurtherSectionsCarriesItsOwnLoadOnly)
+{
+    // The network of OneSectionWithATransformer with one more section: 1-2 of
+    // 1 km beyond the substation at node 1, and the same consumer (100 kVA,
+    // record 1, F = 1) at node 2 without a transformer.
+    // Each consumer: point 2 P M 50, V 50², Q M 40, V 35²; elsewhere P M 50,
+    // V 30², Q M 40, V 20². The head carries both (means and variances add):
+    //   point 2: P = 100 + sqrt(5000) = 170.711, Q = 80 + sqrt(2450) = 129.497,
+    //   S = 214.27 (elsewhere 142.426, 108.284, S = 178.92);
+    //   I max = 214.27 × 0.577 / 10 = 12.36.
+    // Losses: head, point 2: (0.6 × 170.711 + 0.4 × 129.497) × 2 × 0.001 =
+    // 0.30845; 1-2 adds (0.6 × 100 + 0.4 × 75) × 1 × 0.001 = 0.09: 0.39845.
+    // The transformer at node 1 carries its own consumer only, as at the end
+    // of OneSectionWithATransformer: point 2 (100 × 19.7 + 75 × 40.4587) ×
+    // 0.001 = 5.00440 (elsewhere 4.00352). At the busbars 0.30845 + 5.00440 =
+    // 5.31285: allowed 20 - 5.31285 = 14.687. (Charged with the head's whole
+    // flow it was 0.30845 + 8.60229: 11.089.)
+    // Currents: node 1 as there; node 2 one more km: 1.579 1.824 1.250 1.443.
+    const auto lines = Report(NetworkFiles(
+        { kSource, "", "1,1,100,1", "2,1,100" }, { H + "3101,1,2,1", "1,2,1" }, "3101", ReactiveSprav()));
+    ASSERT_EQ(lines.size(), 23u);
+    Expect(lines[19],
+        { "-3101", "1", "2.000", "АС-50", "214.27", "12.36", "0.31", "2.000", "2.310", "1.490", "1.721",
+            "ТМ-100", "0.127", "14.687", "" });
+    Expect(lines[20],
+        { "1", "2", "1.000", "АС-50", "125.00", "7.21", "0.40", "1.579", "1.824", "1.250", "1.443", "", "",
+            "", "" });
+}
+
 TEST(HandChecked, ABranchingLineInDepthFirstOrder)
 {
     // Head 1 km to node 1; 1-2, 1-3 and 2-4, 1 km each, wire 1 inherited.
@@ -293,8 +322,10 @@ TEST(HandChecked, TwentyKilovoltsWithAVdtBeforeASubstationAndALineBeyondIt)
     //   head 0.13054; before the VDT + 1 km АС-70: 0.17089; after it
     //   + (0.529 P + 0.582 Q) × 2 km - 15 = -14.72017; node 3: -14.71122.
     // 0.4 kV: RT = 0.197 × 400 = 78.8, XT = 0.40459 × 400 = 161.83; node 1:
-    // 0.13054 + the transformer's loss, at most 14.70190: allowed 5.298. At
-    // nodes 2 and 3 the losses stay below 0 (the largest starts from 0): 20.
+    // its transformer carries its own 100 kVA only, point 2 (100 × 78.8 + 75 ×
+    // 161.83) × 0.1 / 400 = 5.00440: 0.13054 + 5.00440 = 5.13494, allowed
+    // 14.865. At nodes 2 and 3 the losses stay below 0 (the largest starts
+    // from 0): 20.
     // Currents, Z from the source (both pairs get the same line impedance):
     //   bus    0.4 + j1.6,   0.3 + j1.2:   6.367 7.353 8.489 9.805;
     //   node 1 1.6 + j2.4,   1.5 + j2.0:   3.640 4.204 4.200 4.851;
@@ -316,7 +347,7 @@ TEST(HandChecked, TwentyKilovoltsWithAVdtBeforeASubstationAndALineBeyondIt)
     EXPECT_EQ(lines[18], std::string(63, ' ') + "  6.367  7.353  8.489  9.805");
     Expect(lines[19],
         { "-3101", "1", "2.000", "АС-50", "362.74", "10.47", "0.13", "3.640", "4.204", "4.200", "4.851",
-            "ТМ-100", "0.066", "5.298", "" });
+            "ТМ-100", "0.066", "14.865", "" });
     Expect(lines[20],
         { "1", "vdt1", "1.000", "АС-70", "281.92", "8.13", "0.17", "3.049", "3.522", "3.426", "3.957",
             "ВДТ-1", "", "", "" });

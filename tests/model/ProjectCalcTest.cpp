@@ -560,6 +560,33 @@ TEST(SampleProject, MinimumRegimeCurrentsAreAtMostTheMaximumRegimeOnesAtEveryNod
     }
 }
 
+// The ТМ-250 at point 1 of line 0101 feeds the rest of the line. Its own loss
+// (at the busbars, less the loss of the 10 kV network up to it) is that of its
+// own 250 kVA, as in the same line cut off behind it. All loads of the line
+// share one load graph, so both losses peak at the same load point; the
+// report's voltage loss has two decimals.
+TEST(SampleProject, ASubstationThatFeedsFurtherSectionsHasTheTransformerLossOfItsOwnLoad)
+{
+    const auto ownLoss = [](bool cutBehind) {
+        SampleProject f;
+        model::TLine& line = f.Project.Sources.Items(0).Lines.Items(0);
+        EXPECT_EQ(line.Parcels.Items(0).Trans, "ТМ-250");
+        if (cutBehind)
+            while (line.Parcels.GetCount() > 1)
+                line.Parcels.Delete(line.Parcels.GetCount() - 1);
+        EXPECT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+        model::TSchemeHit hit;
+        EXPECT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, line.Name.str()));
+        const double allowed = f.Number(f.Sheet(), 15, 14);
+        const double loss = f.Number(f.Sheet(), 15, 7);
+        return 20 - allowed - loss;
+    };
+    const double feeding = ownLoss(false);
+    const double alone = ownLoss(true);
+    EXPECT_GT(alone, 1.0); // the resistance of the transformer counts (losses in W)
+    EXPECT_NEAR(feeding, alone, 0.011);
+}
+
 TEST(SaveReport, TheReportIsSavedAsXlsAndOpened)
 {
     const std::pair<const char*, const char*> names[] = { { "report", "report.xls" },
