@@ -1,12 +1,12 @@
 // The engine run: the carried engine in a private work folder, its exit code,
 // its trail, the timeout, and the folder gone afterwards.
 #include "model/EngineRun.h"
+#include "FirstInstallBooks.h"
 #include "model/TransList.h"
 #include "model/TransVdtList.h"
 #include "model/WireList.h"
 #include "platform/CodePage.h"
 #include "platform/TextFile.h"
-#include "resources/catalogues/FirstInstallCatalogues.h"
 #include "tests/platform/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,28 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string_view Text(std::span<const unsigned char> bytes)
-{
-    return { reinterpret_cast<const char*>(bytes.data()), bytes.size() };
-}
-
-struct Catalogues {
-    model::TWireList Wires;
-    model::TTransList Trans;
-    model::TTransVdtList Vdts;
-
-    Catalogues()
-    {
-        for (const auto& file : catalogues::FirstInstallCatalogues()) {
-            if (file.name == "spravp.dat")
-                Wires.LoadFromBytes(Text(file.bytes), file.name);
-            else if (file.name == "spravt.dat")
-                Trans.LoadFromBytes(Text(file.bytes), file.name);
-            else
-                Vdts.LoadFromBytes(Text(file.bytes), file.name);
-        }
-    }
-};
+using Catalogues = fixtures::FirstInstallBooks;
 
 // One line of two sections: АС-70 (row 5), АС-50 (row 4); ТМ-100 (row 4).
 void WriteGoodInput(model::TEngineWorkFolder& folder)

@@ -4,6 +4,7 @@
 // free), failed modes (bad input, an engine that hangs, no report) with their
 // messages, no sheet and no earlier figures, the wait box closed on every
 // path, and the saved report's name.
+#include "FirstInstallBooks.h"
 #include "ScriptedUserInterface.h"
 
 #include "model/EngineInput.h"
@@ -11,7 +12,6 @@
 #include "model/TransList.h"
 #include "model/TransVdtList.h"
 #include "model/WireList.h"
-#include "resources/catalogues/FirstInstallCatalogues.h"
 #include "xls/CFile.h"
 #include "xls/XLSFile.h"
 
@@ -30,25 +30,7 @@ using fixtures::ScriptedUserInterface;
 using Call = ScriptedUserInterface::Call;
 using namespace std::chrono_literals;
 
-struct Catalogues {
-    model::TWireList Wires;
-    model::TTransList Trans;
-    model::TTransVdtList Vdts;
-    model::TEngineCatalogues View { Wires, Trans, Vdts };
-
-    Catalogues()
-    {
-        for (const auto& file : catalogues::FirstInstallCatalogues()) {
-            const std::string_view bytes(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
-            if (file.name == "spravp.dat")
-                Wires.LoadFromBytes(bytes, file.name);
-            else if (file.name == "spravt.dat")
-                Trans.LoadFromBytes(bytes, file.name);
-            else
-                Vdts.LoadFromBytes(bytes, file.name);
-        }
-    }
-};
+using Catalogues = fixtures::FirstInstallBooks;
 
 std::unique_ptr<model::TParcel> Section(const std::string& start, const std::string& end, double length,
     const std::string& wire, double power = 0, const std::string& trans = "")
