@@ -115,6 +115,21 @@ struct Fixture {
         return names;
     }
     bool WorkFolderEmpty() { return fs::is_empty(Work); }
+
+    // The engine replaced by a shell script; RealEngine in it starts the real one.
+    void UseEngineScript(const std::string& body)
+    {
+        engineScript_ = "#!/bin/sh\n" + body;
+        Project.Engine.Files.Engine
+            = std::span(reinterpret_cast<const unsigned char*>(engineScript_.data()), engineScript_.size());
+    }
+    static std::string RealEngine()
+    {
+        return "'" + (fs::path(ORTAMIR_BINARY_DIR) / "engine/ovt10").string() + "'";
+    }
+
+private:
+    std::string engineScript_;
 };
 
 TEST(CheckData, MessagesNameTheFirstMissingBrandAndItsPlace)
@@ -291,9 +306,7 @@ TEST(CalcMode, AnEngineThatHangsIsStoppedAndTheModeFails)
     model::TSchemeHit hit;
     ASSERT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
     f.Project.EndCalculation();
-    static const std::string hang = "#!/bin/sh\nexec sleep 30\n";
-    f.Project.Engine.Files.Engine
-        = std::span(reinterpret_cast<const unsigned char*>(hang.data()), hang.size());
+    f.UseEngineScript("exec sleep 30\n");
     f.Project.Engine.Timeout = 300ms;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
@@ -313,10 +326,7 @@ TEST(CalcMode, ARunThatEndsWithoutAReportFailsEvenWhereTheLastModeLeftOne)
     // work folder exits 0 at once, writing nothing. The first mode's report
     // must not pass for the second's.
     Fixture f;
-    static const std::string once = "#!/bin/sh\n[ -e ran-once ] && exit 0\n: > ran-once\nexec '"
-        + (fs::path(ORTAMIR_BINARY_DIR) / "engine/ovt10").string() + "'\n";
-    f.Project.Engine.Files.Engine
-        = std::span(reinterpret_cast<const unsigned char*>(once.data()), once.size());
+    f.UseEngineScript("[ -e ran-once ] && exit 0\n: > ran-once\nexec " + f.RealEngine() + "\n");
     ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
     model::TSchemeHit hit;
     ASSERT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
@@ -341,10 +351,7 @@ TEST(CalcMode, ARegimeThatFailsTheEnginesChecksSaysWhyNotItsLastProgressMark)
     // regime fails its check and no report is written; the trail ends with the
     // progress mark "rs1005" after the reason.
     Fixture f;
-    static const std::string refuse = "#!/bin/sh\nprintf 3199 > reg\nexec '"
-        + (fs::path(ORTAMIR_BINARY_DIR) / "engine/ovt10").string() + "'\n";
-    f.Project.Engine.Files.Engine
-        = std::span(reinterpret_cast<const unsigned char*>(refuse.data()), refuse.size());
+    f.UseEngineScript("printf 3199 > reg\nexec " + f.RealEngine() + "\n");
     ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
     model::TSchemeHit hit;
     EXPECT_FALSE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
@@ -360,9 +367,7 @@ TEST(CalcMode, ADamagedReportIsAFailedModeWithTheImportsMessageAndTheRowsReadSoF
     // The real engine calculates, then its report loses its last bytes (the
     // line that closes the table).
     Fixture f;
-    static const std::string cut = "#!/bin/sh\n'" + (fs::path(ORTAMIR_BINARY_DIR) / "engine/ovt10").string()
-        + "' || exit $?\nhead -c -4 PRINT > cut && mv cut PRINT\n";
-    f.Project.Engine.Files.Engine = std::span(reinterpret_cast<const unsigned char*>(cut.data()), cut.size());
+    f.UseEngineScript(f.RealEngine() + " || exit $?\nhead -c -4 PRINT > cut && mv cut PRINT\n");
     ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
     model::TSchemeHit hit;
     EXPECT_FALSE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
@@ -431,12 +436,9 @@ TEST(CalcMode, AModeThatFailsInTheMiddleOfARunAddsNoSheetAndSpoilsNone)
 {
     // The real engine, but its second run ends at once without a report.
     Fixture f;
-    static const std::string second
-        = "#!/bin/sh\nn=$(cat runs 2>/dev/null || echo 0); n=$((n + 1)); echo $n > runs\n"
-          "[ $n -eq 2 ] && exit 0\nexec '"
-        + (fs::path(ORTAMIR_BINARY_DIR) / "engine/ovt10").string() + "'\n";
-    f.Project.Engine.Files.Engine
-        = std::span(reinterpret_cast<const unsigned char*>(second.data()), second.size());
+    f.UseEngineScript("n=$(cat runs 2>/dev/null || echo 0); n=$((n + 1)); echo $n > runs\n"
+                      "[ $n -eq 2 ] && exit 0\nexec "
+        + f.RealEngine() + "\n");
     ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
     model::TSchemeHit hit;
     ASSERT_TRUE(f.Project.CalcLineMode(f.Books.View, hit, "0101"));
