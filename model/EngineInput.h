@@ -8,11 +8,12 @@
 // back-up mode is shifted by K = the first line's section count + 1.
 //
 // Before anything is made the mode is checked for what the engine would
-// misread, or reject with no more than a missing report: unknown points, end
-// names that repeat, loads without a load graph, the engine's limits on
-// sources, lines, sections and VDTs, a link without length or wire, numbers
-// its fields cannot hold. Every problem found is listed with its place in one
-// EEngineInputError; nothing is written then.
+// misread, reject with no more than a missing report, or calculate as if the
+// supply had no impedance: unknown points, end names that repeat, loads
+// without a load graph, the engine's limits on sources, lines, sections and
+// VDTs, a link without length or wire, numbers its fields cannot hold, an
+// impedance pair of zero of a source the mode uses. Every problem found is
+// listed with its place in one EEngineInputError; nothing is written then.
 //
 // Every numeric field holds at most 10 characters, 9 when another field follows
 // it: a number keeps the run-time's general text when that fits, and is
