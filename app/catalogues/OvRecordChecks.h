@@ -4,7 +4,10 @@
 // character code page 866 lacks, a value too wide for its engine field):
 // such a record would be lost or changed at the next save. A new name must
 // also fit code page 1251, or no project using the brand could be saved.
-// Files are still read and written whatever names they hold.
+// Files are still read and written whatever names they hold. A record needs
+// a name: a line that begins with its ":" is no record when the file is read
+// again, and a name of blanks names nothing a user could choose (Enter right
+// after "Создать" once added such a record).
 
 #include "model/CatalogueList.h"
 #include "platform/CodePage.h"
@@ -13,6 +16,8 @@
 
 template<class Layout, class TRecord> QString CatalogueRecordProblem(const TRecord& record)
 {
+    if (record.Name.str().find_first_not_of(" \t") == std::string::npos)
+        return QStringLiteral("Запись нельзя сохранить в справочнике: не задано название");
     std::string problem = model::CatalogueNameProblem(record.Name.str());
     if (problem.empty() && !platform::FitsCodePage(record.Name.str(), platform::CodePage::Cp1251))
         problem = "название \"" + record.Name.str() + "\" содержит знаки, которых нет в кодировке 1251";

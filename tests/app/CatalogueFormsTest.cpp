@@ -361,6 +361,61 @@ TEST_F(Catalogues, RecordDialogsOpenInTheirFirstFieldAndTabRunsThroughTheFields)
     }
 }
 
+// Enter right after "Создать" once added a record with an empty name, which
+// the file cannot hold (a line that begins with ":" is no record).
+TEST_F(Catalogues, EnterRightAfterCreateRefusesTheEmptyNameWithAMessage)
+{
+    TFormWiresBase wires(Folder());
+    TFormTransBase trans(Folder());
+    TFormTransVdtBase vdts(Folder());
+    ui.Messages.clear();
+    const std::pair<TOvCatalogueForm*, std::function<int()>> cases[] = {
+        { &wires, [&] { return wires.List.Count(); } },
+        { &trans, [&] { return trans.List.Count(); } },
+        { &vdts, [&] { return vdts.List.Count(); } },
+    };
+    for (const auto& [form, records] : cases) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        for (const QString& typed : { QString(), QStringLiteral("   ") }) {
+            ui.Messages.clear();
+            ui.Dialogs.push_back([&](QDialog& dialog) {
+                dialog.show();
+                QApplication::setActiveWindow(&dialog);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+                QTest::keyClicks(QApplication::focusWidget(), typed);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                // Refused: the dialog stays open with the reason said.
+                EXPECT_TRUE(dialog.isVisible());
+                EXPECT_EQ(dialog.result(), static_cast<int>(mrNone));
+                EXPECT_EQ(ui.Texts(),
+                    std::vector<QString> {
+                        QStringLiteral("Запись нельзя сохранить в справочнике: не задано название") });
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                return dialog.result();
+            });
+            form->ButCreateClick();
+            EXPECT_EQ(records(), 0);
+            EXPECT_EQ(form->ChangeCount, 0);
+        }
+        // A name typed into the first field is taken by Enter.
+        ui.Messages.clear();
+        ui.Dialogs.push_back([&](QDialog& dialog) {
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("M-1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(dialog.isVisible());
+            return dialog.result();
+        });
+        form->ButCreateClick();
+        EXPECT_TRUE(ui.Messages.empty());
+        ASSERT_EQ(records(), 1);
+        EXPECT_EQ(form->Grid()->GetCells(0, 0), QStringLiteral("M-1"));
+        EXPECT_EQ(form->ChangeCount, 1);
+    }
+}
+
 // The calculation reads at most 99 rows of a catalogue.
 TEST_F(Catalogues, AHundredthRowIsRefusedAndALongerFileIsSaidToBeTooLong)
 {
