@@ -4,9 +4,9 @@
 #include "model/EngineInput.h"
 #include "model/Project.h"
 #include "platform/TextFile.h"
-#include "resources/catalogues/FirstInstallCatalogues.h"
 
 #include "tests/model/EngineInputFixtures.h"
+#include "tests/model/FirstInstallBooks.h"
 #include "tests/platform/TestFolder.h"
 
 #include "tests/ShellCommand.h"
@@ -95,21 +95,10 @@ TEST_F(EngineInputCommand, BackupModeWithVdtsUsesTheCataloguesOfTheFolder)
 
 TEST_F(EngineInputCommand, WithoutCataloguesTheFirstInstallRowsCount)
 {
-    model::TWireList wires;
-    model::TTransList trans;
-    model::TTransVdtList vdts;
-    for (const platform::CarriedFile& file : catalogues::FirstInstallCatalogues()) {
-        const std::string_view bytes(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
-        if (file.name == model::WireFileName)
-            wires.LoadFromBytes(bytes, file.name);
-        else if (file.name == model::TransFileName)
-            trans.LoadFromBytes(bytes, file.name);
-        else
-            vdts.LoadFromBytes(bytes, file.name);
-    }
+    const fixtures::FirstInstallBooks books;
     const ToolRun run = Run({ "engine-input", ProjectFile().string(), "1", "0", Work().string() });
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    ExpectWritten(Expected(1, 0, false, { wires, trans, vdts }));
+    ExpectWritten(Expected(1, 0, false, books.View));
     EXPECT_FALSE(fs::exists(Work() / "spravp.dat")); // nothing but the three files
 }
 
