@@ -5,6 +5,8 @@
 // strict text-to-number conversions. Values are extended precision, as the
 // edits' values are; rounding of shown digits is half away from zero.
 
+#include "controls/drawing/VcTypes.h"
+
 #include <QChar>
 #include <QString>
 
@@ -28,7 +30,7 @@ struct TFormatSettings {
 TFormatSettings& FormatSettings();
 TFormatSettings SystemFormatSettings();
 
-enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+// TFloatFormat (ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency) is in VcTypes.h.
 
 QString FloatToStrF(Extended value, TFloatFormat format, int precision, int digits,
     const TFormatSettings& fs = FormatSettings());

@@ -245,6 +245,8 @@ enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom 
 Q_ENUM_NS(TButtonLayout)
 enum class TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 Q_ENUM_NS(TCheckBoxState)
+enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+Q_ENUM_NS(TFloatFormat)
 
 } // namespace Vc
 
@@ -252,6 +254,7 @@ using Vc::TAlignment;
 using Vc::TAlignmentVertical;
 using Vc::TButtonLayout;
 using Vc::TCheckBoxState;
+using Vc::TFloatFormat;
 using Vc::TFrameStyle;
 using Vc::TFrameStyleEx;
 using Vc::TFramingPreference;

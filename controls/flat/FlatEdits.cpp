@@ -113,6 +113,13 @@ void TCustomFlatEdit::DeriveColors()
     colorBorder_ = DerivedColor(GetColorFlat(), colorBorder_, advColorBorder_, true);
 }
 
+bool TCustomFlatEdit::StoresProperty(std::string_view name) const
+{
+    if (SameIdentifier(name, "ParentColor"))
+        return parentColor_;
+    return true;
+}
+
 TColor TCustomFlatEdit::CurrentColor() const
 {
     // Disabling shows the button face, enabling the flat colours again.
@@ -255,6 +262,46 @@ void TSpinButton::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+QPixmap TSpinButton::GetUpGlyph() const
+{
+    return up_->GetGlyph();
+}
+
+void TSpinButton::SetUpGlyph(const QPixmap& value)
+{
+    up_->SetGlyph(value.isNull() ? ArrowGlyph(true) : value);
+}
+
+QPixmap TSpinButton::GetDownGlyph() const
+{
+    return down_->GetGlyph();
+}
+
+void TSpinButton::SetDownGlyph(const QPixmap& value)
+{
+    down_->SetGlyph(value.isNull() ? ArrowGlyph(false) : value);
+}
+
+int TSpinButton::GetUpNumGlyphs() const
+{
+    return up_->GetNumGlyphs();
+}
+
+void TSpinButton::SetUpNumGlyphs(int value)
+{
+    up_->SetNumGlyphs(value);
+}
+
+int TSpinButton::GetDownNumGlyphs() const
+{
+    return down_->GetNumGlyphs();
+}
+
+void TSpinButton::SetDownNumGlyphs(int value)
+{
+    down_->SetNumGlyphs(value);
 }
 
 // ---- TFlatSpinEditBase ---------------------------------------------------------------

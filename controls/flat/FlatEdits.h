@@ -10,6 +10,7 @@
 // MinValue..MaxValue (no limit when the two are equal) and shows it.
 
 #include "controls/drawing/NumberFormat.h"
+#include "controls/drawing/VcProperties.h"
 #include "controls/drawing/VcTypes.h"
 
 #include <QLineEdit>
@@ -17,8 +18,18 @@
 
 class TTimerSpeedButton;
 
-class TCustomFlatEdit : public QLineEdit {
+class TCustomFlatEdit : public QLineEdit, public IVcStoredEntries {
     Q_OBJECT
+    Q_PROPERTY(TColor ColorFocused READ GetColorFocused WRITE SetColorFocused)
+    Q_PROPERTY(TColor ColorBorder READ GetColorBorder WRITE SetColorBorder)
+    Q_PROPERTY(TColor ColorFlat READ GetColorFlat WRITE SetColorFlat)
+    Q_PROPERTY(bool ParentColor READ GetParentColor WRITE SetParentColor)
+    Q_PROPERTY(bool UseAdvColors READ GetUseAdvColors WRITE SetUseAdvColors)
+    Q_PROPERTY(int AdvColorFocused READ GetAdvColorFocused WRITE SetAdvColorFocused)
+    Q_PROPERTY(int AdvColorBorder READ GetAdvColorBorder WRITE SetAdvColorBorder)
+    Q_PROPERTY(bool AutoSelect READ GetAutoSelect WRITE SetAutoSelect)
+    Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool Enabled READ GetEnabled WRITE SetEnabled)
 public:
     explicit TCustomFlatEdit(QWidget* parent = nullptr);
 
@@ -39,8 +50,17 @@ public:
     void SetAdvColorBorder(int value);
     bool GetAutoSelect() const { return autoSelect_; }
     void SetAutoSelect(bool value) { autoSelect_ = value; }
+    bool GetReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool value) { setReadOnly(value); }
+    bool GetEnabled() const { return isEnabled(); }
+    void SetEnabled(bool value) { setEnabled(value); }
     // The background shown now.
     TColor CurrentColor() const;
+
+    bool ReadStoredEntry(std::string_view, const TStoredValue&) override { return false; }
+    // ParentColor is stored only while on (the layouts' reader takes off for
+    // its default, while the constructor turns it on).
+    bool StoresProperty(std::string_view name) const override;
 
     TNotifyEvent OnChange;
     TNotifyEvent OnEnter;
@@ -76,6 +96,11 @@ private:
 // Space clicks the button last used and Up and Down click theirs.
 class TSpinButton : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QPixmap DownGlyph READ GetDownGlyph WRITE SetDownGlyph)
+    Q_PROPERTY(int DownNumGlyphs READ GetDownNumGlyphs WRITE SetDownNumGlyphs)
+    Q_PROPERTY(QWidget* FocusControl READ GetFocusControl WRITE SetFocusControl)
+    Q_PROPERTY(QPixmap UpGlyph READ GetUpGlyph WRITE SetUpGlyph)
+    Q_PROPERTY(int UpNumGlyphs READ GetUpNumGlyphs WRITE SetUpNumGlyphs)
 public:
     explicit TSpinButton(QWidget* parent = nullptr);
 
@@ -85,6 +110,15 @@ public:
     TTimerSpeedButton* FocusedButton() const { return focused_; }
     QWidget* GetFocusControl() const { return focusControl_; }
     void SetFocusControl(QWidget* value) { focusControl_ = value; }
+    // An empty glyph brings the stock arrow back.
+    QPixmap GetUpGlyph() const;
+    void SetUpGlyph(const QPixmap& value);
+    QPixmap GetDownGlyph() const;
+    void SetDownGlyph(const QPixmap& value);
+    int GetUpNumGlyphs() const;
+    void SetUpNumGlyphs(int value);
+    int GetDownNumGlyphs() const;
+    void SetDownNumGlyphs(int value);
 
     TNotifyEvent OnUpClick;
     TNotifyEvent OnDownClick;
@@ -130,6 +164,11 @@ private:
 
 class TFlatSpinEditInteger : public TFlatSpinEditBase {
     Q_OBJECT
+    Q_PROPERTY(bool EditorEnabled READ GetEditorEnabled WRITE SetEditorEnabled)
+    Q_PROPERTY(int Increment READ GetIncrement WRITE SetIncrement)
+    Q_PROPERTY(int MaxValue READ GetMaxValue WRITE SetMaxValue)
+    Q_PROPERTY(int MinValue READ GetMinValue WRITE SetMinValue)
+    Q_PROPERTY(int Value READ GetValue WRITE SetValue)
 public:
     explicit TFlatSpinEditInteger(QWidget* parent = nullptr);
 
@@ -162,6 +201,14 @@ private:
 
 class TFlatSpinEditFloat : public TFlatSpinEditBase {
     Q_OBJECT
+    Q_PROPERTY(int Digits READ GetDigits WRITE SetDigits)
+    Q_PROPERTY(bool EditorEnabled READ GetEditorEnabled WRITE SetEditorEnabled)
+    Q_PROPERTY(Vc::TFloatFormat FloatFormat READ GetFloatFormat WRITE SetFloatFormat)
+    Q_PROPERTY(double Increment READ GetIncrementValue WRITE SetIncrementValue)
+    Q_PROPERTY(double MaxValue READ GetMaxValueValue WRITE SetMaxValueValue)
+    Q_PROPERTY(double MinValue READ GetMinValueValue WRITE SetMinValueValue)
+    Q_PROPERTY(int Precision READ GetPrecision WRITE SetPrecision)
+    Q_PROPERTY(double Value READ GetValueValue WRITE SetValueValue)
 public:
     explicit TFlatSpinEditFloat(QWidget* parent = nullptr);
 
@@ -191,6 +238,16 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The published forms (the layouts' floats are doubles).
+    double GetIncrementValue() const { return static_cast<double>(increment_); }
+    void SetIncrementValue(double value) { increment_ = value; }
+    double GetMaxValueValue() const { return static_cast<double>(maxValue_); }
+    void SetMaxValueValue(double value) { maxValue_ = value; }
+    double GetMinValueValue() const { return static_cast<double>(minValue_); }
+    void SetMinValueValue(double value) { minValue_ = value; }
+    double GetValueValue() const { return static_cast<double>(GetValue()); }
+    void SetValueValue(double value) { SetValue(value); }
+
     Extended minValue_ = 0;
     Extended maxValue_ = 0;
     Extended increment_ = 0.5;

@@ -2,6 +2,7 @@
 // formatted, stepping, the key filter and the height rule.
 #include "controls/drawing/VcBeep.h"
 #include "controls/drawing/VcColors.h"
+#include "controls/drawing/VcProperties.h"
 #include "controls/flat/FlatEdits.h"
 #include "controls/flat/FlatSpeedButton.h"
 
@@ -397,6 +398,62 @@ TEST_F(SpinEdits, BackgroundIsFocusedColourWhileFocused)
     EXPECT_FALSE(edit->GetParentColor());
     edit->setFocus();
     EXPECT_EQ(edit->CurrentColor(), edit->GetColorFocused());
+}
+
+} // namespace
+
+namespace {
+
+struct PublishedCase {
+    const char* name;
+    const char* stored;
+};
+
+TEST(SpinEditProperties, PublishedWithTheirDefaults)
+{
+    QWidget parent;
+    auto* floatEdit = new TFlatSpinEditFloat(&parent);
+    auto* intEdit = new TFlatSpinEditInteger(&parent);
+    for (const PublishedCase& c : { PublishedCase { "ColorFocused", "16777215" },
+             PublishedCase { "ColorBorder", "8623776" }, PublishedCase { "UseAdvColors", "False" },
+             PublishedCase { "AdvColorFocused", "10" }, PublishedCase { "AdvColorBorder", "50" },
+             PublishedCase { "AutoSelect", "True" }, PublishedCase { "ReadOnly", "False" },
+             PublishedCase { "EditorEnabled", "True" }, PublishedCase { "Digits", "2" },
+             PublishedCase { "Precision", "9" }, PublishedCase { "FloatFormat", "ffGeneral" },
+             PublishedCase { "Increment", "0.5" }, PublishedCase { "MinValue", "0.0" },
+             PublishedCase { "MaxValue", "0.0" }, PublishedCase { "Value", "0.0" } })
+        EXPECT_EQ(ReadStoredPropertyText(*floatEdit, c.name), c.stored) << c.name;
+    for (const PublishedCase& c : { PublishedCase { "Increment", "1" }, PublishedCase { "MinValue", "0" },
+             PublishedCase { "MaxValue", "0" }, PublishedCase { "Value", "0" } })
+        EXPECT_EQ(ReadStoredPropertyText(*intEdit, c.name), c.stored) << c.name;
+    // As the element dialogs' layouts set them.
+    ApplyStoredValue(*floatEdit, "FloatFormat", ParseStoredValue("ffFixed"));
+    ApplyStoredValue(*floatEdit, "MaxValue", ParseStoredValue("10000"));
+    ApplyStoredValue(*floatEdit, "Value", ParseStoredValue("12000"));
+    EXPECT_EQ(floatEdit->text(), QStringLiteral("10000.00"));
+    // ParentColor is stored only while on; a stored ColorFlat turns it off.
+    EXPECT_TRUE(IsPropertyStored(*intEdit, "ParentColor"));
+    ApplyStoredValue(*intEdit, "ColorFlat", ParseStoredValue("clWhite"));
+    EXPECT_FALSE(intEdit->GetParentColor());
+    EXPECT_FALSE(IsPropertyStored(*intEdit, "ParentColor"));
+}
+
+TEST(SpinEditProperties, SpinButtonGlyphsFallBackToTheStockArrows)
+{
+    TFlatSpinEditInteger edit;
+    TSpinButton* spin = edit.Button();
+    EXPECT_EQ(ReadStoredPropertyText(*spin, "UpNumGlyphs"), "1");
+    const QPixmap stock = spin->GetUpGlyph();
+    ASSERT_FALSE(stock.isNull());
+    QPixmap own(14, 7);
+    own.fill(Qt::red);
+    spin->SetUpGlyph(own);
+    spin->SetUpNumGlyphs(2);
+    EXPECT_EQ(spin->UpButton()->GetNumGlyphs(), 2);
+    EXPECT_EQ(spin->GetUpGlyph().size(), own.size());
+    spin->SetUpGlyph(QPixmap());
+    EXPECT_EQ(spin->GetUpGlyph().size(), stock.size());
+    EXPECT_EQ(spin->GetFocusControl(), &edit);
 }
 
 } // namespace
