@@ -132,33 +132,12 @@ int EnumValue(const QMetaEnum& e, std::string_view key)
     return -1;
 }
 
-const char* KindText(TStoredKind kind)
-{
-    switch (kind) {
-    case TStoredKind::Integer:
-        return "an integer";
-    case TStoredKind::Float:
-        return "a float";
-    case TStoredKind::String:
-        return "a string";
-    case TStoredKind::Identifier:
-        return "an identifier";
-    case TStoredKind::Set:
-        return "a set";
-    case TStoredKind::List:
-        return "a list";
-    case TStoredKind::Binary:
-        return "binary data";
-    }
-    return "a value";
-}
-
 QVariant ToVariant(
     const QObject& object, std::string_view name, const QMetaProperty& p, const TStoredValue& v)
 {
     auto wrongKind = [&]() -> QVariant {
-        Refuse(
-            object, name, std::string(KindText(v.Kind)) + " does not fit a property of type " + p.typeName());
+        Refuse(object, name,
+            std::string(StoredKindName(v.Kind)) + " does not fit a property of type " + p.typeName());
     };
     const QMetaType type = p.metaType();
     if (p.isEnumType()) {

@@ -455,7 +455,9 @@ void Print(std::string& out, const TStoredValue& v)
     }
 }
 
-const char* KindName(TStoredKind kind)
+} // namespace
+
+const char* StoredKindName(TStoredKind kind)
 {
     switch (kind) {
     case TStoredKind::Integer:
@@ -475,8 +477,6 @@ const char* KindName(TStoredKind kind)
     }
     return "a value";
 }
-
-} // namespace
 
 TStoredValue TStoredValue::MakeInteger(std::int64_t value)
 {
@@ -605,7 +605,8 @@ TStoredListReader::TStoredListReader(const TStoredValue& list)
     : items_(&list.Items)
 {
     if (!list.IsList())
-        throw EStoredValueError(std::string("stored list: ") + KindName(list.Kind) + " is not a list", 0);
+        throw EStoredValueError(
+            std::string("stored list: ") + StoredKindName(list.Kind) + " is not a list", 0);
 }
 
 const TStoredValue& TStoredListReader::ReadValue()
@@ -621,7 +622,7 @@ const TStoredValue& TStoredListReader::Take(TStoredKind kind, const char* what)
     const TStoredValue& v = ReadValue();
     if (v.Kind != kind)
         throw EStoredValueError(std::string("stored list: item ") + std::to_string(index + 1) + " is "
-                + KindName(v.Kind) + ", " + what + " is expected",
+                + StoredKindName(v.Kind) + ", " + what + " is expected",
             index);
     return v;
 }

@@ -53,6 +53,9 @@ struct TStoredValue {
     bool operator==(const TStoredValue& other) const;
 };
 
+// "an integer", "a number" ...: how messages name what a value is.
+const char* StoredKindName(TStoredKind kind);
+
 class EStoredValueError : public std::runtime_error {
 public:
     EStoredValueError(const std::string& message, std::size_t position);
