@@ -34,15 +34,32 @@ QLineEdit* ValueLabel(const QString& text, QWidget* parent)
 
 } // namespace
 
+bool TVcShellUserInterface::Message(QWidget* owner, const TVcShellMessage& message)
+{
+    switch (message.Kind) {
+    case TVcShellMessageKind::smkWarningOk:
+        QMessageBox::warning(owner, message.Caption, message.Text, QMessageBox::Ok);
+        return true;
+    case TVcShellMessageKind::smkConfirmYesNo:
+        return QMessageBox::question(
+                   owner, message.Caption, message.Text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    case TVcShellMessageKind::smkWarningYesNo:
+        return QMessageBox::warning(
+                   owner, message.Caption, message.Text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    }
+    return false;
+}
+
 void TVcShellUserInterface::ShowMessage(QWidget* owner, const QString& text)
 {
-    QMessageBox::warning(owner, QString(), text, QMessageBox::Ok);
+    Message(owner, { QString(), text, TVcShellMessageKind::smkWarningOk });
 }
 
 bool TVcShellUserInterface::Confirm(QWidget* owner, const QString& text)
 {
-    return QMessageBox::question(owner, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return Message(owner, { QString(), text, TVcShellMessageKind::smkConfirmYesNo });
 }
 
 bool TVcShellUserInterface::OpenUrl(const QUrl& url)

@@ -12,12 +12,26 @@
 class QUrl;
 class QWidget;
 
+// How a message asks: a warning with OK, a question with Yes and No, a
+// warning with Yes and No.
+enum class TVcShellMessageKind { smkWarningOk, smkConfirmYesNo, smkWarningYesNo };
+
+struct TVcShellMessage {
+    // The caption of the window that asks; empty leaves the program's own
+    // caption for the kind.
+    QString Caption;
+    QString Text;
+    TVcShellMessageKind Kind = TVcShellMessageKind::smkWarningOk;
+};
+
 class TVcShellUserInterface {
 public:
     virtual ~TVcShellUserInterface() = default;
-    // A warning with an OK button.
+    // Shows the message modally; true for Yes (and after OK).
+    virtual bool Message(QWidget* owner, const TVcShellMessage& message);
+    // A warning with an OK button (Message without caption).
     virtual void ShowMessage(QWidget* owner, const QString& text);
-    // A Yes/No question; true for Yes.
+    // A Yes/No question; true for Yes (Message without caption).
     virtual bool Confirm(QWidget* owner, const QString& text);
     // Opens a file or folder with the program the desktop has for it.
     virtual bool OpenUrl(const QUrl& url);

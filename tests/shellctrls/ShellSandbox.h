@@ -148,6 +148,18 @@ public:
     RecordingUserInterface() { SetShellUserInterface(this); }
     ~RecordingUserInterface() override { SetShellUserInterface(nullptr); }
 
+    // A message with its caption and kind lands in `messages` (OK) or
+    // `questions` (Yes/No) as the plain ones do, and in `shellMessages`.
+    bool Message(QWidget*, const TVcShellMessage& message) override
+    {
+        shellMessages.push_back(message);
+        if (message.Kind == TVcShellMessageKind::smkWarningOk) {
+            messages.push_back(message.Text);
+            return true;
+        }
+        questions.push_back(message.Text);
+        return answer;
+    }
     void ShowMessage(QWidget*, const QString& text) override { messages.push_back(text); }
     bool Confirm(QWidget*, const QString& text) override
     {
@@ -164,6 +176,7 @@ public:
     bool answer = true;
     std::vector<QString> messages;
     std::vector<QString> questions;
+    std::vector<TVcShellMessage> shellMessages;
     std::vector<QByteArray> opened;
     std::vector<QByteArray> properties;
 };
