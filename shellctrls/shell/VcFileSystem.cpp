@@ -272,6 +272,11 @@ std::optional<std::vector<TDirEntry>> ListDirectory(const QByteArray& path, int*
     return entries;
 }
 
+int OpenDirectoryError(const QByteArray& path)
+{
+    return VisitDirectory(path, [](const char*, bool) { return false; });
+}
+
 bool HasSubfolder(const QByteArray& path)
 {
     bool found = false;

@@ -38,6 +38,8 @@ struct TDirEntry {
 // The entries of a folder but "." and ".."; nullopt (with `error`) when it
 // cannot be read.
 std::optional<std::vector<TDirEntry>> ListDirectory(const QByteArray& path, int* error = nullptr);
+// 0 when the folder can be opened for reading, else the error.
+int OpenDirectoryError(const QByteArray& path);
 // True when the folder holds at least one folder (links to folders too).
 bool HasSubfolder(const QByteArray& path);
 
