@@ -63,12 +63,21 @@ enum TVcShellStr : int {
     ssOpenCaption = 65167,
 };
 
-// The text of a string-table number; empty for a number that has none.
+// The language of the texts: English, the library's default, or Russian,
+// which the program sets at its start when it speaks Russian.
+enum class TVcShellLanguage { slEnglish, slRussian };
+void SetShellLanguage(TVcShellLanguage language);
+TVcShellLanguage ShellLanguage();
+
+// The text of a string-table number in the current language; empty for a
+// number that has none.
 QString LoadShellStr(int id);
+QString LoadShellStr(int id, TVcShellLanguage language);
 // Every string-table number, ascending.
 const int* ShellStrIds(int& count);
 
-// Our own texts where the platform's shell had its own.
+// Our own texts where the platform's shell had its own, in the current
+// language.
 enum class TVcShellOwnText {
     MenuOpen,
     MenuCut,

@@ -127,6 +127,73 @@ TEST(ShellTexts, TheStringTable)
     EXPECT_TRUE(LoadShellStr(65091).isEmpty());
 }
 
+TEST(ShellTexts, TheStringTableInRussian)
+{
+    int count = 0;
+    const int* ids = ShellStrIds(count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_FALSE(LoadShellStr(ids[i], TVcShellLanguage::slRussian).isEmpty()) << ids[i];
+    struct Case {
+        int id;
+        const char* english;
+        const char* russian;
+    };
+    const Case cases[] = {
+        { 65088, "F5", "F5" }, // key names stay: the shortcuts are read from them
+        { 65116, "Del", "Del" },
+        { 65090, "MS Sans Serif", "MS Sans Serif" },
+        { 65128, "%sKB", "%s КБ" },
+        { 65129, "New Folder", "Новая папка" },
+        { 65136, "%s\nFile not found.\nPlease verify the correct file name was given.",
+            "%s\nФайл не найден.\nПроверьте правильность имени файла." },
+        { 65137, "%s\nThe above file name is invalid.", "%s\nУказанное имя файла недопустимо." },
+        { 65139, "%s\nThis file does not exist.\n\nCreate the file?",
+            "%s\nЭтот файл не существует.\n\nСоздать файл?" },
+        { 65143, "Look &in:", "&Папка:" },
+        { 65144, "File &name:", "&Имя файла:" },
+        { 65145, "Files of &type:", "&Тип файлов:" },
+        { 65146, "&Open", "&Открыть" },
+        { 65147, "Cancel", "Отмена" },
+        { 65148, "&Help", "&Справка" },
+        { 65149, "Open as &read-only", "Только &чтение" },
+        { 65164, "%s already exists.\nDo you want to replace it?", "%s уже существует.\nЗаменить его?" },
+        { 65165, "&Save", "&Сохранить" },
+        { 65166, "Save As", "Сохранить как" },
+        { 65167, "Open", "Открыть" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadShellStr(c.id, TVcShellLanguage::slEnglish), QString::fromUtf8(c.english)) << c.id;
+        EXPECT_EQ(LoadShellStr(c.id, TVcShellLanguage::slRussian), QString::fromUtf8(c.russian)) << c.id;
+    }
+    // The switch: English unless the program says otherwise.
+    EXPECT_EQ(ShellLanguage(), TVcShellLanguage::slEnglish);
+    SetShellLanguage(TVcShellLanguage::slRussian);
+    EXPECT_EQ(LoadShellStr(ssFileName), QStringLiteral("&Имя файла:"));
+    EXPECT_EQ(ShellOwnText(TVcShellOwnText::MenuDelete), QStringLiteral("&Удалить"));
+    SetShellLanguage(TVcShellLanguage::slEnglish);
+    EXPECT_EQ(LoadShellStr(ssFileName), QStringLiteral("File &name:"));
+    EXPECT_EQ(ShellOwnText(TVcShellOwnText::MenuDelete), QStringLiteral("&Delete"));
+}
+
+// Within one menu or dialog, no two captions share an access key.
+TEST(ShellTexts, RussianAccessKeysDoNotClash)
+{
+    const auto key = [](int id) {
+        const QString text = LoadShellStr(id, TVcShellLanguage::slRussian);
+        return text.at(text.indexOf(u'&') + 1).toLower();
+    };
+    const std::vector<std::vector<int>> groups {
+        { ssLookIn, ssFileName, ssFilesOfType, ssOpenButton, ssHelp, ssOpenReadOnly },
+        { ssLookIn, ssFileName, ssFilesOfType, ssSaveButton, ssOpenReadOnly },
+        { ssMenuView, ssMenuPaste, ssMenuNew, ssMenuProperties },
+        { ssMenuLargeIcons, ssMenuSmallIcons, ssMenuList, ssMenuDetails },
+    };
+    for (const auto& group : groups)
+        for (std::size_t i = 0; i < group.size(); ++i)
+            for (std::size_t j = i + 1; j < group.size(); ++j)
+                EXPECT_NE(key(group[i]), key(group[j])) << group[i] << " " << group[j];
+}
+
 TEST(ShellStrings, FormatStrPos)
 {
     EXPECT_EQ(
