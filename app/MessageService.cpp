@@ -119,10 +119,18 @@ QString QtFileFilter(const QString& filter)
 
 int MessageDlg(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons)
 {
-    TMessageRequest request { text, type, buttons.empty() ? TMsgDlgButtons { TMsgDlgBtn::mbOK } : buttons };
+    return MessageDlg(text, type, buttons, QString(), nullptr);
+}
+
+int MessageDlg(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons, const QString& caption,
+    QWidget* parent)
+{
+    TMessageRequest request { text, type, buttons.empty() ? TMsgDlgButtons { TMsgDlgBtn::mbOK } : buttons,
+        caption };
     if (messageHook)
         return messageHook(request);
-    QMessageBox box(Icon(type), MessageCaption(type), text, QMessageBox::NoButton, owner);
+    QMessageBox box(Icon(type), caption.isEmpty() ? MessageCaption(type) : caption, text,
+        QMessageBox::NoButton, parent ? parent : owner.data());
     bool hasCancel = false;
     for (TMsgDlgBtn b : request.Buttons) {
         box.addButton(ToStandard(b))->setText(ButtonText(b));

@@ -26,12 +26,19 @@ struct TMessageRequest {
     QString Text;
     TMsgDlgType Type = TMsgDlgType::mtInformation;
     TMsgDlgButtons Buttons;
+    // The box's own title (the shell controls' forms give theirs); empty for
+    // MessageCaption(Type).
+    QString Caption;
 };
 
 // A message box; returns the modal result of the button chosen (mrYes, mrNo,
 // mrOk, mrCancel). Closing the box without a button gives mrCancel, or mrNo
 // when the box has no Cancel.
 int MessageDlg(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons);
+// The same with the caller's title (empty: MessageCaption(type)) over the
+// caller's window (nullptr: MessageOwner()).
+int MessageDlg(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons, const QString& caption,
+    QWidget* parent);
 // The title of a message box of that type: "Предупреждение", "Ошибка",
 // "Информация", "Подтверждение", and for a plain message the program's title
 // (the application name).
