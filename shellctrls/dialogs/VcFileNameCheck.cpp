@@ -2,6 +2,7 @@
 
 #include "shellctrls/shell/VcFileSystem.h"
 #include "shellctrls/shell/VcShellConsts.h"
+#include "shellctrls/shell/VcShellFolder.h"
 #include "shellctrls/shell/VcShellUI.h"
 
 #include <QFile>
@@ -180,10 +181,7 @@ bool HasWildcards(const QString& text)
 
 bool IsValidFileName(const QString& text)
 {
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == u'<' || c == u'>' || c == u'|' || c == u'"')
-            return false;
-    return true;
+    return std::none_of(text.begin(), text.end(), IsRefusedNameChar);
 }
 
 QStringList SplitQuotedNames(const QString& text)

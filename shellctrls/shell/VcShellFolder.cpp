@@ -658,12 +658,13 @@ std::vector<TVcVolume> MountedVolumes()
     return state.source ? state.source() : DefaultVolumes();
 }
 
+bool IsRefusedNameChar(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || c == u'<' || c == u'>' || c == u'|' || c == u'"';
+}
+
 bool IsValidNewName(const QString& name)
 {
-    if (!vcfs::IsValidName(QFile::encodeName(name)))
-        return false;
-    for (const QChar c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == u'<' || c == u'>' || c == u'|' || c == u'"')
-            return false;
-    return true;
+    return vcfs::IsValidName(QFile::encodeName(name))
+        && std::none_of(name.begin(), name.end(), IsRefusedNameChar);
 }

@@ -185,7 +185,9 @@ void ResumeDriveValidation();
 void SetVolumeSource(std::function<std::vector<TVcVolume>()> source);
 std::vector<TVcVolume> MountedVolumes();
 
-// A name a user may give a new or renamed item: a valid segment without "<",
-// ">", "|", '"' or control characters (names must travel to systems that
-// refuse them).
+// "<", ">", "|", '"' or a control character: refused in the names users
+// type, which must travel to systems that refuse them.
+bool IsRefusedNameChar(QChar c);
+// A name a user may give a new or renamed item: a valid segment without a
+// refused character.
 bool IsValidNewName(const QString& name);
