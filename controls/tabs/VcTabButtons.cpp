@@ -14,55 +14,6 @@
 
 namespace {
 
-// A filled triangle pointing in a direction (0 up, 1 down, 2 left, 3 right) centred in bounds.
-void DrawTriangle(QPainter& p, const QRect& bounds, int direction, const QColor& color)
-{
-    const int size = std::max(2, std::min(bounds.width(), bounds.height()) / 3);
-    const QPoint c = bounds.center();
-    QPolygon t;
-    switch (direction) {
-    case 0:
-        t << QPoint(c.x() - size, c.y() + size / 2) << QPoint(c.x() + size, c.y() + size / 2)
-          << QPoint(c.x(), c.y() - size / 2 - 1);
-        break;
-    case 1:
-        t << QPoint(c.x() - size, c.y() - size / 2) << QPoint(c.x() + size, c.y() - size / 2)
-          << QPoint(c.x(), c.y() + size / 2 + 1);
-        break;
-    case 2:
-        t << QPoint(c.x() + size / 2, c.y() - size) << QPoint(c.x() + size / 2, c.y() + size)
-          << QPoint(c.x() - size / 2 - 1, c.y());
-        break;
-    default:
-        t << QPoint(c.x() - size / 2, c.y() - size) << QPoint(c.x() - size / 2, c.y() + size)
-          << QPoint(c.x() + size / 2 + 1, c.y());
-        break;
-    }
-    p.save();
-    p.setPen(color);
-    p.setBrush(color);
-    p.drawPolygon(t);
-    p.restore();
-}
-
-QColor GlyphColor(bool enabled)
-{
-    return ColorToQColor(enabled ? clBlack : clBtnShadow);
-}
-
-void DrawCross(QPainter& p, const QRect& bounds, bool enabled)
-{
-    const int size = std::max(3, std::min(bounds.width(), bounds.height()) / 2 - 1);
-    const QPoint c = bounds.center();
-    p.save();
-    p.setPen(QPen(GlyphColor(enabled), 1));
-    for (int d = 0; d <= 1; ++d) {
-        p.drawLine(c.x() - size / 2 + d, c.y() - size / 2, c.x() + size / 2 + d, c.y() + size / 2);
-        p.drawLine(c.x() - size / 2 + d, c.y() + size / 2, c.x() + size / 2 + d, c.y() - size / 2);
-    }
-    p.restore();
-}
-
 // The buttons are push buttons to a screen reader, pressed as by a click.
 class TVcTabButtonAccessible : public QAccessibleWidget {
 public:
@@ -210,7 +161,7 @@ void TVcTabControlCloseButton::Clicked()
 
 void TVcTabControlCloseButton::PaintGlyph(QPainter& p, const QRect& face)
 {
-    DrawCross(p, face, isEnabled());
+    DrawCrossGlyph(p, face, TVcVisualStyle::vsClassic, isEnabled());
 }
 
 TVcActiveTabCloseButton::TVcActiveTabCloseButton(TVcCustomTabControl* control)
@@ -302,7 +253,7 @@ void TVcTabMenuButton::PaintGlyph(QPainter& p, const QRect& face)
         direction = 2;
         break;
     }
-    DrawTriangle(p, face, direction, GlyphColor(isEnabled()));
+    DrawArrowGlyph(p, face, TVcVisualStyle::vsClassic, isEnabled(), direction);
 }
 
 // ---- Scroller -------------------------------------------------------------------------------------
@@ -368,7 +319,7 @@ void TVcTabScroller::paintEvent(QPaintEvent*)
         const bool pressed = pressedHalf_ == int(upRight) && inside_;
         PaintTabButtonFace(p, r, *control_, frameColor_, enabled, pressed, false);
         const int direction = orientation_ == 0 ? (upRight ? 3 : 2) : (upRight ? 0 : 1);
-        DrawTriangle(p, r, direction, GlyphColor(enabled));
+        DrawArrowGlyph(p, r, TVcVisualStyle::vsClassic, enabled, direction);
     }
 }
 

@@ -26,7 +26,8 @@ enum TLineCommand : int {
     lcShadow15 = 6,
 };
 
-// The pixels of a pen line from a to b, b left out.
+// The pixels of a pen line from a to b, b left out. The shared drawing
+// routines draw only level and upright lines; the slanted tab edges need any angle.
 void PenLine(QPainter& p, QPoint a, QPoint b)
 {
     const int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
@@ -104,9 +105,9 @@ QImage TVcCustomTabControl::ParentImage() const
 {
     QImage image(size(), QImage::Format_RGB32);
     image.fill(ColorToQColor(GetBackgroundColor()));
-    if (QWidget* parent = parentWidget()) {
+    {
         QPainter p(&image);
-        parent->render(&p, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+        PaintControlBackground(*this, p);
     }
     return image;
 }
