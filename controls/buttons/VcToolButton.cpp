@@ -93,10 +93,10 @@ TVcToolButton::TVcToolButton(QWidget* parent)
     setMouseTracking(true);
     resize(25, 25);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (groupIndex_ != 0) {
-            const bool old = down_;
-            SetDown(!down_);
-            if (old == down_)
+        if (group_.GroupIndex != 0) {
+            const bool old = group_.Down;
+            SetDown(!group_.Down);
+            if (old == group_.Down)
                 return;
         }
         Click();
@@ -120,7 +120,7 @@ void TVcToolButton::SetToolStyle(TVcToolStyle value)
     if (toolStyle_ == value)
         return;
     toolStyle_ = value;
-    groupIndex_ = 0;
+    group_.GroupIndex = 0;
     const bool keep = useToolbarButtonSize_;
     resize(width() + (value == TVcToolStyle::tsDropDown ? ArrowZone : -ArrowZone), height());
     useToolbarButtonSize_ = keep;
@@ -204,44 +204,24 @@ void TVcToolButton::SetGradientColorStyle(TVcGradientColorStyle value)
 
 void TVcToolButton::SetGroupIndex(int value)
 {
-    groupIndex_ = toolStyle_ == TVcToolStyle::tsDropDown ? 0 : value;
+    group_.GroupIndex = toolStyle_ == TVcToolStyle::tsDropDown ? 0 : value;
     AnnounceGroup();
 }
 
 void TVcToolButton::SetAllowAllUp(bool value)
 {
-    allowAllUp_ = value;
+    group_.AllowAllUp = value;
     AnnounceGroup();
 }
 
 void TVcToolButton::SetDown(bool value)
 {
-    if (groupIndex_ == 0)
-        value = false;
-    if (value == down_)
-        return;
-    if (down_ && !allowAllUp_ && groupIndex_ != 0)
-        return;
-    down_ = value;
-    update();
-    if (value)
-        AnnounceGroup();
+    SetButtonGroupDown(*this, &TVcToolButton::group_, value);
 }
 
 void TVcToolButton::AnnounceGroup()
 {
-    if (groupIndex_ == 0 || !parentWidget())
-        return;
-    for (QObject* o : parentWidget()->children()) {
-        auto* b = qobject_cast<TVcToolButton*>(o);
-        if (!b || b == this || b->groupIndex_ != groupIndex_)
-            continue;
-        if (down_ && b->down_) {
-            b->down_ = false;
-            b->update();
-        }
-        b->allowAllUp_ = allowAllUp_;
-    }
+    AnnounceButtonGroup(*this, &TVcToolButton::group_);
 }
 
 void TVcToolButton::SetButtonSize(int width, int height)
@@ -494,7 +474,7 @@ TVcToolButton::TState TVcToolButton::State() const
         return TState::bsMenuDown;
     if (isDown())
         return TState::bsDown;
-    if (down_)
+    if (group_.Down)
         return TState::bsExclusive;
     return TState::bsUp;
 }
@@ -541,7 +521,7 @@ void TVcToolButton::paintEvent(QPaintEvent*)
                 if (!hovered) {
                     from = DarkerColor(stop, 40);
                     to = start;
-                } else if (down_) {
+                } else if (group_.Down) {
                     std::swap(from, to);
                 }
             }

@@ -11,6 +11,7 @@
 // TVcControlButton: a small button with a glyph or an arrow and optional
 // auto-repeat of its click (InitialDelay 400 ms, then every Delay 100 ms).
 
+#include "controls/buttons/VcButtonGroup.h"
 #include "controls/drawing/ImageList.h"
 #include "controls/drawing/VcProperties.h"
 #include "controls/drawing/VcTypes.h"
@@ -111,11 +112,11 @@ public:
     void SetSelectionColorStop(TColor value);
     TColor GetSelectionFrameColor() const { return selectionFrameColor_; }
     void SetSelectionFrameColor(TColor value);
-    int GetGroupIndex() const { return groupIndex_; }
+    int GetGroupIndex() const { return group_.GroupIndex; }
     void SetGroupIndex(int value);
-    bool GetAllowAllUp() const { return allowAllUp_; }
+    bool GetAllowAllUp() const { return group_.AllowAllUp; }
     void SetAllowAllUp(bool value);
-    bool GetDown() const { return down_; }
+    bool GetDown() const { return group_.Down; }
     void SetDown(bool value);
 
     // Setting the size by hand stops taking the toolbar's button size.
@@ -191,9 +192,7 @@ private:
     TButtonLayout layout_ = TButtonLayout::blGlyphLeft;
     bool flat_ = true;
     TAlignment alignment_ = TAlignment::taCenter;
-    int groupIndex_ = 0;
-    bool allowAllUp_ = false;
-    bool down_ = false;
+    TVcButtonGroupState group_;
     bool useToolbarButtonSize_ = true;
     bool useToolbarShowCaption_ = true;
     bool useToolbarButtonLayout_ = true;

@@ -119,8 +119,8 @@ TFlatSpeedButton::TFlatSpeedButton(QWidget* parent)
     setMouseTracking(true);
     resize(25, 25);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (groupIndex_ != 0)
-            SetDown(!down_);
+        if (group_.GroupIndex != 0)
+            SetDown(!group_.Down);
         Click();
     });
 }
@@ -236,54 +236,34 @@ void TFlatSpeedButton::SetNumGlyphs(int value)
 
 void TFlatSpeedButton::SetGroupIndex(int value)
 {
-    groupIndex_ = value;
-    if (groupIndex_ == 0)
-        down_ = false;
+    group_.GroupIndex = value;
+    if (group_.GroupIndex == 0)
+        group_.Down = false;
     AnnounceGroup();
     update();
 }
 
 void TFlatSpeedButton::SetAllowAllUp(bool value)
 {
-    allowAllUp_ = value;
+    group_.AllowAllUp = value;
     AnnounceGroup();
 }
 
 void TFlatSpeedButton::SetDown(bool value)
 {
-    if (groupIndex_ == 0)
-        value = false;
-    if (value == down_)
-        return;
-    if (down_ && !allowAllUp_)
-        return;
-    down_ = value;
-    update();
-    if (value)
-        AnnounceGroup();
+    SetButtonGroupDown(*this, &TFlatSpeedButton::group_, value);
 }
 
 void TFlatSpeedButton::AnnounceGroup()
 {
-    if (groupIndex_ == 0 || !parentWidget())
-        return;
-    for (QObject* o : parentWidget()->children()) {
-        auto* b = qobject_cast<TFlatSpeedButton*>(o);
-        if (!b || b == this || b->groupIndex_ != groupIndex_)
-            continue;
-        if (down_ && b->down_) {
-            b->down_ = false;
-            b->update();
-        }
-        b->allowAllUp_ = allowAllUp_;
-    }
+    AnnounceButtonGroup(*this, &TFlatSpeedButton::group_);
 }
 
 TFlatSpeedButton::TState TFlatSpeedButton::State() const
 {
     if (!isEnabled())
         return TState::bsDisabled;
-    if (down_)
+    if (group_.Down)
         return TState::bsExclusive;
     if (isDown())
         return TState::bsDown;
@@ -356,7 +336,7 @@ void TFlatSpeedButton::mouseReleaseEvent(QMouseEvent* event)
 
 void TFlatSpeedButton::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (down_ && event->button() == Qt::LeftButton && OnDblClick) {
+    if (group_.Down && event->button() == Qt::LeftButton && OnDblClick) {
         OnDblClick(this);
         return;
     }

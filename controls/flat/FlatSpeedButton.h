@@ -10,6 +10,7 @@
 // then every Delay (100 ms) while the press is held over the button, and the
 // final click on release over the button.
 
+#include "controls/buttons/VcButtonGroup.h"
 #include "controls/drawing/VcTypes.h"
 
 #include <QAbstractButton>
@@ -81,12 +82,12 @@ public:
     TTransparentMode GetTransparentMode() const { return transparentMode_; }
     void SetTransparentMode(TTransparentMode value);
 
-    int GetGroupIndex() const { return groupIndex_; }
+    int GetGroupIndex() const { return group_.GroupIndex; }
     void SetGroupIndex(int value);
     // Latched down; only a grouped button, and a latched one goes up only with AllowAllUp.
-    bool GetDown() const { return down_; }
+    bool GetDown() const { return group_.Down; }
     void SetDown(bool value);
-    bool GetAllowAllUp() const { return allowAllUp_; }
+    bool GetAllowAllUp() const { return group_.AllowAllUp; }
     void SetAllowAllUp(bool value);
 
     QPixmap GetGlyph() const { return glyph_; }
@@ -147,9 +148,7 @@ private:
     int advColorDown_ = 10;
     int advColorBorder_ = 50;
     TTransparentMode transparentMode_ = TTransparentMode::tmNone;
-    int groupIndex_ = 0;
-    bool down_ = false;
-    bool allowAllUp_ = false;
+    TVcButtonGroupState group_;
     QPixmap glyph_;
     int numGlyphs_ = 1;
     TButtonLayout layout_ = TButtonLayout::blGlyphTop;
