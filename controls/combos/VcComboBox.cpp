@@ -29,6 +29,7 @@ bool IsEnter(int key)
 
 TVcCustomComboBox::TVcCustomComboBox(QWidget* parent)
     : QComboBox(parent)
+    , TVcControlFrame(static_cast<QWidget&>(*this))
 {
     setInsertPolicy(QComboBox::NoInsert);
     setMouseTracking(true);
@@ -376,48 +377,20 @@ void TVcCustomComboBox::ApplyStateColor()
     update();
 }
 
-#define VC_COMBO_FRAME_SETTER(Name, field)                                                                   \
-    void TVcCustomComboBox::Set##Name(decltype(field) value)                                                 \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        update();                                                                                            \
-    }
-
-VC_COMBO_FRAME_SETTER(FlatButtons, flatButtons_)
-VC_COMBO_FRAME_SETTER(FlatButtonColor, flatButtonColor_)
-VC_COMBO_FRAME_SETTER(FrameColor, frameColor_)
-VC_COMBO_FRAME_SETTER(FrameHotColor, frameHotColor_)
-VC_COMBO_FRAME_SETTER(FrameHotStyle, frameHotStyle_)
-VC_COMBO_FRAME_SETTER(FrameSides, frameSides_)
-VC_COMBO_FRAME_SETTER(FrameStyle, frameStyle_)
-VC_COMBO_FRAME_SETTER(FramingPreference, framingPreference_)
-#undef VC_COMBO_FRAME_SETTER
-
-void TVcCustomComboBox::SetFrameVisible(bool value)
+void TVcCustomComboBox::SetFlatButtons(bool value)
 {
-    if (frameVisible_ == value)
+    if (flatButtons_ == value)
         return;
-    frameVisible_ = value;
+    flatButtons_ = value;
     update();
 }
 
-void TVcCustomComboBox::SetFrameHotTrack(bool value)
+void TVcCustomComboBox::SetFlatButtonColor(TColor value)
 {
-    if (frameHotTrack_ == value)
+    if (flatButtonColor_ == value)
         return;
-    frameHotTrack_ = value;
-    if (value) {
-        frameVisible_ = true;
-        frameSides_ = AllSides;
-    }
+    flatButtonColor_ = value;
     update();
-}
-
-void TVcCustomComboBox::SetFrameController(TVcFrameController* value)
-{
-    ChangeFrameController(*this, frameController_, value);
 }
 
 QRect TVcCustomComboBox::ButtonRect() const

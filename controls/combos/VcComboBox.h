@@ -10,6 +10,7 @@
 // code. Without AllowEdit typing may only complete to items. TVcComboBox adds
 // Values parallel to the items.
 
+#include "controls/drawing/VcControlFrame.h"
 #include "controls/drawing/VcFrameController.h"
 #include "controls/drawing/VcProperties.h"
 #include "controls/drawing/VcTypes.h"
@@ -19,7 +20,7 @@
 #include <QStringList>
 #include <QTimer>
 
-class TVcCustomComboBox : public QComboBox, public IVcStoredEntries {
+class TVcCustomComboBox : public QComboBox, public IVcStoredEntries, public TVcControlFrame {
     Q_OBJECT
 public:
     enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
@@ -108,33 +109,6 @@ public:
     void SetFlatButtons(bool value);
     TColor GetFlatButtonColor() const { return flatButtonColor_; }
     void SetFlatButtonColor(TColor value);
-    bool GetFrameVisible() const { return frameVisible_; }
-    void SetFrameVisible(bool value);
-    TColor GetFrameColor() const { return frameColor_; }
-    void SetFrameColor(TColor value);
-    TFrameStyle GetFrameStyle() const { return frameStyle_; }
-    void SetFrameStyle(TFrameStyle value);
-    TSides GetFrameSides() const { return frameSides_; }
-    void SetFrameSides(TSides value);
-    bool GetFrameHotTrack() const { return frameHotTrack_; }
-    // Also shows the frame on all four sides.
-    void SetFrameHotTrack(bool value);
-    TColor GetFrameHotColor() const { return frameHotColor_; }
-    void SetFrameHotColor(TColor value);
-    TFrameStyle GetFrameHotStyle() const { return frameHotStyle_; }
-    void SetFrameHotStyle(TFrameStyle value);
-    TFramingPreference GetFramingPreference() const { return framingPreference_; }
-    void SetFramingPreference(TFramingPreference value);
-    TVcFrameController* GetFrameController() const { return frameController_; }
-    void SetFrameController(TVcFrameController* value);
-    TVcFrameControllerNotifications GetFrameControllerNotifications() const
-    {
-        return frameControllerNotifications_;
-    }
-    void SetFrameControllerNotifications(TVcFrameControllerNotifications value)
-    {
-        frameControllerNotifications_ = value;
-    }
 
     // The drop-down button's area: the client height less 2 at top and
     // bottom, a scroll bar wide, 2 from the right edge.
@@ -233,16 +207,6 @@ private:
     bool readOnlyColorOnFocus_ = false;
     bool flatButtons_ = false;
     TColor flatButtonColor_ = clBtnFace;
-    bool frameVisible_ = false;
-    TColor frameColor_ = clBtnShadow;
-    TFrameStyle frameStyle_ = TFrameStyle::fsFlat;
-    TSides frameSides_ = AllSides;
-    bool frameHotTrack_ = false;
-    TColor frameHotColor_ = clBtnShadow;
-    TFrameStyle frameHotStyle_ = TFrameStyle::fsFlatBold;
-    TFramingPreference framingPreference_ = TFramingPreference::fpXPThemes;
-    QPointer<TVcFrameController> frameController_;
-    TVcFrameControllerNotifications frameControllerNotifications_ = AllFrameControllerNotifications;
 
     QString searchText_;
     QTimer searchTimer_;
@@ -262,27 +226,32 @@ private:
 
 using TComboBoxStyle = TVcCustomComboBox::TComboBoxStyle;
 
+// The published properties from DisabledColor to FramingPreference, which
+// both combo boxes' tables list alike; moc expands the macro as the compiler does.
+#define VC_COMBO_FRAME_PROPERTIES                                                                            \
+    Q_PROPERTY(TColor DisabledColor READ GetDisabledColor WRITE SetDisabledColor)                            \
+    Q_PROPERTY(int DropDownWidth READ GetDropDownWidth WRITE SetDropDownWidth)                               \
+    Q_PROPERTY(TColor FlatButtonColor READ GetFlatButtonColor WRITE SetFlatButtonColor)                      \
+    Q_PROPERTY(bool FlatButtons READ GetFlatButtons WRITE SetFlatButtons)                                    \
+    Q_PROPERTY(TColor FocusColor READ GetFocusColor WRITE SetFocusColor)                                     \
+    Q_PROPERTY(TColor FrameColor READ GetFrameColor WRITE SetFrameColor)                                     \
+    Q_PROPERTY(TVcFrameController* FrameController READ GetFrameController WRITE SetFrameController)         \
+    Q_PROPERTY(TVcFrameControllerNotifications FrameControllerNotifications READ                             \
+            GetFrameControllerNotifications WRITE SetFrameControllerNotifications)                           \
+    Q_PROPERTY(TColor FrameHotColor READ GetFrameHotColor WRITE SetFrameHotColor)                            \
+    Q_PROPERTY(Vc::TFrameStyle FrameHotStyle READ GetFrameHotStyle WRITE SetFrameHotStyle)                   \
+    Q_PROPERTY(bool FrameHotTrack READ GetFrameHotTrack WRITE SetFrameHotTrack)                              \
+    Q_PROPERTY(TSides FrameSides READ GetFrameSides WRITE SetFrameSides)                                     \
+    Q_PROPERTY(Vc::TFrameStyle FrameStyle READ GetFrameStyle WRITE SetFrameStyle)                            \
+    Q_PROPERTY(bool FrameVisible READ GetFrameVisible WRITE SetFrameVisible)                                 \
+    Q_PROPERTY(Vc::TFramingPreference FramingPreference READ GetFramingPreference WRITE SetFramingPreference)
+
 class TVcComboBox : public TVcCustomComboBox {
     Q_OBJECT
     Q_PROPERTY(bool AllowEdit READ GetAllowEdit WRITE SetAllowEdit)
     Q_PROPERTY(bool AutoComplete READ GetAutoComplete WRITE SetAutoComplete)
     Q_PROPERTY(bool BeepOnInvalidKey READ GetBeepOnInvalidKey WRITE SetBeepOnInvalidKey)
-    Q_PROPERTY(TColor DisabledColor READ GetDisabledColor WRITE SetDisabledColor)
-    Q_PROPERTY(int DropDownWidth READ GetDropDownWidth WRITE SetDropDownWidth)
-    Q_PROPERTY(TColor FlatButtonColor READ GetFlatButtonColor WRITE SetFlatButtonColor)
-    Q_PROPERTY(bool FlatButtons READ GetFlatButtons WRITE SetFlatButtons)
-    Q_PROPERTY(TColor FocusColor READ GetFocusColor WRITE SetFocusColor)
-    Q_PROPERTY(TColor FrameColor READ GetFrameColor WRITE SetFrameColor)
-    Q_PROPERTY(TVcFrameController* FrameController READ GetFrameController WRITE SetFrameController)
-    Q_PROPERTY(TVcFrameControllerNotifications FrameControllerNotifications READ
-            GetFrameControllerNotifications WRITE SetFrameControllerNotifications)
-    Q_PROPERTY(TColor FrameHotColor READ GetFrameHotColor WRITE SetFrameHotColor)
-    Q_PROPERTY(Vc::TFrameStyle FrameHotStyle READ GetFrameHotStyle WRITE SetFrameHotStyle)
-    Q_PROPERTY(bool FrameHotTrack READ GetFrameHotTrack WRITE SetFrameHotTrack)
-    Q_PROPERTY(TSides FrameSides READ GetFrameSides WRITE SetFrameSides)
-    Q_PROPERTY(Vc::TFrameStyle FrameStyle READ GetFrameStyle WRITE SetFrameStyle)
-    Q_PROPERTY(bool FrameVisible READ GetFrameVisible WRITE SetFrameVisible)
-    Q_PROPERTY(Vc::TFramingPreference FramingPreference READ GetFramingPreference WRITE SetFramingPreference)
+    VC_COMBO_FRAME_PROPERTIES
     Q_PROPERTY(bool KeepSearchCase READ GetKeepSearchCase WRITE SetKeepSearchCase)
     Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
     Q_PROPERTY(TColor ReadOnlyColor READ GetReadOnlyColor WRITE SetReadOnlyColor)

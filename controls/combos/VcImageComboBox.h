@@ -91,22 +91,7 @@ private:
 
 class TVcImageComboBox : public TVcCustomImageComboBox {
     Q_OBJECT
-    Q_PROPERTY(TColor DisabledColor READ GetDisabledColor WRITE SetDisabledColor)
-    Q_PROPERTY(int DropDownWidth READ GetDropDownWidth WRITE SetDropDownWidth)
-    Q_PROPERTY(TColor FlatButtonColor READ GetFlatButtonColor WRITE SetFlatButtonColor)
-    Q_PROPERTY(bool FlatButtons READ GetFlatButtons WRITE SetFlatButtons)
-    Q_PROPERTY(TColor FocusColor READ GetFocusColor WRITE SetFocusColor)
-    Q_PROPERTY(TColor FrameColor READ GetFrameColor WRITE SetFrameColor)
-    Q_PROPERTY(TVcFrameController* FrameController READ GetFrameController WRITE SetFrameController)
-    Q_PROPERTY(TVcFrameControllerNotifications FrameControllerNotifications READ
-            GetFrameControllerNotifications WRITE SetFrameControllerNotifications)
-    Q_PROPERTY(TColor FrameHotColor READ GetFrameHotColor WRITE SetFrameHotColor)
-    Q_PROPERTY(Vc::TFrameStyle FrameHotStyle READ GetFrameHotStyle WRITE SetFrameHotStyle)
-    Q_PROPERTY(bool FrameHotTrack READ GetFrameHotTrack WRITE SetFrameHotTrack)
-    Q_PROPERTY(TSides FrameSides READ GetFrameSides WRITE SetFrameSides)
-    Q_PROPERTY(Vc::TFrameStyle FrameStyle READ GetFrameStyle WRITE SetFrameStyle)
-    Q_PROPERTY(bool FrameVisible READ GetFrameVisible WRITE SetFrameVisible)
-    Q_PROPERTY(Vc::TFramingPreference FramingPreference READ GetFramingPreference WRITE SetFramingPreference)
+    VC_COMBO_FRAME_PROPERTIES
     Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
     Q_PROPERTY(TColor ReadOnlyColor READ GetReadOnlyColor WRITE SetReadOnlyColor)
     Q_PROPERTY(bool ReadOnlyColorOnFocus READ GetReadOnlyColorOnFocus WRITE SetReadOnlyColorOnFocus)

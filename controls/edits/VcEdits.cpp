@@ -38,6 +38,7 @@ QChar ConvertCase(QChar c, TVcCustomEdit::TEditCharCase charCase)
 
 TVcCustomEdit::TVcCustomEdit(QWidget* parent)
     : QLineEdit(parent)
+    , TVcControlFrame(static_cast<QWidget&>(*this))
 {
     setMouseTracking(true);
     connect(this, &QLineEdit::textChanged, this, [this] { DoChange(); });
@@ -193,49 +194,11 @@ void TVcCustomEdit::UpdateColors()
 
 // ---- Frame ---------------------------------------------------------------------------
 
-#define VC_EDIT_FRAME_SETTER(Name, field)                                                                    \
-    void TVcCustomEdit::Set##Name(decltype(field) value)                                                     \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        RepaintFrame();                                                                                      \
-    }
-
-VC_EDIT_FRAME_SETTER(FrameColor, frameColor_)
-VC_EDIT_FRAME_SETTER(FrameStyle, frameStyle_)
-VC_EDIT_FRAME_SETTER(FrameSides, frameSides_)
-VC_EDIT_FRAME_SETTER(FrameHotColor, frameHotColor_)
-VC_EDIT_FRAME_SETTER(FrameHotStyle, frameHotStyle_)
-VC_EDIT_FRAME_SETTER(FramingPreference, framingPreference_)
-#undef VC_EDIT_FRAME_SETTER
-
-void TVcCustomEdit::SetFrameVisible(bool value)
+void TVcCustomEdit::FrameVisibleChanged()
 {
-    if (frameVisible_ == value)
-        return;
-    frameVisible_ = value;
     // Our frame takes the place of the edit's own border.
-    setFrame(!value);
+    setFrame(!frameVisible_);
     UpdateTextMargins();
-    RepaintFrame();
-}
-
-void TVcCustomEdit::SetFrameHotTrack(bool value)
-{
-    if (frameHotTrack_ == value)
-        return;
-    frameHotTrack_ = value;
-    if (value) {
-        SetFrameVisible(true);
-        frameSides_ = AllSides;
-    }
-    RepaintFrame();
-}
-
-void TVcCustomEdit::SetFrameController(TVcFrameController* value)
-{
-    ChangeFrameController(*this, frameController_, value);
 }
 
 void TVcCustomEdit::RepaintFrame()

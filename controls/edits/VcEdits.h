@@ -15,6 +15,7 @@
 // takes fractions a typed "," is the decimal separator (Russian keyboards).
 
 #include "controls/drawing/NumberFormat.h"
+#include "controls/drawing/VcControlFrame.h"
 #include "controls/drawing/VcFrameController.h"
 #include "controls/drawing/VcProperties.h"
 #include "controls/drawing/VcTypes.h"
@@ -23,7 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-class TVcCustomEdit : public QLineEdit, public IVcStoredEntries {
+class TVcCustomEdit : public QLineEdit, public IVcStoredEntries, public TVcControlFrame {
     Q_OBJECT
 public:
     enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
@@ -84,34 +85,6 @@ public:
     // The colour the edit shows now.
     TColor CurrentColor() const;
 
-    bool GetFrameVisible() const { return frameVisible_; }
-    virtual void SetFrameVisible(bool value);
-    TColor GetFrameColor() const { return frameColor_; }
-    virtual void SetFrameColor(TColor value);
-    TFrameStyle GetFrameStyle() const { return frameStyle_; }
-    virtual void SetFrameStyle(TFrameStyle value);
-    TSides GetFrameSides() const { return frameSides_; }
-    virtual void SetFrameSides(TSides value);
-    bool GetFrameHotTrack() const { return frameHotTrack_; }
-    // Also shows the frame on all four sides.
-    virtual void SetFrameHotTrack(bool value);
-    TColor GetFrameHotColor() const { return frameHotColor_; }
-    virtual void SetFrameHotColor(TColor value);
-    TFrameStyle GetFrameHotStyle() const { return frameHotStyle_; }
-    virtual void SetFrameHotStyle(TFrameStyle value);
-    TFramingPreference GetFramingPreference() const { return framingPreference_; }
-    virtual void SetFramingPreference(TFramingPreference value);
-    TVcFrameController* GetFrameController() const { return frameController_; }
-    virtual void SetFrameController(TVcFrameController* value);
-    TVcFrameControllerNotifications GetFrameControllerNotifications() const
-    {
-        return frameControllerNotifications_;
-    }
-    void SetFrameControllerNotifications(TVcFrameControllerNotifications value)
-    {
-        frameControllerNotifications_ = value;
-    }
-
     // The drop-down button: wanted (ShowDropButton) and shown
     // (DropButtonVisible; a read-only edit hides a wanted one).
     bool GetShowDropButton() const { return showDropButton_; }
@@ -156,6 +129,7 @@ protected:
     virtual void UpdateFrame(bool mouseOver, bool value);
     void RepaintFrame();
     virtual void UpdateTextMargins();
+    void FrameVisibleChanged() override;
     virtual void ReadOnlyChanged();
     virtual void DrawDropButton(QPainter& p, const QRect& rect);
     virtual void DoDropDown();
@@ -199,16 +173,6 @@ private:
     TColor disabledColor_ = clBtnFace;
     TColor readOnlyColor_ = clInfoBk;
     bool readOnlyColorOnFocus_ = false;
-    bool frameVisible_ = false;
-    TColor frameColor_ = clBtnShadow;
-    TFrameStyle frameStyle_ = TFrameStyle::fsFlat;
-    TSides frameSides_ = AllSides;
-    bool frameHotTrack_ = false;
-    TColor frameHotColor_ = clBtnShadow;
-    TFrameStyle frameHotStyle_ = TFrameStyle::fsFlatBold;
-    TFramingPreference framingPreference_ = TFramingPreference::fpXPThemes;
-    QPointer<TVcFrameController> frameController_;
-    TVcFrameControllerNotifications frameControllerNotifications_ = AllFrameControllerNotifications;
     bool showDropButton_ = false;
     bool dropButtonVisible_ = false;
     bool flatButtons_ = false;

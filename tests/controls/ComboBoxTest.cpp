@@ -1,11 +1,13 @@
 // Combo boxes: the three item operations, completion while typing (a table of
 // keys), the list-only search and its reset timer, events of the user's choices
-// only, values, the flat button's pixels; the image combo box's items.
+// only, values, the flat button's pixels; the image combo box's items; the
+// frame settings both publish.
 #include "controls/combos/VcComboBox.h"
 #include "controls/combos/VcImageComboBox.h"
 #include "controls/drawing/ImageList.h"
 #include "controls/drawing/VcBeep.h"
 #include "controls/drawing/VcColors.h"
+#include "controls/drawing/VcFrameController.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -13,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -538,6 +541,28 @@ TEST_F(Combos, PictureOnlyItemsAreReadByTheirText)
     EXPECT_EQ(a->role(), QAccessible::ComboBox);
     EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("вниз"));
     EXPECT_EQ(a->childCount(), 1);
+}
+
+// The two combo boxes share one list of these published properties: each
+// still publishes them in its table's order, and a frame controller reaches both.
+TEST_F(Combos, BothComboBoxesPublishTheFrameSettingsInOrder)
+{
+    const std::vector<std::string> shared { "DisabledColor", "DropDownWidth", "FlatButtonColor",
+        "FlatButtons", "FocusColor", "FrameColor", "FrameController", "FrameControllerNotifications",
+        "FrameHotColor", "FrameHotStyle", "FrameHotTrack", "FrameSides", "FrameStyle", "FrameVisible",
+        "FramingPreference" };
+    TVcFrameController controller;
+    controller.SetFrameColor(clRed);
+    for (TVcCustomComboBox* combo : { static_cast<TVcCustomComboBox*>(Add<TVcComboBox>()),
+             static_cast<TVcCustomComboBox*>(Add<TVcImageComboBox>()) }) {
+        const QMetaObject* meta = combo->metaObject();
+        const int first = meta->indexOfProperty(shared.front().c_str());
+        ASSERT_GE(first, meta->propertyOffset()) << meta->className();
+        for (size_t i = 0; i < shared.size(); ++i)
+            EXPECT_EQ(meta->property(first + static_cast<int>(i)).name(), shared[i]) << meta->className();
+        combo->SetFrameController(&controller);
+        EXPECT_EQ(combo->GetFrameColor(), clRed) << meta->className();
+    }
 }
 
 } // namespace

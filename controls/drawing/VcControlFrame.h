@@ -1,0 +1,69 @@
+#pragma once
+// The frame of its own that an edit-like control (the edits, the combo boxes)
+// draws round its content: its settings, the frame controller that may set
+// them, and their setters, each repainting the control. The control draws
+// the frame itself and leaves its controller when it is destroyed.
+
+#include "controls/drawing/VcFrameController.h"
+#include "controls/drawing/VcTypes.h"
+
+#include <QPointer>
+
+class QWidget;
+
+class TVcControlFrame {
+public:
+    virtual ~TVcControlFrame() = default;
+
+    bool GetFrameVisible() const { return frameVisible_; }
+    virtual void SetFrameVisible(bool value);
+    TColor GetFrameColor() const { return frameColor_; }
+    virtual void SetFrameColor(TColor value);
+    TFrameStyle GetFrameStyle() const { return frameStyle_; }
+    virtual void SetFrameStyle(TFrameStyle value);
+    TSides GetFrameSides() const { return frameSides_; }
+    virtual void SetFrameSides(TSides value);
+    bool GetFrameHotTrack() const { return frameHotTrack_; }
+    // Also shows the frame on all four sides.
+    virtual void SetFrameHotTrack(bool value);
+    TColor GetFrameHotColor() const { return frameHotColor_; }
+    virtual void SetFrameHotColor(TColor value);
+    TFrameStyle GetFrameHotStyle() const { return frameHotStyle_; }
+    virtual void SetFrameHotStyle(TFrameStyle value);
+    TFramingPreference GetFramingPreference() const { return framingPreference_; }
+    virtual void SetFramingPreference(TFramingPreference value);
+    TVcFrameController* GetFrameController() const { return frameController_; }
+    virtual void SetFrameController(TVcFrameController* value);
+    TVcFrameControllerNotifications GetFrameControllerNotifications() const
+    {
+        return frameControllerNotifications_;
+    }
+    void SetFrameControllerNotifications(TVcFrameControllerNotifications value)
+    {
+        frameControllerNotifications_ = value;
+    }
+
+protected:
+    explicit TVcControlFrame(QWidget& control)
+        : control_(control)
+    {
+    }
+    // FrameVisible changed, before the repaint (an edit gives up its own border here).
+    virtual void FrameVisibleChanged() { }
+
+    bool frameVisible_ = false;
+    TColor frameColor_ = clBtnShadow;
+    TFrameStyle frameStyle_ = TFrameStyle::fsFlat;
+    TSides frameSides_ = AllSides;
+    bool frameHotTrack_ = false;
+    TColor frameHotColor_ = clBtnShadow;
+    TFrameStyle frameHotStyle_ = TFrameStyle::fsFlatBold;
+    TFramingPreference framingPreference_ = TFramingPreference::fpXPThemes;
+    QPointer<TVcFrameController> frameController_;
+    TVcFrameControllerNotifications frameControllerNotifications_ = AllFrameControllerNotifications;
+
+private:
+    template<class T> void Change(T& field, T value);
+
+    QWidget& control_;
+};
