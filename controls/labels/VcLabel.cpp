@@ -629,6 +629,13 @@ void TVcLabel::PaintFlatText(QPainter& p, const QRect& t, int flags)
         pass(0, 0, clGrayText);
         return;
     }
+    PaintTextStylePasses(pass, shadowDepth_);
+    pass(0, 0, currentTextColor_);
+}
+
+void TVcLabel::PaintTextStylePasses(
+    const std::function<void(int dx, int dy, TColor color)>& pass, int shadowOffset) const
+{
     if (textStyle_ == TTextStyle::tsRaised || textStyle_ == TTextStyle::tsRecessed) {
         const bool raised = textStyle_ == TTextStyle::tsRaised;
         if (!raised || !lightTextStyle_)
@@ -636,9 +643,8 @@ void TVcLabel::PaintFlatText(QPainter& p, const QRect& t, int flags)
         if (raised || !lightTextStyle_)
             pass(-1, -1, raised ? highlightColor_ : shadowColor_);
     } else if (textStyle_ == TTextStyle::tsShadow) {
-        pass(shadowDepth_, shadowDepth_, shadowColor_);
+        pass(shadowOffset, shadowOffset, shadowColor_);
     }
-    pass(0, 0, currentTextColor_);
 }
 
 namespace {
@@ -721,15 +727,7 @@ void TVcLabel::PaintRotatedText(QPainter& p, const QRect& t, int flags)
     if (!isEnabled()) {
         pass(0, 0, clGrayText);
     } else {
-        if (textStyle_ == TTextStyle::tsRaised || textStyle_ == TTextStyle::tsRecessed) {
-            const bool raised = textStyle_ == TTextStyle::tsRaised;
-            if (!raised || !lightTextStyle_)
-                pass(1, 1, raised ? shadowColor_ : highlightColor_);
-            if (raised || !lightTextStyle_)
-                pass(-1, -1, raised ? highlightColor_ : shadowColor_);
-        } else if (textStyle_ == TTextStyle::tsShadow) {
-            pass(shadowDepth_ / 2, shadowDepth_ / 2, shadowColor_);
-        }
+        PaintTextStylePasses(pass, shadowDepth_ / 2);
         const int d = textStyle_ == TTextStyle::tsShadow ? -(shadowDepth_ / 2) : 0;
         pass(d, d, currentTextColor_);
     }
@@ -812,15 +810,7 @@ void TVcLabel::PaintCurvedText(QPainter& p)
             pass(1, 1, clBtnHighlight);
             pass(0, 0, clBtnShadow);
         } else {
-            if (textStyle_ == TTextStyle::tsRaised || textStyle_ == TTextStyle::tsRecessed) {
-                const bool raised = textStyle_ == TTextStyle::tsRaised;
-                if (!raised || !lightTextStyle_)
-                    pass(1, 1, raised ? shadowColor_ : highlightColor_);
-                if (raised || !lightTextStyle_)
-                    pass(-1, -1, raised ? highlightColor_ : shadowColor_);
-            } else if (textStyle_ == TTextStyle::tsShadow) {
-                pass(shadowDepth_, shadowDepth_, shadowColor_);
-            }
+            PaintTextStylePasses(pass, shadowDepth_);
             pass(0, 0, currentTextColor_);
         }
         angle -= step;

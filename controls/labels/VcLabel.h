@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <functional>
+
 class QTimer;
 
 class TVcLabel : public QLabel, public IFrameControllerClient {
@@ -219,6 +221,10 @@ private:
     void PaintFlatText(QPainter& p, const QRect& t, int flags);
     void PaintRotatedText(QPainter& p, const QRect& t, int flags);
     void PaintCurvedText(QPainter& p);
+    // The passes under the text that TextStyle adds: the edges of raised or
+    // recessed text (only one with LightTextStyle), or the shadow at shadowOffset.
+    void PaintTextStylePasses(
+        const std::function<void(int dx, int dy, TColor color)>& pass, int shadowOffset) const;
     void UpdateShownText();
     void EnsureTrueTypeFont();
     void FontColorChanged();
