@@ -62,10 +62,20 @@ std::size_t SlotHash(std::uint32_t key)
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
-// Cells of the n-th block: 16, 32, ... up to 4,096.
+// The n-th block of cells takes 1 KB, 2 KB, ... up to 256 KB, and is aligned
+// to its size, so that a cell finds the start of its block (and there its
+// collection) from its own address.
+constexpr std::size_t CellBlockHeader = alignof(TCell) > sizeof(TCells*) ? alignof(TCell) : sizeof(TCells*);
+
+int CellBlockShift(std::size_t block)
+{
+    return 10 + static_cast<int>(std::min<std::size_t>(block, 8));
+}
+
+// How many cells the n-th block holds.
 std::size_t CellBlockSize(std::size_t block)
 {
-    return block >= 8 ? 4096 : std::size_t { 16 } << block;
+    return ((std::size_t { 1 } << CellBlockShift(block)) - CellBlockHeader) / sizeof(TCell);
 }
 
 } // namespace
@@ -74,8 +84,7 @@ std::size_t CellBlockSize(std::size_t block)
 // TCustomXLSItem
 
 TCustomXLSItem::TCustomXLSItem(TCustomXLSItems& owner)
-    : FOwner(&owner)
-    , FXFIndex(owner.FormatContext().XFs->DefaultIndex())
+    : FXFIndex(owner.FormatContext().XFs->DefaultIndex())
 {
 }
 
@@ -91,7 +100,7 @@ TXLSFont TCustomXLSItem::Font() const
 
 void TCustomXLSItem::Changed()
 {
-    FOwner->ItemChanged(*this);
+    Owner().ItemChanged(*this);
 }
 
 void TCustomXLSItem::SetXFIndex(int index)
@@ -328,11 +337,31 @@ int TCustomXLSItem::BorderStyle(int side) const
 // ---------------------------------------------------------------------------
 // TCell
 
-TCell::TCell(TCells& owner, int row, int column)
+static_assert(sizeof(TCell) <= 40);
+
+TCell::TCell(TCells& owner, int row, int column, int blockShift)
     : TCustomXLSItem(owner)
     , FRow(static_cast<std::uint16_t>(row))
     , FColumn(static_cast<std::uint16_t>(column))
+    , FBlockShift(static_cast<std::uint8_t>(blockShift))
 {
+}
+
+TCells& TCell::Cells() const
+{
+    const std::uintptr_t block
+        = reinterpret_cast<std::uintptr_t>(this) & ~((std::uintptr_t { 1 } << FBlockShift) - 1);
+    return **std::launder(reinterpret_cast<TCells* const*>(block));
+}
+
+TCustomXLSItems& TCell::Owner() const
+{
+    return Cells();
+}
+
+const std::string& TCell::Extras() const
+{
+    return FHasExtras ? Cells().FExtras.find(this)->second : FNoExtras;
 }
 
 void TCell::SetValue(TVariant value)
@@ -365,7 +394,7 @@ void TCell::CopyState(const TCustomXLSItem& source)
     TCustomXLSItem::CopyState(source);
     const auto& cell = static_cast<const TCell&>(source);
     FValue = cell.FValue;
-    FExtras = cell.FExtras ? std::make_unique<std::string>(*cell.FExtras) : nullptr;
+    StoreExtras(cell.Extras());
 }
 
 void TCell::SetErrorValue(std::uint8_t code)
@@ -378,12 +407,14 @@ const std::string TCell::FNoExtras;
 
 void TCell::StoreExtras(std::string extras)
 {
-    if (extras.empty())
-        FExtras.reset();
-    else if (FExtras)
-        *FExtras = std::move(extras);
-    else
-        FExtras = std::make_unique<std::string>(std::move(extras));
+    if (extras.empty()) {
+        if (FHasExtras)
+            Cells().FExtras.erase(this);
+        FHasExtras = false;
+        return;
+    }
+    Cells().FExtras[this] = std::move(extras);
+    FHasExtras = true;
 }
 
 std::string TCell::GetFormula() const
@@ -444,6 +475,7 @@ void TCell::SetRichText(std::string_view runs)
 
 TCustomRowCol::TCustomRowCol(TCustomXLSItems& owner, int number, double size, int sizePixels)
     : TCustomXLSItem(owner)
+    , FOwner(&owner)
     , FSize(size)
     , FSizePixels(sizePixels)
     , FNumber(static_cast<std::uint16_t>(number))
@@ -673,7 +705,8 @@ TCells::~TCells()
         const std::size_t made = i + 1 == FBlocks.size() ? FLastBlockUsed : CellBlockSize(i);
         for (std::size_t j = 0; j < made; ++j)
             FBlocks[i][j].~TCell();
-        ::operator delete(static_cast<void*>(FBlocks[i]));
+        const std::size_t bytes = std::size_t { 1 } << CellBlockShift(i);
+        ::operator delete(reinterpret_cast<char*>(FBlocks[i]) - CellBlockHeader, std::align_val_t(bytes));
     }
 }
 
@@ -697,13 +730,16 @@ TCells::TRowCells* TCells::RowCells(int row, bool make)
 TCell& TCells::MakeCell(int row, int column)
 {
     if (FBlocks.empty() || FLastBlockUsed == FLastBlockSize) {
-        const std::size_t size = CellBlockSize(FBlocks.size());
+        const std::size_t bytes = std::size_t { 1 } << CellBlockShift(FBlocks.size());
         FBlocks.reserve(FBlocks.size() + 1);
-        FBlocks.push_back(static_cast<TCell*>(::operator new(sizeof(TCell) * size)));
-        FLastBlockSize = size;
+        char* block = static_cast<char*>(::operator new(bytes, std::align_val_t(bytes)));
+        ::new (block) TCells*(this);
+        FBlocks.push_back(reinterpret_cast<TCell*>(block + CellBlockHeader));
+        FLastBlockSize = CellBlockSize(FBlocks.size() - 1);
         FLastBlockUsed = 0;
     }
-    TCell* cell = new (FBlocks.back() + FLastBlockUsed) TCell(*this, row, column);
+    TCell* cell
+        = new (FBlocks.back() + FLastBlockUsed) TCell(*this, row, column, CellBlockShift(FBlocks.size() - 1));
     ++FLastBlockUsed;
     ++FCellsMade;
     return *cell;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace xls {
@@ -37,7 +38,8 @@ public:
     virtual ~TCustomXLSItem() = default;
 
     bool Registered() const { return FRegistered; }
-    TCustomXLSItems& Owner() const { return *FOwner; }
+    // The collection that made the item.
+    virtual TCustomXLSItems& Owner() const = 0;
     int XFIndex() const { return FXFIndex; }
     // Sets the index directly (the reader does); notifies when it changes. An
     // index outside the XF table raises EXLSError 4.
@@ -127,7 +129,6 @@ private:
     // Sets one XF field: notifies unless the new value is the field's default.
     void SetXFField(const std::function<void(TXLSXF&)>& change, bool isDefault);
 
-    TCustomXLSItems* FOwner;
     int FXFIndex;
     int FIndexPosition = -1;
     bool FRegistered = false;
@@ -166,28 +167,37 @@ public:
 
     // The tagged extras: "F" formula, "H" hyperlink address, "L" hyperlink kind,
     // "R" rich-text runs.
-    const std::string& Extras() const { return FExtras ? *FExtras : FNoExtras; }
+    const std::string& Extras() const;
+
+    TCustomXLSItems& Owner() const override;
 
 protected:
     void CopyState(const TCustomXLSItem& source) override;
 
 private:
     friend class TCells;
-    TCell(TCells& owner, int row, int column);
+    TCell(TCells& owner, int row, int column, int blockShift);
+    TCells& Cells() const;
     void StoreExtras(std::string extras);
 
-    // First, to fill the padding at the end of the base part.
+    // A sheet has as many cells as it has values: a cell is kept to 40 bytes.
+    // The small fields come first, in the padding at the end of the base part.
     std::uint16_t FRow;
     std::uint16_t FColumn;
+    // The cell lies in a block of its collection aligned to 2^FBlockShift
+    // bytes, which starts with the collection's address: no owner pointer in
+    // every cell.
+    std::uint8_t FBlockShift;
+    // Most cells have none: their extras are held apart, by the collection.
+    bool FHasExtras = false;
     TVariant FValue;
-    // Most cells have no extras: held apart, empty when none.
-    std::unique_ptr<std::string> FExtras;
     static const std::string FNoExtras;
 };
 
 // What rows and columns share: size, outline level, hidden state.
 class TCustomRowCol : public TCustomXLSItem {
 public:
+    TCustomXLSItems& Owner() const override { return *FOwner; }
     int Number() const { return FNumber; }
     int OutlineLevel() const { return FOutlineLevel; }
     // A row's height in points, a column's width in characters.
@@ -212,6 +222,7 @@ protected:
     void CopyState(const TCustomXLSItem& source) override;
 
 private:
+    TCustomXLSItems* FOwner;
     double FSize;
     int FSizePixels;
     std::uint16_t FNumber;
@@ -327,7 +338,7 @@ private:
 
 inline TFormatContext& TCustomXLSItem::FormatContext() const
 {
-    return FOwner->FormatContext();
+    return Owner().FormatContext();
 }
 
 class TCells : public TCustomXLSItems {
@@ -367,6 +378,9 @@ private:
     // A new cell, in the last block. Cells live in blocks of growing size and
     // never move: one allocation for many cells.
     TCell& MakeCell(int row, int column);
+    friend class TCell;
+    // The extras of the cells that have some.
+    std::unordered_map<const TCell*, std::string> FExtras;
     // Every cell made, registered or not, in the order they were made.
     void ForEachCell(const std::function<void(TCell&)>& visit) const;
     void InheritFormat(TCell& cell);
@@ -378,6 +392,7 @@ private:
     // The row GetItem used last, and its position in FRows.
     int FLastRow = -1;
     std::size_t FLastRowPosition = 0;
+    // The cells of each block (after the collection's address at its start).
     std::vector<TCell*> FBlocks;
     std::size_t FLastBlockSize = 0;
     std::size_t FLastBlockUsed = 0;
