@@ -85,6 +85,21 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+bool WriteAllAt(int fd, std::uint64_t offset, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
 void RemoveStaleTemps(const fs::path& target)
 {
     std::error_code ec;
@@ -225,6 +240,13 @@ bool ReplaceFileContents(const fs::path& target, std::string_view bytes, TFileFa
 bool ReplaceFileContents(
     const fs::path& target, const std::function<void(const TPut& put)>& produce, TFileFault& fault)
 {
+    return ReplaceFileContents(
+        target, [&](const TPut& put, const TPutAt&) { produce(put); }, fault);
+}
+
+bool ReplaceFileContents(const fs::path& target,
+    const std::function<void(const TPut& put, const TPutAt& putAt)>& produce, TFileFault& fault)
+{
     RemoveStaleTemps(target);
     // Two running copies may save beside each other: each name is new.
     static thread_local std::mt19937 random { std::random_device {}() };
@@ -248,10 +270,15 @@ bool ReplaceFileContents(
     };
     int writeError = 0;
     try {
-        produce([&](std::string_view bytes) {
-            if (writeError == 0 && !WriteAll(file.Get(), bytes))
-                writeError = errno != 0 ? errno : EIO;
-        });
+        produce(
+            [&](std::string_view bytes) {
+                if (writeError == 0 && !WriteAll(file.Get(), bytes))
+                    writeError = errno != 0 ? errno : EIO;
+            },
+            [&](std::uint64_t offset, std::string_view bytes) {
+                if (writeError == 0 && !WriteAllAt(file.Get(), offset, bytes))
+                    writeError = errno != 0 ? errno : EIO;
+            });
     } catch (...) {
         removeTemp();
         throw;

@@ -73,6 +73,13 @@ using TPut = std::function<void(std::string_view bytes)>;
 // and goes on to the caller.
 bool ReplaceFileContents(const std::filesystem::path& target,
     const std::function<void(const TPut& put)>& produce, TFileFault& fault);
+// Writes bytes over bytes of the file put before, from an offset on.
+using TPutAt = std::function<void(std::uint64_t offset, std::string_view bytes)>;
+// The same for a file some of whose bytes are known only after the bytes
+// that follow them (a header that counts what comes after it): `produce`
+// puts them as room and writes them over once known.
+bool ReplaceFileContents(const std::filesystem::path& target,
+    const std::function<void(const TPut& put, const TPutAt& putAt)>& produce, TFileFault& fault);
 
 // True for a name that ReplaceFileContents gives its temporary files beside
 // `target`: the target's name, ".~", hexadecimal digits or "-", ".tmp".

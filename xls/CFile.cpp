@@ -307,6 +307,17 @@ TCFile::TCFile(int Mode, const std::filesystem::path& FileName)
 
 TCFile::~TCFile() = default;
 
+namespace {
+
+[[noreturn]] void ThrowWriteFault(const platform::TFileFault& fault, const std::filesystem::path& fileName)
+{
+    throw ECFileError(fault.Kind == platform::TFileFault::CannotCreate ? ECFileError::CannotCreateFile
+                                                                       : ECFileError::CannotCommit,
+        platform::FaultReason(fault, 0, false), fileName);
+}
+
+} // namespace
+
 std::unique_ptr<TCFile> TCFile::CreateFromStream(std::span<const std::uint8_t> Source)
 {
     std::unique_ptr<TCFile> file(new TCFile());
@@ -395,9 +406,63 @@ void TCFile::Commit()
         throw ECFileError(ECFileError::CannotCommit, e.what(), FFileName);
     }
     if (!written)
-        throw ECFileError(fault.Kind == platform::TFileFault::CannotCreate ? ECFileError::CannotCreateFile
-                                                                           : ECFileError::CannotCommit,
-            platform::FaultReason(fault, 0, false), FFileName);
+        ThrowWriteFault(fault, FFileName);
+}
+
+void TCFile::CommitStreamed(TCFileStream& stream, const std::function<void(const TStreamSink& sink)>& produce)
+{
+    if (FMode != cfCreate || FRoot->FChildren.size() != 1 || FRoot->FChildren[0].get() != &stream)
+        throw std::logic_error("Only the one stream of a new compound file is written as it is made.");
+    constexpr std::size_t HeaderRoom = 512;
+    const auto text = [](std::span<const std::uint8_t> bytes) {
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    platform::TFileFault fault;
+    bool written = false;
+    bool producing = false;
+    try {
+        written = platform::ReplaceFileContents(
+            FFileName,
+            [&](const platform::TPut& put, const platform::TPutAt& putAt) {
+                std::uint64_t putSize = 0;
+                const TStreamSink sink {
+                    [&](std::span<const std::uint8_t> bytes) {
+                        // The header counts the sectors after the stream: room
+                        // for it now, its bytes at the end.
+                        if (putSize == 0)
+                            put(std::string(HeaderRoom, '\0'));
+                        put(text(bytes));
+                        putSize += bytes.size();
+                    },
+                    [&](std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+                        putAt(HeaderRoom + offset, text(bytes));
+                    },
+                };
+                producing = true;
+                produce(sink);
+                producing = false;
+                const auto piece = [&](std::span<const std::uint8_t> bytes) { put(text(bytes)); };
+                if (putSize == 0) {
+                    cfb::Write(ToNode(*FRoot), 3, piece);
+                    return;
+                }
+                put(text(stream.Data()));
+                const std::uint64_t size = putSize + stream.Data().size();
+                if (const std::uint64_t tail = size % HeaderRoom)
+                    put(std::string(HeaderRoom - tail, '\0'));
+                cfb::Node root = ToNode(*FRoot);
+                root.Children[0].ApartSize = size;
+                const std::vector<std::uint8_t> header = cfb::WriteApart(root, piece);
+                putAt(0, text(header));
+            },
+            fault);
+    } catch (const std::exception& e) {
+        if (producing)
+            throw;
+        throw ECFileError(ECFileError::CannotCommit, e.what(), FFileName);
+    }
+    if (!written)
+        ThrowWriteFault(fault, FFileName);
 }
 
 } // namespace xls

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -183,6 +184,22 @@ public:
     // cannot be made is ECFileError 0, every other failure ECFileError 7, and
     // the target is then left as it was.
     void Commit();
+
+    // Where the bytes of a stream go as they are made (CommitStreamed).
+    struct TStreamSink {
+        // The stream's next bytes.
+        std::function<void(std::span<const std::uint8_t> bytes)> Put;
+        // Bytes put before written over, from an offset in the stream on.
+        std::function<void(std::uint64_t offset, std::span<const std::uint8_t> bytes)> PutAt;
+    };
+    // Commit for a new file whose one stream is made while the file is
+    // written, so that a large stream is never held in memory whole: produce
+    // hands the stream's first bytes to the sink, if any (at least 4,096 when
+    // it does), and leaves the rest in the stream (TakeData). What produce
+    // throws goes on to the caller as it is, and the target stays as it was.
+    // Only for cfCreate and a stream that is the root's only child, else
+    // std::logic_error.
+    void CommitStreamed(TCFileStream& stream, const std::function<void(const TStreamSink& sink)>& produce);
 
 private:
     TCFile() = default;

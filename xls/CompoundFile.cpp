@@ -587,7 +587,10 @@ std::vector<std::uint8_t> Write(const Node& root, int version)
     return out;
 }
 
-void Write(const Node& root, int version, const std::function<void(std::span<const std::uint8_t>)>& put)
+namespace {
+
+std::vector<std::uint8_t> Lay(
+    const Node& root, int version, bool apart, const std::function<void(std::span<const std::uint8_t>)>& put)
 {
     if (version != 3 && version != 4)
         throw std::invalid_argument("compound file version must be 3 or 4");
@@ -608,12 +611,16 @@ void Write(const Node& root, int version, const std::function<void(std::span<con
         if (e.Type != TypeStream)
             continue;
         const std::span<const std::uint8_t> data = e.Source->Bytes();
-        if (version == 3 && data.size() > 0xFFFFFFFFu)
+        const std::uint64_t size = apart ? e.Source->ApartSize : data.size();
+        if (version == 3 && size > 0xFFFFFFFFu)
             throw std::length_error("stream too large for a version 3 compound file");
-        e.Size = data.size();
-        if (data.empty())
+        e.Size = size;
+        if (size == 0)
             continue;
-        if (data.size() < MiniStreamCutoff) {
+        if (size < MiniStreamCutoff) {
+            // Apart are only the large ones.
+            if (apart)
+                throw std::logic_error("a small stream is not written apart");
             const auto first = static_cast<std::uint32_t>(miniStream.size() / MiniSectorSize);
             const auto count = static_cast<std::uint32_t>(CeilDiv(data.size(), MiniSectorSize));
             e.Start = first;
@@ -622,7 +629,7 @@ void Write(const Node& root, int version, const std::function<void(std::span<con
             miniStream.insert(miniStream.end(), data.begin(), data.end());
             miniStream.resize(static_cast<std::size_t>(first + count) * MiniSectorSize, 0);
         } else {
-            dataSectors += CeilDiv(data.size(), sectorSize);
+            dataSectors += CeilDiv(size, sectorSize);
         }
     }
 
@@ -740,6 +747,10 @@ void Write(const Node& root, int version, const std::function<void(std::span<con
             d + 1 < difatSectors ? firstDifat + static_cast<std::uint32_t>(d + 1) : EndOfChain);
     }
 
+    if (apart) {
+        put(own);
+        return header;
+    }
     put(header);
     static constexpr std::array<std::uint8_t, 4096> Zeros {};
     for (const FlatEntry& e : flat) {
@@ -750,6 +761,20 @@ void Write(const Node& root, int version, const std::function<void(std::span<con
             put(std::span(Zeros).first(sectorSize - tail));
     }
     put(own);
+    return {};
+}
+
+} // namespace
+
+void Write(const Node& root, int version, const std::function<void(std::span<const std::uint8_t>)>& put)
+{
+    Lay(root, version, false, put);
+}
+
+std::vector<std::uint8_t> WriteApart(
+    const Node& root, const std::function<void(std::span<const std::uint8_t>)>& put)
+{
+    return Lay(root, 3, true, put);
 }
 
 } // namespace xls::cfb

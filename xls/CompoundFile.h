@@ -35,6 +35,8 @@ struct Node {
     // A stream's bytes where they lie instead of Data, when not empty: the
     // bytes of a file being read, or a stream to be written that is not copied.
     std::span<const std::uint8_t> View {};
+    // A stream to be written whose bytes are put apart (WriteApart): its size.
+    std::uint64_t ApartSize = 0;
 
     std::span<const std::uint8_t> Bytes() const
     {
@@ -86,5 +88,11 @@ std::vector<std::uint8_t> Write(const Node& root, int version = 3);
 // bytes and more as they lie (a file is written without being assembled in
 // memory first), the rest laid out in buffers of the writer's own.
 void Write(const Node& root, int version, const std::function<void(std::span<const std::uint8_t>)>& put);
+// The same for a version 3 file whose large streams were put apart, each
+// padded to whole sectors, right after the header's room, in the order
+// Write lays them out: put is handed the sectors that follow them, and the
+// header that goes first in the file is answered.
+std::vector<std::uint8_t> WriteApart(
+    const Node& root, const std::function<void(std::span<const std::uint8_t>)>& put);
 
 } // namespace xls::cfb

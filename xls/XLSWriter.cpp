@@ -96,6 +96,8 @@ constexpr int FixedXFCount = 21;
 constexpr int MinFontCount = 4;
 // Past this, the shared strings' buffer grows as it is filled.
 constexpr std::size_t MaxSSTReserve = 64u << 20;
+// A save hands the stream to the file in pieces of about this size.
+constexpr std::size_t StreamFlushSize = 256u << 10;
 
 std::string RecordName(std::uint16_t number)
 {
@@ -198,6 +200,28 @@ void TXLSWriter::WordRecord(std::uint16_t number, std::uint16_t value)
     End(header);
 }
 
+void TXLSWriter::MaybeFlush()
+{
+    if (FSink == nullptr || FOut.size() < StreamFlushSize)
+        return;
+    FSink->Put(FOut);
+    FFlushed += FOut.size();
+    // The same memory again: fresh pages cost more than the bytes.
+    FOut.clear();
+}
+
+void TXLSWriter::PutDWordAt(std::size_t position, std::uint32_t value)
+{
+    if (position >= FFlushed) {
+        ::xls::PutDWordAt(FOut, position - FFlushed, value);
+        return;
+    }
+    std::uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    FSink->PutAt(position, bytes);
+}
+
 // ---------------------------------------------------------------------------
 
 TXLSWriter::TXLSWriter(TXLSFile& file)
@@ -234,6 +258,26 @@ void TXLSWriter::SaveWithPassword(const std::filesystem::path& fileName, std::st
     if (encrypt)
         MakeFilePass(FPassword, FFilePass.Salt, FFilePass.EncryptedVerifier, FKeyHash,
             FFilePass.EncryptedVerifierHash);
+    if (!encrypt) {
+        Prepare();
+        FOut.reserve(StreamFlushSize + (1 << 16));
+        TCFile file(TCFile::cfCreate, fileName);
+        TCFileStream& out = file.Root().CreateStream("Workbook");
+        file.CommitStreamed(out, [&](const TCFile::TStreamSink& sink) {
+            struct TSinkScope {
+                TXLSWriter& Writer;
+                ~TSinkScope() { Writer.FSink = nullptr; }
+            } scope { *this };
+            FSink = &sink;
+            Emit(false);
+            // Zero filling to a multiple of 512 bytes.
+            FOut.resize(FOut.size() + (512 - Position() % 512) % 512, 0);
+            if (Position() > static_cast<std::size_t>(TCFileStream::MaxSize)
+                || !out.TakeData(std::move(FOut)))
+                throw ECFileError(ECFileError::CannotCommit, "the workbook stream is too long", fileName);
+        });
+        return;
+    }
     std::vector<std::uint8_t> stream = BuildStream(encrypt);
     // Zero filling to a multiple of 512 bytes.
     stream.resize((stream.size() + 511) / 512 * 512, 0);
@@ -273,8 +317,21 @@ void TXLSWriter::SaveWithPassword(const std::filesystem::path& fileName, std::st
 
 std::vector<std::uint8_t> TXLSWriter::BuildStream(bool withFilePass)
 {
+    Prepare();
+    std::size_t estimate = 1 << 16;
+    for (int i = 0; i < FWorkbook.Sheets().Count(); ++i)
+        estimate += static_cast<std::size_t>(FWorkbook.Sheets().GetItem(i).Cells().Count()) * 18;
+    estimate += FSSTBytes.size() + FSSTBytes.size() / MaxRecordBody * 5;
+    FOut.reserve(estimate);
+    Emit(withFilePass);
+    return std::move(FOut);
+}
+
+void TXLSWriter::Prepare()
+{
     FOut.clear();
     FOut.reserve(1 << 16);
+    FFlushed = 0;
     FSheetOffsets.clear();
     FProgress = 0;
     Progress(0);
@@ -282,14 +339,13 @@ std::vector<std::uint8_t> TXLSWriter::BuildStream(bool withFilePass)
         throw EXLSError(12);
     PrepareNames();
     BuildSharedStrings();
-    std::size_t estimate = 1 << 16;
-    for (int i = 0; i < FWorkbook.Sheets().Count(); ++i)
-        estimate += static_cast<std::size_t>(FWorkbook.Sheets().GetItem(i).Cells().Count()) * 18;
-    estimate += FSSTBytes.size() + FSSTBytes.size() / MaxRecordBody * 5;
-    FOut.reserve(estimate);
     Progress(0.05);
     BuildDrawings();
     Progress(0.06);
+}
+
+void TXLSWriter::Emit(bool withFilePass)
+{
     WriteGlobals(withFilePass);
     Progress(0.1);
     std::size_t cellCount = 0;
@@ -307,7 +363,6 @@ std::vector<std::uint8_t> TXLSWriter::BuildStream(bool withFilePass)
     FValidationBodies.clear();
     FMsoData.reset();
     Progress(1.0);
-    return std::move(FOut);
 }
 
 // ---------------------------------------------------------------------------
@@ -430,6 +485,7 @@ void TXLSWriter::WriteSST()
     const auto room = [&] { return MaxRecordBody - (FOut.size() - header - 4); };
     const auto startContinue = [&] {
         End(header);
+        MaybeFlush();
         header = Begin(RecContinue);
     };
     for (std::uint32_t n = 0; n < SharedStringCount(); ++n) {
@@ -563,7 +619,7 @@ void TXLSWriter::WriteGlobals(bool withFilePass)
     for (int i = 0; i < sheetCount; ++i) {
         const TSheet& sheet = FWorkbook.Sheets().GetItem(i);
         h = Begin(RecBoundSheet);
-        FSheetOffsets.push_back(FOut.size());
+        FSheetOffsets.push_back(Position());
         DWord(0);
         Word(sheet.Visible ? 0 : 1);
         const std::string raw = WideToRawBytes(sheet.Name());
@@ -657,7 +713,7 @@ std::uint16_t TXLSWriter::CellXF(int xfIndex) const
 void TXLSWriter::WriteSheet(int index)
 {
     TSheet& sheet = FWorkbook.Sheets().GetItem(index);
-    PutDWordAt(FOut, FSheetOffsets[static_cast<std::size_t>(index)], static_cast<std::uint32_t>(FOut.size()));
+    PutDWordAt(FSheetOffsets[static_cast<std::size_t>(index)], static_cast<std::uint32_t>(Position()));
     std::size_t h = Begin(RecBOF);
     Word(0x0600);
     Word(0x0010);
@@ -778,6 +834,7 @@ void TXLSWriter::WriteSheet(int index)
     std::size_t text = 0;
     ForEachCellInOrder(index, [&](const TCell& cell) {
         WriteCell(cell, IsSharedText(cell) ? strings[text++] : 0);
+        MaybeFlush();
         FProgress += FProgressStep;
         if (FFile.OnProgress)
             Progress(FProgress);

@@ -2,10 +2,12 @@
 // TXLSWriter: the workbook model as a BIFF8 workbook, one stream "Workbook" in
 // a new compound file, enciphered with RC4 when a password is given.
 //
-// The records are laid out in memory and reach the compound file whole; the
-// file is written beside the target and renamed over it only when everything
-// succeeded, so a failed save leaves the old file as it was.
+// The records are laid out in a buffer that goes to the file each time it
+// fills (an enciphered stream is laid out whole first); the file is written
+// beside the target and renamed over it only when everything succeeded, so a
+// failed save leaves the old file as it was.
 
+#include "xls/CFile.h"
 #include "xls/Encryption.h"
 #include "xls/MSOData.h"
 #include "xls/XLSFormulaParser.h"
@@ -73,6 +75,16 @@ private:
     void Bytes(std::string_view bytes) { FOut.insert(FOut.end(), bytes.begin(), bytes.end()); }
     void Record(std::uint16_t number, std::string_view body);
     void WordRecord(std::uint16_t number, std::uint16_t value);
+    // Where the next byte goes in the stream.
+    std::size_t Position() const { return FFlushed + FOut.size(); }
+    // Between records: the buffer goes to the sink once it is full.
+    void MaybeFlush();
+    void PutDWordAt(std::size_t position, std::uint32_t value);
+
+    // BuildStream in two steps: everything that may fail on the workbook's
+    // content (formulas, names) before anything is laid out, then the records.
+    void Prepare();
+    void Emit(bool withFilePass);
 
     void PrepareNames();
     void BuildDrawings();
@@ -103,6 +115,10 @@ private:
     TXLSFile& FFile;
     TWorkbook& FWorkbook;
     std::vector<std::uint8_t> FOut;
+    // While a save writes the stream as it is made: where the full buffer
+    // goes, and how many bytes went there before it.
+    const TCFile::TStreamSink* FSink = nullptr;
+    std::size_t FFlushed = 0;
     std::u16string FPassword;
     TBytes16 FKeyHash {};
     TFilePass FFilePass {};

@@ -186,4 +186,24 @@ TEST(ReplaceFileContents, PiecesMakeTheFileAndAFailedProducerLeavesTheOldOne)
     EXPECT_EQ(Names(folder.path()), std::vector<std::string> { "book.xls" });
 }
 
+// Bytes known only later are written over the room put for them, and the
+// pieces put after them go on at the end.
+TEST(ReplaceFileContents, BytesWrittenOverTheRoomPutForThem)
+{
+    TestFolder folder;
+    const fs::path target = folder / "book.xls";
+    platform::TFileFault fault;
+    ASSERT_TRUE(platform::ReplaceFileContents(
+        target,
+        [](const platform::TPut& put, const platform::TPutAt& putAt) {
+            put("????");
+            put(std::string(70000, 'b'));
+            putAt(0, "head");
+            putAt(4 + 69998, "BB");
+            put("tail");
+        },
+        fault));
+    EXPECT_EQ(platform::ReadFileBytes(target), "head" + std::string(69998, 'b') + "BBtail");
+}
+
 } // namespace

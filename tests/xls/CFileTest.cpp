@@ -253,6 +253,52 @@ TEST(CFile, ShortWriteFailsCommit)
     EXPECT_EQ(xlstest::ReadFileBytes(path), before);
 }
 
+// A stream handed to the file as it is made gives the file a commit of the
+// whole stream gives: a large one put in pieces (some written over later),
+// a small one left in the stream. What the producer throws reaches the
+// caller as it is, and the old file stays.
+TEST(CFile, StreamMadeWhileCommittedIsTheFileOfAWholeCommit)
+{
+    TempDir dir;
+    for (const std::size_t size : { std::size_t { 0 }, std::size_t { 3000 }, std::size_t { 200000 } }) {
+        SCOPED_TRACE(size);
+        const std::vector<std::uint8_t> bytes = Pattern(size, 4);
+        TCFile whole(TCFile::cfCreate, dir / "whole.xls");
+        whole.Root().CreateStream("Workbook").WriteBuffer(bytes.data(), static_cast<std::int32_t>(size));
+        whole.Commit();
+        TCFile streamed(TCFile::cfCreate, dir / "streamed.xls");
+        TCFileStream& stream = streamed.Root().CreateStream("Workbook");
+        streamed.CommitStreamed(stream, [&](const TCFile::TStreamSink& sink) {
+            std::vector<std::uint8_t> rest = bytes;
+            if (size > 100000) {
+                std::vector<std::uint8_t> first(bytes.begin(), bytes.begin() + 100000);
+                first[10] ^= 0xFF;
+                first[99999] ^= 0xFF;
+                sink.Put(std::span(first).first(60000));
+                sink.Put(std::span(first).subspan(60000));
+                sink.PutAt(10, std::span(bytes).subspan(10, 1));
+                sink.PutAt(99999, std::span(bytes).subspan(99999, 1));
+                rest.erase(rest.begin(), rest.begin() + 100000);
+            }
+            EXPECT_TRUE(stream.TakeData(std::move(rest)));
+        });
+        EXPECT_EQ(xlstest::ReadFileBytes(dir / "streamed.xls"), xlstest::ReadFileBytes(dir / "whole.xls"));
+    }
+    const auto before = xlstest::ReadFileBytes(dir / "streamed.xls");
+    TCFile failed(TCFile::cfCreate, dir / "streamed.xls");
+    TCFileStream& stream = failed.Root().CreateStream("Workbook");
+    EXPECT_THROW(failed.CommitStreamed(stream,
+                     [](const TCFile::TStreamSink& sink) {
+                         sink.Put(Pattern(300000, 5));
+                         throw std::length_error("too long");
+                     }),
+        std::length_error);
+    EXPECT_EQ(xlstest::ReadFileBytes(dir / "streamed.xls"), before);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.Path), std::filesystem::directory_iterator()),
+        2);
+}
+
 TEST(CFile, MemoryFileRoundTrip)
 {
     TCFile file(TCFile::cfMemory, "ignored");

@@ -97,7 +97,8 @@ TEST(WorkbookWriter, DatesAsSerialsOfThe1900System)
         int Year, Month, Day;
         double Serial;
     };
-    const Case cases[] = { { 1900, 2, 28, 59 }, { 1900, 3, 1, 61 }, { 1900, 1, 1, 1 }, { 2026, 12, 12, 46368 } };
+    const Case cases[]
+        = { { 1900, 2, 28, 59 }, { 1900, 3, 1, 61 }, { 1900, 1, 1, 1 }, { 2026, 12, 12, 46368 } };
     for (const Case& c : cases) {
         TXLSFile file;
         file.Workbook().Sheets().GetItem(0).Cells().GetItem(2, 3).SetValue(
@@ -252,7 +253,8 @@ TEST(WorkbookWriter, StreamIsFilledToWholeSectorsAndBlocks)
     file.SaveAs(dir / "plain.xls");
     EXPECT_EQ(SavedStream(dir / "plain.xls").size() % 512, 0u);
     for (int length = 1; length <= 8; ++length) {
-        file.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).SetValue(TVariant(std::string(length, 'y')));
+        file.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).SetValue(
+            TVariant(std::string(length, 'y')));
         file.SaveAs(dir / "locked.xls", "secret");
         const auto stream = SavedStream(dir / "locked.xls");
         EXPECT_EQ(stream.size() % 1024, 0u);
@@ -293,6 +295,33 @@ TEST(WorkbookWriter, PasswordOfSixteenCharactersIsRefused)
     EXPECT_FALSE(fs::exists(dir / "x.xls"));
 }
 
+// A save hands the stream to the file in pieces as they are laid out (the
+// sheets' offsets in the globals written over once known): the file is the
+// one the whole stream laid out in memory makes.
+TEST(WorkbookWriter, StreamSavedInPiecesIsTheWholeStream)
+{
+    TempDir dir;
+    TXLSFile file;
+    file.Workbook().Sheets().Add("Второй");
+    file.Workbook().Sheets().Add("Третий");
+    for (int s = 0; s < 3; ++s) {
+        TCells& cells = file.Workbook().Sheets().GetItem(s).Cells();
+        for (int row = 0; row < 6000; ++row)
+            for (int column = 0; column < 4; ++column)
+                cells.GetItem(row, column)
+                    .SetValue(column % 2 ? TVariant("текст " + std::to_string((s * 6000 + row) * 4 + column))
+                                         : TVariant(row * 0.5 + column));
+    }
+    file.SaveAs(dir / "pieces.xls");
+    std::vector<std::uint8_t> stream = TXLSWriter(file).BuildStream(false);
+    ASSERT_GT(stream.size(), 3u << 19) << "the shared strings and each sheet fill the buffer";
+    stream.resize((stream.size() + 511) / 512 * 512, 0);
+    TCFile whole(TCFile::cfCreate, dir / "whole.xls");
+    ASSERT_TRUE(whole.Root().CreateStream("Workbook").TakeData(std::move(stream)));
+    whole.Commit();
+    EXPECT_EQ(ReadFileBytes(dir / "pieces.xls"), ReadFileBytes(dir / "whole.xls"));
+}
+
 TEST(WorkbookWriter, FailedSaveLeavesTheOldFile)
 {
     TempDir dir;
@@ -308,7 +337,8 @@ TEST(WorkbookWriter, FailedSaveLeavesTheOldFile)
         EXPECT_EQ(e.ErrorCode(), 12);
     }
     TXLSFile link;
-    link.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).SetHyperlink("http://" + std::string(9000, 'h'));
+    link.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).SetHyperlink(
+        "http://" + std::string(9000, 'h'));
     EXPECT_THROW(link.SaveAs(target), EXLSError) << "an HLINK longer than a record holds";
     EXPECT_EQ(ReadFileBytes(target), (std::vector<std::uint8_t> { 'o', 'l', 'd' }));
     EXPECT_THROW(link.SaveAs(dir / "no" / "such" / "folder.xls"), std::exception);
