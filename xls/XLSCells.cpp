@@ -580,6 +580,7 @@ void TCustomXLSItems::ItemChanged(TCustomXLSItem& item)
 void TCustomXLSItems::Reserve(std::size_t count)
 {
     FKeys.Reserve(count);
+    FOwned.reserve(count);
     FIndex.reserve(count);
 }
 
@@ -708,6 +709,12 @@ TCells::~TCells()
         const std::size_t bytes = std::size_t { 1 } << CellBlockShift(i);
         ::operator delete(reinterpret_cast<char*>(FBlocks[i]) - CellBlockHeader, std::align_val_t(bytes));
     }
+}
+
+void TCells::ReserveRows(std::size_t rows)
+{
+    FRowKeys.Reserve(rows);
+    FRows.reserve(rows);
 }
 
 TCells::TRowCells* TCells::RowCells(int row, bool make)

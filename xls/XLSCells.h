@@ -365,6 +365,8 @@ public:
 
     // Room for that many cells in the list of registered ones.
     void Reserve(std::size_t count) { ReserveIndex(count); }
+    // Room for the cells of that many rows without growing the row table.
+    void ReserveRows(std::size_t rows);
 
 private:
     // The cells made in a row, by column (each cell knows its column).

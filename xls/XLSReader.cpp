@@ -511,6 +511,11 @@ void TXLSReader::Dispatch()
                 const std::uint64_t limit = static_cast<std::uint64_t>(FStream->GetSize()) / 6;
                 const std::uint64_t area = (lastRow - firstRow) * (lastColumn - firstColumn);
                 sheet->Cells().Reserve(static_cast<std::size_t>(std::min(area, limit)));
+                // The row tables too: grown by doubling they touch twice
+                // the memory they end with.
+                const std::uint64_t rows = std::min<std::uint64_t>({ lastRow - firstRow, 65536, limit });
+                sheet->Cells().ReserveRows(static_cast<std::size_t>(rows));
+                sheet->Rows().Reserve(static_cast<std::size_t>(rows));
             }
         }
         break;
