@@ -83,9 +83,22 @@ std::size_t CellBlockSize(std::size_t block)
 // ---------------------------------------------------------------------------
 // TCustomXLSItem
 
-TCustomXLSItem::TCustomXLSItem(TCustomXLSItems& owner)
+TCustomXLSItem::TCustomXLSItem(TCustomXLSItems& owner, bool isCell)
     : FXFIndex(owner.FormatContext().XFs->DefaultIndex())
+    , FIsCell(isCell)
 {
+}
+
+TCustomXLSItems& TCustomXLSItem::Owner() const
+{
+    return FIsCell ? static_cast<const TCell*>(this)->Cells()
+                   : *static_cast<const TCustomRowCol*>(this)->FOwner;
+}
+
+void TCustomXLSItem::Spread(const std::function<void(TCustomXLSItem&)>& apply)
+{
+    if (!FIsCell)
+        static_cast<TCustomRowCol*>(this)->SpreadToCells(apply);
 }
 
 TXLSXF TCustomXLSItem::XF() const
@@ -337,10 +350,10 @@ int TCustomXLSItem::BorderStyle(int side) const
 // ---------------------------------------------------------------------------
 // TCell
 
-static_assert(sizeof(TCell) <= 40);
+static_assert(sizeof(TCell) <= 32);
 
 TCell::TCell(TCells& owner, int row, int column, int blockShift)
-    : TCustomXLSItem(owner)
+    : TCustomXLSItem(owner, true)
     , FRow(static_cast<std::uint16_t>(row))
     , FColumn(static_cast<std::uint16_t>(column))
     , FBlockShift(static_cast<std::uint8_t>(blockShift))
@@ -352,11 +365,6 @@ TCells& TCell::Cells() const
     const std::uintptr_t block
         = reinterpret_cast<std::uintptr_t>(this) & ~((std::uintptr_t { 1 } << FBlockShift) - 1);
     return **std::launder(reinterpret_cast<TCells* const*>(block));
-}
-
-TCustomXLSItems& TCell::Owner() const
-{
-    return Cells();
 }
 
 const std::string& TCell::Extras() const
@@ -389,12 +397,11 @@ void TCell::SetValue(TVariant value)
     Changed();
 }
 
-void TCell::CopyState(const TCustomXLSItem& source)
+void TCell::CopyState(const TCell& source)
 {
     TCustomXLSItem::CopyState(source);
-    const auto& cell = static_cast<const TCell&>(source);
-    FValue = cell.FValue;
-    StoreExtras(cell.Extras());
+    FValue = source.FValue;
+    StoreExtras(source.Extras());
 }
 
 void TCell::SetErrorValue(std::uint8_t code)
@@ -474,7 +481,7 @@ void TCell::SetRichText(std::string_view runs)
 // Rows and columns
 
 TCustomRowCol::TCustomRowCol(TCustomXLSItems& owner, int number, double size, int sizePixels)
-    : TCustomXLSItem(owner)
+    : TCustomXLSItem(owner, false)
     , FOwner(&owner)
     , FSize(size)
     , FSizePixels(sizePixels)
@@ -493,10 +500,9 @@ void TCustomRowCol::StoreSize(double size, int sizePixels)
     Changed();
 }
 
-void TCustomRowCol::CopyState(const TCustomXLSItem& source)
+void TCustomRowCol::CopyState(const TCustomRowCol& item)
 {
-    TCustomXLSItem::CopyState(source);
-    const auto& item = static_cast<const TCustomRowCol&>(source);
+    TCustomXLSItem::CopyState(item);
     FSize = item.FSize;
     FSizePixels = item.FSizePixels;
     FOutlineLevel = item.FOutlineLevel;
@@ -535,7 +541,7 @@ void TRow::SetHeight(double points)
     StoreSize(points, static_cast<int>(std::lround(PointsToPixels(points))));
 }
 
-void TRow::Spread(const std::function<void(TCustomXLSItem&)>& apply)
+void TRow::SpreadToCells(const std::function<void(TCustomXLSItem&)>& apply)
 {
     Owner().Sheet().Cells().ForEachInRow(Number(), apply);
 }
@@ -552,7 +558,7 @@ void TColumn::SetWidth(double characters)
     StoreSize(characters, static_cast<int>(std::lround(ColumnWidthToPixels(characters))));
 }
 
-void TColumn::Spread(const std::function<void(TCustomXLSItem&)>& apply)
+void TColumn::SpreadToCells(const std::function<void(TCustomXLSItem&)>& apply)
 {
     Owner().Sheet().Cells().ForEachInColumn(Number(), apply);
 }
@@ -590,10 +596,10 @@ TCustomXLSItem* TCustomXLSItems::Existing(std::uint32_t key) const
     return position == 0 ? nullptr : FOwned[position - 1].get();
 }
 
-TCustomXLSItem& TCustomXLSItems::Adopt(std::uint32_t key, std::unique_ptr<TCustomXLSItem> item)
+TCustomRowCol& TCustomXLSItems::Adopt(std::uint32_t key, std::unique_ptr<TCustomRowCol> item)
 {
-    if (TCustomXLSItem* existing = Existing(key))
-        return *existing;
+    if (const std::uint32_t position = FKeys.Find(key))
+        return *FOwned[position - 1];
     FOwned.push_back(std::move(item));
     FKeys.Add(key, static_cast<std::uint32_t>(FOwned.size()));
     return *FOwned.back();
@@ -607,7 +613,7 @@ TCustomXLSItem& TCustomXLSItems::At(int index) const
 }
 
 void TCustomXLSItems::CopyItems(const TCustomXLSItems& source,
-    const std::function<std::unique_ptr<TCustomXLSItem>(std::uint32_t key)>& make)
+    const std::function<std::unique_ptr<TCustomRowCol>(std::uint32_t key)>& make)
 {
     if (!IsEmpty())
         throw std::logic_error("Items are copied only into a collection that has none.");
@@ -620,7 +626,7 @@ void TCustomXLSItems::CopyItems(const TCustomXLSItems& source,
     copies.reserve(source.FOwned.size());
     Reserve(source.FOwned.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        TCustomXLSItem& copy = Adopt(keys[i], make(keys[i]));
+        TCustomRowCol& copy = Adopt(keys[i], make(keys[i]));
         copy.CopyState(*source.FOwned[i]);
         copies.emplace(source.FOwned[i].get(), &copy);
     }

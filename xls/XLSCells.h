@@ -31,15 +31,18 @@ template<class TItem, int MaxNumber> class TNumberedItems;
 // The sides of a border; BorderAll sets all four.
 enum TBorderSide { BorderLeft = 0, BorderRight = 1, BorderTop = 2, BorderBottom = 3, BorderAll = 4 };
 
+class TCustomRowCol;
+
+// A cell is no polymorphic object (a sheet has as many cells as values, each
+// kept small); rows and columns are, as TCustomRowCol.
 class TCustomXLSItem {
 public:
     TCustomXLSItem(const TCustomXLSItem&) = delete;
     TCustomXLSItem& operator=(const TCustomXLSItem&) = delete;
-    virtual ~TCustomXLSItem() = default;
 
     bool Registered() const { return FRegistered; }
     // The collection that made the item.
-    virtual TCustomXLSItems& Owner() const = 0;
+    TCustomXLSItems& Owner() const;
     int XFIndex() const { return FXFIndex; }
     // Sets the index directly (the reader does); notifies when it changes. An
     // index outside the XF table raises EXLSError 4.
@@ -107,20 +110,22 @@ public:
     TXLSFont Font() const;
 
 protected:
-    explicit TCustomXLSItem(TCustomXLSItems& owner);
+    TCustomXLSItem(TCustomXLSItems& owner, bool isCell);
+    ~TCustomXLSItem() = default;
     TFormatContext& FormatContext() const;
     // Tells the owner that the item changed: it joins the sheet.
     void Changed();
     // Takes over the state of an item of the same kind (a copy of a sheet): its
     // format and what the kind adds; not its place, nor whether it joined.
-    virtual void CopyState(const TCustomXLSItem& source) { FXFIndex = source.FXFIndex; }
-    // A row or column hands a property it was given on to its cells; a cell
-    // has nothing to hand on.
-    virtual void Spread(const std::function<void(TCustomXLSItem&)>&) { }
+    void CopyState(const TCustomXLSItem& source) { FXFIndex = source.FXFIndex; }
 
 private:
     friend class TCustomXLSItems;
     friend class TCells;
+
+    // A row or column hands a property it was given on to its cells; a cell
+    // has nothing to hand on.
+    void Spread(const std::function<void(TCustomXLSItem&)>& apply);
 
     // Interns the changed copy of the XF; false when nothing changed.
     bool ChangeXF(const std::function<void(TXLSXF&)>& change);
@@ -132,6 +137,7 @@ private:
     int FXFIndex;
     int FIndexPosition = -1;
     bool FRegistered = false;
+    bool FIsCell;
 };
 
 class TCell : public TCustomXLSItem {
@@ -169,18 +175,16 @@ public:
     // "R" rich-text runs.
     const std::string& Extras() const;
 
-    TCustomXLSItems& Owner() const override;
-
-protected:
-    void CopyState(const TCustomXLSItem& source) override;
-
 private:
     friend class TCells;
+    friend class TCustomXLSItem;
+    // Takes over the value, extras and format of a cell of a sheet being copied.
+    void CopyState(const TCell& source);
     TCell(TCells& owner, int row, int column, int blockShift);
     TCells& Cells() const;
     void StoreExtras(std::string extras);
 
-    // A sheet has as many cells as it has values: a cell is kept to 40 bytes.
+    // A sheet has as many cells as it has values: a cell is kept to 32 bytes.
     // The small fields come first, in the padding at the end of the base part.
     std::uint16_t FRow;
     std::uint16_t FColumn;
@@ -197,7 +201,7 @@ private:
 // What rows and columns share: size, outline level, hidden state.
 class TCustomRowCol : public TCustomXLSItem {
 public:
-    TCustomXLSItems& Owner() const override { return *FOwner; }
+    virtual ~TCustomRowCol() = default;
     int Number() const { return FNumber; }
     int OutlineLevel() const { return FOutlineLevel; }
     // A row's height in points, a column's width in characters.
@@ -219,9 +223,14 @@ public:
 protected:
     TCustomRowCol(TCustomXLSItems& owner, int number, double size, int sizePixels);
     void StoreSize(double size, int sizePixels);
-    void CopyState(const TCustomXLSItem& source) override;
+    // A property given to a row or column goes on to its cells.
+    virtual void SpreadToCells(const std::function<void(TCustomXLSItem&)>& apply) = 0;
 
 private:
+    friend class TCustomXLSItem;
+    friend class TCustomXLSItems;
+    void CopyState(const TCustomRowCol& source);
+
     TCustomXLSItems* FOwner;
     double FSize;
     int FSizePixels;
@@ -238,7 +247,7 @@ public:
     void SetHeight(double points);
 
 protected:
-    void Spread(const std::function<void(TCustomXLSItem&)>& apply) override;
+    void SpreadToCells(const std::function<void(TCustomXLSItem&)>& apply) override;
 
 private:
     friend class TNumberedItems<TRow, 65535>;
@@ -251,7 +260,7 @@ public:
     void SetWidth(double characters);
 
 protected:
-    void Spread(const std::function<void(TCustomXLSItem&)>& apply) override;
+    void SpreadToCells(const std::function<void(TCustomXLSItem&)>& apply) override;
 
 private:
     friend class TNumberedItems<TColumn, 255>;
@@ -312,7 +321,7 @@ protected:
     explicit TCustomXLSItems(TSheet& sheet);
     // The item made for the key, registered or not; nullptr when none was made.
     TCustomXLSItem* Existing(std::uint32_t key) const;
-    TCustomXLSItem& Adopt(std::uint32_t key, std::unique_ptr<TCustomXLSItem> item);
+    TCustomRowCol& Adopt(std::uint32_t key, std::unique_ptr<TCustomRowCol> item);
     // Outside 0..Count-1 raises "List index (i) out of bounds".
     TCustomXLSItem& At(int index) const;
     // Makes, for every item the source made (registered or not: an item that
@@ -322,7 +331,7 @@ protected:
     // of one workbook (the formats are indices into its tables); this one has
     // made nothing yet, else std::logic_error.
     void CopyItems(const TCustomXLSItems& source,
-        const std::function<std::unique_ptr<TCustomXLSItem>(std::uint32_t key)>& make);
+        const std::function<std::unique_ptr<TCustomRowCol>(std::uint32_t key)>& make);
     // Room in the list of registered items.
     void ReserveIndex(std::size_t count) { FIndex.reserve(count); }
 
@@ -331,7 +340,8 @@ private:
     // The workbook's, which stays where it is as long as the workbook.
     TFormatContext* FFormatContext;
     TKeyIndex FKeys;
-    std::vector<std::unique_ptr<TCustomXLSItem>> FOwned;
+    // The rows or columns made (a collection of cells keeps its own).
+    std::vector<std::unique_ptr<TCustomRowCol>> FOwned;
     std::vector<TCustomXLSItem*> FIndex;
     bool FMerging = false;
 };
@@ -434,7 +444,7 @@ public:
     void CopyFrom(const TNumberedItems& source)
     {
         CopyItems(source, [this](std::uint32_t number) {
-            return std::unique_ptr<TCustomXLSItem>(new TItem(*this, static_cast<int>(number)));
+            return std::unique_ptr<TCustomRowCol>(new TItem(*this, static_cast<int>(number)));
         });
     }
 
