@@ -67,13 +67,13 @@ std::size_t SlotHash(std::uint32_t key)
 // collection) from its own address.
 constexpr std::size_t CellBlockHeader = alignof(TCell) > sizeof(TCells*) ? alignof(TCell) : sizeof(TCells*);
 
-int CellBlockShift(std::size_t block)
+constexpr int CellBlockShift(std::size_t block)
 {
     return 10 + static_cast<int>(std::min<std::size_t>(block, 8));
 }
 
 // How many cells the n-th block holds.
-std::size_t CellBlockSize(std::size_t block)
+constexpr std::size_t CellBlockSize(std::size_t block)
 {
     return ((std::size_t { 1 } << CellBlockShift(block)) - CellBlockHeader) / sizeof(TCell);
 }
@@ -578,9 +578,27 @@ void TCustomXLSItems::ItemChanged(TCustomXLSItem& item)
 {
     if (FMerging || item.FRegistered)
         return;
+    if (FListedByMaking && !IsLastMade(item, FCount + 1)) {
+        // From here on in a list of their own.
+        FIndex.reserve(FCount + 1);
+        for (std::size_t i = 0; i < FCount; ++i)
+            FIndex.push_back(&MadeItem(i));
+        FListedByMaking = false;
+    }
     item.FRegistered = true;
-    item.FIndexPosition = static_cast<int>(FIndex.size());
-    FIndex.push_back(&item);
+    item.FIndexPosition = static_cast<int>(FCount++);
+    if (!FListedByMaking)
+        FIndex.push_back(&item);
+}
+
+TCustomXLSItem& TCustomXLSItems::MadeItem(std::size_t) const
+{
+    throw std::logic_error("Only cells are listed in the order they were made.");
+}
+
+bool TCustomXLSItems::IsLastMade(const TCustomXLSItem&, std::size_t) const
+{
+    return false;
 }
 
 void TCustomXLSItems::Reserve(std::size_t count)
@@ -609,7 +627,7 @@ TCustomXLSItem& TCustomXLSItems::At(int index) const
 {
     if (index < 0 || index >= Count())
         ThrowListIndexError(index);
-    return *FIndex[index];
+    return FListedByMaking ? MadeItem(static_cast<std::size_t>(index)) : *FIndex[index];
 }
 
 void TCustomXLSItems::CopyItems(const TCustomXLSItems& source,
@@ -630,8 +648,8 @@ void TCustomXLSItems::CopyItems(const TCustomXLSItems& source,
         copy.CopyState(*source.FOwned[i]);
         copies.emplace(source.FOwned[i].get(), &copy);
     }
-    for (const TCustomXLSItem* item : source.FIndex)
-        ItemChanged(*copies.at(item));
+    for (int i = 0; i < source.Count(); ++i)
+        ItemChanged(*copies.at(&source.At(i)));
 }
 
 // ---------------------------------------------------------------------------
@@ -686,6 +704,33 @@ void TKeyIndex::Reserve(std::size_t count)
 TCells::TCells(TSheet& sheet)
     : TCustomXLSItems(sheet)
 {
+    SetListedByMaking();
+}
+
+TCustomXLSItem& TCells::MadeItem(std::size_t index) const
+{
+    // The blocks grow up to the ninth and keep its size from there on.
+    constexpr std::size_t growing = 8;
+    constexpr std::size_t inGrowing = [] {
+        std::size_t sum = 0;
+        for (std::size_t block = 0; block < growing; ++block)
+            sum += CellBlockSize(block);
+        return sum;
+    }();
+    if (index >= inGrowing) {
+        index -= inGrowing;
+        constexpr std::size_t size = CellBlockSize(growing);
+        return FBlocks[growing + index / size][index % size];
+    }
+    std::size_t block = 0;
+    while (index >= CellBlockSize(block))
+        index -= CellBlockSize(block++);
+    return FBlocks[block][index];
+}
+
+bool TCells::IsLastMade(const TCustomXLSItem& item, std::size_t made) const
+{
+    return made == FCellsMade && &item == FBlocks.back() + (FLastBlockUsed - 1);
 }
 
 void TCells::CopyFrom(const TCells& source)

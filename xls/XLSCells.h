@@ -302,7 +302,7 @@ public:
     TFormatContext& FormatContext() const { return *FFormatContext; }
 
     // The registered items, in the order they joined.
-    int Count() const { return static_cast<int>(FIndex.size()); }
+    int Count() const { return static_cast<int>(FCount); }
     // True while no item was made, registered or not.
     virtual bool IsEmpty() const { return FOwned.empty(); }
     // The item's position among the registered ones, -1 when not registered.
@@ -334,6 +334,14 @@ protected:
         const std::function<std::unique_ptr<TCustomRowCol>(std::uint32_t key)>& make);
     // Room in the list of registered items.
     void ReserveIndex(std::size_t count) { FIndex.reserve(count); }
+    // Cells: as long as every item joins as the last one made (as in a sheet
+    // being read), the registered items are the items made, in that order, and
+    // their list is not kept (a pointer a cell): MadeItem answers them.
+    void SetListedByMaking() { FListedByMaking = true; }
+    // The item made index-th, and whether the item is the one made last of
+    // that many.
+    virtual TCustomXLSItem& MadeItem(std::size_t index) const;
+    virtual bool IsLastMade(const TCustomXLSItem& item, std::size_t made) const;
 
 private:
     TSheet* FSheet;
@@ -343,6 +351,8 @@ private:
     // The rows or columns made (a collection of cells keeps its own).
     std::vector<std::unique_ptr<TCustomRowCol>> FOwned;
     std::vector<TCustomXLSItem*> FIndex;
+    std::size_t FCount = 0;
+    bool FListedByMaking = false;
     bool FMerging = false;
 };
 
@@ -395,6 +405,8 @@ private:
     std::unordered_map<const TCell*, std::string> FExtras;
     // Every cell made, registered or not, in the order they were made.
     void ForEachCell(const std::function<void(TCell&)>& visit) const;
+    TCustomXLSItem& MadeItem(std::size_t index) const override;
+    bool IsLastMade(const TCustomXLSItem& item, std::size_t made) const override;
     void InheritFormat(TCell& cell);
     void ForEachWhere(
         const std::function<bool(const TCell&)>& match, const std::function<void(TCustomXLSItem&)>& apply);

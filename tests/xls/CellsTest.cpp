@@ -116,6 +116,39 @@ TEST_F(GetOrCreate, CellsMadeInAnyOrderAreFoundAgainAndStayPut)
         EXPECT_EQ(cell->FillPattern(), address.first == 65535 ? 2 : 0);
 }
 
+// The registered cells are listed in the order they joined, whether each
+// joined as the last one made (as a file is read: cells of 20,000, over many
+// blocks) or not: then from the first that did not on.
+TEST_F(GetOrCreate, CellsAreListedInTheOrderTheyJoined)
+{
+    for (const int looked : { -1, 0, 19999 }) {
+        SCOPED_TRACE(looked);
+        TWorkbook workbook;
+        TCells& cells = workbook.Sheets().GetItem(0).Cells();
+        std::vector<TCell*> joined;
+        TCell* waiting = nullptr;
+        for (int i = 0; i < 20000; ++i) {
+            TCell& cell = cells.GetItem(i / 10, i % 10);
+            // One cell is only looked at, and joins last.
+            if (i == looked) {
+                waiting = &cell;
+                continue;
+            }
+            cell.SetValue(i);
+            joined.push_back(&cell);
+        }
+        if (waiting) {
+            waiting->SetValue(-1);
+            joined.push_back(waiting);
+        }
+        ASSERT_EQ(cells.Count(), static_cast<int>(joined.size()));
+        for (int i = 0; i < cells.Count(); ++i) {
+            ASSERT_EQ(&cells.ItemAt(i), joined[static_cast<std::size_t>(i)]) << i;
+            ASSERT_EQ(cells.IndexOf(*joined[static_cast<std::size_t>(i)]), i);
+        }
+    }
+}
+
 // Extras emptied tag by tag are empty again, as if never set.
 TEST_F(GetOrCreate, ExtrasClearedAreEmpty)
 {
