@@ -709,6 +709,11 @@ TCells::TCells(TSheet& sheet)
 
 TCustomXLSItem& TCells::MadeItem(std::size_t index) const
 {
+    return MadeCell(index);
+}
+
+TCell& TCells::MadeCell(std::size_t index) const
+{
     // The blocks grow up to the ninth and keep its size from there on.
     constexpr std::size_t growing = 8;
     constexpr std::size_t inGrowing = [] {
@@ -822,30 +827,50 @@ TCell& TCells::GetItem(int row, int column)
     return cell;
 }
 
+std::size_t TCells::ColumnPosition(const TRowCells& cells, int column) const
+{
+    std::size_t low = 0;
+    std::size_t high = cells.Size();
+    // Cells come mostly left to right: the new one goes last.
+    if (high == 0 || RowCell(cells, high - 1).Column() < column)
+        return high;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (RowCell(cells, middle).Column() < column)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 TCell& TCells::Locate(int row, int column, bool& made)
 {
     TRowCells& cells = *RowCells(row, true);
-    // Cells come mostly left to right: the new one goes last.
-    auto at = cells.end();
-    if (!cells.empty() && cells.back()->Column() >= column) {
-        at = std::lower_bound(
-            cells.begin(), cells.end(), column, [](const TCell* cell, int c) { return cell->Column() < c; });
-        if ((*at)->Column() == column)
-            return **at;
-    }
-    if (cells.size() == cells.capacity()) {
-        // A new row gets the room the row made before it took: rows of a
-        // sheet tend to be alike.
-        const std::size_t offset = static_cast<std::size_t>(at - cells.begin());
-        std::size_t room = cells.size() * 2;
-        if (cells.empty())
-            room = FRows.size() > 1 ? FRows[FRows.size() - 2].size() : 0;
-        cells.reserve(std::max<std::size_t>(4, room));
-        at = cells.begin() + static_cast<std::ptrdiff_t>(offset);
-    }
+    const std::size_t size = cells.Size();
+    const std::size_t at = ColumnPosition(cells, column);
+    if (at < size && RowCell(cells, at).Column() == column)
+        return RowCell(cells, at);
     TCell& cell = MakeCell(row, column);
-    cells.insert(at, &cell);
     made = true;
+    const auto index = static_cast<std::uint32_t>(FCellsMade - 1);
+    if (!cells.List) {
+        if (size == 0) {
+            cells.First = index;
+            cells.Count = 1;
+            return cell;
+        }
+        if (at == size && cells.First + cells.Count == index) {
+            ++cells.Count;
+            return cell;
+        }
+        auto list = std::make_unique<std::vector<TCell*>>();
+        list->reserve(std::max<std::size_t>(4, size * 2));
+        for (std::size_t i = 0; i < size; ++i)
+            list->push_back(&RowCell(cells, i));
+        cells.List = std::move(list);
+    }
+    cells.List->insert(cells.List->begin() + static_cast<std::ptrdiff_t>(at), &cell);
     return cell;
 }
 
@@ -857,11 +882,11 @@ TCell* TCells::Find(int row, int column) const
     if (position == 0)
         return nullptr;
     const TRowCells& cells = FRows[position - 1];
-    const auto at = std::lower_bound(
-        cells.begin(), cells.end(), column, [](const TCell* cell, int c) { return cell->Column() < c; });
-    if (at == cells.end() || (*at)->Column() != column)
+    const std::size_t at = ColumnPosition(cells, column);
+    if (at == cells.Size() || RowCell(cells, at).Column() != column)
         return nullptr;
-    return (*at)->Registered() ? *at : nullptr;
+    TCell& cell = RowCell(cells, at);
+    return cell.Registered() ? &cell : nullptr;
 }
 
 void TCells::InheritFormat(TCell& cell)

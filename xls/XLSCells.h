@@ -389,8 +389,22 @@ public:
     void ReserveRows(std::size_t rows);
 
 private:
-    // The cells made in a row, by column (each cell knows its column).
-    using TRowCells = std::vector<TCell*>;
+    // The cells made in a row, by column (each cell knows its column): while
+    // they were made one right after the other, left to right (as a file is
+    // read), their run among the cells made; else a list of their own.
+    struct TRowCells {
+        std::uint32_t First = 0;
+        std::uint32_t Count = 0;
+        std::unique_ptr<std::vector<TCell*>> List;
+
+        std::size_t Size() const { return List ? List->size() : Count; }
+    };
+    TCell& RowCell(const TRowCells& cells, std::size_t index) const
+    {
+        return cells.List ? *(*cells.List)[index] : MadeCell(cells.First + index);
+    }
+    // Where the column's cell is or goes among the row's cells.
+    std::size_t ColumnPosition(const TRowCells& cells, int column) const;
 
     // The cell, made (without a format of its row and column) when there is
     // none; made tells which.
@@ -406,6 +420,7 @@ private:
     // Every cell made, registered or not, in the order they were made.
     void ForEachCell(const std::function<void(TCell&)>& visit) const;
     TCustomXLSItem& MadeItem(std::size_t index) const override;
+    TCell& MadeCell(std::size_t index) const;
     bool IsLastMade(const TCustomXLSItem& item, std::size_t made) const override;
     void InheritFormat(TCell& cell);
     void ForEachWhere(

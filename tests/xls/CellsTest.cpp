@@ -116,6 +116,32 @@ TEST_F(GetOrCreate, CellsMadeInAnyOrderAreFoundAgainAndStayPut)
         EXPECT_EQ(cell->FillPattern(), address.first == 65535 ? 2 : 0);
 }
 
+// A row whose cells are made one right after the other, left to right (over
+// blocks of cells), and rows made otherwise (right to left, interleaved with
+// another row, a cell put between two) all find each of their cells again.
+TEST_F(GetOrCreate, RowsMadeInRunsOrNotFindTheirCells)
+{
+    std::vector<std::pair<int, int>> addresses;
+    for (int column = 0; column < 256; ++column)
+        addresses.emplace_back(0, column);
+    for (const auto& address : std::vector<std::pair<int, int>> {
+             { 1, 10 }, { 1, 5 }, { 2, 0 }, { 3, 0 }, { 2, 1 }, { 4, 0 }, { 4, 9 }, { 4, 4 }, { 4, 10 } })
+        addresses.push_back(address);
+    std::map<std::pair<int, int>, TCell*> made;
+    for (const auto& [row, column] : addresses) {
+        TCell& cell = Cells.GetItem(row, column);
+        cell.SetValue(row * 1000 + column);
+        made.emplace(std::make_pair(row, column), &cell);
+    }
+    for (const auto& [address, cell] : made) {
+        EXPECT_EQ(Cells.Find(address.first, address.second), cell) << address.first << ", " << address.second;
+        EXPECT_EQ(&Cells.GetItem(address.first, address.second), cell);
+    }
+    EXPECT_EQ(Cells.Find(1, 7), nullptr);
+    EXPECT_EQ(Cells.Find(4, 5), nullptr);
+    EXPECT_EQ(Cells.Count(), static_cast<int>(made.size()));
+}
+
 // The registered cells are listed in the order they joined, whether each
 // joined as the last one made (as a file is read: cells of 20,000, over many
 // blocks) or not: then from the first that did not on.
