@@ -1,6 +1,7 @@
 #include "controls/drawing/VcAccessibility.h"
 
 #include <QAccessible>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -53,4 +54,19 @@ void NotifyAccessibleNameChanged(QWidget* widget)
         return;
     QAccessibleEvent event(widget, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
+}
+
+QWindow* TVcAccessibleElement::window() const
+{
+    return control_ && control_->window() ? control_->window()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* TVcAccessibleElement::parent() const
+{
+    return control_ ? QAccessible::queryAccessibleInterface(control_.data()) : nullptr;
+}
+
+QRect TVcAccessibleElement::ScreenRect(const QRect& local) const
+{
+    return control_ ? QRect(control_->mapToGlobal(local.topLeft()), local.size()) : QRect();
 }

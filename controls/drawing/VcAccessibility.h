@@ -14,9 +14,10 @@
 // The interface class takes the QWidget* in its constructor.
 
 #include <QAccessibleInterface>
+#include <QPointer>
+#include <QWidget>
 
 class QObject;
-class QWidget;
 
 using TVcAccessibleCreator = QAccessibleInterface* (*)(QObject* object);
 
@@ -35,3 +36,31 @@ template<class Interface> QAccessibleInterface* CreateVcAccessible(QObject* obje
 
 // Tells a screen reader that the control's name (caption) changed.
 void NotifyAccessibleNameChanged(QWidget* widget);
+
+// A part of a control that is no widget of its own (a tab, a grid cell, a
+// button the control paints, a splitter's bar): a leaf whose parent is the
+// control's interface. The control keeps such elements registered with
+// QAccessible::registerAccessibleInterface and deletes them with itself.
+class TVcAccessibleElement : public QAccessibleInterface {
+public:
+    explicit TVcAccessibleElement(QWidget* control)
+        : control_(control)
+    {
+    }
+    bool isValid() const override { return control_; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override { }
+
+protected:
+    // A rectangle of the control's in screen coordinates (empty while the control is gone).
+    QRect ScreenRect(const QRect& local) const;
+
+private:
+    QPointer<QWidget> control_;
+};

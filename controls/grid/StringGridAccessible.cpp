@@ -1,20 +1,21 @@
 #include "controls/grid/StringGridAccessible.h"
 
+#include "controls/drawing/VcAccessibility.h"
 #include "controls/grid/StringGrid.h"
 
 #include <QAccessible>
 #include <QPointer>
-#include <QWindow>
 
 namespace {
 
 // A cell of the table; row -1 is a column header, column -1 a row header.
-class TGridCellAccessible : public QAccessibleInterface,
+class TGridCellAccessible : public TVcAccessibleElement,
                             public QAccessibleTableCellInterface,
                             public QAccessibleActionInterface {
 public:
     TGridCellAccessible(TStringGrid* grid, int row, int column)
-        : grid_(grid)
+        : TVcAccessibleElement(grid)
+        , grid_(grid)
         , row_(row)
         , column_(column)
     {
@@ -41,13 +42,6 @@ public:
             return false;
         return column_ >= 0 || grid_->GetFixedCols() > 0;
     }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(grid_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -84,7 +78,7 @@ public:
         } else {
             r = grid_->CellRect(GridCol(), GridRow());
         }
-        return r.isEmpty() ? QRect() : QRect(grid_->mapToGlobal(r.topLeft()), r.size());
+        return r.isEmpty() ? QRect() : ScreenRect(r);
     }
 
     QAccessible::Role role() const override

@@ -53,41 +53,30 @@ const char16_t* const ButtonNames[] = { u"0", u"1", u"2", u"3", u"4", u"5", u"6"
     u"Плюс", u"Минус", u"Умножить", u"Разделить", u"Сбросить", u"Равно", u"Ввести результат" };
 
 // One button of the calculator: a push button a screen reader can press.
-class TVcCalculatorButtonAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TVcCalculatorButtonAccessible : public TVcAccessibleElement, public QAccessibleActionInterface {
 public:
     TVcCalculatorButtonAccessible(TVcCalculator* calculator, int index)
-        : calculator_(calculator)
+        : TVcAccessibleElement(calculator)
+        , calculator_(calculator)
         , index_(index)
     {
     }
     bool isValid() const override { return calculator_ != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return calculator_ ? calculator_->window()->windowHandle() : nullptr; }
     QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
         QAccessible::Relation) const override
     {
         return {};
     }
     QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return calculator_ ? QAccessible::queryAccessibleInterface(calculator_.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
         return t == QAccessible::Name ? QString::fromUtf16(ButtonNames[index_]) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override { }
     QRect rect() const override
     {
         if (!calculator_)
             return QRect();
-        const QRect r = calculator_->ButtonRect(index_);
-        return QRect(calculator_->mapToGlobal(r.topLeft()), r.size());
+        return ScreenRect(calculator_->ButtonRect(index_));
     }
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override

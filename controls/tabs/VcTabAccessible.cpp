@@ -12,25 +12,16 @@
 
 namespace {
 
-class TVcPageTabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TVcPageTabAccessible : public TVcAccessibleElement, public QAccessibleActionInterface {
 public:
     TVcPageTabAccessible(TVcCustomTabControl* control, int index)
-        : control_(control)
+        : TVcAccessibleElement(control)
+        , control_(control)
         , index_(index)
     {
     }
 
     bool isValid() const override { return control_ && index_ < control_->Tabs().Count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        return control_ && control_->window() ? control_->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(control_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessible::Role role() const override { return QAccessible::PageTab; }
 
     QString text(QAccessible::Text t) const override
@@ -47,7 +38,6 @@ public:
             return QString();
         }
     }
-    void setText(QAccessible::Text, const QString&) override { }
 
     QAccessible::State state() const override
     {
@@ -72,7 +62,7 @@ public:
         if (!isValid())
             return QRect();
         const QRect r = control_->TabRect(index_);
-        return r.isEmpty() ? QRect() : QRect(control_->mapToGlobal(r.topLeft()), r.size());
+        return r.isEmpty() ? QRect() : ScreenRect(r);
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override

@@ -949,26 +949,16 @@ namespace {
 
 // The bar: a grip whose value is Position (set by a screen reader as by a
 // drag), and whose press action clicks the hot spot when it is shown.
-class TVcSplitterBarAccessible : public QAccessibleInterface,
+class TVcSplitterBarAccessible : public TVcAccessibleElement,
                                  public QAccessibleValueInterface,
                                  public QAccessibleActionInterface {
 public:
     explicit TVcSplitterBarAccessible(TVcSplitter* splitter)
-        : splitter_(splitter)
+        : TVcAccessibleElement(splitter)
+        , splitter_(splitter)
     {
     }
 
-    bool isValid() const override { return splitter_; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        return splitter_ && splitter_->window() ? splitter_->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(splitter_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessible::Role role() const override { return QAccessible::Grip; }
 
     QString text(QAccessible::Text t) const override
@@ -988,7 +978,6 @@ public:
             return QString();
         }
     }
-    void setText(QAccessible::Text, const QString&) override { }
 
     QAccessible::State state() const override
     {
@@ -1010,8 +999,7 @@ public:
     {
         if (!isValid() || splitter_->BarRect().isEmpty())
             return QRect();
-        const QRect r = splitter_->BarRect();
-        return QRect(splitter_->mapToGlobal(r.topLeft()), r.size());
+        return ScreenRect(splitter_->BarRect());
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override

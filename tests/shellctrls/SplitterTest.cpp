@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using enum TFrameStyleEx;
@@ -207,43 +209,40 @@ TEST(Splitter, PercentMarginsFollowTheSize)
     EXPECT_EQ(splitter.GetMarginMax(), 838 - 754); // 838 - round(0.9 x 838)
 }
 
-TEST(Splitter, ASqueezedUpperLeftPaneGrowsBack)
+// Position 300 asked for at a width of 441, then the splitter resized.
+struct SqueezeCase {
+    const char* name;
+    TVcFixedPane fixedPane;
+    bool remembered; // asked by RequestPosition (as a drag does), else by SetPosition
+    std::vector<std::pair<int, int>> widthsAndPositions;
+};
+
+class SplitterSqueeze : public ::testing::TestWithParam<SqueezeCase> { };
+
+TEST_P(SplitterSqueeze, APaneGrowsBackToTheSizeAskedFor)
 {
+    const SqueezeCase& c = GetParam();
     SplitterWindow w;
     TVcSplitter& splitter = *w.splitter;
-    splitter.RequestPosition(300);
-    splitter.resize(200, 256);
-    EXPECT_EQ(splitter.GetPosition(), 193);
-    splitter.resize(260, 256);
-    EXPECT_EQ(splitter.GetPosition(), 253);
-    splitter.resize(441, 256);
-    EXPECT_EQ(splitter.GetPosition(), 300);
+    splitter.SetFixedPane(c.fixedPane);
+    if (c.remembered)
+        splitter.RequestPosition(300);
+    else
+        splitter.SetPosition(300);
+    for (const auto& [width, position] : c.widthsAndPositions) {
+        splitter.resize(width, 256);
+        EXPECT_EQ(splitter.GetPosition(), position) << c.name << " at " << width;
+    }
 }
 
-TEST(Splitter, ASqueezedLowerRightPaneGrowsBack)
-{
-    SplitterWindow w;
-    TVcSplitter& splitter = *w.splitter;
-    splitter.SetFixedPane(TVcFixedPane::fpLowerRight);
-    splitter.RequestPosition(300);
-    // The lower-right pane keeps its size.
-    splitter.resize(541, 256);
-    EXPECT_EQ(splitter.GetPosition(), 400);
-    splitter.resize(100, 256);
-    EXPECT_EQ(splitter.GetPosition(), 0);
-    splitter.resize(441, 256);
-    EXPECT_EQ(splitter.GetPosition(), 300);
-}
-
-TEST(Splitter, PositionFromCodeIsNotTheSizeToGrowBackTo)
-{
-    SplitterWindow w;
-    TVcSplitter& splitter = *w.splitter;
-    splitter.SetPosition(300);
-    splitter.resize(200, 256);
-    splitter.resize(441, 256);
-    EXPECT_EQ(splitter.GetPosition(), 193);
-}
+INSTANTIATE_TEST_SUITE_P(Resizes, SplitterSqueeze,
+    ::testing::Values(SqueezeCase { "upper left", TVcFixedPane::fpUpperLeft, true,
+                          { { 200, 193 }, { 260, 253 }, { 441, 300 } } },
+        // The lower-right pane keeps its size (141) and grows back to it.
+        SqueezeCase {
+            "lower right", TVcFixedPane::fpLowerRight, true, { { 541, 400 }, { 100, 0 }, { 441, 300 } } },
+        // Position set from code is not the size to return to.
+        SqueezeCase { "set from code", TVcFixedPane::fpUpperLeft, false, { { 200, 193 }, { 441, 193 } } }));
 
 TEST(Splitter, FixedLowerRightSwitchesPercentOff)
 {
