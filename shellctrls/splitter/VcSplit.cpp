@@ -899,9 +899,28 @@ void TVcSplitter::leaveEvent(QEvent* event)
 
 bool TVcSplitter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Enter && !dragging_
-        && (watched == upperLeftPane_ || watched == lowerRightPane_))
-        UpdateHover(QPoint(-1, -1));
+    TVcPaneData* data = watched == upperLeftPane_ ? upperLeft_
+        : watched == lowerRightPane_              ? lowerRight_
+                                                  : nullptr;
+    if (data) {
+        switch (event->type()) {
+        case QEvent::Enter:
+            if (!dragging_)
+                UpdateHover(QPoint(-1, -1));
+            break;
+        // A pane shown or hidden by its own show() or hide() (the open and
+        // save form hides its tree's pane) is laid out as by Visible.
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            if (data->visible_ != (event->type() == QEvent::ShowToParent)) {
+                data->visible_ = !data->visible_;
+                UpdateLayout();
+            }
+            break;
+        default:
+            break;
+        }
+    }
     return TVcCustomPanel::eventFilter(watched, event);
 }
 

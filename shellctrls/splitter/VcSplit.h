@@ -78,6 +78,7 @@ public:
     void Assign(const TVcPaneData& source);
 
 private:
+    friend class TVcSplitter;
     TVcSplitter* splitter_;
     TVcSplitterPane* pane_;
     bool dockSite_ = false;

@@ -152,6 +152,13 @@ TEST(Splitter, PanesLieEitherSideOfTheBar)
     EXPECT_TRUE(s.BarRect().isEmpty());
     s.GetUpperLeft()->SetVisible(true);
     EXPECT_EQ(s.BarRect(), QRect(160, 0, 7, 256));
+    // The same when the pane itself is hidden and shown.
+    s.LowerRightPane()->hide();
+    EXPECT_FALSE(s.GetLowerRight()->GetVisible());
+    EXPECT_EQ(s.UpperLeftPane()->geometry(), QRect(0, 0, 441, 256));
+    s.LowerRightPane()->show();
+    EXPECT_TRUE(s.GetLowerRight()->GetVisible());
+    EXPECT_EQ(s.LowerRightPane()->geometry(), QRect(167, 0, 441 - 167, 256));
 }
 
 TEST(Splitter, ChangingAsksFirstAndTellsAfter)
