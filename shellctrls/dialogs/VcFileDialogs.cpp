@@ -1,5 +1,7 @@
 #include "shellctrls/dialogs/VcFileDialogs.h"
 
+#include "shellctrls/shell/VcShellConsts.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIODevice>
@@ -70,9 +72,18 @@ TVcShellDialog::TModalHook TVcShellDialog::SetModalHook(TModalHook hook)
 
 int TVcShellDialog::RunModal(TVcShellOpenSaveForm& form)
 {
-    if (ModalHook())
-        return ModalHook()(form);
-    return form.exec();
+    if (!ModalHook())
+        return form.exec();
+    // The form is shown as the user would see it, but without a modal loop
+    // of its own; what the hook leaves open is closed with its result.
+    form.show();
+    form.activateWindow();
+    const int result = ModalHook()(form);
+    if (form.isVisible())
+        form.done(result);
+    if (form.isVisible())
+        form.done(mrCancel);
+    return form.result();
 }
 
 bool TVcShellDialog::Execute()
@@ -169,8 +180,25 @@ void TVcFileDialog::SetFormSplitterPos(int value)
         form_->SetSplitterPos(value);
 }
 
+void TVcFileDialog::SetOnAddListItem(TVcShAddItemEvent value)
+{
+    onAddListItem_ = std::move(value);
+    if (form_)
+        form_->SetListItemFilter(onAddListItem_);
+}
+
+void TVcFileDialog::SetOnAddTreeItem(TVcShAddItemEvent value)
+{
+    onAddTreeItem_ = std::move(value);
+    if (form_)
+        form_->SetTreeItemFilter(onAddTreeItem_);
+}
+
 void TVcFileDialog::SetupForm(TVcShellOpenSaveForm& form)
 {
+    form.SetListItemFilter(onAddListItem_);
+    form.SetTreeItemFilter(onAddTreeItem_);
+    form.SetComboItemFilter(OnAddComboItem);
     form.OnFormShow = [this](QObject*) {
         if (OnFormShow)
             OnFormShow(this);
@@ -208,8 +236,13 @@ void TVcFileDialog::SetupForm(TVcShellOpenSaveForm& form)
     form.SetFilter(filter_);
     form.SetFilterIndex(filterIndex_);
     form.SetSplitterPos(formSplitterPos_);
-    form.SetLookInCaption(QStringLiteral("Look &in:"));
-    form.SetFilesOfTypeCaption(QStringLiteral("Files of &type:"));
+    form.ApplyFrameSettings(frame_);
+    form.ApplyButtonSettings(buttons_);
+    form.ApplyToolButtonSettings(toolButtons_);
+    form.SetLookInCaption(LoadShellStr(ssLookIn));
+    form.SetFilesOfTypeCaption(LoadShellStr(ssFilesOfType));
+    form.SetHelpContext(helpContext_);
+    form.OnHelp = [this](int command, int data) { return OnHelp && OnHelp(this, command, data); };
 }
 
 void TVcFileDialog::ReadForm(TVcShellOpenSaveForm& form)
@@ -251,9 +284,7 @@ bool TVcFileDialog::DoExecute()
     if (cursorSet)
         QGuiApplication::restoreOverrideCursor();
     cleanup.cursor = false;
-    form->PrepareShow();
     const int result = RunModal(*form);
-    form->FinishClose();
     ReadForm(*form);
     return result == mrOk;
 }
@@ -298,14 +329,14 @@ TVcCustomOpenDialog::TVcCustomOpenDialog(QObject* owner)
 
 TVcShellOpenSaveForm* TVcCustomOpenDialog::CreateForm()
 {
-    return new TVcShellOpenSaveForm(false, FormParent());
+    return new TVcShellOpenSaveForm(FormParent());
 }
 
 void TVcCustomOpenDialog::SetupForm(TVcShellOpenSaveForm& form)
 {
     TVcFileDialog::SetupForm(form);
-    form.setWindowTitle(GetTitle().isEmpty() ? QStringLiteral("Open") : GetTitle());
-    form.SetAcceptCaption(QStringLiteral("&Open"));
+    form.setWindowTitle(GetTitle().isEmpty() ? LoadShellStr(ssOpenCaption) : GetTitle());
+    form.SetAcceptCaption(LoadShellStr(ssOpenButton));
 }
 
 TVcOpenDialog::TVcOpenDialog(QObject* owner)
@@ -321,14 +352,14 @@ TVcCustomSaveDialog::TVcCustomSaveDialog(QObject* owner)
 
 TVcShellOpenSaveForm* TVcCustomSaveDialog::CreateForm()
 {
-    return new TVcShellOpenSaveForm(true, FormParent());
+    return new TVcShellOpenSaveForm(FormParent());
 }
 
 void TVcCustomSaveDialog::SetupForm(TVcShellOpenSaveForm& form)
 {
     TVcFileDialog::SetupForm(form);
-    form.setWindowTitle(GetTitle().isEmpty() ? QStringLiteral("Save As") : GetTitle());
-    form.SetAcceptCaption(QStringLiteral("&Save"));
+    form.setWindowTitle(GetTitle().isEmpty() ? LoadShellStr(ssSaveAsCaption) : GetTitle());
+    form.SetAcceptCaption(LoadShellStr(ssSaveButton));
 }
 
 TVcSaveDialog::TVcSaveDialog(QObject* owner)

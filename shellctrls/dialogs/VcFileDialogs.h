@@ -7,8 +7,8 @@
 // already executing (an event handler running inside the form may try).
 //
 // Tests and scripted runs replace the modal step with SetModalHook: the hook
-// gets the prepared form and returns the modal result, choosing a name with
-// the form's AcceptFileName on the way.
+// gets the form, shown but kept off the screen, and returns the modal result,
+// choosing a name with the form's AcceptFileName (or its controls) on the way.
 
 #include "shellctrls/dialogs/VcOpenSaveOptions.h"
 #include "shellctrls/dialogs/VcShellOpenForm.h"
@@ -82,6 +82,26 @@ private:
 
 class TVcFileDialog : public TVcShellDialog {
     Q_OBJECT
+    Q_PROPERTY(TColor FrameColor READ GetFrameColor WRITE SetFrameColor)
+    Q_PROPERTY(Vc::TFrameStyle FrameStyle READ GetFrameStyle WRITE SetFrameStyle)
+    Q_PROPERTY(bool FrameVisible READ GetFrameVisible WRITE SetFrameVisible)
+    Q_PROPERTY(Vc::TFramingPreference FramingPreference READ GetFramingPreference WRITE SetFramingPreference)
+    Q_PROPERTY(TColor ButtonColor READ GetButtonColor WRITE SetButtonColor)
+    Q_PROPERTY(bool ShowButtonGlyphs READ GetShowButtonGlyphs WRITE SetShowButtonGlyphs)
+    Q_PROPERTY(TColor HighlightColor READ GetHighlightColor WRITE SetHighlightColor)
+    Q_PROPERTY(bool HotTrack READ GetHotTrack WRITE SetHotTrack)
+    Q_PROPERTY(TColor HotTrackColor READ GetHotTrackColor WRITE SetHotTrackColor)
+    Q_PROPERTY(
+        Vc::TVcHotTrackColorType HotTrackColorType READ GetHotTrackColorType WRITE SetHotTrackColorType)
+    Q_PROPERTY(Vc::TVcGradientColorStyle ToolBtnGradientColorStyle READ GetToolBtnGradientColorStyle WRITE
+            SetToolBtnGradientColorStyle)
+    Q_PROPERTY(TColor ToolBtnSelectionColorStart READ GetToolBtnSelectionColorStart WRITE
+            SetToolBtnSelectionColorStart)
+    Q_PROPERTY(
+        TColor ToolBtnSelectionColorStop READ GetToolBtnSelectionColorStop WRITE SetToolBtnSelectionColorStop)
+    Q_PROPERTY(TColor ToolBtnSelectionFrameColor READ GetToolBtnSelectionFrameColor WRITE
+            SetToolBtnSelectionFrameColor)
+    Q_PROPERTY(Vc::TVcVisualStyle ToolBtnVisualStyle READ GetToolBtnVisualStyle WRITE SetToolBtnVisualStyle)
 public:
     explicit TVcFileDialog(QObject* owner = nullptr);
 
@@ -107,8 +127,55 @@ public:
     void SetHistoryList(const QStringList& value) { historyList_ = value; }
     int GetFormSplitterPos() const { return formSplitterPos_; }
     void SetFormSplitterPos(int value);
+    int GetHelpContext() const { return helpContext_; }
+    void SetHelpContext(int value) { helpContext_ = value; }
     // The form while Execute runs, else nullptr.
     TVcShellOpenSaveForm* Form() const { return form_; }
+
+    // The frame of the form's edits, combos, tree and list.
+    TColor GetFrameColor() const { return frame_.FrameColor; }
+    void SetFrameColor(TColor value) { frame_.FrameColor = value; }
+    TFrameStyle GetFrameStyle() const { return frame_.FrameStyle; }
+    void SetFrameStyle(TFrameStyle value) { frame_.FrameStyle = value; }
+    bool GetFrameVisible() const { return frame_.FrameVisible; }
+    void SetFrameVisible(bool value) { frame_.FrameVisible = value; }
+    TFramingPreference GetFramingPreference() const { return frame_.FramingPreference; }
+    void SetFramingPreference(TFramingPreference value) { frame_.FramingPreference = value; }
+    // The push buttons (and, but for the colour and glyphs, the check box).
+    TColor GetButtonColor() const { return buttons_.ButtonColor; }
+    void SetButtonColor(TColor value) { buttons_.ButtonColor = value; }
+    bool GetShowButtonGlyphs() const { return buttons_.ShowButtonGlyphs; }
+    void SetShowButtonGlyphs(bool value) { buttons_.ShowButtonGlyphs = value; }
+    TColor GetHighlightColor() const { return buttons_.HighlightColor; }
+    void SetHighlightColor(TColor value) { buttons_.HighlightColor = value; }
+    bool GetHotTrack() const { return buttons_.HotTrack; }
+    void SetHotTrack(bool value) { buttons_.HotTrack = value; }
+    TColor GetHotTrackColor() const { return buttons_.HotTrackColor; }
+    void SetHotTrackColor(TColor value) { buttons_.HotTrackColor = value; }
+    TVcHotTrackColorType GetHotTrackColorType() const { return buttons_.HotTrackColorType; }
+    void SetHotTrackColorType(TVcHotTrackColorType value) { buttons_.HotTrackColorType = value; }
+    // The places and the tool buttons above the list.
+    TVcGradientColorStyle GetToolBtnGradientColorStyle() const { return toolButtons_.GradientColorStyle; }
+    void SetToolBtnGradientColorStyle(TVcGradientColorStyle value)
+    {
+        toolButtons_.GradientColorStyle = value;
+    }
+    TColor GetToolBtnSelectionColorStart() const { return toolButtons_.SelectionColorStart; }
+    void SetToolBtnSelectionColorStart(TColor value) { toolButtons_.SelectionColorStart = value; }
+    TColor GetToolBtnSelectionColorStop() const { return toolButtons_.SelectionColorStop; }
+    void SetToolBtnSelectionColorStop(TColor value) { toolButtons_.SelectionColorStop = value; }
+    TColor GetToolBtnSelectionFrameColor() const { return toolButtons_.SelectionFrameColor; }
+    void SetToolBtnSelectionFrameColor(TColor value) { toolButtons_.SelectionFrameColor = value; }
+    TVcVisualStyle GetToolBtnVisualStyle() const { return toolButtons_.VisualStyle; }
+    void SetToolBtnVisualStyle(TVcVisualStyle value) { toolButtons_.VisualStyle = value; }
+
+    // Item filters: the list's and the tree's reach the form (at once while
+    // it runs); the combo's is kept and handed on, and the form ignores it.
+    TVcShAddItemEvent GetOnAddListItem() const { return onAddListItem_; }
+    void SetOnAddListItem(TVcShAddItemEvent value);
+    TVcShAddItemEvent GetOnAddTreeItem() const { return onAddTreeItem_; }
+    void SetOnAddTreeItem(TVcShAddItemEvent value);
+    TVcShAddItemEvent OnAddComboItem;
 
     void SaveFormState(QIODevice& stream) const override;
     void LoadFormState(QIODevice& stream) override;
@@ -116,6 +183,8 @@ public:
     TNotifyEvent OnFolderChanged;
     TNotifyEvent OnSelectionChanged;
     TNotifyEvent OnTypeChanged;
+    // Answers the form's help requests (command, data); true when handled.
+    std::function<bool(QObject* Sender, int Command, int Data)> OnHelp;
 
 protected:
     bool DoExecute() override;
@@ -132,6 +201,12 @@ private:
     QString initialDir_;
     QStringList historyList_;
     int formSplitterPos_ = -1;
+    int helpContext_ = 0;
+    TVcDialogFrameSettings frame_;
+    TVcDialogButtonSettings buttons_;
+    TVcDialogToolButtonSettings toolButtons_;
+    TVcShAddItemEvent onAddListItem_;
+    TVcShAddItemEvent onAddTreeItem_;
     QPointer<TVcShellOpenSaveForm> form_;
 };
 

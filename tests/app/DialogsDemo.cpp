@@ -10,12 +10,15 @@
 #include "controls/panels/VcToolbar.h"
 #include "controls/tabs/VcPageControl.h"
 #include "model/Project.h"
+#include "shellctrls/dialogs/VcFileDialogs.h"
 #include "tests/app/ScriptedUser.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -148,5 +151,27 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     FormAbout->grab().save(folder + "/about.png");
+    {
+        // The project's open dialog over the folder of the demo's settings,
+        // with the tree pane shown once.
+        QDir(programFolder.path()).mkdir(QStringLiteral("Проекты"));
+        for (const char* name : { "сеть.o10", "подстанция 2.o10", "заметки.txt" }) {
+            QFile file(programFolder.filePath(QString::fromUtf8(name)));
+            file.open(QIODevice::WriteOnly);
+        }
+        windows.FormMain->OpenProject()->SetInitialDir(programFolder.path());
+        for (const bool tree : { false, true }) {
+            TVcShellDialog::SetModalHook([&](TVcShellOpenSaveForm& form) {
+                if (tree)
+                    QTest::keyClick(&form, Qt::Key_F12);
+                for (int i = 0; i < 10; ++i)
+                    QApplication::processEvents();
+                form.grab().save(folder + (tree ? "/open_form_tree.png" : "/open_form.png"));
+                return static_cast<int>(mrCancel);
+            });
+            windows.FormMain->OpenProject()->Execute();
+        }
+        TVcShellDialog::SetModalHook(nullptr);
+    }
     return 0;
 }

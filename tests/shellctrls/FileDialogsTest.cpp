@@ -3,14 +3,19 @@
 // handed to the form, the current directory and the stored form state.
 #include "shellctrls/dialogs/VcFileDialogs.h"
 
+#include "controls/buttons/VcBitBtn.h"
+#include "controls/edits/VcEdits.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+
+#include "ShellSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +46,8 @@ protected:
 
     QTemporaryDir folder_;
     QString savedDir_;
+    // The form's messages.
+    fixtures::RecordingUserInterface ui_;
 };
 
 TEST_F(Dialogs, AcceptedNameIsTheFileName)
@@ -226,6 +233,8 @@ TEST_F(Dialogs, MustExistRefusesAMissingFile)
         return form.result();
     });
     EXPECT_TRUE(open.Execute());
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_TRUE(ui_.messages[0].contains(QStringLiteral("нет.o10"))) << ui_.messages[0].toStdString();
 }
 
 TEST_F(Dialogs, CurrentDirectoryChangesOnlyWithoutNoChangeDir)
@@ -271,7 +280,7 @@ TEST_F(Dialogs, GeometryAndTypePersistBetweenCalls)
 
 TEST_F(Dialogs, ShownFormReturnsTheFileTheUserChose)
 {
-    // The live road: the modal form with its file browser inside.
+    // The live road: the modal form, a name typed into its edit, Open pressed.
     TVcOpenDialog open;
     open.SetFilter(QStringLiteral("Ortamir(*.o10)|*.o10"));
     open.SetInitialDir(folder_.path());
@@ -280,10 +289,8 @@ TEST_F(Dialogs, ShownFormReturnsTheFileTheUserChose)
         auto* form = qobject_cast<TVcShellOpenSaveForm*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         shown = form->isVisible();
-        auto* browser = form->findChild<QFileDialog*>();
-        ASSERT_NE(browser, nullptr);
-        browser->selectFile(QStringLiteral("сеть.o10"));
-        QMetaObject::invokeMethod(browser, "accept");
+        form->FileNameEdit()->insert(QStringLiteral("сеть.o10"));
+        QTest::mouseClick(form->OpenButton(), Qt::LeftButton);
     });
     EXPECT_TRUE(open.Execute());
     EXPECT_TRUE(shown);
