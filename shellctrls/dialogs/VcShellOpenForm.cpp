@@ -4,7 +4,6 @@
 #include "shellctrls/shell/VcShellConsts.h"
 #include "shellctrls/shell/VcShellIcons.h"
 #include "shellctrls/shell/VcShellLocator.h"
-#include "shellctrls/shell/VcShellUI.h"
 #include "shellctrls/shell/VcShellUtils.h"
 #include "shellctrls/views/VcShellCombo.h"
 #include "shellctrls/views/VcShellList.h"
@@ -331,7 +330,10 @@ void TVcShellOpenSaveForm::CreateControls()
     };
     btnUpOneLevel_ = makeTool("btnUpOneLevel", 268, 0);
     btnShowDesktop_ = makeTool("btnShowDesktop", 299, 1);
-    SetToolHint(*btnShowDesktop_, QStringLiteral("Show Desktop"));
+    // The one hint the texts table lacks.
+    SetToolHint(*btnShowDesktop_,
+        ShellLanguage() == TVcShellLanguage::slRussian ? QStringLiteral("Показать рабочий стол")
+                                                       : QStringLiteral("Show Desktop"));
     btnCreateNewFolder_ = makeTool("btnCreateNewFolder", 330, 2);
     btnShowTree_ = makeTool("btnShowTree", 361, 3);
     btnShowTree_->SetGroupIndex(2);
@@ -1209,82 +1211,96 @@ bool TVcShellOpenSaveForm::FormCloseQuery()
     const QString text = edtFileName_->text();
     QString folder, name;
     SplitFolderAndName(text, folder, name);
-    if (name.contains(u'*') || name.contains(u'?')) {
+    QList<QByteArray> accepted;
+    if (HasWildcards(name)) {
         if (!folder.isEmpty())
-            CheckNames(folder);
+            CheckFileNames(*this, folder, accepted);
         SetWildcardMask(name);
         settingName_ = true;
         edtFileName_->SetText(name);
         settingName_ = false;
-        edtFileName_->selectAll();
         edtFileName_->setFocus();
+        edtFileName_->selectAll();
+        selectedFiles_.clear();
         return false;
     }
-    return CheckNames(text);
+    const bool ok = CheckFileNames(*this, text, accepted);
+    selectedFiles_.clear();
+    for (const QByteArray& path : accepted)
+        selectedFiles_ << QFile::decodeName(path);
+    return ok;
 }
 
-// Until the file-name check of its own arrives: one name or several in
-// double quotes, relative to the list's folder; a folder opens in the list.
-bool TVcShellOpenSaveForm::CheckNames(const QString& text)
+// ---- What the file-name check asks ----------------------------------------------------------
+
+QByteArray TVcShellOpenSaveForm::BaseFolder() const
 {
-    selectedFiles_.clear();
-    QStringList names;
-    if (text.contains(u'"')) {
-        for (const QString& part : text.split(u'"'))
-            if (!part.trimmed().isEmpty())
-                names << part;
-    } else if (!text.trimmed().isEmpty()) {
-        names << text.trimmed();
-    }
-    const QByteArray base = ListFolderPath();
-    QStringList accepted;
-    for (const QString& name : names) {
-        const QByteArray typed = QFile::encodeName(name);
-        QByteArray full = typed.startsWith('/') ? typed : vcfs::JoinPath(base, typed);
-        // "." and ".." steps out of the folder part.
-        const TItemIdList parent = PathToPidl(vcfs::ParentPath(full));
-        if (!parent.IsNil() && !vcfs::FileNamePart(full).isEmpty())
-            full = vcfs::JoinPath(PidlToFsPath(parent), vcfs::FileNamePart(full));
-        if (vcfs::IsDirectory(full)) {
-            TVcShellLocator place;
-            place.SetPathName(full);
-            shellCombo_->SetSelectedFolder(&place);
-            edtFileName_->selectAll();
-            return false;
-        }
-        if (names.size() == 1) {
-            const QModelIndexList rows = shellList_->selectionModel()->selectedRows();
-            TVcShellListData* data = rows.isEmpty() ? nullptr : shellList_->GetShellData(rows.first());
-            if (nameFromList_ && data && !data->IsFolder()) {
-                full = data->Path();
-            } else if (!defaultExt_.isEmpty() && !vcfs::FileNamePart(full).contains('.')) {
-                full += '.' + QFile::encodeName(defaultExt_);
-                options_.Exclude(osoExtensionDifferent);
-            }
-        }
-        const QString shown = QFile::decodeName(full);
-        if (vcfs::Exists(full)) {
-            if (options_.Contains(osoNoReadOnlyReturn) && !vcfs::IsWritable(full)) {
-                ShellUserInterface().ShowMessage(
-                    this, LoadShellStr(ssFileReadOnly).replace(QStringLiteral("%s"), shown));
-                return false;
-            }
-            if (options_.Contains(osoOverwritePrompt)
-                && !ShellUserInterface().Confirm(
-                    this, LoadShellStr(ssReplaceQuestion).replace(QStringLiteral("%s"), shown)))
-                return false;
-        } else if (options_.Contains(osoFileMustExist)) {
-            ShellUserInterface().ShowMessage(
-                this, LoadShellStr(ssFileNotFound).replace(QStringLiteral("%s"), shown));
-            return false;
-        } else if (options_.Contains(osoCreatePrompt)
-            && !ShellUserInterface().Confirm(this,
-                LoadShellStr(ssCreateFileQuestion)
-                    .replace(QStringLiteral("%s"), QFile::decodeName(vcfs::FileNamePart(full))))) {
-            return false;
-        }
-        accepted << shown;
-    }
-    selectedFiles_ = accepted;
-    return !accepted.isEmpty();
+    return ListFolderPath();
+}
+
+QByteArray TVcShellOpenSaveForm::SelectedListPath() const
+{
+    const QModelIndexList rows = shellList_->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return {};
+    const QModelIndex current = shellList_->currentIndex();
+    const QModelIndex row = current.isValid() && shellList_->selectionModel()->isRowSelected(current.row())
+        ? current
+        : rows.first();
+    TVcShellListData* data = shellList_->GetShellData(row.sibling(row.row(), 0));
+    return data ? data->Path() : QByteArray();
+}
+
+std::vector<IVcFileNameCheckHost::TListEntry> TVcShellOpenSaveForm::ListEntries() const
+{
+    std::vector<TListEntry> entries;
+    TVcShellListModel* model = shellList_->Model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (TVcListRow* row = model->Row(r))
+            entries.push_back({ row->data->DisplayName(), row->data->Path() });
+    return entries;
+}
+
+void TVcShellOpenSaveForm::MoveToFolder(const QByteArray& folder)
+{
+    // The list reads the folder at once and tells the tree or the combo.
+    shellList_->Folder()->SetPathName(folder);
+}
+
+void TVcShellOpenSaveForm::FocusListEntry(int index)
+{
+    const QModelIndex row = shellList_->Model()->index(index, 0);
+    shellList_->selectionModel()->setCurrentIndex(
+        row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    shellList_->scrollTo(row);
+    shellList_->setFocus();
+}
+
+void TVcShellOpenSaveForm::SelectNameText()
+{
+    edtFileName_->selectAll();
+}
+
+void TVcShellOpenSaveForm::SetExtensionDifferent(bool on)
+{
+    if (on)
+        options_.Include(osoExtensionDifferent);
+    else
+        options_.Exclude(osoExtensionDifferent);
+}
+
+QString TVcShellOpenSaveForm::ChosenTypeMask() const
+{
+    const int index = cbxFileTypes_->currentIndex();
+    return index >= 0 && index < typeMasks_.size() ? typeMasks_[index] : QString();
+}
+
+QWidget* TVcShellOpenSaveForm::MessageOwner() const
+{
+    return const_cast<TVcShellOpenSaveForm*>(this);
+}
+
+QString TVcShellOpenSaveForm::MessageCaption() const
+{
+    return windowTitle();
 }

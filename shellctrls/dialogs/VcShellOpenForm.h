@@ -14,6 +14,7 @@
 // public share.
 
 #include "controls/drawing/VcTypes.h"
+#include "shellctrls/dialogs/VcFileNameCheck.h"
 #include "shellctrls/dialogs/VcOpenSaveOptions.h"
 #include "shellctrls/views/VcShellViewTypes.h"
 
@@ -85,7 +86,7 @@ struct TVcDialogToolButtonSettings {
     TVcVisualStyle VisualStyle = TVcVisualStyle::vsWinXP;
 };
 
-class TVcShellOpenSaveForm : public QDialog {
+class TVcShellOpenSaveForm : public QDialog, public IVcFileNameCheckHost {
     Q_OBJECT
 public:
     explicit TVcShellOpenSaveForm(QWidget* parent = nullptr);
@@ -111,9 +112,9 @@ public:
     QString GetInitialDir() const { return initialDir_; }
     // The list shows the folder at once; a path that names none shows the desktop.
     void SetInitialDir(const QString& value);
-    QString GetDefaultExt() const { return defaultExt_; }
+    QString GetDefaultExt() const override { return defaultExt_; }
     void SetDefaultExt(const QString& value) { defaultExt_ = value; }
-    TVcOpenSaveOptions GetOptions() const { return options_; }
+    TVcOpenSaveOptions GetOptions() const override { return options_; }
     void SetOptions(TVcOpenSaveOptions value);
     int GetSplitterPos() const;
     void SetSplitterPos(int value);
@@ -138,7 +139,7 @@ public:
     QString CurrentFolder() const;
     bool IsShown() const { return shown_; }
     // Set when the edit's text was last set from the list's selection (or at show time).
-    bool NameFromList() const { return nameFromList_; }
+    bool NameFromList() const override { return nameFromList_; }
     const std::vector<TVcPlaceData>& Places() const { return places_; }
 
     // A scripted Open: the text (when given) goes into the name edit, then
@@ -166,6 +167,18 @@ public:
 
     // The close check of Open: false keeps the form open.
     virtual bool FormCloseQuery();
+
+    // What the file-name check asks of the form.
+    QByteArray BaseFolder() const override;
+    QByteArray SelectedListPath() const override;
+    std::vector<TListEntry> ListEntries() const override;
+    void MoveToFolder(const QByteArray& folder) override;
+    void FocusListEntry(int index) override;
+    void SelectNameText() override;
+    void SetExtensionDifferent(bool on) override;
+    QString ChosenTypeMask() const override;
+    QWidget* MessageOwner() const override;
+    QString MessageCaption() const override;
 
     void done(int result) override;
 
@@ -211,7 +224,6 @@ private:
     void HelpClick();
     bool FormKeyDown(int key);
     void SetWildcardMask(const QString& mask);
-    bool CheckNames(const QString& text);
     QByteArray ListFolderPath() const;
 
     TVcCustomPanel* pnlJumps_ = nullptr;

@@ -12,6 +12,9 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,49 @@ TEST_F(ProjectCommands, OpenSaveAsNewAndOpenAgain)
     main_->ActProjectOpen->trigger();
     EXPECT_TRUE(main_->CurrentProject.IsEqual(expected_));
     EXPECT_EQ(main_->PanelProjectName()->GetCaption(), QStringLiteral("Проект: net1"));
+}
+
+// The first accessible object below `root` of this role whose name is `name`.
+QAccessibleInterface* FindAccessible(QAccessibleInterface* root, QAccessible::Role role, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (root->role() == role && root->text(QAccessible::Name) == name && !root->state().invisible)
+        return root;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (QAccessibleInterface* found = FindAccessible(root->child(i), role, name))
+            return found;
+    return nullptr;
+}
+
+TEST_F(ProjectCommands, AScreenReaderOpensAProjectThroughTheOpenForm)
+{
+    // The real modal form; the reader finds it among the program's windows,
+    // types the name into "Имя файла" and presses "Открыть".
+    const QString savedDir = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(Folder().string()));
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+        QAccessibleInterface* form = FindAccessible(app, QAccessible::Dialog, QStringLiteral("Открыть"));
+        ASSERT_NE(form, nullptr);
+        QAccessibleInterface* name
+            = FindAccessible(form, QAccessible::EditableText, QStringLiteral("Имя файла"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(name->editableTextInterface(), nullptr);
+        name->editableTextInterface()->insertText(0, QStringLiteral("net0"));
+        typed = name->text(QAccessible::Value) == QStringLiteral("net0");
+        QAccessibleInterface* open = FindAccessible(form, QAccessible::Button, QStringLiteral("Открыть"));
+        ASSERT_NE(open, nullptr);
+        open->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    });
+    main_->ActProjectOpen->trigger();
+    QDir::setCurrent(savedDir);
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(main_->CurrentProject.IsEqual(expected_));
+    EXPECT_EQ(main_->ProjectFileName(), Path("net0.o10"));
+    EXPECT_EQ(main_->PanelProjectName()->GetCaption(), QStringLiteral("Проект: net0"));
 }
 
 TEST_F(ProjectCommands, PlainSaveReportsEveryTimeAndTheNameStopsAtTheFirstDot)
