@@ -5,6 +5,7 @@
 #include "shellctrls/shell/VcShellIcons.h"
 #include "shellctrls/shell/VcShellLocator.h"
 #include "shellctrls/shell/VcShellUtils.h"
+#include "shellctrls/splitter/VcSplit.h"
 #include "shellctrls/views/VcShellCombo.h"
 #include "shellctrls/views/VcShellList.h"
 #include "shellctrls/views/VcShellTree.h"
@@ -33,59 +34,12 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSizeGrip>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
 
 #include <unistd.h>
-
-// The two panes of the form's work area: the tree at the left, the list at
-// the right, a bar of 7 pixels between them.
-class TVcFormPanes : public QWidget {
-public:
-    explicit TVcFormPanes(QWidget* parent)
-        : QWidget(parent)
-        , pane1_(new QWidget(this))
-        , pane2_(new QWidget(this))
-    {
-    }
-    QWidget* Pane1() const { return pane1_; }
-    QWidget* Pane2() const { return pane2_; }
-    int Position() const { return position_; }
-    void SetPosition(int value)
-    {
-        position_ = std::clamp(value, 0, std::max(0, width() - BarWidth));
-        Arrange();
-    }
-    void SetPane1Visible(bool value)
-    {
-        pane1Visible_ = value;
-        Arrange();
-    }
-    bool Pane1Visible() const { return pane1Visible_; }
-    static constexpr int BarWidth = 7;
-
-protected:
-    void resizeEvent(QResizeEvent*) override { Arrange(); }
-
-private:
-    void Arrange()
-    {
-        pane1_->setVisible(pane1Visible_);
-        const int first = pane1Visible_ ? std::min(position_, std::max(0, width() - BarWidth)) : 0;
-        pane1_->setGeometry(0, 0, first, height());
-        const int second = pane1Visible_ ? first + BarWidth : 0;
-        pane2_->setGeometry(second, 0, std::max(0, width() - second), height());
-        for (QWidget* pane : { pane1_, pane2_ })
-            for (QWidget* child : pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                child->setGeometry(pane->rect());
-    }
-
-    QWidget* pane1_;
-    QWidget* pane2_;
-    int position_ = 160;
-    bool pane1Visible_ = true;
-};
 
 namespace {
 
@@ -352,12 +306,21 @@ void TVcShellOpenSaveForm::CreateControls()
     btnList_->OnClick = [this](QObject*) { ViewBtnClick(btnList_->GetTag()); };
     btnDetails_->OnClick = [this](QObject*) { ViewBtnClick(btnDetails_->GetTag()); };
 
-    splitter_ = new TVcFormPanes(pnlWork_);
+    splitter_ = new TVcSplitter(pnlWork_);
     splitter_->setObjectName(QStringLiteral("VcSplitter1"));
     splitter_->setGeometry(0, 39, 441, 256);
-    splitter_->SetPosition(160);
-    shellTree_ = new TVcShellTree(splitter_->Pane1());
+    splitter_->SetSplitterWidth(7);
+    splitter_->SetPercent(37);
+    splitter_->SetHotSpotVisible(true);
+    splitter_->RequestPosition(160);
+    const auto fill = [](QWidget* pane, QWidget* child) {
+        auto* layout = new QVBoxLayout(pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(child);
+    };
+    shellTree_ = new TVcShellTree(splitter_->UpperLeftPane());
     shellTree_->setObjectName(QStringLiteral("ShellTree"));
+    fill(splitter_->UpperLeftPane(), shellTree_);
     shellTree_->setDragEnabled(true);
     shellTree_->setAutoScroll(true);
     shellTree_->setIndentation(19);
@@ -365,8 +328,9 @@ void TVcShellOpenSaveForm::CreateControls()
         TVcShellTreeOptions { TVcShellTreeOption::stoAutoFill, TVcShellTreeOption::stoDefaultKeyHandling,
             TVcShellTreeOption::stoContextMenus, TVcShellTreeOption::stoDynamicRefresh });
     shellTree_->OnChange = [](QObject*, const QModelIndex&) {};
-    shellList_ = new TVcShellList(splitter_->Pane2());
+    shellList_ = new TVcShellList(splitter_->LowerRightPane());
     shellList_->setObjectName(QStringLiteral("ShellList"));
+    fill(splitter_->LowerRightPane(), shellList_);
     shellList_->SetViewStyle(TVcCustomListView::TViewStyle::vsList);
     shellList_->SetOptions(
         TVcShellListOptions { TVcShellListOption::sloAutoFill, TVcShellListOption::sloDefaultKeyHandling,
@@ -382,7 +346,7 @@ void TVcShellOpenSaveForm::CreateControls()
     };
     shellList_->viewport()->installEventFilter(this);
     shellCombo_->SetShellList(shellList_);
-    splitter_->SetPane1Visible(false);
+    splitter_->GetUpperLeft()->SetVisible(false);
 
     pnlEdits_ = makePanel(pnlWork_, "PnlEdits");
     lblFileName_ = new TVcLabel(pnlEdits_);
@@ -640,14 +604,14 @@ void TVcShellOpenSaveForm::SetOptions(TVcOpenSaveOptions value)
 
 int TVcShellOpenSaveForm::GetSplitterPos() const
 {
-    return splitter_->Position();
+    return splitter_->GetPosition();
 }
 
 void TVcShellOpenSaveForm::SetSplitterPos(int value)
 {
     splitterPos_ = value;
     if (value >= 0)
-        splitter_->SetPosition(value);
+        splitter_->RequestPosition(value);
 }
 
 void TVcShellOpenSaveForm::SetAcceptCaption(const QString& value)
@@ -751,7 +715,7 @@ QString TVcShellOpenSaveForm::CurrentFolder() const
 
 bool TVcShellOpenSaveForm::TreeShown() const
 {
-    return splitter_->Pane1Visible() && shellTree_->GetShellList() == shellList_;
+    return splitter_->GetUpperLeft()->GetVisible() && shellTree_->GetShellList() == shellList_;
 }
 
 bool TVcShellOpenSaveForm::AcceptFileName(const QString& typed)
@@ -945,7 +909,7 @@ void TVcShellOpenSaveForm::DoTypeChanged()
 void TVcShellOpenSaveForm::ShowTreePane(bool show)
 {
     if (show) {
-        if (!(shellTree_->GetShellList() == shellList_ && splitter_->Pane1Visible())) {
+        if (!(shellTree_->GetShellList() == shellList_ && splitter_->GetUpperLeft()->GetVisible())) {
             btnShowTree_->SetDown(true);
             try {
                 const int position = splitterPos_ >= 0 ? splitterPos_ : 200;
@@ -962,8 +926,8 @@ void TVcShellOpenSaveForm::ShowTreePane(bool show)
                     shellTree_->SetShellList(shellList_);
                     shellCombo_->SetShellTree(shellTree_);
                 }
-                splitter_->SetPane1Visible(true);
-                splitter_->SetPosition(position);
+                splitter_->GetUpperLeft()->SetVisible(true);
+                splitter_->RequestPosition(position);
             } catch (...) {
                 btnShowTree_->SetDown(false);
                 throw;
@@ -976,14 +940,14 @@ void TVcShellOpenSaveForm::ShowTreePane(bool show)
         if (shellTree_->hasFocus())
             shellList_->setFocus();
         shellTree_->setFocusPolicy(Qt::NoFocus);
-        if (splitter_->Pane1Visible())
-            splitterPos_ = splitter_->Position();
+        if (splitter_->GetUpperLeft()->GetVisible())
+            splitterPos_ = splitter_->GetPosition();
         shellTree_->SetShellList(nullptr);
         shellCombo_->SetShellTree(nullptr);
         shellCombo_->SetShellList(shellList_);
         if (splitterPos_ >= 0)
-            splitter_->SetPosition(splitterPos_);
-        splitter_->SetPane1Visible(false);
+            splitter_->RequestPosition(splitterPos_);
+        splitter_->GetUpperLeft()->SetVisible(false);
         options_.Exclude(osoShowTree);
     }
     if (shellList_->isVisible()

@@ -38,7 +38,7 @@ class TVcShellCombo;
 class TVcShellList;
 class TVcShellTree;
 class TVcToolButton;
-class TVcFormPanes;
+class TVcSplitter;
 
 enum class TPosition {
     poDesigned,
@@ -238,7 +238,7 @@ private:
     TVcToolButton* btnShowTree_ = nullptr;
     TVcToolButton* btnList_ = nullptr;
     TVcToolButton* btnDetails_ = nullptr;
-    TVcFormPanes* splitter_ = nullptr;
+    TVcSplitter* splitter_ = nullptr;
     TVcShellTree* shellTree_ = nullptr;
     TVcShellList* shellList_ = nullptr;
     TVcLabel* lblFileName_ = nullptr;
