@@ -310,7 +310,6 @@ void TVcShellOpenSaveForm::CreateControls()
     splitter_->setObjectName(QStringLiteral("VcSplitter1"));
     splitter_->setGeometry(0, 39, 441, 256);
     splitter_->SetSplitterWidth(7);
-    splitter_->SetPercent(37);
     splitter_->SetHotSpotVisible(true);
     splitter_->RequestPosition(160);
     const auto fill = [](QWidget* pane, QWidget* child) {
@@ -1097,7 +1096,7 @@ bool TVcShellOpenSaveForm::eventFilter(QObject* watched, QEvent* event)
                 return true;
         return false;
     }
-    if (event->type() != QEvent::KeyPress || !shown_)
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) || !shown_)
         return false;
     // Key preview: the form sees the keys of its controls (the combo's open
     // list too) first.
@@ -1113,6 +1112,14 @@ bool TVcShellOpenSaveForm::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The open list of a combo closes itself on F4 before the key
+        // arrives; the form's F4 and F12 come first.
+        if (key->key() != Qt::Key_F4 && key->key() != Qt::Key_F12)
+            return false;
+        event->accept();
+        return true;
+    }
     return FormKeyDown(key->key());
 }
 
@@ -1120,12 +1127,12 @@ bool TVcShellOpenSaveForm::FormKeyDown(int key)
 {
     switch (key) {
     case Qt::Key_F4: {
-        QAbstractItemView* popup = shellCombo_->view();
-        if (popup && popup->isVisible()) {
+        if (shellCombo_->IsDroppedDown()) {
             shellCombo_->hidePopup();
-            shellList_->setFocus();
-            if (shellCombo_->OnSelEndOk)
-                shellCombo_->OnSelEndOk(shellCombo_);
+            // The closing list hands the focus back to the combo first.
+            QMetaObject::invokeMethod(
+                shellList_, [this] { shellList_->setFocus(); }, Qt::QueuedConnection);
+            emit shellCombo_->activated(shellCombo_->currentIndex());
         } else {
             shellCombo_->setFocus();
             shellCombo_->showPopup();

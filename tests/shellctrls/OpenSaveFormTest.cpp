@@ -396,6 +396,78 @@ TEST_F(OpenSaveForm, TypedFolderOpensIt)
     });
 }
 
+TEST_F(OpenSaveForm, F4DropsTheLookInBoxAndF5RereadsWhatHasNoFocus)
+{
+    RunOpen([&](TVcShellOpenSaveForm& form) -> int {
+        form.ShellList()->setFocus();
+        QTest::keyClick(form.ShellList(), Qt::Key_F4);
+        EXPECT_TRUE(form.ShellCombo()->view()->isVisible());
+        QTest::keyClick(form.ShellCombo()->view(), Qt::Key_F4);
+        Settle();
+        EXPECT_FALSE(form.ShellCombo()->view()->isVisible());
+        EXPECT_EQ(form.focusWidget(), form.ShellList());
+        // A file made behind the list's back shows after F5 in the edit; with
+        // the list focused the form leaves the list to its own key handling.
+        sandbox_.Write("home/Documents/projects/c.o10");
+        form.FileNameEdit()->setFocus();
+        QTest::keyClick(form.FileNameEdit(), Qt::Key_F5);
+        EXPECT_TRUE(ListNames(*form.ShellList()).contains(QStringLiteral("c.o10")));
+        return mrCancel;
+    });
+}
+
+TEST_F(OpenSaveForm, OpeningAFileInTheListAcceptsIt)
+{
+    EXPECT_TRUE(RunOpen([](TVcShellOpenSaveForm& form) -> int {
+        TVcShellList* list = form.ShellList();
+        const QModelIndex row = list->FindRow(QStringLiteral("b.o10"));
+        list->selectionModel()->setCurrentIndex(
+            row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        EXPECT_FALSE(form.isVisible());
+        return form.result();
+    }));
+    EXPECT_EQ(open_.Files(), QStringList { Project("b.o10") });
+}
+
+TEST_F(OpenSaveForm, FilterIndexOutOfRangeLeavesTheWholeFilterToTheList)
+{
+    open_.SetFilterIndex(0);
+    RunOpen([](TVcShellOpenSaveForm& form) -> int {
+        EXPECT_EQ(form.GetFilterIndex(), 1);
+        EXPECT_EQ(form.ShellList()->GetFileFilter(), form.GetFilter());
+        return mrCancel;
+    });
+    open_.SetFilterIndex(2);
+    RunOpen([](TVcShellOpenSaveForm& form) -> int {
+        EXPECT_EQ(form.ShellList()->GetFileFilter(), QStringLiteral("*.txt"));
+        return mrCancel;
+    });
+}
+
+TEST_F(OpenSaveForm, TreeAndSplitterPositionGoBackToTheDialog)
+{
+    TVcOpenSaveOptions options = MainWindowOptions;
+    RunOpen(
+        [](TVcShellOpenSaveForm& form) -> int {
+            QTest::mouseClick(form.ShowTreeButton(), Qt::LeftButton);
+            EXPECT_TRUE(form.TreeShown());
+            form.SetSplitterPos(150);
+            return mrCancel;
+        },
+        options);
+    EXPECT_TRUE(open_.GetOptions().Contains(osoShowTree));
+    EXPECT_EQ(open_.GetFormSplitterPos(), 150);
+    // The next call opens with the tree at the same place.
+    RunOpen(
+        [](TVcShellOpenSaveForm& form) -> int {
+            EXPECT_TRUE(form.TreeShown());
+            EXPECT_EQ(form.GetSplitterPos(), 150);
+            return mrCancel;
+        },
+        open_.GetOptions());
+}
+
 TEST_F(OpenSaveForm, ViewButtonsAndMenu)
 {
     RunOpen([](TVcShellOpenSaveForm& form) -> int {
