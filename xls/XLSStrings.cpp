@@ -2,6 +2,7 @@
 
 #include "xls/XLSError.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -246,29 +247,47 @@ std::string ToBiffString(std::string_view utf8)
 
 std::size_t AppendBiffString(std::string& out, std::string_view utf8)
 {
-    // As WideToRawBytes gives them: a surrogate code point stands for U+FFFD.
-    const auto next = [&](std::size_t& pos) {
-        const char32_t ch = platform::DecodeUtf8(utf8, pos);
-        return ch >= 0xD800 && ch <= 0xDFFF ? char32_t { 0xFFFD } : ch;
-    };
-    std::size_t units = 0;
+    // Decoded once into UTF-16 units (no more than the bytes), short texts on
+    // the stack, then laid down in one piece: a save does this for every text.
+    char16_t shortUnits[256];
+    std::u16string longUnits;
+    char16_t* units = shortUnits;
+    if (utf8.size() > std::size(shortUnits)) {
+        longUnits.resize(utf8.size());
+        units = longUnits.data();
+    }
+    std::size_t count = 0;
     bool compressible = true;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t ch = next(pos);
-        units += ch >= 0x10000 ? 2 : 1;
+        const auto byte = static_cast<unsigned char>(utf8[pos]);
+        char32_t ch = byte;
+        if (byte < 0x80)
+            ++pos;
+        else
+            ch = platform::DecodeUtf8(utf8, pos);
+        // As WideToRawBytes gives them: a surrogate code point stands for U+FFFD.
+        if (ch >= 0xD800 && ch <= 0xDFFF)
+            ch = 0xFFFD;
+        if (ch >= 0x10000) {
+            ch -= 0x10000;
+            units[count++] = static_cast<char16_t>(0xD800 + (ch >> 10));
+            units[count++] = static_cast<char16_t>(0xDC00 + (ch & 0x3FF));
+            compressible = false;
+            continue;
+        }
+        units[count++] = static_cast<char16_t>(ch);
         compressible = compressible && ch < 0x100;
     }
-    if (out.empty())
-        out.reserve(1 + units * (compressible ? 1 : 2));
-    out.push_back(compressible ? '\0' : '\x01');
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t ch = next(pos);
-        if (compressible)
-            out.push_back(static_cast<char>(ch));
-        else
-            AppendUtf16(out, ch);
+    const std::size_t start = out.size();
+    out.resize(start + 1 + count * (compressible ? 1 : 2));
+    char* at = out.data() + start;
+    *at++ = compressible ? '\0' : '\x01';
+    for (std::size_t i = 0; i < count; ++i) {
+        *at++ = static_cast<char>(units[i] & 0xFF);
+        if (!compressible)
+            *at++ = static_cast<char>(units[i] >> 8);
     }
-    return units;
+    return count;
 }
 
 std::string DecodeBiffChars(std::string_view chars, bool wide)
