@@ -401,8 +401,11 @@ void TXLSWriter::BuildSharedStrings()
     // touches twice the memory it ends with, and the pages reserved beyond
     // the distinct strings are never touched.
     std::size_t bytes = 0;
+    // The texts of each sheet, for the room of its list of string numbers.
+    std::vector<std::size_t> sheetTexts;
     for (int s = 0; s < FWorkbook.Sheets().Count(); ++s) {
         const TCells& cells = FWorkbook.Sheets().GetItem(s).Cells();
+        const std::size_t textsBefore = texts;
         // Cells go out in row, then column order, as BIFF8 readers expect: a
         // sheet whose cells joined in another order is sorted.
         bool sorted = true;
@@ -422,8 +425,10 @@ void TXLSWriter::BuildSharedStrings()
                 order.begin(), order.end(), [&](const TCell* a, const TCell* b) { return before(*a, *b); });
         }
         FSheetCells.push_back(std::move(order));
+        sheetTexts.push_back(texts - textsBefore);
     }
     FSSTBytes.reserve(std::min<std::size_t>(bytes, MaxSSTReserve));
+    FSSTStarts.reserve(texts + 1);
     // An open-addressed table of string numbers (1 and up; 0 free), at most
     // half full, keyed by the strings' bytes where they lie.
     std::size_t slots = 16;
@@ -437,6 +442,7 @@ void TXLSWriter::BuildSharedStrings()
     TVirtualFontTable& fonts = FWorkbook.Fonts();
     for (int s = 0; s < FWorkbook.Sheets().Count(); ++s) {
         std::vector<std::uint32_t> strings;
+        strings.reserve(sheetTexts[static_cast<std::size_t>(s)]);
         ForEachCellInOrder(s, [&](const TCell& cell) {
             if (!IsSharedText(cell))
                 return;
