@@ -642,27 +642,18 @@ void TVcShellOpenSaveForm::SetTreeItemFilter(TVcShAddItemEvent value)
 
 void TVcShellOpenSaveForm::ApplyFrameSettings(const TVcDialogFrameSettings& s)
 {
-    shellCombo_->SetFrameColor(s.FrameColor);
-    shellCombo_->SetFrameStyle(s.FrameStyle);
-    shellCombo_->SetFramingPreference(s.FramingPreference);
-    shellCombo_->SetFrameVisible(s.FrameVisible);
-    for (TVcCustomItemView* view :
-        { static_cast<TVcCustomItemView*>(shellTree_), static_cast<TVcCustomItemView*>(shellList_) }) {
-        view->SetFrameColor(s.FrameColor);
-        view->SetFrameStyle(s.FrameStyle);
-        view->SetFramingPreference(s.FramingPreference);
-        view->SetFrameVisible(s.FrameVisible);
-    }
-    for (TVcComboBox* combo : { cbxFileName_, cbxFileTypes_ }) {
-        combo->SetFrameColor(s.FrameColor);
-        combo->SetFrameStyle(s.FrameStyle);
-        combo->SetFramingPreference(s.FramingPreference);
-        combo->SetFrameVisible(s.FrameVisible);
-    }
-    edtFileName_->SetFrameColor(s.FrameColor);
-    edtFileName_->SetFrameStyle(s.FrameStyle);
-    edtFileName_->SetFramingPreference(s.FramingPreference);
-    edtFileName_->SetFrameVisible(s.FrameVisible);
+    const auto frame = [&s](auto* control) {
+        control->SetFrameColor(s.FrameColor);
+        control->SetFrameStyle(s.FrameStyle);
+        control->SetFramingPreference(s.FramingPreference);
+        control->SetFrameVisible(s.FrameVisible);
+    };
+    frame(shellCombo_);
+    frame(shellTree_);
+    frame(shellList_);
+    frame(cbxFileName_);
+    frame(cbxFileTypes_);
+    frame(edtFileName_);
 }
 
 void TVcShellOpenSaveForm::ApplyButtonSettings(const TVcDialogButtonSettings& s)
