@@ -426,7 +426,7 @@ void TVcShellOpenSaveForm::CreateControls()
     paste1Mitm_ = lvPopup_->addAction(QString());
     paste1Mitm_->setObjectName(QStringLiteral("Paste1Mitm"));
     connect(paste1Mitm_, &QAction::triggered, this,
-        [this] { shellList_->InvokeVerbOnFolder(QStringLiteral("paste")); });
+        [this] { shellList_->InvokeVerbOnSelection(QStringLiteral("paste")); });
     lvPopup_->addSeparator();
     new1Mitm_ = lvPopup_->addMenu(QStringLiteral("Ne&w"));
     new1Mitm_->setObjectName(QStringLiteral("New1Mitm"));
@@ -437,7 +437,7 @@ void TVcShellOpenSaveForm::CreateControls()
     properties1Mitm_ = lvPopup_->addAction(QString());
     properties1Mitm_->setObjectName(QStringLiteral("Properties1Mitm"));
     connect(properties1Mitm_, &QAction::triggered, this,
-        [this] { shellList_->InvokeVerbOnFolder(QStringLiteral("properties")); });
+        [this] { shellList_->InvokeVerbOnSelection(QStringLiteral("properties")); });
 
     // The tab order of the layout: the edits first, then the buttons, the look-in box and the views.
     setTabOrder(edtFileName_, cbxFileTypes_);

@@ -21,6 +21,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QSettings>
 #include <QSizeGrip>
@@ -486,6 +487,25 @@ TEST_F(OpenSaveForm, ViewButtonsAndMenu)
         EXPECT_FALSE(form.DetailsButton()->GetDown());
         EXPECT_FALSE(details->isChecked());
         EXPECT_FALSE(form.ViewPopup()->findChild<QAction*>(QStringLiteral("LargeIcons1Mitm"))->isEnabled());
+        return mrCancel;
+    });
+}
+
+TEST_F(OpenSaveForm, ViewMenuOnTheListsBackground)
+{
+    RunOpen([&](TVcShellOpenSaveForm& form) -> int {
+        TVcShellList* list = form.ShellList();
+        const QPoint below(10, list->viewport()->height() - 5);
+        EXPECT_FALSE(list->indexAt(below).isValid());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, below, list->viewport()->mapToGlobal(below));
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        EXPECT_TRUE(form.ViewPopup()->isVisible());
+        form.ViewPopup()->hide();
+        // Properties of the selected file.
+        list->selectionModel()->setCurrentIndex(list->FindRow(QStringLiteral("a.o10")),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        form.ViewPopup()->findChild<QAction*>(QStringLiteral("Properties1Mitm"))->trigger();
+        EXPECT_EQ(ui_.properties, std::vector<QByteArray> { projects_ + "/a.o10" });
         return mrCancel;
     });
 }
