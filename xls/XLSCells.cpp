@@ -62,9 +62,10 @@ std::size_t SlotHash(std::uint32_t key)
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
-// The n-th block of cells takes 1 KB, 2 KB, ... up to 256 KB, and is aligned
-// to its size, so that a cell finds the start of its block (and there its
-// collection) from its own address.
+// The n-th block of cells takes 1 KB, 2 KB, ... up to 256 KB. It starts with
+// the collection's address, which a cell finds from its place in the block.
+// (Blocks of the ordinary allocator: a workbook read after another one takes
+// the memory that one gave back.)
 constexpr std::size_t CellBlockHeader = alignof(TCell) > sizeof(TCells*) ? alignof(TCell) : sizeof(TCells*);
 
 constexpr int CellBlockShift(std::size_t block)
@@ -351,19 +352,19 @@ int TCustomXLSItem::BorderStyle(int side) const
 // TCell
 
 static_assert(sizeof(TCell) <= 32);
+static_assert(CellBlockSize(100) <= 65535, "a cell's place in its block is 16 bits");
 
-TCell::TCell(TCells& owner, int row, int column, int blockShift)
+TCell::TCell(TCells& owner, int row, int column, int blockIndex)
     : TCustomXLSItem(owner, true)
     , FRow(static_cast<std::uint16_t>(row))
     , FColumn(static_cast<std::uint16_t>(column))
-    , FBlockShift(static_cast<std::uint8_t>(blockShift))
+    , FBlockIndex(static_cast<std::uint16_t>(blockIndex))
 {
 }
 
 TCells& TCell::Cells() const
 {
-    const std::uintptr_t block
-        = reinterpret_cast<std::uintptr_t>(this) & ~((std::uintptr_t { 1 } << FBlockShift) - 1);
+    const char* block = reinterpret_cast<const char*>(this - FBlockIndex) - CellBlockHeader;
     return **std::launder(reinterpret_cast<TCells* const*>(block));
 }
 
@@ -762,8 +763,7 @@ TCells::~TCells()
         const std::size_t made = i + 1 == FBlocks.size() ? FLastBlockUsed : CellBlockSize(i);
         for (std::size_t j = 0; j < made; ++j)
             FBlocks[i][j].~TCell();
-        const std::size_t bytes = std::size_t { 1 } << CellBlockShift(i);
-        ::operator delete(reinterpret_cast<char*>(FBlocks[i]) - CellBlockHeader, std::align_val_t(bytes));
+        ::operator delete(reinterpret_cast<char*>(FBlocks[i]) - CellBlockHeader);
     }
 }
 
@@ -795,14 +795,14 @@ TCell& TCells::MakeCell(int row, int column)
     if (FBlocks.empty() || FLastBlockUsed == FLastBlockSize) {
         const std::size_t bytes = std::size_t { 1 } << CellBlockShift(FBlocks.size());
         FBlocks.reserve(FBlocks.size() + 1);
-        char* block = static_cast<char*>(::operator new(bytes, std::align_val_t(bytes)));
+        char* block = static_cast<char*>(::operator new(bytes));
         ::new (block) TCells*(this);
         FBlocks.push_back(reinterpret_cast<TCell*>(block + CellBlockHeader));
         FLastBlockSize = CellBlockSize(FBlocks.size() - 1);
         FLastBlockUsed = 0;
     }
     TCell* cell
-        = new (FBlocks.back() + FLastBlockUsed) TCell(*this, row, column, CellBlockShift(FBlocks.size() - 1));
+        = new (FBlocks.back() + FLastBlockUsed) TCell(*this, row, column, static_cast<int>(FLastBlockUsed));
     ++FLastBlockUsed;
     ++FCellsMade;
     return *cell;

@@ -122,6 +122,7 @@ protected:
 private:
     friend class TCustomXLSItems;
     friend class TCells;
+    friend class TCell;
 
     // A row or column hands a property it was given on to its cells; a cell
     // has nothing to hand on.
@@ -136,8 +137,11 @@ private:
 
     int FXFIndex;
     int FIndexPosition = -1;
-    bool FRegistered = false;
-    bool FIsCell;
+    bool FRegistered : 1 = false;
+    bool FIsCell : 1;
+    // A cell's: whether its collection holds extras for it (most cells have
+    // none). Here, beside the other flags, to keep a cell small.
+    bool FHasExtras : 1 = false;
 };
 
 class TCell : public TCustomXLSItem {
@@ -180,7 +184,7 @@ private:
     friend class TCustomXLSItem;
     // Takes over the value, extras and format of a cell of a sheet being copied.
     void CopyState(const TCell& source);
-    TCell(TCells& owner, int row, int column, int blockShift);
+    TCell(TCells& owner, int row, int column, int blockIndex);
     TCells& Cells() const;
     void StoreExtras(std::string extras);
 
@@ -188,12 +192,9 @@ private:
     // The small fields come first, in the padding at the end of the base part.
     std::uint16_t FRow;
     std::uint16_t FColumn;
-    // The cell lies in a block of its collection aligned to 2^FBlockShift
-    // bytes, which starts with the collection's address: no owner pointer in
-    // every cell.
-    std::uint8_t FBlockShift;
-    // Most cells have none: their extras are held apart, by the collection.
-    bool FHasExtras = false;
+    // The cell's place in its block of the collection, which starts with the
+    // collection's address: no owner pointer in every cell.
+    std::uint16_t FBlockIndex;
     TVariant FValue;
     static const std::string FNoExtras;
 };
