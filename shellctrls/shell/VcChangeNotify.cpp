@@ -189,6 +189,9 @@ TVcFolderRefresh::TVcFolderRefresh(QWidget* control)
     , control_(control)
 {
     timer_.setSingleShot(true);
+    // A coarse timer may end up to 5 % early: the re-read would come before
+    // the quiet time after the last change has passed.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &TVcFolderRefresh::RefreshDue);
 }
 
