@@ -10,6 +10,7 @@
 #include "xls/XLSUnits.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -430,29 +431,63 @@ void TXLSWriter::BuildSharedStrings()
     FSSTBytes.reserve(std::min<std::size_t>(bytes, MaxSSTReserve));
     FSSTStarts.reserve(texts + 1);
     // An open-addressed table of string numbers (1 and up; 0 free), at most
-    // half full, keyed by the strings' bytes where they lie.
+    // three quarters full, keyed by the strings' bytes where they lie. A
+    // number takes the low bits of its slot and the spare high bits keep a
+    // piece of its string's hash, so that a probe past another string seldom
+    // reaches that string's bytes, which lie far apart in a large table.
     std::size_t slots = 16;
-    while (slots < 2 * texts)
+    int numberBits = 4;
+    while (slots < texts + texts / 3) {
         slots *= 2;
+        ++numberBits;
+    }
+    const std::uint32_t numberMask
+        = numberBits >= 32 ? ~std::uint32_t(0) : (std::uint32_t(1) << numberBits) - 1;
     std::vector<std::uint32_t> table(slots, 0);
     const auto stringAt = [&](std::size_t n) {
         return std::string_view(FSSTBytes).substr(FSSTStarts[n], FSSTStarts[n + 1] - FSSTStarts[n]);
     };
     const std::hash<std::string_view> hash;
+    // A string is looked up a few strings after its hash is known: its slot,
+    // most often far from the last one, is fetched from memory meanwhile.
+    constexpr std::size_t Ahead = 8;
+    std::array<std::string, Ahead> pending;
+    std::array<std::uint64_t, Ahead> pendingHash {};
+    std::size_t pendingFirst = 0;
+    std::size_t pendingCount = 0;
+    std::vector<std::uint32_t> strings;
+    const auto lookUpFirst = [&] {
+        const std::string_view added = pending[pendingFirst];
+        const std::uint64_t h = pendingHash[pendingFirst];
+        // The slot from the hash's low bits, the kept piece from its high half.
+        const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32) & ~numberMask;
+        std::size_t slot = static_cast<std::size_t>(h) & (slots - 1);
+        while (table[slot] != 0
+            && ((table[slot] & ~numberMask) != tag || stringAt((table[slot] & numberMask) - 1) != added))
+            slot = (slot + 1) & (slots - 1);
+        if (table[slot] == 0) {
+            FSSTBytes += added;
+            FSSTStarts.push_back(static_cast<std::uint32_t>(FSSTBytes.size()));
+            table[slot] = tag | SharedStringCount();
+        }
+        strings.push_back((table[slot] & numberMask) - 1);
+        pendingFirst = (pendingFirst + 1) % Ahead;
+        --pendingCount;
+    };
     TVirtualFontTable& fonts = FWorkbook.Fonts();
     for (int s = 0; s < FWorkbook.Sheets().Count(); ++s) {
-        std::vector<std::uint32_t> strings;
+        strings.clear();
         strings.reserve(sheetTexts[static_cast<std::size_t>(s)]);
         ForEachCellInOrder(s, [&](const TCell& cell) {
             if (!IsSharedText(cell))
                 return;
-            // The string is laid down after the others, and taken back when
-            // it is one of them.
-            const std::size_t start = FSSTBytes.size();
-            FSSTBytes.append(2, '\0');
-            const std::size_t count = AppendBiffString(FSSTBytes, cell.GetValue().AsText());
-            FSSTBytes[start] = static_cast<char>(count & 0xFF);
-            FSSTBytes[start + 1] = static_cast<char>(count >> 8);
+            if (pendingCount == Ahead)
+                lookUpFirst();
+            std::string& bytes = pending[(pendingFirst + pendingCount) % Ahead];
+            bytes.assign(2, '\0');
+            const std::size_t count = AppendBiffString(bytes, cell.GetValue().AsText());
+            bytes[0] = static_cast<char>(count & 0xFF);
+            bytes[1] = static_cast<char>(count >> 8);
             if (!cell.Extras().empty()) {
                 const std::string rich = cell.GetRichText();
                 const std::string runs = rich.empty()
@@ -460,25 +495,20 @@ void TXLSWriter::BuildSharedStrings()
                     : TextToFormattingRuns(rich, cell.XF().FontIndex, fonts, FWorkbook.Palette());
                 if (!runs.empty()) {
                     const std::size_t runCount = runs.size() / 4;
-                    FSSTBytes[start + 2] = static_cast<char>(FSSTBytes[start + 2] | 0x08);
+                    bytes[2] = static_cast<char>(bytes[2] | 0x08);
                     const char runHeader[2]
                         = { static_cast<char>(runCount & 0xFF), static_cast<char>(runCount >> 8) };
-                    FSSTBytes.insert(start + 3, runHeader, 2);
-                    FSSTBytes += runs;
+                    bytes.insert(3, runHeader, 2);
+                    bytes += runs;
                 }
             }
-            const std::string_view added = std::string_view(FSSTBytes).substr(start);
-            std::size_t slot = hash(added) & (slots - 1);
-            while (table[slot] != 0 && stringAt(table[slot] - 1) != added)
-                slot = (slot + 1) & (slots - 1);
-            if (table[slot] != 0) {
-                FSSTBytes.resize(start);
-            } else {
-                FSSTStarts.push_back(static_cast<std::uint32_t>(FSSTBytes.size()));
-                table[slot] = SharedStringCount();
-            }
-            strings.push_back(table[slot] - 1);
+            const std::uint64_t h = hash(bytes);
+            pendingHash[(pendingFirst + pendingCount) % Ahead] = h;
+            __builtin_prefetch(&table[static_cast<std::size_t>(h) & (slots - 1)]);
+            ++pendingCount;
         });
+        while (pendingCount > 0)
+            lookUpFirst();
         FCellStrings.push_back(std::move(strings));
     }
 }
