@@ -7,7 +7,7 @@ template<class T> void TVcControlFrame::Change(T& field, T value)
     if (field == value)
         return;
     field = value;
-    control_.update();
+    RepaintFrame();
 }
 
 void TVcControlFrame::SetFrameVisible(bool value)
@@ -16,7 +16,7 @@ void TVcControlFrame::SetFrameVisible(bool value)
         return;
     frameVisible_ = value;
     FrameVisibleChanged();
-    control_.update();
+    RepaintFrame();
 }
 
 void TVcControlFrame::SetFrameColor(TColor value)
@@ -31,7 +31,11 @@ void TVcControlFrame::SetFrameStyle(TFrameStyle value)
 
 void TVcControlFrame::SetFrameSides(TSides value)
 {
-    Change(frameSides_, value);
+    if (frameSides_ == value)
+        return;
+    frameSides_ = value;
+    FrameSidesChanged();
+    RepaintFrame();
 }
 
 void TVcControlFrame::SetFrameHotTrack(bool value)
@@ -40,10 +44,16 @@ void TVcControlFrame::SetFrameHotTrack(bool value)
         return;
     frameHotTrack_ = value;
     if (value) {
-        SetFrameVisible(true);
-        frameSides_ = AllSides;
+        // The sides first, so that a frame being shown lays itself out once,
+        // with them.
+        if (FrameHotTrackSetsAllSides())
+            frameSides_ = AllSides;
+        if (frameVisible_)
+            FrameSidesChanged();
+        else
+            SetFrameVisible(true);
     }
-    control_.update();
+    RepaintFrame();
 }
 
 void TVcControlFrame::SetFrameHotColor(TColor value)
@@ -64,4 +74,9 @@ void TVcControlFrame::SetFramingPreference(TFramingPreference value)
 void TVcControlFrame::SetFrameController(TVcFrameController* value)
 {
     ChangeFrameController(control_, frameController_, value);
+}
+
+void TVcControlFrame::RepaintFrame()
+{
+    control_.update();
 }

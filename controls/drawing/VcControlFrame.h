@@ -24,7 +24,8 @@ public:
     TSides GetFrameSides() const { return frameSides_; }
     virtual void SetFrameSides(TSides value);
     bool GetFrameHotTrack() const { return frameHotTrack_; }
-    // Also shows the frame on all four sides.
+    // Also shows the frame, on all four sides unless FrameHotTrackSetsAllSides
+    // says otherwise.
     virtual void SetFrameHotTrack(bool value);
     TColor GetFrameHotColor() const { return frameHotColor_; }
     virtual void SetFrameHotColor(TColor value);
@@ -50,6 +51,14 @@ protected:
     }
     // FrameVisible changed, before the repaint (an edit gives up its own border here).
     virtual void FrameVisibleChanged() { }
+    // FrameSides changed (also when hot tracking shows all sides of a frame
+    // already visible), before the repaint.
+    virtual void FrameSidesChanged() { }
+    // Whether turning hot tracking on shows all four sides (an item view
+    // keeps the sides read from a layout).
+    virtual bool FrameHotTrackSetsAllSides() const { return true; }
+    // Every setter's repaint.
+    virtual void RepaintFrame();
 
     bool frameVisible_ = false;
     TColor frameColor_ = clBtnShadow;

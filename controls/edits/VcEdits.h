@@ -127,7 +127,7 @@ protected:
     virtual void UpdateColors();
     // The hot state: the mouse over the edit (mouseOver) or the focus.
     virtual void UpdateFrame(bool mouseOver, bool value);
-    void RepaintFrame();
+    void RepaintFrame() override;
     virtual void UpdateTextMargins();
     void FrameVisibleChanged() override;
     virtual void ReadOnlyChanged();

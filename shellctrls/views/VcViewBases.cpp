@@ -83,6 +83,7 @@ private:
 
 TVcCustomItemView::TVcCustomItemView(QWidget* parent)
     : QTreeView(parent)
+    , TVcControlFrame(static_cast<QWidget&>(*this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -117,81 +118,14 @@ void TVcCustomItemView::SetFocusColor(TColor value)
     UpdateColors();
 }
 
-void TVcCustomItemView::SetFrameColor(TColor value)
+void TVcCustomItemView::FrameVisibleChanged()
 {
-    if (frameColor_ != value) {
-        frameColor_ = value;
-        RepaintFrame();
-    }
+    ApplyFrameMargins();
 }
 
-void TVcCustomItemView::SetFrameController(TVcFrameController* value)
+void TVcCustomItemView::FrameSidesChanged()
 {
-    ChangeFrameController(*this, frameController_, value);
-}
-
-void TVcCustomItemView::SetFrameHotColor(TColor value)
-{
-    if (frameHotColor_ != value) {
-        frameHotColor_ = value;
-        RepaintFrame();
-    }
-}
-
-void TVcCustomItemView::SetFrameHotTrack(bool value)
-{
-    if (frameHotTrack_ == value)
-        return;
-    frameHotTrack_ = value;
-    if (value) {
-        frameVisible_ = true;
-        if (!loading_)
-            frameSides_ = AllSides;
-        ApplyFrameMargins();
-    }
-    RepaintFrame();
-}
-
-void TVcCustomItemView::SetFrameHotStyle(TFrameStyle value)
-{
-    if (frameHotStyle_ != value) {
-        frameHotStyle_ = value;
-        RepaintFrame();
-    }
-}
-
-void TVcCustomItemView::SetFrameSides(TSides value)
-{
-    if (frameSides_ != value) {
-        frameSides_ = value;
-        ApplyFrameMargins();
-        RepaintFrame();
-    }
-}
-
-void TVcCustomItemView::SetFrameStyle(TFrameStyle value)
-{
-    if (frameStyle_ != value) {
-        frameStyle_ = value;
-        RepaintFrame();
-    }
-}
-
-void TVcCustomItemView::SetFrameVisible(bool value)
-{
-    if (frameVisible_ != value) {
-        frameVisible_ = value;
-        ApplyFrameMargins();
-        RepaintFrame();
-    }
-}
-
-void TVcCustomItemView::SetFramingPreference(TFramingPreference value)
-{
-    if (framingPreference_ != value) {
-        framingPreference_ = value;
-        RepaintFrame();
-    }
+    ApplyFrameMargins();
 }
 
 TColor TVcCustomItemView::CurrentColor() const
@@ -215,7 +149,7 @@ bool TVcCustomItemView::ReadStoredEntry(std::string_view name, const TStoredValu
 
 bool TVcCustomItemView::StoresProperty(std::string_view name) const
 {
-    if (FrameControllerSets(frameController_, notifications_, name))
+    if (FrameControllerSets(frameController_, frameControllerNotifications_, name))
         return false;
     return !SameIdentifier(name, "FocusColor") || focusColor_ != color_;
 }
@@ -242,11 +176,6 @@ void TVcCustomItemView::UpdateFrame(bool viaMouse, bool hot)
     if (frameHotTrack_)
         RepaintFrame();
     UpdateColors();
-}
-
-void TVcCustomItemView::RepaintFrame()
-{
-    update();
 }
 
 void TVcCustomItemView::ApplyFrameMargins()

@@ -13,10 +13,10 @@
 // The classic drawing is built: no visual style is ever active here, so a
 // visible frame is always the library's.
 
+#include "controls/drawing/VcControlFrame.h"
 #include "controls/drawing/VcFrameController.h"
 #include "controls/drawing/VcTypes.h"
 
-#include <QPointer>
 #include <QStandardItemModel>
 #include <QTreeView>
 
@@ -31,7 +31,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TVcCustomItemView : public QTreeView, public IVcStoredEntries {
+class TVcCustomItemView : public QTreeView, public IVcStoredEntries, public TVcControlFrame {
     Q_OBJECT
     Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
     Q_PROPERTY(TColor DisabledColor READ GetDisabledColor WRITE SetDisabledColor)
@@ -60,29 +60,6 @@ public:
     void SetDisabledColor(TColor value);
     TColor GetFocusColor() const { return focusColor_; }
     void SetFocusColor(TColor value);
-    TColor GetFrameColor() const { return frameColor_; }
-    void SetFrameColor(TColor value);
-    TVcFrameController* GetFrameController() const { return frameController_; }
-    void SetFrameController(TVcFrameController* value);
-    TVcFrameControllerNotifications GetFrameControllerNotifications() const { return notifications_; }
-    void SetFrameControllerNotifications(TVcFrameControllerNotifications value) { notifications_ = value; }
-    TColor GetFrameHotColor() const { return frameHotColor_; }
-    void SetFrameHotColor(TColor value);
-    bool GetFrameHotTrack() const { return frameHotTrack_; }
-    // True also shows the frame and, unless a layout is being read, on all
-    // four sides.
-    void SetFrameHotTrack(bool value);
-    TFrameStyle GetFrameHotStyle() const { return frameHotStyle_; }
-    void SetFrameHotStyle(TFrameStyle value);
-    TSides GetFrameSides() const { return frameSides_; }
-    void SetFrameSides(TSides value);
-    TFrameStyle GetFrameStyle() const { return frameStyle_; }
-    void SetFrameStyle(TFrameStyle value);
-    bool GetFrameVisible() const { return frameVisible_; }
-    void SetFrameVisible(bool value);
-    TFramingPreference GetFramingPreference() const { return framingPreference_; }
-    void SetFramingPreference(TFramingPreference value);
-
     // A node's or row's caption is being edited.
     bool IsEditingLabel() const { return state() == EditingState; }
     // The colour shown now.
@@ -98,7 +75,7 @@ public:
     // only when it differs from Color.
     bool StoresProperty(std::string_view name) const override;
 
-    // A layout is being read: see SetFrameHotTrack.
+    // A layout is being read: turning FrameHotTrack on keeps the sides read.
     void BeginLoading() { loading_ = true; }
     virtual void Loaded();
     bool IsLoading() const { return loading_; }
@@ -109,7 +86,11 @@ public:
 protected:
     void UpdateColors();
     void UpdateFrame(bool viaMouse, bool hot);
-    void RepaintFrame();
+    // Our frame takes the place of the view's own and its band is kept free
+    // of the viewport.
+    void FrameVisibleChanged() override;
+    void FrameSidesChanged() override;
+    bool FrameHotTrackSetsAllSides() const override { return !loading_; }
     // The context menu of what lies at `pos` (viewport coordinates), or of
     // the current item when it comes from the keyboard.
     virtual void ContextMenuAt(const QPoint& pos, bool fromKeyboard) = 0;
@@ -130,16 +111,6 @@ private:
     TColor color_ = clWindow;
     TColor disabledColor_ = clBtnFace;
     TColor focusColor_ = clWindow;
-    TColor frameColor_ = clBtnShadow;
-    QPointer<TVcFrameController> frameController_;
-    TVcFrameControllerNotifications notifications_ = AllFrameControllerNotifications;
-    TColor frameHotColor_ = clBtnShadow;
-    bool frameHotTrack_ = false;
-    TFrameStyle frameHotStyle_ = TFrameStyle::fsFlatBold;
-    TSides frameSides_ = AllSides;
-    TFrameStyle frameStyle_ = TFrameStyle::fsFlat;
-    bool frameVisible_ = false;
-    TFramingPreference framingPreference_ = TFramingPreference::fpXPThemes;
     bool mouseOver_ = false;
     bool loading_ = false;
 };
