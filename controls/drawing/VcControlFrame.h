@@ -11,6 +11,21 @@
 
 class QWidget;
 
+// The frame settings as the edits and the item views publish them, in their
+// stored order (the combo boxes publish FrameHotStyle before FrameHotTrack).
+#define VC_CONTROL_FRAME_PROPERTIES                                                                          \
+    Q_PROPERTY(TColor FrameColor READ GetFrameColor WRITE SetFrameColor)                                     \
+    Q_PROPERTY(TVcFrameController* FrameController READ GetFrameController WRITE SetFrameController)         \
+    Q_PROPERTY(TVcFrameControllerNotifications FrameControllerNotifications READ                             \
+            GetFrameControllerNotifications WRITE SetFrameControllerNotifications)                           \
+    Q_PROPERTY(TColor FrameHotColor READ GetFrameHotColor WRITE SetFrameHotColor)                            \
+    Q_PROPERTY(bool FrameHotTrack READ GetFrameHotTrack WRITE SetFrameHotTrack)                              \
+    Q_PROPERTY(Vc::TFrameStyle FrameHotStyle READ GetFrameHotStyle WRITE SetFrameHotStyle)                   \
+    Q_PROPERTY(TSides FrameSides READ GetFrameSides WRITE SetFrameSides)                                     \
+    Q_PROPERTY(Vc::TFrameStyle FrameStyle READ GetFrameStyle WRITE SetFrameStyle)                            \
+    Q_PROPERTY(bool FrameVisible READ GetFrameVisible WRITE SetFrameVisible)                                 \
+    Q_PROPERTY(Vc::TFramingPreference FramingPreference READ GetFramingPreference WRITE SetFramingPreference)
+
 class TVcControlFrame {
 public:
     virtual ~TVcControlFrame() = default;

@@ -196,17 +196,7 @@ class TVcEdit : public TVcCustomEdit {
     Q_PROPERTY(TColor DisabledColor READ GetDisabledColor WRITE SetDisabledColor)
     Q_PROPERTY(bool Enabled READ GetEnabled WRITE SetEnabled)
     Q_PROPERTY(TColor FocusColor READ GetFocusColor WRITE SetFocusColor)
-    Q_PROPERTY(TColor FrameColor READ GetFrameColor WRITE SetFrameColor)
-    Q_PROPERTY(TVcFrameController* FrameController READ GetFrameController WRITE SetFrameController)
-    Q_PROPERTY(TVcFrameControllerNotifications FrameControllerNotifications READ
-            GetFrameControllerNotifications WRITE SetFrameControllerNotifications)
-    Q_PROPERTY(TColor FrameHotColor READ GetFrameHotColor WRITE SetFrameHotColor)
-    Q_PROPERTY(bool FrameHotTrack READ GetFrameHotTrack WRITE SetFrameHotTrack)
-    Q_PROPERTY(Vc::TFrameStyle FrameHotStyle READ GetFrameHotStyle WRITE SetFrameHotStyle)
-    Q_PROPERTY(TSides FrameSides READ GetFrameSides WRITE SetFrameSides)
-    Q_PROPERTY(Vc::TFrameStyle FrameStyle READ GetFrameStyle WRITE SetFrameStyle)
-    Q_PROPERTY(bool FrameVisible READ GetFrameVisible WRITE SetFrameVisible)
-    Q_PROPERTY(Vc::TFramingPreference FramingPreference READ GetFramingPreference WRITE SetFramingPreference)
+    VC_CONTROL_FRAME_PROPERTIES
     Q_PROPERTY(int MaxLength READ GetMaxLength WRITE SetMaxLength)
     Q_PROPERTY(bool ParentColor READ GetParentColor WRITE SetParentColor)
     Q_PROPERTY(QString PasswordChar READ GetPasswordChar WRITE SetPasswordChar)

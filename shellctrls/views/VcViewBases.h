@@ -36,17 +36,7 @@ class TVcCustomItemView : public QTreeView, public IVcStoredEntries, public TVcC
     Q_PROPERTY(TColor Color READ GetColor WRITE SetColor)
     Q_PROPERTY(TColor DisabledColor READ GetDisabledColor WRITE SetDisabledColor)
     Q_PROPERTY(TColor FocusColor READ GetFocusColor WRITE SetFocusColor)
-    Q_PROPERTY(TColor FrameColor READ GetFrameColor WRITE SetFrameColor)
-    Q_PROPERTY(TVcFrameController* FrameController READ GetFrameController WRITE SetFrameController)
-    Q_PROPERTY(TVcFrameControllerNotifications FrameControllerNotifications READ
-            GetFrameControllerNotifications WRITE SetFrameControllerNotifications)
-    Q_PROPERTY(TColor FrameHotColor READ GetFrameHotColor WRITE SetFrameHotColor)
-    Q_PROPERTY(bool FrameHotTrack READ GetFrameHotTrack WRITE SetFrameHotTrack)
-    Q_PROPERTY(Vc::TFrameStyle FrameHotStyle READ GetFrameHotStyle WRITE SetFrameHotStyle)
-    Q_PROPERTY(TSides FrameSides READ GetFrameSides WRITE SetFrameSides)
-    Q_PROPERTY(Vc::TFrameStyle FrameStyle READ GetFrameStyle WRITE SetFrameStyle)
-    Q_PROPERTY(bool FrameVisible READ GetFrameVisible WRITE SetFrameVisible)
-    Q_PROPERTY(Vc::TFramingPreference FramingPreference READ GetFramingPreference WRITE SetFramingPreference)
+    VC_CONTROL_FRAME_PROPERTIES
 public:
     explicit TVcCustomItemView(QWidget* parent = nullptr);
     ~TVcCustomItemView() override;
