@@ -26,8 +26,10 @@ int RunStages(Workspace& workspace)
     workspace.Remove("PRINT.tmp");
 
     auto out = workspace.Rewrite("err.txt");
-    if (!out)
+    if (!out) {
+        TellFault(workspace);
         return kExitRunFailure;
+    }
     Trail trail(std::move(out));
     try {
         std::array<std::string, 3> inputs;
@@ -35,6 +37,7 @@ int RunStages(Workspace& workspace)
             auto bytes = workspace.Read(kInputNames[i]);
             if (!bytes) {
                 trail.Message(std::string("СТОП! В КАТАЛОГЕ НЕТ ФАЙЛА ") + kInputNames[i]);
+                TellFault(workspace);
                 return kExitMissingInput;
             }
             inputs[i] = std::move(*bytes);

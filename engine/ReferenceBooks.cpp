@@ -46,8 +46,10 @@ std::optional<WireBookRow> DecodeWireLikeRow(std::string_view record)
 void LoadWireBook(Workspace& workspace, Trail& trail, EngineTables& tables)
 {
     const auto bytes = workspace.Read("SPRAVP.DAT");
-    if (!bytes)
+    if (!bytes) {
+        TellFault(workspace);
         Stop(trail, kExitBookError, "СТОП! НЕТ ФАЙЛА \"SPRAVP.DAT\"");
+    }
     static const Format header = ParseFormat("(I2)");
     bool headerRead = false;
     int row = 0;
@@ -76,8 +78,10 @@ void LoadWireBook(Workspace& workspace, Trail& trail, EngineTables& tables)
 void LoadTransformerBook(Workspace& workspace, Trail& trail, EngineTables& tables)
 {
     const auto bytes = workspace.Read("SPRAVT.DAT");
-    if (!bytes)
+    if (!bytes) {
+        TellFault(workspace);
         Stop(trail, kExitBookError, "СТОП! НЕТ ФАЙЛА \"SPRAVT.DAT\"");
+    }
     static const Format format = ParseFormat("(A9,3(A,F5.0))");
     int row = 0;
     RecordReader reader(*bytes);
@@ -140,12 +144,14 @@ void CheckAuxFiles(Workspace& workspace, Trail& trail, EngineTables& tables)
     if (!hap) {
         trail.Message("ОШИБКА: В КАТАЛОГЕ НЕТ ФАЙЛА HAP.DAT");
         trail.Mark(" < RS1002 >");
+        TellFault(workspace);
         throw EngineStop { kExitAuxFile };
     }
     const auto sprav = workspace.Read("SPRAV.DAT");
     if (!sprav) {
         trail.Message("СТОП! ОШИБКА ЧТЕНИЯ ФАЙЛА SPAV.DAT");
         trail.Mark(" < RS1002 >");
+        TellFault(workspace);
         throw EngineStop { kExitAuxFile };
     }
     tables.HapLines = SplitLines(*hap);
@@ -158,6 +164,7 @@ void LoadVdtBook(Workspace& workspace, Trail& trail, EngineTables& tables)
     const auto bytes = workspace.Read("spravdt.dat");
     if (!bytes) {
         trail.Message("СТОП! НЕТ ФАЙЛА \"SPRAVDT.DAT\"");
+        TellFault(workspace);
         return;
     }
     RecordReader reader(*bytes);

@@ -284,8 +284,10 @@ void RunRegimes(std::string_view reg, Workspace& workspace, Trail& trail, Engine
         trail.Mark("***rs1010");
         ComputeShortCircuit(tables, regime);
         trail.Mark("***rs1011");
-        if (regime.Record.NoReport == 0 && !workspace.Replace("PRINT", WriteReport(tables, regime)))
+        if (regime.Record.NoReport == 0 && !workspace.Replace("PRINT", WriteReport(tables, regime))) {
+            TellFault(workspace);
             Stop(trail, kExitRunFailure, "ОШИБКА: НЕ ЗАПИСАН ФАЙЛ PRINT");
+        }
     }
 }
 

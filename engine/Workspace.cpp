@@ -1,9 +1,13 @@
 #include "engine/Workspace.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <fcntl.h>
+#include <iostream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace ovt10 {
@@ -45,18 +49,168 @@ std::vector<fs::path> MatchingFiles(const fs::path& folder, std::string_view nam
     return found;
 }
 
+std::string SystemReason(int error)
+{
+    return std::generic_category().message(error);
+}
+
+std::string KindReason(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "not a regular file but a folder";
+    if (S_ISFIFO(mode))
+        return "not a regular file but a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "not a regular file but a device";
+    if (S_ISSOCK(mode))
+        return "not a regular file but a socket";
+    return "not a regular file";
+}
+
+// Why opening the path failed with `error`: what the path is when it is no
+// regular file (a FIFO without a reader answers "No such device or address",
+// a socket cannot be opened at all), else the system's words.
+std::string OpenReason(const fs::path& path, int error)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return KindReason(info.st_mode);
+    return SystemReason(error);
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    {
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Opens the path for writing from its start, creating it; -1 with the reason
+// when it cannot be opened or is no regular file. Opening does not wait: a
+// FIFO would wait for a reader, for ever.
+int OpenForWriting(const fs::path& path, bool fresh, std::string& reason)
+{
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (fresh ? O_EXCL : 0);
+    Descriptor fd(::open(path.c_str(), flags, 0666));
+    if (fd.Get() < 0) {
+        reason = OpenReason(path, errno);
+        return -1;
+    }
+    struct stat info { };
+    if (::fstat(fd.Get(), &info) != 0) {
+        reason = SystemReason(errno);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = KindReason(info.st_mode);
+        return -1;
+    }
+    // Emptied only now that it is known to be a file of its own.
+    if (::ftruncate(fd.Get(), 0) != 0) {
+        reason = SystemReason(errno);
+        return -1;
+    }
+    return fd.Release();
+}
+
+// An output stream over a descriptor it owns; a failed write sets badbit.
+class DescriptorStream : public std::ostream {
+public:
+    explicit DescriptorStream(int fd)
+        : std::ostream(&buffer_)
+        , buffer_(fd)
+    {
+    }
+
+private:
+    class Buffer : public std::streambuf {
+    public:
+        explicit Buffer(int fd)
+            : fd_(fd)
+        {
+            setp(bytes_, bytes_ + sizeof bytes_);
+        }
+        ~Buffer() override { sync(); }
+
+    protected:
+        int overflow(int c) override
+        {
+            if (sync() != 0)
+                return traits_type::eof();
+            if (!traits_type::eq_int_type(c, traits_type::eof())) {
+                *pptr() = traits_type::to_char_type(c);
+                pbump(1);
+            }
+            return traits_type::not_eof(c);
+        }
+        int sync() override
+        {
+            const bool written = WriteAll(fd_.Get(), pbase(), static_cast<std::size_t>(pptr() - pbase()));
+            setp(bytes_, bytes_ + sizeof bytes_);
+            return written ? 0 : -1;
+        }
+
+    private:
+        Descriptor fd_;
+        char bytes_[4096];
+    };
+
+    Buffer buffer_;
+};
+
 } // namespace
 
-std::optional<fs::path> FolderWorkspace::Find(std::string_view name) const
+void Workspace::SetFault(std::string_view action, const fs::path& file, std::string_view reason)
+{
+    fault_ = "cannot " + std::string(action) + " \"" + file.string() + "\": " + std::string(reason);
+}
+
+void TellFault(const Workspace& workspace)
+{
+    std::cerr << "ovt10: " << workspace.Fault() << std::endl;
+}
+
+fs::path FolderWorkspace::Locate(std::string_view name) const
 {
     std::error_code ec;
     const fs::path exact = folder_ / std::string(name);
     if (fs::is_regular_file(exact, ec))
         return exact;
-    for (const auto& path : MatchingFiles(folder_, name))
+    const auto matches = MatchingFiles(folder_, name);
+    for (const auto& path : matches)
         if (fs::is_regular_file(path, ec))
             return path;
-    return std::nullopt;
+    if (fs::exists(fs::symlink_status(exact, ec)) || matches.empty())
+        return exact;
+    return matches.front();
 }
 
 FileTooLarge::FileTooLarge(std::string name, std::uintmax_t size)
@@ -68,32 +222,45 @@ FileTooLarge::FileTooLarge(std::string name, std::uintmax_t size)
 
 std::optional<std::string> FolderWorkspace::Read(std::string_view name)
 {
-    const auto path = Find(name);
-    if (!path)
+    const fs::path path = Locate(name);
+    // Without O_NONBLOCK opening a FIFO waits for a writer.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        SetFault("read", path, OpenReason(path, errno));
         return std::nullopt;
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(*path, ec);
-    if (ec)
+    }
+    struct stat info { };
+    if (::fstat(fd.Get(), &info) != 0) {
+        SetFault("read", path, SystemReason(errno));
         return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        SetFault("read", path, KindReason(info.st_mode));
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
     if (size > kMaxFileSize)
         throw FileTooLarge(std::string(name), size);
-    std::ifstream in(*path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
     // A byte more than its size tells whether the file grew meanwhile; it is
     // then read on, up to the limit.
     std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
     std::size_t count = 0;
     for (;;) {
-        in.read(bytes.data() + count, static_cast<std::streamsize>(bytes.size() - count));
-        count += static_cast<std::size_t>(in.gcount());
-        if (in.bad())
+        if (count == bytes.size()) {
+            if (count > kMaxFileSize)
+                throw FileTooLarge(std::string(name), count);
+            bytes.resize(std::min<std::size_t>(2 * count, kMaxFileSize + 1));
+        }
+        const ssize_t n = ::read(fd.Get(), bytes.data() + count, bytes.size() - count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            SetFault("read", path, SystemReason(errno));
             return std::nullopt;
-        if (count < bytes.size())
+        }
+        if (n == 0)
             break;
-        if (count > kMaxFileSize)
-            throw FileTooLarge(std::string(name), count);
-        bytes.resize(std::min<std::size_t>(2 * count, kMaxFileSize + 1));
+        count += static_cast<std::size_t>(n);
     }
     bytes.resize(count);
     return bytes;
@@ -101,38 +268,42 @@ std::optional<std::string> FolderWorkspace::Read(std::string_view name)
 
 std::unique_ptr<std::ostream> FolderWorkspace::Rewrite(std::string_view name)
 {
-    const auto existing = Find(name);
-    const fs::path path = existing ? *existing : folder_ / std::string(name);
-    auto out = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-    if (!*out)
+    const fs::path path = Locate(name);
+    std::string reason;
+    const int fd = OpenForWriting(path, false, reason);
+    if (fd < 0) {
+        SetFault("write", path, reason);
         return nullptr;
-    return out;
+    }
+    return std::make_unique<DescriptorStream>(fd);
 }
 
 bool FolderWorkspace::Replace(std::string_view name, std::string_view bytes)
 {
     const fs::path target = folder_ / std::string(name);
     const fs::path temporary = folder_ / (std::string(name) + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            return false;
-        }
+    std::error_code ec;
+    // A temporary file of its own: whatever bears its name is left over.
+    fs::remove(temporary, ec);
+    std::string reason;
+    Descriptor fd(OpenForWriting(temporary, true, reason));
+    if (fd.Get() < 0) {
+        SetFault("write", temporary, reason);
+        return false;
+    }
+    if (!WriteAll(fd.Get(), bytes.data(), bytes.size()) || ::close(fd.Release()) != 0) {
+        SetFault("write", temporary, SystemReason(errno));
+        fs::remove(temporary, ec);
+        return false;
     }
     // Another spelling of the name would be found before ours by a reader
     // that ignores case.
     for (const auto& path : MatchingFiles(folder_, name))
-        if (path.filename() != target.filename()) {
-            std::error_code ec;
+        if (path.filename() != target.filename())
             fs::remove(path, ec);
-        }
-    std::error_code ec;
     fs::rename(temporary, target, ec);
     if (ec) {
+        SetFault("write", target, OpenReason(target, ec.value()));
         fs::remove(temporary, ec);
         return false;
     }
@@ -160,7 +331,10 @@ std::map<std::string, std::string>::iterator MemoryWorkspace::FindEntry(std::str
 
 std::optional<std::string> MemoryWorkspace::Read(std::string_view name)
 {
-    return Get(name);
+    auto bytes = Get(name);
+    if (!bytes)
+        SetFault("read", std::string(name), SystemReason(ENOENT));
+    return bytes;
 }
 
 std::unique_ptr<std::ostream> MemoryWorkspace::Rewrite(std::string_view name)

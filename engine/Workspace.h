@@ -34,6 +34,8 @@ private:
     std::uintmax_t size_;
 };
 
+// Files are read and written only when they are regular files: a FIFO, a
+// device or a folder in a file's place is refused at once, never waited on.
 class Workspace {
 public:
     virtual ~Workspace() = default;
@@ -52,7 +54,23 @@ public:
 
     // Removes every file that bears the name in any case.
     virtual void Remove(std::string_view name) = 0;
+
+    // Why the last Read, Rewrite or Replace that failed did so, in one line
+    // that names the file and gives the system's reason: cannot read
+    // "/work/lin": not a regular file but a FIFO.
+    const std::string& Fault() const { return fault_; }
+
+protected:
+    void SetFault(std::string_view action, const std::filesystem::path& file, std::string_view reason);
+
+private:
+    std::string fault_;
 };
+
+// Says the workspace's last fault on standard error, as one line "ovt10: "
+// and Fault(): the trail's texts of a stop are kept as they always were, and
+// name neither the file's path nor why it could not be used.
+void TellFault(const Workspace& workspace);
 
 // ASCII letters compared without regard to case.
 bool SameFileName(std::string_view a, std::string_view b);
@@ -69,11 +87,13 @@ public:
     bool Replace(std::string_view name, std::string_view bytes) override;
     void Remove(std::string_view name) override;
 
-    // The path of an existing regular file of that name in any case (the exact
-    // name first, otherwise the first match in name order); empty when none.
-    std::optional<std::filesystem::path> Find(std::string_view name) const;
-
 private:
+    // The path the name stands for: a regular file of that name in any case
+    // (the exact name first, otherwise the first match in name order); else
+    // anything else of that name, so that opening it says what it is; else the
+    // exact name in the folder.
+    std::filesystem::path Locate(std::string_view name) const;
+
     std::filesystem::path folder_;
 };
 
