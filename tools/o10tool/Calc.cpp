@@ -5,9 +5,10 @@
 // indices of the project's sources and of that source's modes. The catalogues
 // come from the program folder (its first-install rows when it has none).
 //
-// Messages go to stderr. Exit code 0 when the mode was calculated and the
-// report written; 1 when it failed (the report is written all the same, as the
-// program does, holding what was read) or a file could not be read; 2 on wrong
+// A command for scripts: it opens nothing, and the report's path is all it
+// writes to stdout. Messages go to stderr. Exit code 0 when the mode was
+// calculated and the report written; 1 when it failed (no report is written,
+// as in the program) or a file could not be read or written; 2 on wrong
 // arguments.
 #include "Commands.h"
 
@@ -43,6 +44,7 @@ public:
     }
     void BeginWait(const std::string&) override { }
     void EndWait() override { }
+    // Never asked: the command opens nothing.
     bool ShellOpen(const std::filesystem::path&) override { return false; }
 
 private:
@@ -121,8 +123,16 @@ int Calc(std::span<char*> args)
     const bool calculated = mode.To.empty() ? project.CalcLineMode(catalogues, hit, mode.From.str())
                                             : project.CalcBackupMode(catalogues, hit);
     project.EndCalculation();
-    project.SaveReport(args[3]);
-    return calculated ? ExitOk : ExitFailed;
+    // The mode has said why it failed; the bare template was once saved as
+    // its report and said to be saved.
+    if (!calculated) {
+        Fail("no report saved: the mode was not calculated");
+        return ExitFailed;
+    }
+    const auto report = model::TProject::ReportFileName(args[3]);
+    project.XLSFile().SaveAs(report);
+    std::printf("%s\n", report.string().c_str());
+    return ExitOk;
 }
 
 } // namespace o10tool
