@@ -84,13 +84,20 @@ void TXLSSharedFormulas::Add(std::uint16_t sheetIndex, std::string_view body)
     FEntries.push_back(std::move(entry));
 }
 
-std::string TXLSSharedFormulas::Find(std::uint16_t sheetIndex, int row, int column) const
+std::string TXLSSharedFormulas::Find(
+    std::uint16_t sheetIndex, int row, int column, int anchorRow, int anchorColumn) const
 {
-    for (const auto& entry : FEntries)
-        if (entry.SheetIndex == sheetIndex && row >= entry.FirstRow && row <= entry.LastRow
-            && column >= entry.FirstCol && column <= entry.LastCol)
+    const TEntry* first = nullptr;
+    for (const auto& entry : FEntries) {
+        if (entry.SheetIndex != sheetIndex || row < entry.FirstRow || row > entry.LastRow
+            || column < entry.FirstCol || column > entry.LastCol)
+            continue;
+        if (entry.FirstRow == anchorRow && entry.FirstCol == anchorColumn)
             return entry.Tokens;
-    return {};
+        if (first == nullptr)
+            first = &entry;
+    }
+    return first ? first->Tokens : std::string();
 }
 
 // ---------------------------------------------------------------------------
@@ -113,7 +120,15 @@ int TPtgParser::Decode(
     FBaseCol = static_cast<std::uint8_t>(column);
     std::string shared;
     if (flags & SharedFlag) {
-        shared = FShared.Find(sheetIndex, row, column);
+        // The record's own tokens are tExp and the first cell of its block.
+        int anchorRow = -1;
+        int anchorColumn = -1;
+        if (tokens.size() >= 5 && tokens[0] == 0x01) {
+            const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(tokens[at]); };
+            anchorRow = byte(1) | byte(2) << 8;
+            anchorColumn = byte(3) | byte(4) << 8;
+        }
+        shared = FShared.Find(sheetIndex, row, column, anchorRow, anchorColumn);
         if (!shared.empty())
             tokens = shared;
     }

@@ -28,9 +28,12 @@ public:
     // (8 bits), a reserved byte, the use count, the 16-bit token length, then the
     // tokens. A body shorter than its header is ignored.
     void Add(std::uint16_t sheetIndex, std::string_view body);
-    // The tokens of the first entry, in the order added, that covers the cell;
-    // empty when none does.
-    std::string Find(std::uint16_t sheetIndex, int row, int column) const;
+    // The tokens of the entry that covers the cell: the one whose first cell is
+    // the anchor, when one is (blocks may overlap, and a cell's FORMULA record
+    // names the anchor of its own), else the first in the order added; empty
+    // when none covers it.
+    std::string Find(
+        std::uint16_t sheetIndex, int row, int column, int anchorRow = -1, int anchorColumn = -1) const;
     int Count() const { return static_cast<int>(FEntries.size()); }
     void Clear() { FEntries.clear(); }
 

@@ -110,6 +110,22 @@ TEST(FormulaDecoder, SharedFormulasDecodeAtTheirCell)
     EXPECT_EQ(decoder.Text(), "IV65536");
 }
 
+// Blocks may overlap: a cell takes the one whose first cell its own tokens
+// (tExp) name, and the first that covers it when none starts there.
+TEST(FormulaDecoder, OverlappingSharedFormulasTakeTheNamedBlock)
+{
+    TXLSLinkTable links;
+    TPtgParser decoder(links);
+    decoder.SharedFormulas().Add(0, FromHex("0000 0200 00 00 00 03 0700 1E 0100 1E 0100 03"));
+    decoder.SharedFormulas().Add(0, FromHex("0100 0200 00 00 00 02 0700 1E 0200 1E 0200 03"));
+    ASSERT_EQ(decoder.Decode(0, 2, 0, FromHex("01 0100 0000"), TPtgParser::SharedFlag), 0);
+    EXPECT_EQ(decoder.Text(), "2+2");
+    ASSERT_EQ(decoder.Decode(0, 2, 0, FromHex("01 0000 0000"), TPtgParser::SharedFlag), 0);
+    EXPECT_EQ(decoder.Text(), "1+1");
+    ASSERT_EQ(decoder.Decode(0, 2, 0, FromHex("01 0500 0000"), TPtgParser::SharedFlag), 0);
+    EXPECT_EQ(decoder.Text(), "1+1");
+}
+
 TEST(FormulaDecoder, ReferencesOutsideTheLinkTableRaise14)
 {
     TXLSLinkTable links;

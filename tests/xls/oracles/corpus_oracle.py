@@ -12,6 +12,12 @@ files (a LibreOffice start costs seconds):
                              "xlstool dump --values", into OUTDIR/<name>.xlrd
                              (or the error into OUTDIR/<name>.xlrd-error);
                              files named libreoffice_rc4_* are deciphered first.
+  xlrd-details OUTDIR FILE...  xlrd's number-format text of every cell that is
+                             not empty ("FORMAT<TAB>sheet<TAB>row<TAB>column<TAB>
+                             text") and its defined names ("NAME<TAB>name<TAB>
+                             scope<TAB>hidden,function,macro,built-in<TAB>what
+                             the name stands for"), sorted, into
+                             OUTDIR/<name>.details (or OUTDIR/<name>.details-error)
   lo-values OUTDIR FILE...   LibreOffice opens each FILE, recalculates it and
                              writes the value of every cell that is not empty,
                              one line "sheet<TAB>row<TAB>column<TAB>kind<TAB>value"
@@ -72,6 +78,39 @@ def cmd_xlrd_dump(out, *files):
             sys.stdout = stdout
 
 
+def details(path):
+    import xlrd
+    book = xlrd.open_workbook(path, formatting_info=True)
+    lines = []
+    for index, sheet in enumerate(book.sheets()):
+        for row in range(sheet.nrows):
+            for col in range(sheet.ncols):
+                cell = sheet.cell(row, col)
+                if cell.ctype == xlrd.XL_CELL_EMPTY:
+                    continue
+                text = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
+                lines.append("FORMAT\t%d\t%d\t%d\t%s" % (index, row, col, escape(text)))
+    for name in book.name_obj_list:
+        flags = "%d,%d,%d,%d" % (name.hidden, name.func, name.macro, name.builtin)
+        # The areas a name stands for, or its formula, as xlrd shows them;
+        # the areas of a list in the order they are listed.
+        result = name.result.text if name.result is not None else "(no formula)"
+        lines.append("NAME\t%s\t%d\t%s\t%s" % (escape(name.name), name.scope, flags, escape(result)))
+    return sorted(lines)
+
+
+def cmd_xlrd_details(out, *files):
+    for path in files:
+        name = os.path.basename(path)
+        try:
+            lines = details(path)
+            with open(os.path.join(out, name + ".details"), "w", encoding="utf-8") as f:
+                f.write("".join(line + "\n" for line in lines))
+        except Exception as e:  # noqa: BLE001 (xlrd's own failures)
+            with open(os.path.join(out, name + ".details-error"), "w", encoding="utf-8") as f:
+                f.write("%s\n" % e)
+
+
 def formula_values(doc):
     from com.sun.star.table.CellContentType import FORMULA
     lines = []
@@ -122,7 +161,8 @@ def cmd_lo_values(out, *files):
 
 
 def main():
-    commands = {"convert": cmd_convert, "xlrd-dump": cmd_xlrd_dump, "lo-values": cmd_lo_values}
+    commands = {"convert": cmd_convert, "xlrd-dump": cmd_xlrd_dump, "xlrd-details": cmd_xlrd_details,
+                "lo-values": cmd_lo_values}
     if len(sys.argv) < 3 or sys.argv[1] not in commands:
         sys.exit(__doc__)
     commands[sys.argv[1]](*sys.argv[2:])

@@ -1,0 +1,64 @@
+// Workbooks that hold what a copy used to lose (tests/xls/fixtures/lost_on_save,
+// made by make_lost_on_save.py): "xlstool copy" writes each again, and the
+// independent programs read the copy as they read the original: xlrd the same
+// cells, the same format text for every cell and the same names with the same
+// scope and areas; LibreOffice computes the same values.
+#include "CompoundFileTestSupport.h"
+
+using namespace xlstest;
+
+namespace {
+
+const fs::path FixtureDir = fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "fixtures" / "lost_on_save";
+
+const std::vector<std::string> Fixtures = {
+    "shared_formulas_overlapping.xls",
+};
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+void RunCorpusOracle(const std::string& command, const fs::path& out, const std::vector<fs::path>& files)
+{
+    std::string line = Quote(ORTAMIR_PYTHON) + " "
+        + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "corpus_oracle.py").string()) + " "
+        + command + " " + Quote(out.string());
+    for (const fs::path& file : files)
+        line += " " + Quote(file.string());
+    int status = 0;
+    const std::string output = RunCommand(line + " 2>&1", status);
+    ASSERT_EQ(status, 0) << command << ":\n" << output;
+}
+
+} // namespace
+
+TEST(KeptOnSaveInterop, CopiesReadAndComputeAsTheOriginals)
+{
+    TempDir dir;
+    const std::string tool = Quote((fs::path(ORTAMIR_BINARY_DIR) / "tools" / "xlstool" / "xlstool").string());
+    std::vector<fs::path> files;
+    for (const std::string& name : Fixtures) {
+        const fs::path copy = dir / ("copy_" + name);
+        int status = 0;
+        const std::string output = RunCommand(
+            tool + " copy " + Quote((FixtureDir / name).string()) + " " + Quote(copy.string()) + " 2>&1",
+            status);
+        ASSERT_EQ(status, 0) << name << ": " << output;
+        files.push_back(FixtureDir / name);
+        files.push_back(copy);
+    }
+    RunCorpusOracle("xlrd-dump", dir.Path, files);
+    RunCorpusOracle("xlrd-details", dir.Path, files);
+    RunCorpusOracle("lo-values", dir.Path, files);
+    for (const std::string& name : Fixtures)
+        for (const std::string kind : { ".xlrd", ".details", ".lo" }) {
+            const fs::path original = dir / (name + kind);
+            const fs::path copied = dir / ("copy_" + name + kind);
+            ASSERT_TRUE(fs::exists(original)) << name << kind;
+            ASSERT_TRUE(fs::exists(copied)) << name << kind;
+            EXPECT_EQ(ReadText(copied), ReadText(original)) << name << kind;
+        }
+}
