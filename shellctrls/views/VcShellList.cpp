@@ -915,6 +915,17 @@ bool TVcCustomShellList::ToDialog() const
     return qobject_cast<QDialog*>(window()) != nullptr;
 }
 
+bool TVcCustomShellList::FolderSelected() const
+{
+    const std::vector<QModelIndex> rows = SelectedShellRows();
+    return rows.size() == 1 && GetShellData(rows.front())->IsFolder();
+}
+
+bool TVcCustomShellList::WantsEnter() const
+{
+    return IsEditing() || (options_.Contains(TVcShellListOption::sloDefaultKeyHandling) && FolderSelected());
+}
+
 void TVcCustomShellList::keyPressEvent(QKeyEvent* event)
 {
     if (!options_.Contains(TVcShellListOption::sloDefaultKeyHandling) || IsEditing()) {
@@ -946,11 +957,7 @@ void TVcCustomShellList::keyPressEvent(QKeyEvent* event)
         GoUp(1);
     } else if ((key == Qt::Key_Return || key == Qt::Key_Enter)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        const std::vector<QModelIndex> rows = SelectedShellRows();
-        const bool folder = rows.size() == 1 && GetShellData(rows.front())->IsFolder();
-        // Enter on a folder opens it here; on files a dialog's default
-        // button has it.
-        if (!folder && ToDialog()) {
+        if (!FolderSelected() && ToDialog()) {
             event->ignore();
             return;
         }

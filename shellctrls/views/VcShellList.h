@@ -173,6 +173,9 @@ protected:
     virtual void DeviceChanged(int code);
     virtual bool MatchesFilter(const QByteArray& name) const;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // Enter opens a selected folder here; on files it is left to a
+    // window's default button.
+    bool WantsEnter() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
@@ -208,6 +211,8 @@ private:
     bool IsEditing() const { return IsEditingLabel(); }
     std::unique_ptr<TVcShellDropTarget> DropTargetAt(const QPoint& pos, QModelIndex& row, quint32 keyState);
     bool ToDialog() const;
+    // One shell row is selected and it is a folder.
+    bool FolderSelected() const;
 
     TVcShellListModel* model_;
     TVcShellLocator* folder_;

@@ -1037,6 +1037,11 @@ void TVcCustomShellTree::InvokeNodeVerb(const QModelIndex& index, const QString&
     RefreshNodes();
 }
 
+bool TVcCustomShellTree::WantsEnter() const
+{
+    return IsEditing() || options_.Contains(TVcShellTreeOption::stoDefaultKeyHandling);
+}
+
 void TVcCustomShellTree::keyPressEvent(QKeyEvent* event)
 {
     if (!options_.Contains(TVcShellTreeOption::stoDefaultKeyHandling) || IsEditing()) {
@@ -1059,6 +1064,11 @@ void TVcCustomShellTree::keyPressEvent(QKeyEvent* event)
     } else if (IsDefaultKey(TVcShellDefaultKey::Delete, shortCut)
         || IsDefaultKey(TVcShellDefaultKey::Delete, shortCut & ~scShift)) {
         InvokeNodeVerb(current, QStringLiteral("delete"));
+    } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        CommitSelection(false);
+        if (current.isValid())
+            expand(current);
     } else {
         TVcCustomTreeView::keyPressEvent(event);
         return;

@@ -169,6 +169,9 @@ protected:
     virtual void DeviceChanged(int code);
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Enter opens the selected node: the linked list shows its folder at
+    // once, without the keyboard's delay.
+    bool WantsEnter() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;

@@ -8,6 +8,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -192,6 +193,15 @@ void TVcCustomItemView::ApplyFrameMargins()
 
 bool TVcCustomItemView::event(QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Comes from the caption editor too, which passes Enter on.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && WantsEnter()) {
+            event->accept();
+            return true;
+        }
+    }
     const bool result = QTreeView::event(event);
     if (event->type() == QEvent::Paint && frameVisible_) {
         QPainter p(this);

@@ -86,6 +86,10 @@ protected:
     virtual void ContextMenuAt(const QPoint& pos, bool fromKeyboard) = 0;
     // Shows a menu at a viewport position; the control's own menu otherwise.
     void PopupMenuAt(QMenu* menu, const QPoint& pos);
+    // Enter the control takes before a window's default button: while a
+    // caption is edited, it ends the editing. A control that opens something
+    // with Enter wants it then too.
+    virtual bool WantsEnter() const { return IsEditingLabel(); }
 
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
