@@ -154,6 +154,7 @@ void TSheet::Assign(const TSheet& source)
     ProtectionOptions = source.ProtectionOptions;
     Protected = source.Protected;
     Visible = source.Visible;
+    MacroSheet = source.MacroSheet;
     ShowGrid = source.ShowGrid;
     RightToLeft = source.RightToLeft;
     ShowHeaders = source.ShowHeaders;

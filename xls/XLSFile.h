@@ -87,8 +87,9 @@ public:
     bool IsNew() const;
     // Makes this sheet, which must be new, a deep copy of the source's content:
     // cells with their values and formats, rows and columns, merged and named
-    // ranges, page setup, page breaks, pictures, validations, comments and the
-    // view and protection settings; not the name nor the place. Formats are
+    // ranges, page setup, page breaks, pictures, validations, comments, the
+    // view and protection settings and the sheet's type; not the name nor the
+    // place. Formats are
     // shared through the workbook's tables, so the source is a sheet of the same
     // workbook (listed or not), else std::invalid_argument; a sheet that is not
     // new raises std::logic_error. Either refusal leaves the sheet as it was.
@@ -99,6 +100,9 @@ public:
     // The sheet is protected (a PROTECT record), with or without a password.
     bool Protected = false;
     bool Visible = true;
+    // An Excel 4 macro sheet (read as a worksheet is), not a worksheet: a save
+    // writes it as a macro sheet again.
+    bool MacroSheet = false;
     bool ShowGrid = true;
     bool RightToLeft = false;
     bool ShowHeaders = true;

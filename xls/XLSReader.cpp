@@ -608,6 +608,8 @@ void TXLSReader::ReadBoundSheet()
     FWorkbook.LinkTable().OwnDocument().AddSheetName(name);
     if (options & 3)
         sheet.Visible = false;
+    // The high byte is the sheet's type.
+    sheet.MacroSheet = (options >> 8) == 1;
 }
 
 void TXLSReader::ReadFont()

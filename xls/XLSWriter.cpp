@@ -657,7 +657,7 @@ void TXLSWriter::WriteGlobals(bool withFilePass)
         h = Begin(RecBoundSheet);
         FSheetOffsets.push_back(Position());
         DWord(0);
-        Word(sheet.Visible ? 0 : 1);
+        Word(static_cast<std::uint16_t>((sheet.MacroSheet ? 0x0100 : 0) | (sheet.Visible ? 0 : 1)));
         const std::string raw = WideToRawBytes(sheet.Name());
         Byte(static_cast<std::uint8_t>(raw.size() / 2));
         Byte(1);
@@ -752,7 +752,7 @@ void TXLSWriter::WriteSheet(int index)
     PutDWordAt(FSheetOffsets[static_cast<std::size_t>(index)], static_cast<std::uint32_t>(Position()));
     std::size_t h = Begin(RecBOF);
     Word(0x0600);
-    Word(0x0010);
+    Word(sheet.MacroSheet ? 0x0040 : 0x0010);
     Word(0x1846);
     Word(0x07CD);
     DWord(0x000040C1);

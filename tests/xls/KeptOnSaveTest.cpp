@@ -27,6 +27,13 @@ void SaveAndReopen(TXLSFile& file, TXLSFile& again)
     again.OpenFile(dir / "copy.xls");
 }
 
+// The records of the stream a save of the workbook writes.
+std::vector<BiffRecord> SavedRecords(TXLSFile& file)
+{
+    TXLSWriter writer(file);
+    return WalkStream(writer.BuildStream(false));
+}
+
 std::string Formula(const TXLSFile& file, int sheet, int row, int column)
 {
     const TCell* cell = file.Workbook().Sheets().GetItem(sheet).Cells().Find(row, column);
@@ -49,4 +56,31 @@ TEST(KeptOnSave, OverlappingSharedFormulasTakeTheBlockTheCellNames)
         EXPECT_EQ(Formula(*book, 0, 1, 0), "2+2");
         EXPECT_EQ(Formula(*book, 0, 2, 0), "2+2");
     }
+}
+
+// An Excel 4 macro sheet is written as a macro sheet again: its BOUNDSHEET
+// type and its substream's BOF say so.
+TEST(KeptOnSave, MacroSheetStaysAMacroSheet)
+{
+    TXLSFile file;
+    Open(file, "macro_sheet.xls");
+    const TSheets& sheets = file.Workbook().Sheets();
+    ASSERT_EQ(sheets.Count(), 2);
+    EXPECT_FALSE(sheets.GetItem(0).MacroSheet);
+    EXPECT_TRUE(sheets.GetItem(1).MacroSheet);
+    EXPECT_EQ(sheets.GetItem(1).Cells().GetItem(1, 0).GetValue().AsDouble(), 7);
+    std::vector<std::uint16_t> types;
+    std::vector<std::uint16_t> bofs;
+    for (const BiffRecord& r : SavedRecords(file)) {
+        if (r.Number == 0x0085)
+            types.push_back(WordOf(r.Body, 4) >> 8);
+        if (r.Number == 0x0809)
+            bofs.push_back(WordOf(r.Body, 2));
+    }
+    EXPECT_EQ(types, (std::vector<std::uint16_t> { 0, 1 }));
+    EXPECT_EQ(bofs, (std::vector<std::uint16_t> { 0x0005, 0x0010, 0x0040 }));
+    TXLSFile again;
+    SaveAndReopen(file, again);
+    EXPECT_TRUE(again.Workbook().Sheets().GetItem(1).MacroSheet);
+    EXPECT_EQ(again.Workbook().Sheets().GetItem(1).Cells().GetItem(0, 0).GetValue(), TVariant("Macro1"));
 }
