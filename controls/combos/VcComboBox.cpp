@@ -264,6 +264,8 @@ void TVcCustomComboBox::showPopup()
     if (OnDropDown)
         OnDropDown(this);
     view()->setMinimumWidth(ComputedDropDownWidth());
+    // Ahead of the list's own handling (a filter installed again goes first).
+    view()->installEventFilter(this);
     selEnded_ = false;
     droppedDown_ = true;
     QComboBox::showPopup();
@@ -776,6 +778,17 @@ void TVcCustomComboBox::AfterKey(QKeyEvent* event)
 
 bool TVcCustomComboBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == view() && event->type() == QEvent::ShortcutOverride) {
+        // Enter in the open list chooses its item and closes the list,
+        // Escape closes it, and there each ends: the list takes the key, so
+        // that the window's default or cancel button does not get it once the
+        // list has closed.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((IsEnter(key->key()) || key->key() == Qt::Key_Escape)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            event->accept();
+        return QComboBox::eventFilter(watched, event);
+    }
     if (isEditable() && watched == lineEdit() && !dispatching_) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);

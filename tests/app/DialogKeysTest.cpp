@@ -1,0 +1,155 @@
+// Keys in the program's dialogs as a keyboard user presses them: Enter and
+// Escape in an open drop-down list belong to the list, and the dialog's
+// default button takes Enter only from the other controls.
+#include "app/dialogs/ElementDialogs.h"
+#include "controls/buttons/VcBitBtn.h"
+#include "controls/combos/VcComboBox.h"
+#include "controls/drawing/NumberFormat.h"
+#include "model/Source.h"
+#include "tests/app/ScriptedUser.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+using namespace apptest;
+
+namespace {
+
+constexpr int Patience = 5000; // ms
+
+// The key goes where the desktop sends it: to the open list's window while a
+// list is open, else to the window that has the focus.
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target->windowHandle(), static_cast<Qt::Key>(key), modifiers);
+}
+
+class DialogKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormatSettings().DecimalSeparator = u'.';
+        context_.Choosers = &choosers_;
+        context_.LoadGraphs = &LoadGraphs();
+        dialogs_ = std::make_unique<app::TElementDialogs>(context_, nullptr);
+        // Two sources of three lines; a line "0101" with sections 0101-1, 1-2, 1-3.
+        for (const char* s : { "1", "2" }) {
+            auto source = std::make_unique<model::TSource>();
+            source->Name = std::string("ПС-") + s;
+            for (const char* l : { "01", "02", "03" }) {
+                auto line = std::make_unique<model::TLine>();
+                line->Name = std::string("0") + s + l;
+                source->Lines.Add(std::move(line));
+            }
+            sources_.Add(std::move(source));
+        }
+        for (const auto& [start, end] : { std::pair { "0101", "1" }, { "1", "2" }, { "1", "3" } }) {
+            auto p = std::make_unique<model::TParcel>();
+            p->StartName = start;
+            p->EndName = end;
+            p->Wire = "АС-50";
+            parcels_.Add(std::move(p));
+        }
+    }
+
+    // Shows the dialog as the program does and waits until it has the focus.
+    static void ShowAndActivate(QDialog& dialog)
+    {
+        dialog.setResult(0);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, Patience));
+    }
+
+    // Each element dialog with a drop-down list, filled as the program fills it.
+    std::vector<std::pair<QDialog*, std::function<void()>>> DialogsWithLists()
+    {
+        auto& d = *dialogs_;
+        return {
+            { &d.ModeWork,
+                [&] {
+                    model::TModeWork mode;
+                    mode.From = "0101";
+                    d.ModeWork.ShowElement(mode, sources_);
+                } },
+            { &d.Line,
+                [&] {
+                    model::TLine line;
+                    d.Line.ShowElement(line, sources_, 0, true);
+                } },
+            { &d.Parcel,
+                [&] {
+                    model::TParcel parcel;
+                    parcel.StartName = "1";
+                    d.Parcel.ShowElement(parcel, parcels_, true, false);
+                } },
+            { &d.Load,
+                [&] {
+                    model::TParcel load;
+                    load.StartName = "1";
+                    d.Load.ShowElement(load, parcels_, true);
+                } },
+        };
+    }
+
+    TScriptedMessages messages_;
+    TScriptedChoosers choosers_;
+    TScriptedRunner runner_;
+    app::TDialogContext context_;
+    std::unique_ptr<app::TElementDialogs> dialogs_;
+    model::TSourceList sources_;
+    model::TParcelList parcels_;
+};
+
+// Opens the combo box's list with Alt+Down, moves one item down and ends the
+// list with `key`.
+void OpenMoveAndEnd(TVcCustomComboBox& combo, int key)
+{
+    combo.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo.hasFocus(); }, Patience));
+    Press(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, Patience));
+    Press(Qt::Key_Down);
+    Press(key);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, Patience));
+}
+
+TEST_F(DialogKeys, EnterAndEscapeInAnOpenListEndOnlyTheList)
+{
+    int lists = 0;
+    for (auto& [dialog, show] : DialogsWithLists()) {
+        show();
+        ShowAndActivate(*dialog);
+        for (TVcCustomComboBox* combo : dialog->findChildren<TVcCustomComboBox*>()) {
+            if (!combo->isVisibleTo(dialog) || !combo->isEnabled() || combo->Count() < 2)
+                continue;
+            ++lists;
+            SCOPED_TRACE((dialog->windowTitle() + " / " + combo->objectName()).toStdString());
+            for (int key : { Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter }) {
+                SCOPED_TRACE(key);
+                combo->SetItemIndex(0);
+                OpenMoveAndEnd(*combo, key);
+                EXPECT_TRUE(dialog->isVisible()) << "the key in the open list closed the dialog";
+                EXPECT_EQ(dialog->result(), 0);
+                EXPECT_EQ(combo->GetItemIndex(), key == Qt::Key_Escape ? 0 : 1);
+                if (!dialog->isVisible())
+                    ShowAndActivate(*dialog);
+            }
+        }
+        dialog->hide();
+    }
+    EXPECT_GE(lists, 6);
+}
+
+} // namespace
