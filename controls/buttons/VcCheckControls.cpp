@@ -244,7 +244,7 @@ void TVcCustomGlyphButton::FrameControllerChanged()
         SetReadOnlyColorOnFocus(frameController_->GetReadOnlyColorOnFocus());
     if (notifications_.Contains(fcpFrameHotTrack))
         SetHotTrackStyle(frameController_->GetFrameHotTrack() ? TVcButtonHotTrackStyle::htsFrame
-                                                               : TVcButtonHotTrackStyle::htsInterior);
+                                                              : TVcButtonHotTrackStyle::htsInterior);
     if (notifications_.Contains(fcpFrameHotColor) && hotTrackStyle_ == TVcButtonHotTrackStyle::htsFrame)
         SetHotTrackColor(frameController_->GetFrameHotColor());
     update();
@@ -256,7 +256,8 @@ bool TVcCustomGlyphButton::ReadStoredEntry(std::string_view name, const TStoredV
         return false;
     bool flat = false;
     if (!value.IsIdentifier() || !StoredBoolean(value.Text, flat))
-        throw EStoredValueError(std::string(metaObject()->className()) + ".Flat: True or False is expected", 0);
+        throw EStoredValueError(
+            std::string(metaObject()->className()) + ".Flat: True or False is expected", 0);
     SetHotTrack(flat);
     return true;
 }
@@ -385,8 +386,8 @@ void TVcCustomGlyphButton::DrawCustomGlyph(QPainter& p, const QRect& r, int imag
     QPixmap frame = customGlyphs_.copy(stripFrame * w, 0, w, customGlyphs_.height());
     if (!frame.hasAlphaChannel()) {
         const QImage img = frame.toImage();
-        frame.setMask(QBitmap::fromImage(img.createMaskFromColor(
-            ColorToQColor(winMaskColor_).rgb() | 0xFF000000u, Qt::MaskInColor)));
+        frame.setMask(QBitmap::fromImage(
+            img.createMaskFromColor(ColorToQColor(winMaskColor_).rgb() | 0xFF000000u, Qt::MaskInColor)));
     }
     p.drawPixmap(r.topLeft(), frame);
 }
@@ -606,11 +607,42 @@ void TVcRadioButton::focusInEvent(QFocusEvent* event)
         SetChecked(true);
 }
 
+TVcRadioButton* TVcRadioButton::NeighbourInGroup(bool forward) const
+{
+    if (!parentWidget())
+        return nullptr;
+    QList<TVcRadioButton*> group;
+    for (QObject* o : parentWidget()->children())
+        if (auto* r = qobject_cast<TVcRadioButton*>(o); r && (r == this || r->CanFocusByArrow()))
+            group << r;
+    const qsizetype count = group.size();
+    if (count < 2)
+        return nullptr;
+    const qsizetype at = group.indexOf(const_cast<TVcRadioButton*>(this));
+    return group[(at + (forward ? 1 : count - 1)) % count];
+}
+
+bool TVcRadioButton::CanFocusByArrow() const
+{
+    return isEnabled() && isVisibleTo(parentWidget());
+}
+
 void TVcRadioButton::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
-        if (!ActionUpdating())
-            Click();
+    // The arrow keys go round the group of radio buttons, checking the one
+    // they reach, as every desktop's do; once the down arrow only clicked the
+    // focused button, and a keyboard could not change the choice.
+    const int key = event->key();
+    const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+    if ((forward || key == Qt::Key_Up || key == Qt::Key_Left)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (GetReadOnly())
+            return;
+        if (TVcRadioButton* next = NeighbourInGroup(forward)) {
+            next->setFocus(Qt::OtherFocusReason);
+            next->SetChecked(true);
+        }
         return;
     }
     TVcCustomGlyphButton::keyPressEvent(event);

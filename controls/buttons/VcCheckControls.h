@@ -7,7 +7,8 @@
 // TVcCheckBox: Checked and the three-state State (AllowGrayed); a click
 // steps unchecked -> (grayed ->) checked -> unchecked and fires OnClick.
 // TVcRadioButton: Checked; checking one unchecks the other radio buttons of
-// the same parent and fires OnClick; only the checked one is a tab stop.
+// the same parent and fires OnClick; only the checked one is a tab stop, and
+// the arrow keys move round the group, checking the button they reach.
 // A change of Checked that comes from a linked action fires no OnClick.
 
 #include "controls/buttons/VcButtons.h"
@@ -222,5 +223,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The next (or previous) radio button of the same parent that an arrow
+    // key reaches, going round; null when there is none.
+    TVcRadioButton* NeighbourInGroup(bool forward) const;
+    bool CanFocusByArrow() const;
+
     bool checked_ = false;
 };

@@ -2,9 +2,12 @@
 // Escape in an open drop-down list belong to the list, and the dialog's
 // default button takes Enter only from the other controls.
 #include "app/dialogs/ElementDialogs.h"
+#include "app/dialogs/SelItemDlg.h"
 #include "controls/buttons/VcBitBtn.h"
+#include "controls/buttons/VcCheckControls.h"
 #include "controls/combos/VcComboBox.h"
 #include "controls/drawing/NumberFormat.h"
+#include "controls/edits/VcButtonEdit.h"
 #include "model/Source.h"
 #include "tests/app/ScriptedUser.h"
 
@@ -150,6 +153,57 @@ TEST_F(DialogKeys, EnterAndEscapeInAnOpenListEndOnlyTheList)
         dialog->hide();
     }
     EXPECT_GE(lists, 6);
+}
+
+// The section dialog's VDT rise, reached by Tab and changed by the arrows,
+// is stored with Enter.
+TEST_F(DialogKeys, TheVdtRiseIsChosenWithTheArrowKeys)
+{
+    auto& section = parcels_.Items(1);
+    auto& vdt = section.AddVdt();
+    vdt.Brand = "ВДТ-1";
+    vdt.Position = 0.3;
+    vdt.Setting = 0;
+    auto& d = dialogs_->Parcel;
+    d.ShowElement(section, parcels_, false, true);
+    ShowAndActivate(d);
+    ASSERT_TRUE(d.RbVdt_10->GetChecked());
+    d.TransVdtButEdit->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Tab);
+    ASSERT_TRUE(d.RbVdt_10->hasFocus()) << "Tab reaches the checked button of the group";
+    Press(Qt::Key_Right);
+    EXPECT_TRUE(d.RbVdt_15->hasFocus());
+    EXPECT_TRUE(d.RbVdt_15->GetChecked());
+    EXPECT_FALSE(d.RbVdt_10->GetChecked());
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, Patience));
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    d.StoreElement(section);
+    EXPECT_EQ(section.Vdt->Setting, 1);
+}
+
+// The element chooser's kinds go round with the arrows, past the kinds that
+// cannot be chosen here.
+TEST_F(DialogKeys, TheChoosersKindIsChosenWithTheArrowKeys)
+{
+    TSelItemDlg d;
+    d.SetChoices({ TSelItemDlg::kNewSource, TSelItemDlg::kKnot, TSelItemDlg::kLoad }, TSelItemDlg::kKnot);
+    ShowAndActivate(d);
+    d.rbKnot->setFocus(Qt::TabFocusReason);
+    struct Step {
+        Qt::Key key;
+        TVcRadioButton* reached;
+    };
+    for (const Step& step : { Step { Qt::Key_Down, d.rbTP }, Step { Qt::Key_Down, d.rbPLineNew },
+             Step { Qt::Key_Down, d.rbKnot }, Step { Qt::Key_Up, d.rbPLineNew } }) {
+        Press(step.key);
+        EXPECT_TRUE(step.reached->hasFocus()) << step.reached->GetCaption().toStdString();
+        EXPECT_TRUE(step.reached->GetChecked()) << step.reached->GetCaption().toStdString();
+    }
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, Patience));
+    EXPECT_EQ(d.result(), 1);
+    EXPECT_EQ(d.Kind(), TSelItemDlg::kNewSource);
 }
 
 } // namespace

@@ -141,22 +141,44 @@ TEST(RadioButton, ReadOnlyHoldsForTheWholeGroup)
     EXPECT_TRUE(r1->GetChecked());
 }
 
-TEST(RadioButton, DownArrowFiresClickWithoutMovingTheFocus)
+TEST(RadioButton, ArrowKeysGoRoundTheGroupCheckingTheButtonTheyReach)
 {
     QWidget window;
-    auto* r1 = new TVcRadioButton(&window);
-    auto* r2 = new TVcRadioButton(&window);
-    r1->SetChecked(true);
-    int clicks = 0;
-    r1->OnClick = [&](QObject*) { ++clicks; };
+    TVcRadioButton* r[4];
+    int clicks[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        r[i] = new TVcRadioButton(&window);
+        r[i]->OnClick = [&clicks, i](QObject*) { ++clicks[i]; };
+    }
+    r[2]->setEnabled(false); // skipped
+    auto* elsewhere = new TVcRadioButton(new QWidget(&window)); // another group
+    r[0]->SetChecked(true);
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    r1->setFocus();
-    QTest::keyClick(r1, Qt::Key_Down);
-    EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(r1->hasFocus());
-    EXPECT_FALSE(r2->GetChecked());
+    r[0]->setFocus(Qt::TabFocusReason);
+    struct Step {
+        Qt::Key key;
+        int reached;
+    };
+    for (const Step& step : { Step { Qt::Key_Down, 1 }, Step { Qt::Key_Right, 3 }, Step { Qt::Key_Down, 0 },
+             Step { Qt::Key_Up, 3 }, Step { Qt::Key_Left, 1 } }) {
+        SCOPED_TRACE(step.key);
+        const int before = clicks[step.reached];
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_TRUE(r[step.reached]->hasFocus());
+        EXPECT_TRUE(r[step.reached]->GetChecked());
+        EXPECT_EQ(clicks[step.reached], before + 1);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(r[i]->GetChecked(), i == step.reached) << i;
+    }
+    EXPECT_FALSE(elsewhere->GetChecked());
+
+    // A read-only group cannot be changed.
+    r[1]->SetReadOnly(true);
+    QTest::keyClick(r[1], Qt::Key_Down);
+    EXPECT_TRUE(r[1]->hasFocus());
+    EXPECT_TRUE(r[1]->GetChecked());
 }
 
 class ShownWindow : public ::testing::Test {
@@ -256,8 +278,9 @@ TEST(CheckBox, CustomGlyphStripFrameByState)
         bool enabled;
         int frame;
     };
-    for (const Case& c : { Case { cbUnchecked, true, 0 }, Case { cbChecked, true, 1 }, Case { cbGrayed, true, 2 },
-             Case { cbUnchecked, false, 6 }, Case { cbChecked, false, 7 }, Case { cbGrayed, false, 8 } }) {
+    for (const Case& c :
+        { Case { cbUnchecked, true, 0 }, Case { cbChecked, true, 1 }, Case { cbGrayed, true, 2 },
+            Case { cbUnchecked, false, 6 }, Case { cbChecked, false, 7 }, Case { cbGrayed, false, 8 } }) {
         QWidget window;
         window.setPalette(QPalette(QColor(10, 20, 30)));
         auto* box = new TVcCheckBox(&window);
@@ -269,7 +292,8 @@ TEST(CheckBox, CustomGlyphStripFrameByState)
         box->setEnabled(c.enabled);
         const QImage img = Grab(*box);
         const QPoint g = box->GlyphRect().topLeft();
-        EXPECT_EQ(img.pixel(g.x() + 5, g.y() + 5), colours[static_cast<std::size_t>(c.frame)].rgb()) << c.frame;
+        EXPECT_EQ(img.pixel(g.x() + 5, g.y() + 5), colours[static_cast<std::size_t>(c.frame)].rgb())
+            << c.frame;
         // The mask colour lets the background through.
         EXPECT_EQ(At(img, g.x(), g.y()), ColorToRGB(box->BackgroundColor())) << c.frame;
     }
