@@ -14,9 +14,6 @@ namespace {
 
 using enum TVcOpenSaveOption;
 
-// The kernel gives up on a chain of links after 40 hops; so does the check.
-constexpr int maxLinkHops = 40;
-
 // Trailing blanks and control characters are no part of a name: a text of
 // blanks alone would otherwise be accepted as a name of blanks.
 QString WithoutTrailingJunk(const QString& name)
@@ -106,18 +103,6 @@ void ApplyDefaultExtension(IVcFileNameCheckHost& host, QByteArray& full)
     host.SetExtensionDifferent(false);
 }
 
-// A symbolic link stands for its target, as a shortcut file did.
-QByteArray DereferenceLinks(QByteArray path)
-{
-    for (int hop = 0; hop < maxLinkHops; ++hop) {
-        const auto target = vcfs::ReadLink(path);
-        if (!target || target->isEmpty())
-            break;
-        path = CombinePath(vcfs::ParentPath(path), *target);
-    }
-    return path;
-}
-
 QByteArray WithoutTrailingSlash(QByteArray path)
 {
     while (path.size() > 1 && path.endsWith('/'))
@@ -126,14 +111,17 @@ QByteArray WithoutTrailingSlash(QByteArray path)
 }
 
 // The one name's entry in the list, after the form moved to its folder; false
-// (and the list's choice asked for) when several entries carry the name.
+// (and the list's choice asked for) when several entries show the name, as
+// names that are no UTF-8 may. Letter case counts: "OTHER.O10" is another
+// file than "other.o10", and replacing the one when the other was typed lost
+// work.
 bool TakeListEntry(IVcFileNameCheckHost& host, QByteArray& full)
 {
     const QString name = QFile::decodeName(vcfs::FileNamePart(full));
     const std::vector<IVcFileNameCheckHost::TListEntry> entries = host.ListEntries();
     int first = -1;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-        if (entries[i].Caption.compare(name, Qt::CaseInsensitive) != 0)
+        if (entries[i].Caption != name)
             continue;
         if (first >= 0) {
             Tell(host, FormatShellStr(ssAmbiguousFileName, name), TVcShellMessageKind::smkWarningOk);
@@ -144,6 +132,22 @@ bool TakeListEntry(IVcFileNameCheckHost& host, QByteArray& full)
         full = entries[i].Path;
     }
     return true;
+}
+
+// A folder named or chosen opens in the form, which stays open; one that
+// cannot be read says which and why.
+bool OpenFolder(IVcFileNameCheckHost& host, const QByteArray& folder)
+{
+    if (const int error = vcfs::OpenDirectoryError(folder)) {
+        Tell(host,
+            ShellOwnText(TVcShellOwnText::CannotOpenFolder)
+                .arg(QFile::decodeName(folder), vcfs::ErrorText(error)),
+            TVcShellMessageKind::smkWarningOk);
+        return false;
+    }
+    host.MoveToFolder(folder);
+    host.SelectNameText();
+    return false;
 }
 
 bool PassesExistenceRules(
@@ -280,19 +284,17 @@ bool CheckFileNames(IVcFileNameCheckHost& host, const QString& text, QList<QByte
         QByteArray full = CombinePath(base, QFile::encodeName(name));
         if (full.isEmpty())
             continue;
-        if (vcfs::IsDirectory(full)) {
-            if (const int error = vcfs::OpenDirectoryError(full)) {
-                Tell(host, vcfs::ErrorText(error), TVcShellMessageKind::smkWarningOk);
-                return false;
-            }
-            host.MoveToFolder(full);
-            host.SelectNameText();
-            return false;
-        }
-        if (!options.Contains(osoNoDereferenceLinks))
-            full = DereferenceLinks(full);
+        if (vcfs::IsDirectory(full))
+            return OpenFolder(host, full);
+        // A symbolic link is returned as the name chosen: reading it reaches
+        // its target anyway, while the target's name given the extension
+        // named no file.
         if (names.size() == 1) {
             const QByteArray selected = host.NameFromList() ? host.SelectedListPath() : QByteArray();
+            // A folder chosen in the list after a file is opened, not
+            // returned as the file.
+            if (!selected.isEmpty() && vcfs::IsDirectory(selected))
+                return OpenFolder(host, selected);
             if (!selected.isEmpty()) {
                 full = selected;
             } else {

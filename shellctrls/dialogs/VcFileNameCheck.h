@@ -78,10 +78,11 @@ public:
 
 // Turns the name edit's text into full paths. True when every name passed:
 // `accepted` then holds one full path per name in typed order; otherwise it
-// is empty and the form stays open. A typed folder is opened in the form (the
-// edit's text selected) and ends the check with false. With one name the
-// default extension is added, the form moves to the name's folder and the
-// list's entry of that name (in any case) is taken; two such entries ask the
-// user to choose one. The options' existence rules ask and refuse through
+// is empty and the form stays open. A typed folder, or a folder chosen in the
+// list, is opened in the form (the edit's text selected) and ends the check
+// with false. With one name the default extension is added, the form moves to
+// the name's folder and the list's entry of exactly that name is taken; two
+// entries showing it ask the user to choose one. A symbolic link is returned
+// as the name chosen. The options' existence rules ask and refuse through
 // ShellUserInterface().
 bool CheckFileNames(IVcFileNameCheckHost& host, const QString& text, QList<QByteArray>& accepted);

@@ -11,7 +11,7 @@ enum class TVcOpenSaveOption {
     osoFileMustExist,
     osoHideReadOnly,
     osoNoChangeDir,
-    osoNoDereferenceLinks,
+    osoNoDereferenceLinks, // no effect: a symbolic link is returned as the name chosen
     osoNoReadOnlyReturn,
     osoNoTestFileCreate,
     osoNoValidate,

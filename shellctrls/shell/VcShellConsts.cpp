@@ -174,6 +174,8 @@ QString ShellOwnText(TVcShellOwnText text)
         return Text("Location", "Расположение");
     case TVcShellOwnText::PropertiesItems:
         return Text("%1 items", "Объектов: %1");
+    case TVcShellOwnText::CannotOpenFolder:
+        return Text("Cannot open the folder '%1':\n\n%2", "Не удается открыть папку '%1':\n\n%2");
     }
     return {};
 }

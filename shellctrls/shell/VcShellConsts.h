@@ -99,5 +99,6 @@ enum class TVcShellOwnText {
     PropertiesCaption, // %1 the name
     PropertiesLocation,
     PropertiesItems, // %1 the count
+    CannotOpenFolder, // %1 the folder, %2 the reason
 };
 QString ShellOwnText(TVcShellOwnText text);

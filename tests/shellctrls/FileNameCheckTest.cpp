@@ -189,7 +189,7 @@ TEST_F(FileNameCheckFolder, NamesBecomeFullPaths)
         { "plan", { "projects/plan.o10" }, false },
         { "plan.", { "projects/plan.o10" }, false }, // no second dot
         { "new", { "projects/new.o10" }, false }, // missing, and that is fine here
-        { "PLAN.O10", { "projects/plan.o10" }, false }, // the list's entry, in its own case
+        { "PLAN.O10", { "projects/PLAN.O10" }, false }, // another file than plan.o10: letter case counts
         { "\"a.o10\" \"b.o10\"", { "projects/a.o10", "projects/b.o10" }, false },
         { "notes.txt", { "projects/notes.txt" }, true }, // a known type keeps its extension
         { "sub/deeper", { "projects/sub/deeper.o10" }, false },
@@ -293,34 +293,56 @@ TEST_F(FileNameCheckFolder, TypedFolderOpensAndKeepsTheFormOpen)
     EXPECT_TRUE(ui.shellMessages.empty());
 }
 
-TEST_F(FileNameCheckFolder, FolderThatCannotBeOpenedIsReported)
+TEST_F(FileNameCheckFolder, FolderThatCannotBeOpenedIsNamedWithTheReason)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root opens every folder";
     const QByteArray locked = sandbox.Folder("data/projects/locked");
     ASSERT_EQ(::chmod(locked.constData(), 0), 0);
     form.options = mainWindowOptions;
-    EXPECT_FALSE(Check(QStringLiteral("locked")));
+    {
+        const fixtures::PermissionsBindRoot bound;
+        EXPECT_FALSE(Check(QStringLiteral("locked")));
+    }
     ::chmod(locked.constData(), 0700);
     EXPECT_EQ(form.folder, projects);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], vcfs::ErrorText(EACCES));
+    EXPECT_EQ(ui.messages[0],
+        QStringLiteral("Cannot open the folder '%1':\n\n%2")
+            .arg(QFile::decodeName(locked), vcfs::ErrorText(EACCES)));
 }
 
-TEST_F(FileNameCheckFolder, TwoListEntriesOfTheTypedNameAskForAChoice)
+TEST_F(FileNameCheckFolder, EntryOfExactlyTheTypedNameIsTaken)
 {
+    // Names differing in case are different files: each can be typed, and
+    // a name in another case is a new one.
     sandbox.Write("data/projects/Plan.o10");
     form.options = mainWindowOptions;
-    EXPECT_FALSE(Check(QStringLiteral("plan.o10")));
+    for (const char* name : { "plan.o10", "Plan.o10", "PLAN.o10" }) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Check(QString::fromUtf8(name)));
+        EXPECT_EQ(accepted, QList<QByteArray> { projects + "/" + name });
+    }
+    EXPECT_TRUE(ui.shellMessages.empty());
+}
+
+TEST_F(FileNameCheckFolder, TwoListEntriesShowingTheTypedNameAskForAChoice)
+{
+    // Names that are no UTF-8 may show alike.
+    sandbox.Write("data/projects/\xfe.o10");
+    sandbox.Write("data/projects/\xff.o10");
+    form.options = mainWindowOptions;
+    const QString shown = QFile::decodeName("\xfe.o10");
+    ASSERT_EQ(shown, QFile::decodeName("\xff.o10"));
+    EXPECT_FALSE(Check(shown));
     EXPECT_TRUE(accepted.isEmpty());
     ASSERT_EQ(ui.shellMessages.size(), 1u);
     EXPECT_EQ(ui.shellMessages[0].Text,
-        QStringLiteral("More than one file has the name 'plan.o10'.\n\nChoose one from the list of files."));
+        QStringLiteral("More than one file has the name '%1'.\n\nChoose one from the list of files.")
+            .arg(shown));
     EXPECT_EQ(ui.shellMessages[0].Kind, TVcShellMessageKind::smkWarningOk);
-    // The first in list order ("Plan.o10" sorts before "plan.o10").
+    // The first in list order.
     const auto entries = form.ListEntries();
     ASSERT_GE(form.focused, 0);
-    EXPECT_EQ(entries[form.focused].Caption, QStringLiteral("Plan.o10"));
+    EXPECT_EQ(entries[form.focused].Path, projects + "/\xfe.o10");
 }
 
 TEST_F(FileNameCheckFolder, NameFromTheListIsTakenAsItStands)
@@ -332,15 +354,47 @@ TEST_F(FileNameCheckFolder, NameFromTheListIsTakenAsItStands)
     EXPECT_EQ(accepted, QList<QByteArray> { projects + "/a.o10" });
 }
 
-TEST_F(FileNameCheckFolder, SymbolicLinksStandForTheirTargets)
+TEST_F(FileNameCheckFolder, FolderChosenInTheListAfterAFileOpens)
 {
-    ASSERT_EQ(vcfs::MakeLink("../x.o10", projects + "/link.o10"), 0);
+    // The edit still names the file chosen first; the folder chosen last
+    // once came back as the chosen file.
     form.options = mainWindowOptions;
-    ASSERT_TRUE(Check(QStringLiteral("\"link.o10\" \"a.o10\"")));
-    EXPECT_EQ(accepted, (QList<QByteArray> { sandbox.Path("data/x.o10"), projects + "/a.o10" }));
-    form.options.Include(osoNoDereferenceLinks);
-    ASSERT_TRUE(Check(QStringLiteral("\"link.o10\" \"a.o10\"")));
-    EXPECT_EQ(accepted, (QList<QByteArray> { projects + "/link.o10", projects + "/a.o10" }));
+    form.nameFromList = true;
+    form.selected = projects + "/sub";
+    EXPECT_FALSE(Check(QStringLiteral("a.o10")));
+    EXPECT_TRUE(accepted.isEmpty());
+    EXPECT_EQ(form.folder, projects + "/sub");
+    EXPECT_EQ(form.textSelections, 1);
+}
+
+TEST_F(FileNameCheckFolder, SymbolicLinksAreReturnedAsChosen)
+{
+    // p.o10 stands for a project saved as "net": the link's target given the
+    // extension named no file.
+    sandbox.Write("data/projects/net");
+    ASSERT_EQ(vcfs::MakeLink("net", projects + "/p.o10"), 0);
+    ASSERT_EQ(vcfs::MakeLink("../x.o10", projects + "/link.o10"), 0);
+    struct Case {
+        const char* text;
+        QList<QByteArray> accepted; // below projects/
+    };
+    const Case cases[] = {
+        { "p.o10", { "p.o10" } },
+        { "p", { "p.o10" } },
+        { "\"link.o10\" \"a.o10\"", { "link.o10", "a.o10" } },
+    };
+    for (const TVcOpenSaveOptions options :
+        { mainWindowOptions, mainWindowOptions + TVcOpenSaveOptions { osoNoDereferenceLinks } })
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            form.folder = projects;
+            form.options = options;
+            ASSERT_TRUE(Check(QString::fromUtf8(c.text)));
+            QList<QByteArray> expected;
+            for (const QByteArray& name : c.accepted)
+                expected << projects + "/" + name;
+            EXPECT_EQ(accepted, expected);
+        }
 }
 
 TEST_F(FileNameCheckFolder, ExistenceRules)

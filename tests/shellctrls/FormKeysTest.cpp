@@ -1,10 +1,14 @@
-// The open and save form driven by the keyboard: Enter (and Escape) belong
-// to the list, the tree and their caption editors before the form's Open (or
-// Save) and Cancel buttons; the buttons take them from the other controls.
+// The open and save form driven as a user drives it, by keys and clicks:
+// Enter (and Escape) belong to the list, the tree and their caption editors
+// before the form's Open (or Save) and Cancel buttons, which take them from
+// the other controls; a typed name means exactly that file; a folder chosen
+// opens; a link is returned by the name chosen; a folder that cannot be
+// opened says which and why.
 #include "shellctrls/dialogs/VcFileDialogs.h"
 #include "shellctrls/views/VcShellList.h"
 #include "shellctrls/views/VcShellTree.h"
 
+#include "controls/buttons/VcBitBtn.h"
 #include "controls/buttons/VcToolButton.h"
 #include "controls/edits/VcEdits.h"
 
@@ -15,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,21 +70,36 @@ protected:
     }
     void TearDown() override { TVcShellDialog::SetModalHook(nullptr); }
 
-    // Save As over the projects folder as the main window runs it; `script`
-    // drives the shown form and answers its modal result.
-    bool RunSave(const std::function<int(TVcShellOpenSaveForm&)>& script)
+    // Save As (or Open) over the projects folder as the main window runs it;
+    // `script` drives the shown form and answers its modal result.
+    bool RunSave(const std::function<int(TVcShellOpenSaveForm&)>& script) { return Run(save_, script); }
+    bool Run(TVcFileDialog& dialog, const std::function<int(TVcShellOpenSaveForm&)>& script)
     {
-        save_.SetFilter(QStringLiteral("Ortamir(*.o10)|*.o10"));
-        save_.SetDefaultExt(QStringLiteral("net"));
-        save_.SetOptions(MainWindowOptions);
-        save_.SetInitialDir(QFile::decodeName(projects_));
+        dialog.SetFilter(QStringLiteral("Ortamir(*.o10)|*.o10"));
+        dialog.SetDefaultExt(QStringLiteral("net"));
+        dialog.SetOptions(MainWindowOptions);
+        dialog.SetInitialDir(QFile::decodeName(projects_));
         TVcShellDialog::SetModalHook([&](TVcShellOpenSaveForm& form) -> int {
             // The form's buttons take their keys in the active window only.
             EXPECT_TRUE(QTest::qWaitForWindowActive(&form, Patience));
             EXPECT_TRUE(QTest::qWaitFor([&] { return form.ShellList()->Model()->rowCount() > 0; }, Patience));
             return script(form);
         });
-        return save_.Execute();
+        return dialog.Execute();
+    }
+    // Types a name into the name edit and presses Enter there.
+    static void EnterName(TVcShellOpenSaveForm& form, const QString& name)
+    {
+        form.FileNameEdit()->setFocus();
+        form.FileNameEdit()->selectAll();
+        Type(form.FileNameEdit(), name);
+        QTest::keyClick(form.FileNameEdit(), Qt::Key_Return);
+    }
+    static void ClickRow(TVcShellList* list, const QString& name)
+    {
+        const QModelIndex row = list->FindRow(name);
+        ASSERT_TRUE(row.isValid()) << name.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
     }
     QByteArray Project(const char* name) const { return projects_ + "/" + name; }
     static void Select(TVcShellList* list, const QString& name)
@@ -92,6 +113,7 @@ protected:
     fixtures::RecordingUserInterface ui_;
     QByteArray projects_;
     TVcSaveDialog save_;
+    TVcOpenDialog open_;
 };
 
 TEST_F(FormKeys, EnterNamesANewFolderAndTheFormStaysOpen)
@@ -229,6 +251,70 @@ TEST_F(FormKeys, EnterInTheTreeAndItsEditorStaysInTheForm)
         return mrCancel;
     }));
     EXPECT_TRUE(save_.Files().isEmpty());
+}
+
+TEST_F(FormKeys, TypedNameMeansTheEntryOfExactlyThatName)
+{
+    // Names differing in case are different files here: "OTHER.O10" once
+    // replaced other.o10, and of Net.o10 and net.o10 neither could be typed.
+    for (const char* name : { "Net.o10", "net.o10", "other.o10" })
+        sandbox_.Write(QByteArray("home/Documents/projects/") + name);
+    for (const char* typed : { "net.o10", "Net.o10", "OTHER.O10" }) {
+        SCOPED_TRACE(typed);
+        EXPECT_TRUE(RunSave([&](TVcShellOpenSaveForm& form) -> int {
+            EnterName(form, QString::fromUtf8(typed));
+            EXPECT_FALSE(form.isVisible());
+            return form.result();
+        }));
+        EXPECT_EQ(save_.GetFileName(), QFile::decodeName(Project(typed)));
+    }
+    EXPECT_TRUE(ui_.shellMessages.empty());
+}
+
+TEST_F(FormKeys, FolderChosenAfterAFileOpensTheFolder)
+{
+    // A file clicked, then a folder: Open once returned the folder as the
+    // file, which then failed to open.
+    EXPECT_FALSE(Run(open_, [&](TVcShellOpenSaveForm& form) -> int {
+        ClickRow(form.ShellList(), QStringLiteral("a.o10"));
+        EXPECT_EQ(form.FileNameEdit()->text(), QStringLiteral("a.o10"));
+        ClickRow(form.ShellList(), QStringLiteral("sub"));
+        QTest::mouseClick(form.OpenButton(), Qt::LeftButton);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.CurrentFolder(), QFile::decodeName(Project("sub")));
+        return mrCancel;
+    }));
+    EXPECT_TRUE(open_.Files().isEmpty());
+}
+
+TEST_F(FormKeys, LinkIsOpenedByTheNameChosen)
+{
+    // p.o10 links to a project saved as "net": following the link and then
+    // adding the extension once asked for "net.o10", which is not there.
+    sandbox_.Write("home/Documents/projects/net");
+    ASSERT_EQ(vcfs::MakeLink("net", Project("p.o10")), 0);
+    EXPECT_TRUE(Run(open_, [&](TVcShellOpenSaveForm& form) -> int {
+        EnterName(form, QStringLiteral("p.o10"));
+        return form.result();
+    }));
+    EXPECT_EQ(open_.GetFileName(), QFile::decodeName(Project("p.o10")));
+}
+
+TEST_F(FormKeys, FolderThatCannotBeOpenedSaysWhichAndWhy)
+{
+    const QByteArray locked = sandbox_.Folder("home/Documents/projects/закрыта");
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    RunSave([&](TVcShellOpenSaveForm& form) -> int {
+        const fixtures::PermissionsBindRoot bound;
+        EnterName(form, QStringLiteral("закрыта"));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.CurrentFolder(), QFile::decodeName(projects_));
+        return mrCancel;
+    });
+    ::chmod(locked.constData(), 0700);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_TRUE(ui_.messages[0].contains(QFile::decodeName(locked))) << ui_.messages[0].toStdString();
+    EXPECT_TRUE(ui_.messages[0].contains(vcfs::ErrorText(EACCES))) << ui_.messages[0].toStdString();
 }
 
 } // namespace
