@@ -341,7 +341,7 @@ void TVirtualXFTable::ResolveDefault()
 TFormatStrings::TFormatStrings()
 {
     for (const TBuiltInFormat& format : BuiltInFormats)
-        AddOrReplace(format.Text, format.Index);
+        FEntries[AddOrReplace(format.Text, format.Index)].Given = false;
 }
 
 const TFormatString& TFormatStrings::Get(int position) const
@@ -366,6 +366,7 @@ int TFormatStrings::FindOrAddIndexOnly(std::uint16_t index)
         return position;
     const int added = AddOrReplace({}, index);
     FEntries[added].IndexOnly = true;
+    FEntries[added].Given = false;
     return added;
 }
 
@@ -375,9 +376,10 @@ int TFormatStrings::AddOrReplace(std::string_view text, std::uint16_t index)
     if (position >= 0) {
         FEntries[position].Text = text;
         FEntries[position].IndexOnly = false;
+        FEntries[position].Given = true;
         return position;
     }
-    FEntries.push_back({ index, std::string(text) });
+    FEntries.push_back({ index, std::string(text), false, true });
     FPositions.emplace(index, Count() - 1);
     if (index > FMaxIndex)
         FMaxIndex = index;

@@ -139,6 +139,9 @@ struct TFormatString {
     // (the East Asian date formats 27-36 and 50-58): kept by its index alone,
     // written back as that index and with no FORMAT record.
     bool IndexOnly = false;
+    // The text was given (by a file's FORMAT record or a caller), not taken
+    // from the built-in list: a save writes it even for a built-in index.
+    bool Given = false;
 };
 
 // The number formats of a workbook: the 36 built-in ones first (so position 13 is
@@ -152,7 +155,8 @@ public:
     const TFormatString& Get(int position) const;
     // The position of the format index, or -1.
     int Find(int index) const;
-    // Replaces the text of an existing index, else appends; answers the position.
+    // Replaces the text of an existing index, else appends; answers the
+    // position. The text counts as given.
     int AddOrReplace(std::string_view text, std::uint16_t index);
     // The position of the index, appending it as an index-only format when it
     // is not held.

@@ -690,9 +690,14 @@ void TXLSWriter::WriteFonts()
 void TXLSWriter::WriteFormats()
 {
     const TFormatStrings& formats = FWorkbook.FormatStrings();
-    for (int i = TFormatStrings::BuiltInCount; i < formats.Count(); ++i) {
+    for (int i = 0; i < formats.Count(); ++i) {
         const TFormatString& format = formats.Get(i);
-        if (format.IndexOnly)
+        // A built-in format goes out with the text a file or a caller gave it
+        // (readers take their own otherwise); the currency and accounting
+        // formats always, as Excel writes them, in the user's currency.
+        const bool currency
+            = (format.Index >= 5 && format.Index <= 8) || (format.Index >= 41 && format.Index <= 44);
+        if (format.IndexOnly || (i < TFormatStrings::BuiltInCount && !format.Given && !currency))
             continue;
         const std::size_t h = Begin(RecFormat);
         Word(format.Index);

@@ -266,7 +266,10 @@ TEST(FormatStrings, BuiltInFormatsAndAdditions)
     EXPECT_EQ(formats.MaxIndex(), 164);
     EXPECT_EQ(formats.AddOrReplace("0.0000", 164), 36);
     EXPECT_EQ(formats.Get(36).Text, "0.0000");
+    EXPECT_FALSE(formats.Get(13).Given);
     EXPECT_EQ(formats.AddOrReplace("dd.mm.yyyy", 14), 13); // a file may redefine a built-in
+    EXPECT_TRUE(formats.Get(13).Given);
+    EXPECT_TRUE(formats.Get(36).Given);
     EXPECT_EQ(formats.Count(), 37);
     EXPECT_THROW(formats.Get(37), std::out_of_range);
 }

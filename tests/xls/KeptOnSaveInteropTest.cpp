@@ -14,6 +14,7 @@ const fs::path FixtureDir = fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "fixtures"
 const std::vector<std::string> Fixtures = {
     "shared_formulas_overlapping.xls",
     "macro_sheet.xls",
+    "format_texts_of_builtin_indexes.xls",
 };
 
 std::string ReadText(const fs::path& path)

@@ -84,3 +84,36 @@ TEST(KeptOnSave, MacroSheetStaysAMacroSheet)
     EXPECT_TRUE(again.Workbook().Sheets().GetItem(1).MacroSheet);
     EXPECT_EQ(again.Workbook().Sheets().GetItem(1).Cells().GetItem(0, 0).GetValue(), TVariant("Macro1"));
 }
+
+// Texts of the built-in formats read from the file (the currency and
+// accounting ones in the user's currency, a redefined date format) are written
+// back: the copy's cells show what the original's show.
+TEST(KeptOnSave, FormatTextsOfBuiltInIndexes)
+{
+    TXLSFile file;
+    Open(file, "format_texts_of_builtin_indexes.xls");
+    const auto formatOf = [](TXLSFile& book, int row) {
+        TWorkbook& wb = book.Workbook();
+        const TXLSXF xf = wb.XFs().GetRecord(wb.Sheets().GetItem(0).Cells().GetItem(row, 0).XFIndex());
+        const TFormatString& format = wb.FormatStrings().Get(xf.FormatIndex);
+        return std::to_string(format.Index) + " " + format.Text;
+    };
+    const std::vector<std::string> expected = {
+        "5 #,##0\\ \"р.\";\\-#,##0\\ \"р.\"",
+        "6 #,##0\\ \"р.\";[Red]\\-#,##0\\ \"р.\"",
+        "7 [$£-809]#,##0.00;\\-[$£-809]#,##0.00",
+        "8 [$£-809]#,##0.00;[Red]\\-[$£-809]#,##0.00",
+        "42 _-* #,##0\\ \"р.\"_-;\\-* #,##0\\ \"р.\"_-;_-* \"-\"\\ \"р.\"_-;_-@_-",
+        "41 _-* #,##0\\ _р_._-;\\-* #,##0\\ _р_._-;_-* \"-\"\\ _р_._-;_-@_-",
+        "44 _-* #,##0.00\\ [$€-407]_-;\\-* #,##0.00\\ [$€-407]_-;_-* \"-\"??\\ [$€-407]_-;_-@_-",
+        "43 _-* #,##0.00\\ _€_-;\\-* #,##0.00\\ _€_-;_-* \"-\"??\\ _€_-;_-@_-",
+        "14 dd.mm.yyyy",
+        "164 0.000",
+    };
+    TXLSFile again;
+    SaveAndReopen(file, again);
+    for (TXLSFile* book : { &file, &again })
+        for (int row = 0; row < static_cast<int>(expected.size()); ++row)
+            EXPECT_EQ(formatOf(*book, row), expected[static_cast<std::size_t>(row)])
+                << (book == &file ? "read" : "saved and read again") << ", row " << row;
+}

@@ -5,7 +5,10 @@
 
 #include "xls/XLSError.h"
 #include "xls/XLSFile.h"
+#include "xls/XLSStrings.h"
 #include "xls/XLSWriter.h"
+
+#include <map>
 
 using namespace xls;
 using namespace xlstest;
@@ -52,6 +55,39 @@ TEST(WorkbookWriter, NewWorkbookWritesFixedXFsAndOffsetsCellFormats)
         if (r.Number == 0x0203) {
             EXPECT_EQ(WordOf(r.Body, 4), 21 + cell.XFIndex());
         }
+}
+
+// FORMAT records: the currency and accounting formats (5-8, 41-44) always, as
+// Excel writes them; another built-in one only with a text given to it; every
+// format added.
+TEST(WorkbookWriter, FormatRecordsOfCurrencyGivenAndAddedFormats)
+{
+    TXLSFile file;
+    TFormatStrings& formats = file.Workbook().FormatStrings();
+    formats.AddOrReplace("dd.mm.yyyy", 14);
+    formats.AddOrReplace("#,##0\\ \"р.\"", 5);
+    formats.AddOrReplace("0.000", 164);
+    std::map<int, std::string> written;
+    for (const BiffRecord& r : Records(file))
+        if (r.Number == 0x041E) {
+            EXPECT_EQ(static_cast<unsigned char>(r.Body[4]), 1) << "16-bit characters";
+            const std::string text = RawBytesToWide(r.Body.substr(5));
+            EXPECT_EQ(WordOf(r.Body, 2), Utf16Length(text));
+            written[WordOf(r.Body, 0)] = text;
+        }
+    const std::map<int, std::string> expected = {
+        { 5, "#,##0\\ \"р.\"" },
+        { 6, "($#,##0_);[Red]($#,##0)" },
+        { 7, "($#,##0.00_);($#,##0.00)" },
+        { 8, "($#,##0.00_);[Red]($#,##0.00)" },
+        { 14, "dd.mm.yyyy" },
+        { 41, "_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)" },
+        { 42, "_($* #,##0_);_($* (#,##0);_($* \"-\"_);_(@_)" },
+        { 43, "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)" },
+        { 44, "_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)" },
+        { 164, "0.000" },
+    };
+    EXPECT_EQ(written, expected);
 }
 
 TEST(WorkbookWriter, EmptySheetHasNoDimensionsAndEmptyPageBreaks)
