@@ -24,7 +24,9 @@ public:
     static void AddButton()
     {
         if (count_++ == 0) {
-            timer_ = new QTimer;
+            // Found by its name, a test fires its tick rather than wait for it.
+            timer_ = new QTimer(QCoreApplication::instance());
+            timer_->setObjectName(QStringLiteral("FlatHoverTimer"));
             timer_->setInterval(100);
             QObject::connect(timer_, &QTimer::timeout, [] { Tick(); });
         }
@@ -68,7 +70,7 @@ private:
     }
 
     static inline int count_ = 0;
-    static inline QTimer* timer_ = nullptr;
+    static inline QPointer<QTimer> timer_; // the application may go first
     static inline QPointer<TFlatSpeedButton> hot_;
 };
 

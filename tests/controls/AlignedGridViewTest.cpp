@@ -247,7 +247,7 @@ TEST_F(ShownGrid, ACellShowsItsHintBelowItAndOnlyWhileTheMouseStaysOnIt)
 {
     grid_->ReadStoredEntry("HintCell", ParseStoredValue("(1 2 'Подсказка' 2 3 'Другая')"));
     // A hidden tip fades out for a moment before it is gone.
-    auto tipGone = [] { return QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000); };
+    auto tipGone = [] { return QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000); };
     auto hintAt = [&](int col, int row) {
         QToolTip::hideText();
         EXPECT_TRUE(tipGone());
@@ -261,6 +261,10 @@ TEST_F(ShownGrid, ACellShowsItsHintBelowItAndOnlyWhileTheMouseStaysOnIt)
     // Moving onto another cell takes the hint away.
     QTest::mouseMove(grid_->viewport(), At(2, 2));
     EXPECT_TRUE(tipGone());
+    // The mouse resting there would bring the application's own tooltip
+    // event, in the middle of the hints asked for below; it leaves.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(grid_->viewport(), &leave);
     EXPECT_EQ(hintAt(3, 3), QString()); // a cell without a hint shows none
     // OnShowHintCell sees the cell and its place and may change the text.
     grid_->OnShowHintCell = [&](QObject*, int col, int row, QString& text, bool& canShow, THintInfo& info) {

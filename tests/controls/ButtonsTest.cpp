@@ -150,10 +150,10 @@ TEST_F(ButtonWindow, AcceleratorClicksOnceAtOnce)
     Show(dialog);
     button->setFocus();
     QTest::keyClick(&dialog, Qt::Key_X, Qt::AltModifier);
-    // No pressed interval first: the click has happened when the key returns.
+    // No pressed interval first: the click has happened when the key returns,
+    // and no animated press is left to end in a second one.
     EXPECT_EQ(clicks, 1);
-    QTest::qWait(150);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(other->isDown());
 }
 
 TEST_F(ButtonWindow, AButtonThatTakesNoFocusDoesNotPress)
@@ -479,6 +479,11 @@ TEST_F(ButtonWindow, ToolButtonTakesItsActionAndDropsItsMenu)
     EXPECT_EQ(button->GetImageIndex(), 3);
     EXPECT_EQ(button->GetCaption(), QStringLiteral("Расчёт"));
     Show(window);
+    // A press within 100 ms of any menu closing only ends that press (it is
+    // taken for the one that closed the menu): the menu of the test before
+    // may have closed just now. Waiting out the guard is a lower bound on the
+    // clock, which a busy machine only lengthens.
+    QTest::qWait(110);
     // The button part runs the action; the arrow zone drops the menu.
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(executed, 1);

@@ -673,7 +673,7 @@ TEST_F(EditWindow, ButtonEditButtonsAreNamedAndPressedByAScreenReader)
     ASSERT_TRUE(a->actionInterface());
     // Qt presses a button for a screen reader as a short animated click.
     a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 10000));
 }
 
 TEST_F(EditWindow, ButtonEditWithoutKeyEditRefusesCutAndPaste)

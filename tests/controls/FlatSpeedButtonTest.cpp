@@ -1,12 +1,15 @@
 // The flat speed button: face and frame per state, hot tracking from one
 // button to the next, groups, glyph counts; the timer button's auto-repeat.
 #include "controls/flat/FlatSpeedButton.h"
-#include "controls/flat/FlatUtils.h"
 #include "controls/drawing/VcColors.h"
+#include "controls/flat/FlatUtils.h"
+
+#include "tests/controls/FireTimer.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -15,6 +18,13 @@
 namespace {
 
 using TState = TFlatSpeedButton::TState;
+
+// The hover timer the flat speed buttons share; null while there is none.
+const QTimer* HoverTimer()
+{
+    return QCoreApplication::instance()->findChild<QTimer*>(
+        QStringLiteral("FlatHoverTimer"), Qt::FindDirectChildrenOnly);
+}
 
 class FlatButtons : public ::testing::Test {
 protected:
@@ -103,10 +113,14 @@ TEST_F(FlatButtons, TheMouseMovingToTheNextButtonLeavesTheFirstAtOnce)
     QTest::mouseMove(second, QPoint(5, 5));
     EXPECT_FALSE(first->MouseIn());
     EXPECT_TRUE(second->MouseIn());
-    // Off every button: the shared timer takes the hot look away.
+    // Off every button: the shared timer takes the hot look away at its tick.
     QTest::mouseMove(&window_, QPoint(150, 80));
-    QTest::qWait(250);
+    const QTimer* hover = HoverTimer();
+    ASSERT_NE(hover, nullptr);
+    EXPECT_EQ(hover->interval(), 100);
+    ASSERT_TRUE(fixtures::FireTimer(*hover));
     EXPECT_FALSE(second->MouseIn());
+    EXPECT_FALSE(hover->isActive());
 }
 
 // The shared hover timer once kept the freed hot button and touched it at
@@ -123,9 +137,15 @@ TEST_F(FlatButtons, TimersOutliveNoButton)
     QTest::mouseMove(hot, QPoint(5, 5));
     ASSERT_TRUE(hot->MouseIn());
     delete hot;
+    // The shared timer's next tick finds no hot button.
+    const QTimer* hover = HoverTimer();
+    ASSERT_NE(hover, nullptr);
+    EXPECT_TRUE(fixtures::FireTimer(*hover));
     QTest::mousePress(repeating, Qt::LeftButton, {}, QPoint(5, 5));
+    const QPointer<QTimer> repeat = repeating->RepeatTimer();
+    ASSERT_TRUE(repeat && repeat->isActive());
     delete repeating;
-    QTest::qWait(500);
+    EXPECT_TRUE(repeat.isNull()) << "the repeat timer goes with its button";
     EXPECT_EQ(clicks, 0);
     // A new button after the last one is gone hot-tracks again.
     auto* next = Add(90);
@@ -201,9 +221,12 @@ TEST_F(FlatButtons, TimerButtonRepeatsWhileHeldAndOnceMoreOnRelease)
     EXPECT_TRUE(b->RepeatTimer()->isActive());
     EXPECT_EQ(b->RepeatTimer()->interval(), 400);
     EXPECT_EQ(clicks, 0);
-    QTest::qWait(450);
-    EXPECT_GE(clicks, 1);
+    // The first tick clicks and goes on at the repeat rate.
+    ASSERT_TRUE(fixtures::FireTimer(*b->RepeatTimer()));
+    EXPECT_EQ(clicks, 1);
     EXPECT_EQ(b->RepeatTimer()->interval(), 100);
+    ASSERT_TRUE(fixtures::FireTimer(*b->RepeatTimer()));
+    EXPECT_EQ(clicks, 2);
     const int held = clicks;
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(clicks, held + 1);

@@ -7,6 +7,8 @@
 #include "controls/tabs/VcPageControl.h"
 #include "controls/tabs/VcTabButtons.h"
 
+#include "tests/controls/FireTimer.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
@@ -302,10 +304,11 @@ TEST_F(MainWindowPages, AShortColumnShowsTheScrollerAtItsBottom)
     QTest::mousePress(scroller, Qt::LeftButton, {}, lower);
     EXPECT_TRUE(scroller->RepeatTimer().isActive());
     EXPECT_EQ(scroller->RepeatTimer().interval(), 400);
-    QTRY_COMPARE_WITH_TIMEOUT(scroller->RepeatTimer().interval(), 100, 2000);
+    ASSERT_TRUE(fixtures::FireTimer(scroller->RepeatTimer()));
+    EXPECT_EQ(scroller->RepeatTimer().interval(), 100);
     QTest::mouseRelease(scroller, Qt::LeftButton, {}, lower);
     EXPECT_FALSE(scroller->RepeatTimer().isActive());
-    EXPECT_GE(scrolled, 1);
+    EXPECT_EQ(scrolled, 1);
     EXPECT_TRUE(pages_->IsTabShown(1));
     EXPECT_FALSE(scroller->HalfEnabled(false)); // the last tab shows: nothing further
     EXPECT_TRUE(scroller->HalfEnabled(true));
@@ -332,7 +335,9 @@ TEST_F(MainWindowPages, DraggingATabBeyondTheColumnScrollsIt)
     QTest::mouseMove(pages_, QPoint(10, pages_->height() + 5));
     EXPECT_TRUE(pages_->DragScrollTimer().isActive());
     EXPECT_EQ(pages_->DragScrollTimer().interval(), 400);
-    QTRY_COMPARE_WITH_TIMEOUT(pages_->DragScrollTimer().interval(), 300, 2000);
+    EXPECT_FALSE(pages_->IsTabShown(1));
+    ASSERT_TRUE(fixtures::FireTimer(pages_->DragScrollTimer()));
+    EXPECT_EQ(pages_->DragScrollTimer().interval(), 300);
     EXPECT_TRUE(pages_->IsTabShown(1));
     QTest::mouseRelease(pages_, Qt::LeftButton, {}, QPoint(10, pages_->height() + 5));
     EXPECT_FALSE(pages_->DragScrollTimer().isActive());

@@ -7,6 +7,8 @@
 #include "controls/drawing/VcProperties.h"
 #include "controls/panels/VcToolbar.h"
 
+#include "tests/controls/FireTimer.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -320,6 +322,11 @@ TEST_F(ToolbarWindow, DropDownButtonSeparatorAndMenuZone)
     EXPECT_EQ(image.pixelColor(ax + 2, ay - 2), ColorToQColor(clWindowText));
     EXPECT_NE(image.pixelColor(ax - 1, ay), ColorToQColor(clWindowText));
 
+    // A press within 100 ms of any menu closing only ends that press (it is
+    // taken for the one that closed the menu): the menu of the test before
+    // may have closed just now. Waiting out the guard is a lower bound on the
+    // clock, which a busy machine only lengthens.
+    QTest::qWait(110);
     // A press left of the zone clicks; one in the zone opens the menu instead.
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(clicks, 1);
@@ -399,12 +406,15 @@ TEST_F(ToolbarWindow, ControlButtonRepeatsAfterItsInitialDelay)
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 120);
     EXPECT_EQ(clicks, 0);
-    QTest::qWait(160);
-    EXPECT_GE(clicks, 1);
+    // Its first tick clicks and goes on at the repeat rate.
+    ASSERT_TRUE(fixtures::FireTimer(*timer));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 50);
-    const int held = clicks;
+    ASSERT_TRUE(fixtures::FireTimer(*timer));
+    EXPECT_EQ(clicks, 2);
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(clicks, held + 1);
+    EXPECT_EQ(clicks, 3);
     EXPECT_FALSE(timer->isActive());
 
     // A glyph strip three frames wide gives three glyphs.
