@@ -2,6 +2,8 @@
 
 #include "shellctrls/shell/VcShellConsts.h"
 
+#include "controls/drawing/VcProperties.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIODevice>
@@ -10,6 +12,8 @@
 #include <memory>
 
 namespace {
+
+[[maybe_unused]] const bool openSaveOptionsStored = RegisterStoredSet<TVcOpenSaveOption>();
 
 TVcShellDialog::TModalHook& ModalHook()
 {
@@ -223,12 +227,16 @@ void TVcFileDialog::SetupForm(TVcShellOpenSaveForm& form)
     form.SetFileName(GetFileName());
     form.SetDefaultExt(defaultExt_);
     form.SetPosition(formPosition_);
-    if (formPosition_ == TPosition::poDesigned)
-        form.move(formLeft_, formTop_);
     form.SetOptions(options_);
-    if (formWidth_ > 0 || formHeight_ > 0)
-        form.resize(
-            formWidth_ > 0 ? formWidth_ : form.width(), formHeight_ > 0 ? formHeight_ : form.height());
+    const QSize size(
+        formWidth_ > 0 ? formWidth_ : form.width(), formHeight_ > 0 ? formHeight_ : form.height());
+    // The rectangle kept is the form's own, without the window manager's
+    // frame, and goes back as such: placed as the frame's corner, the form
+    // moved by the frame's extent at every call.
+    if (formPosition_ == TPosition::poDesigned)
+        form.setGeometry(QRect(QPoint(formLeft_, formTop_), size));
+    else
+        form.resize(size);
     if (formWindowState_ == TWindowState::wsMaximized)
         form.setWindowState(Qt::WindowMaximized);
     else if (formWindowState_ == TWindowState::wsMinimized)

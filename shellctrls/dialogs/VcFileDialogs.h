@@ -30,6 +30,13 @@ public:
 
 class TVcShellDialog : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QString Title READ GetTitle WRITE SetTitle)
+    Q_PROPERTY(VcDialogs::TPosition FormPosition READ GetFormPosition WRITE SetFormPosition)
+    Q_PROPERTY(int FormLeft READ GetFormLeft WRITE SetFormLeft)
+    Q_PROPERTY(int FormTop READ GetFormTop WRITE SetFormTop)
+    Q_PROPERTY(int FormWidth READ GetFormWidth WRITE SetFormWidth)
+    Q_PROPERTY(int FormHeight READ GetFormHeight WRITE SetFormHeight)
+    Q_PROPERTY(VcDialogs::TWindowState FormWindowState READ GetFormWindowState WRITE SetFormWindowState)
 public:
     explicit TVcShellDialog(QObject* owner = nullptr);
     ~TVcShellDialog() override;
@@ -42,10 +49,16 @@ public:
     void SetTitle(const QString& value) { title_ = value; }
     TPosition GetFormPosition() const { return formPosition_; }
     void SetFormPosition(TPosition value) { formPosition_ = value; }
+    // The form's last normal (restored) rectangle, its frame left out; -1
+    // for none.
     int GetFormLeft() const { return formLeft_; }
+    void SetFormLeft(int value) { formLeft_ = value; }
     int GetFormTop() const { return formTop_; }
+    void SetFormTop(int value) { formTop_ = value; }
     int GetFormWidth() const { return formWidth_; }
+    void SetFormWidth(int value) { formWidth_ = value; }
     int GetFormHeight() const { return formHeight_; }
+    void SetFormHeight(int value) { formHeight_ = value; }
     void SetFormBounds(int left, int top, int width, int height);
     TWindowState GetFormWindowState() const { return formWindowState_; }
     void SetFormWindowState(TWindowState value) { formWindowState_ = value; }
@@ -102,6 +115,14 @@ class TVcFileDialog : public TVcShellDialog {
     Q_PROPERTY(TColor ToolBtnSelectionFrameColor READ GetToolBtnSelectionFrameColor WRITE
             SetToolBtnSelectionFrameColor)
     Q_PROPERTY(Vc::TVcVisualStyle ToolBtnVisualStyle READ GetToolBtnVisualStyle WRITE SetToolBtnVisualStyle)
+    Q_PROPERTY(TVcOpenSaveOptions Options READ GetOptions WRITE SetOptions)
+    Q_PROPERTY(QString DefaultExt READ GetDefaultExt WRITE SetDefaultExt)
+    Q_PROPERTY(QString Filter READ GetFilter WRITE SetFilter)
+    Q_PROPERTY(int FilterIndex READ GetFilterIndex WRITE SetFilterIndex)
+    Q_PROPERTY(QString InitialDir READ GetInitialDir WRITE SetInitialDir)
+    Q_PROPERTY(int HelpContext READ GetHelpContext WRITE SetHelpContext)
+    Q_PROPERTY(QStringList HistoryList READ GetHistoryList WRITE SetHistoryList)
+    Q_PROPERTY(int FormSplitterPos READ GetFormSplitterPos WRITE SetFormSplitterPos)
 public:
     explicit TVcFileDialog(QObject* owner = nullptr);
 

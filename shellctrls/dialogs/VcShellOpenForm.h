@@ -40,18 +40,6 @@ class TVcShellTree;
 class TVcToolButton;
 class TVcSplitter;
 
-enum class TPosition {
-    poDesigned,
-    poDefault,
-    poDefaultPosOnly,
-    poDefaultSizeOnly,
-    poScreenCenter,
-    poDesktopCenter,
-    poMainFormCenter,
-    poOwnerFormCenter
-};
-enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
-
 // One place of the places bar.
 struct TVcPlaceData {
     // The special-folder number; sfNone (50) for a path place.

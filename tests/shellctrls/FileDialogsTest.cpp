@@ -4,6 +4,7 @@
 #include "shellctrls/dialogs/VcFileDialogs.h"
 
 #include "controls/buttons/VcBitBtn.h"
+#include "controls/drawing/VcProperties.h"
 #include "controls/edits/VcEdits.h"
 
 #include <QApplication>
@@ -327,6 +328,77 @@ TEST(FormState, RoundTripsAndRefusesAShortStream)
     shortBuffer.setData(buffer.data().left(20));
     shortBuffer.open(QIODevice::ReadOnly);
     EXPECT_THROW(loaded.LoadFormState(shortBuffer), EReadError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogProperties, PublishedByNameWithTheirDefaults)
+{
+    const TVcOpenSaveOptions defaults { osoHideReadOnly, osoAllowTree, osoShowHints, osoOleDrag, osoOleDrop,
+        osoShowHidden };
+    const std::pair<const char*, QVariant> published[] = {
+        { "Title", QString() },
+        { "FormPosition", QVariant::fromValue(TPosition::poScreenCenter) },
+        { "FormLeft", -1 },
+        { "FormTop", -1 },
+        { "FormWidth", -1 },
+        { "FormHeight", -1 },
+        { "FormWindowState", QVariant::fromValue(TWindowState::wsNormal) },
+        { "Options", QVariant::fromValue(defaults) },
+        { "DefaultExt", QString() },
+        { "Filter", QString() },
+        { "FilterIndex", 1 },
+        { "InitialDir", QString() },
+        { "HelpContext", 0 },
+        { "HistoryList", QStringList() },
+        { "FormSplitterPos", -1 },
+    };
+    TVcOpenDialog open;
+    TVcSaveDialog save;
+    for (QObject* dialog : { static_cast<QObject*>(&open), static_cast<QObject*>(&save) })
+        for (const auto& [name, value] : published) {
+            SCOPED_TRACE(name);
+            EXPECT_GE(dialog->metaObject()->indexOfProperty(name), 0);
+            EXPECT_EQ(dialog->property(name), value);
+        }
+    // As a stored layout sets them.
+    WriteStoredProperty(open, "Options", "[osoHideReadOnly, osoNoChangeDir, osoAllowTree]");
+    EXPECT_EQ(open.GetOptions(), (TVcOpenSaveOptions { osoHideReadOnly, osoNoChangeDir, osoAllowTree }));
+    WriteStoredProperty(open, "Filter", "'Ortamir(*.o10)|*.o10'");
+    EXPECT_EQ(open.GetFilter(), QStringLiteral("Ortamir(*.o10)|*.o10"));
+    WriteStoredProperty(open, "FormPosition", "poDesigned");
+    EXPECT_EQ(open.GetFormPosition(), TPosition::poDesigned);
+    WriteStoredProperty(open, "FilterIndex", "2");
+    EXPECT_EQ(open.GetFilterIndex(), 2);
+    EXPECT_EQ(ReadStoredPropertyText(open, "FormWindowState"), "wsNormal");
+}
+
+TEST_F(Dialogs, FormReopensWhereTheUserLeftIt)
+{
+    // The window manager's frame once moved the form by its extent at every
+    // call: the place kept is the form's own, and goes back as such.
+    TVcOpenDialog open;
+    std::vector<QRect> shown;
+    TVcShellDialog::SetModalHook([&](TVcShellOpenSaveForm& form) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        if (shown.empty()) {
+            // The user drags it by its frame and makes it larger.
+            form.move(120, 90);
+            form.resize(600, 450);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(600, 450); }));
+        }
+        shown.push_back(form.geometry());
+        return mrCancel;
+    });
+    for (int call = 0; call < 3; ++call)
+        open.Execute();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(shown[2], shown[0]);
+    EXPECT_EQ(
+        QRect(open.GetFormLeft(), open.GetFormTop(), open.GetFormWidth(), open.GetFormHeight()), shown[0]);
 }
 
 } // namespace
