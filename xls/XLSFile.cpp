@@ -266,6 +266,7 @@ void TWorkbook::Clear()
     Protected = false;
     Date1904 = false;
     DefinedNames.clear();
+    LinkedDocuments.clear();
 }
 
 platform::CodePage TWorkbook::TextCodePage() const

@@ -200,6 +200,11 @@ public:
     // Defined names other than the sheets' named ranges, print areas and
     // print titles.
     std::vector<TDefinedName> DefinedNames;
+    // The other workbooks, DDE and OLE links and add-ins a file linked to, in
+    // its order, each with its names and the cached values of its cells: a
+    // save writes them back as read, so that the formulas using them keep
+    // their links and what they show.
+    std::vector<TXLSLinkDocument> LinkedDocuments;
 
     // The Windows code page of the 8-bit texts of the workbook's files, and the
     // separator of function arguments in formula texts (set through TXLSFile).

@@ -211,12 +211,36 @@ std::uint16_t TXLSLinkDocument::IndexOfSheet(std::string_view name) const
     return 0xFFFF;
 }
 
+TXLSLinkDocument::TXLSLinkDocument(const TXLSLinkDocument& other)
+{
+    *this = other;
+}
+
+TXLSLinkDocument& TXLSLinkDocument::operator=(const TXLSLinkDocument& other)
+{
+    if (this == &other)
+        return *this;
+    FileName = other.FileName;
+    IsSelf = other.IsSelf;
+    IsAddIn = other.IsAddIn;
+    RawBody = other.RawBody;
+    Cache = other.Cache;
+    FSheetNames = other.FSheetNames;
+    FSheetsRead = other.FSheetsRead;
+    FNames.clear();
+    for (const auto& name : other.FNames)
+        FNames.push_back(std::make_unique<TXLSLinkName>(*name));
+    return *this;
+}
+
 void TXLSLinkDocument::Reset()
 {
     FSheetNames.clear();
     FNames.clear();
     FileName.clear();
     RawBody.clear();
+    Cache.clear();
+    FSheetsRead = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -276,6 +300,12 @@ int TXLSLinkTable::FindOrAddDocument(std::string_view fileName)
     return DocumentCount() - 1;
 }
 
+void TXLSLinkTable::AddDocument(const TXLSLinkDocument& document)
+{
+    FDocuments.push_back(std::make_unique<TXLSLinkDocument>(document));
+    FDocuments.back()->IsSelf = false;
+}
+
 TXLSLinkDocument& TXLSLinkTable::Document(int index) const
 {
     if (index < 0 || index >= DocumentCount())
@@ -324,8 +354,16 @@ void TXLSLinkTable::ReadSupBook(std::string_view body)
         doc->FileName = DecodeFileName(encoded, wide);
         while (!reader.AtEnd())
             doc->FSheetNames.push_back(ReadLongString(reader, wide));
+        doc->FSheetsRead = doc->FSheetNames.size();
     }
     FDocuments.push_back(std::move(doc));
+}
+
+void TXLSLinkTable::ReadCacheRecord(std::uint16_t number, std::string_view body)
+{
+    TXLSLinkDocument& last = *FDocuments.back();
+    if (!last.IsSelf)
+        last.Cache.push_back({ number, std::string(body) });
 }
 
 void TXLSLinkTable::ReadExternName(std::string_view body)
@@ -458,7 +496,7 @@ std::string TXLSLinkTable::WriteSupBook(int document) const
     if (doc.IsSelf) {
         PutWord(body, static_cast<unsigned>(doc.SheetCount()));
         body += std::string_view("\x01\x04", 2);
-    } else if (!doc.RawBody.empty()) {
+    } else if (!doc.RawBody.empty() && doc.FSheetNames.size() == doc.FSheetsRead) {
         body = doc.RawBody;
     } else if (doc.IsAddIn) {
         PutWord(body, 1);

@@ -83,14 +83,31 @@ constexpr std::uint8_t BuiltInPrintTitles = 8;
 // The text of a built-in value 1..14 ("Print_Area" for 7); empty otherwise.
 std::string_view BuiltInNameText(std::uint8_t builtIn);
 
+// A record that follows a linked workbook's SUPBOOK and EXTERNNAME records:
+// the cached values of its cells (XCT, then its CRN records), as read.
+struct TXLSCacheRecord {
+    std::uint16_t Number = 0;
+    std::string Body;
+    bool operator==(const TXLSCacheRecord&) const = default;
+};
+
 class TXLSLinkDocument {
 public:
+    TXLSLinkDocument() = default;
+    // Copies hold copies of the names.
+    TXLSLinkDocument(const TXLSLinkDocument& other);
+    TXLSLinkDocument& operator=(const TXLSLinkDocument& other);
+
     // The decoded file name; empty for this workbook and the add-in workbook.
     std::string FileName;
     bool IsSelf = false;
     bool IsAddIn = false;
-    // The SUPBOOK body as read; written back unchanged.
+    // The SUPBOOK body as read; written back unchanged while the document
+    // lists the sheets it listed (a DDE or OLE link stays one).
     std::string RawBody;
+    // The cached values of the linked workbook's cells, written after its
+    // names: what formulas show of it while it is not at hand.
+    std::vector<TXLSCacheRecord> Cache;
 
     // Appends a name. A built-in one takes its text from the built-in list.
     TXLSLinkName& AddName(
@@ -118,6 +135,8 @@ private:
     friend class TXLSLinkTable;
     std::vector<std::string> FSheetNames;
     std::vector<std::unique_ptr<TXLSLinkName>> FNames;
+    // The number of sheets RawBody lists.
+    std::size_t FSheetsRead = 0;
 };
 
 struct TXLSXti {
@@ -147,6 +166,8 @@ public:
     // The first document of that file name (an empty name finds only the add-in
     // document); else a new one, the add-in document when the name is empty.
     int FindOrAddDocument(std::string_view fileName);
+    // Appends a copy of a document of another table (not this workbook's).
+    void AddDocument(const TXLSLinkDocument& document);
 
     int DocumentCount() const { return static_cast<int>(FDocuments.size()); }
     TXLSLinkDocument& Document(int index) const;
@@ -159,6 +180,9 @@ public:
     void ReadSupBook(std::string_view body);
     void ReadExternName(std::string_view body);
     void ReadExternSheet(std::string_view body);
+    // XCT or CRN: kept with the linked document read last; ignored after this
+    // workbook's own SUPBOOK.
+    void ReadCacheRecord(std::uint16_t number, std::string_view body);
     // Appends a defined name, kept whether or not its formula could be read.
     void ReadName(std::string_view body);
 

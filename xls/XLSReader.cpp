@@ -234,6 +234,10 @@ void TXLSReader::ReadCompoundFile(TCFile& file)
         Dispatch();
     FStream.reset();
     // Post-processing.
+    const TXLSLinkTable& links = FWorkbook.LinkTable();
+    for (int d = 0; d < links.DocumentCount(); ++d)
+        if (d != links.OwnDocumentIndex())
+            FWorkbook.LinkedDocuments.push_back(links.Document(d));
     ApplyNames();
     DecodeFormulas();
     CheckValidationFormulas();
@@ -470,6 +474,11 @@ void TXLSReader::Dispatch()
         break;
     case 0x01AE:
         FWorkbook.LinkTable().ReadSupBook(BodyText());
+        break;
+    case 0x0059: // XCT
+    case 0x005A: // CRN
+        if (!FGlobalsDone)
+            FWorkbook.LinkTable().ReadCacheRecord(FRec.Number, BodyText());
         break;
     case 0x04BC: // SHRFMLA
         if (options.ReadFormulas && CurrentSheet())

@@ -1160,6 +1160,8 @@ void TXLSWriter::WriteHyperlinks(TSheet& sheet)
 std::vector<int> PrepareLinkTable(TWorkbook& workbook, TXLSLinkTable& links)
 {
     links.Clear();
+    for (const TXLSLinkDocument& document : workbook.LinkedDocuments)
+        links.AddDocument(document);
     const int sheetCount = workbook.Sheets().Count();
     for (int i = 0; i < sheetCount; ++i)
         links.OwnDocument().AddSheetName(workbook.Sheets().GetItem(i).Name());
@@ -1248,9 +1250,12 @@ void TXLSWriter::WriteLinkTable()
     for (int d = 0; d < links.DocumentCount(); ++d) {
         Record(RecSupBook, links.WriteSupBook(d));
         const TXLSLinkDocument& document = links.Document(d);
-        if (d != links.OwnDocumentIndex())
+        if (d != links.OwnDocumentIndex()) {
             for (int n = 0; n < document.NameCount(); ++n)
                 Record(RecExternName, links.WriteExternName(d, n));
+            for (const TXLSCacheRecord& cache : document.Cache)
+                Record(cache.Number, cache.Body);
+        }
     }
     Record(RecExternSheet, links.WriteExternSheet());
     for (int n = 0; n < links.OwnDocument().NameCount(); ++n)

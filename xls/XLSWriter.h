@@ -30,11 +30,12 @@ class TCell;
 // The largest record body BIFF8 readers take.
 constexpr std::size_t MaxRecordBody = 8224;
 
-// Fills the link table as a save writes it: this workbook's sheets and their
-// XTI entries, then the defined names (the sheets' named ranges, print areas
-// and print titles, then the workbook's other names, whose formulas are not
-// compiled yet). Answers, for each of the workbook's DefinedNames, the
-// position of its name in the link table.
+// Fills the link table as a save writes it: the workbooks and links the file
+// linked to (after this workbook, which comes first), this workbook's sheets
+// and their XTI entries, then the defined names (the sheets' named ranges,
+// print areas and print titles, then the workbook's other names, whose
+// formulas are not compiled yet). Answers, for each of the workbook's
+// DefinedNames, the position of its name in the link table.
 std::vector<int> PrepareLinkTable(TWorkbook& workbook, TXLSLinkTable& links);
 
 // Compiles the formulas of the workbook's DefinedNames into the link table's

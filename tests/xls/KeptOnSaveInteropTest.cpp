@@ -15,6 +15,8 @@ const std::vector<std::string> Fixtures = {
     "shared_formulas_overlapping.xls",
     "macro_sheet.xls",
     "format_texts_of_builtin_indexes.xls",
+    "external_link_cache.xls",
+    "dde_link.xls",
 };
 
 std::string ReadText(const fs::path& path)

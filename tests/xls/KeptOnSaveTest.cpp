@@ -13,10 +13,46 @@ using namespace xlstest;
 
 namespace {
 
+fs::path FixtureFile(const std::string& name)
+{
+    return fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "fixtures" / "lost_on_save" / name;
+}
+
 TXLSFile& Open(TXLSFile& file, const std::string& name)
 {
-    file.OpenFile(fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "fixtures" / "lost_on_save" / name);
+    file.OpenFile(FixtureFile(name));
     return file;
+}
+
+// The records of a fixture's workbook stream, as the file has them.
+std::vector<BiffRecord> FileRecords(const std::string& name)
+{
+    TCFile file(TCFile::cfOpenRead, FixtureFile(name));
+    return WalkStream(Copy(file.Root().FindStream("Workbook")->Data()));
+}
+
+// The records of the globals that make the link table: SUPBOOK, EXTERNNAME,
+// XCT, CRN and EXTERNSHEET, in their order.
+std::vector<BiffRecord> LinkRecords(const std::vector<BiffRecord>& records)
+{
+    std::vector<BiffRecord> out;
+    for (const BiffRecord& r : records) {
+        if (r.Number == 0x000A)
+            break;
+        if (r.Number == 0x01AE || r.Number == 0x0023 || r.Number == 0x0059 || r.Number == 0x005A
+            || r.Number == 0x0017)
+            out.push_back(r);
+    }
+    return out;
+}
+
+std::string Describe(const std::vector<BiffRecord>& records)
+{
+    std::string out;
+    for (const BiffRecord& r : records)
+        out += std::to_string(r.Number) + ": "
+            + Hex({ reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size() }) + "\n";
+    return out;
 }
 
 // A workbook read from a file, saved and read again.
@@ -116,4 +152,44 @@ TEST(KeptOnSave, FormatTextsOfBuiltInIndexes)
         for (int row = 0; row < static_cast<int>(expected.size()); ++row)
             EXPECT_EQ(formatOf(*book, row), expected[static_cast<std::size_t>(row)])
                 << (book == &file ? "read" : "saved and read again") << ", row " << row;
+}
+
+// The cache of a link to another workbook (XCT and CRN records) is written
+// with its SUPBOOK: formulas over the linked cells show their values while the
+// linked workbook is not at hand.
+TEST(KeptOnSave, CacheOfLinkedWorkbookIsWrittenWithItsLink)
+{
+    TXLSFile file;
+    Open(file, "external_link_cache.xls");
+    const TWorkbook& book = file.Workbook();
+    ASSERT_EQ(book.LinkedDocuments.size(), 1u);
+    EXPECT_EQ(book.LinkedDocuments[0].FileName, "Linked.xls");
+    EXPECT_EQ(book.LinkedDocuments[0].Cache.size(), 3u);
+    EXPECT_EQ(Formula(file, 0, 1, 0), "SUM('[Linked.xls]Prices'!A1:B1)");
+    // As the file has them: SUPBOOK of this workbook, SUPBOOK of Linked.xls,
+    // XCT, two CRN, EXTERNSHEET.
+    const auto original = LinkRecords(FileRecords("external_link_cache.xls"));
+    ASSERT_EQ(original.size(), 6u);
+    EXPECT_EQ(Describe(LinkRecords(SavedRecords(file))), Describe(original));
+    TXLSFile again;
+    SaveAndReopen(file, again);
+    ASSERT_EQ(again.Workbook().LinkedDocuments.size(), 1u);
+    EXPECT_EQ(again.Workbook().LinkedDocuments[0].Cache, book.LinkedDocuments[0].Cache);
+    EXPECT_EQ(Formula(again, 0, 2, 0), "'[Linked.xls]Prices'!A2");
+}
+
+// A DDE link stays a DDE link: its SUPBOOK and its item's EXTERNNAME (flags
+// and cached value) are written as read, and the formula still names it.
+TEST(KeptOnSave, DdeLinkStaysADdeLink)
+{
+    TXLSFile file;
+    Open(file, "dde_link.xls");
+    EXPECT_EQ(Formula(file, 0, 0, 0), "'Excel|Prices'!R1C1");
+    const auto original = LinkRecords(FileRecords("dde_link.xls"));
+    ASSERT_EQ(original.size(), 4u);
+    EXPECT_EQ(Describe(LinkRecords(SavedRecords(file))), Describe(original));
+    TXLSFile again;
+    SaveAndReopen(file, again);
+    EXPECT_EQ(Formula(again, 0, 0, 0), "'Excel|Prices'!R1C1");
+    EXPECT_EQ(Describe(LinkRecords(SavedRecords(again))), Describe(original));
 }
