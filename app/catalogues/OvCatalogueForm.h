@@ -13,6 +13,8 @@
 // The calculation reads at most 99 rows of a catalogue: the window refuses to
 // create a 100th, and a longer file, loaded whole, is said to be too long.
 
+#include "app/dialogs/LoadedFields.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -117,6 +119,10 @@ public:
     TVcButton* ButOK() const { return ok_; }
     TVcButton* ButCancel() const { return cancel_; }
 
+    // After ShowRecord of a new record: it holds nothing read from a file, so
+    // every field is stored and checked as typed.
+    void TakeAllAsTyped() { loaded_.Clear(); }
+
 protected:
     // Places a row: caption, the control, an optional unit caption.
     void AddRow(const QString& caption, QWidget* control, const QString& unit = QString(),
@@ -125,6 +131,10 @@ protected:
     // Why the values cannot be stored; empty when they can.
     virtual QString Check() const { return {}; }
     void showEvent(QShowEvent* event) override;
+
+    // What ShowRecord put into the fields: StoreRecord writes back only what
+    // the user changed.
+    app::TLoadedFields loaded_;
 
 private:
     void OkClick();

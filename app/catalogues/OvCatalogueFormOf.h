@@ -43,6 +43,7 @@ protected:
         TEditForm& form = EditForm();
         form.setWindowTitle(QStringLiteral("Добавление"));
         form.ShowRecord(record);
+        form.TakeAllAsTyped();
         if (ShowModal(form) != mrOk)
             return false;
         form.StoreRecord(record);

@@ -7,20 +7,25 @@
 // Files are still read and written whatever names they hold. A record needs
 // a name: a line that begins with its ":" is no record when the file is read
 // again, and a name of blanks names nothing a user could choose (Enter right
-// after "Создать" once added such a record).
+// after "Создать" once added such a record). The name is checked only when
+// typed (`nameTyped`): one read from the file goes back as it came, and OK on
+// a record left alone closes the dialog.
 
 #include "model/CatalogueList.h"
 #include "platform/CodePage.h"
 
 #include <QString>
 
-template<class Layout, class TRecord> QString CatalogueRecordProblem(const TRecord& record)
+template<class Layout, class TRecord> QString CatalogueRecordProblem(const TRecord& record, bool nameTyped)
 {
-    if (record.Name.str().find_first_not_of(" \t") == std::string::npos)
-        return QStringLiteral("Запись нельзя сохранить в справочнике: не задано название");
-    std::string problem = model::CatalogueNameProblem(record.Name.str());
-    if (problem.empty() && !platform::FitsCodePage(record.Name.str(), platform::CodePage::Cp1251))
-        problem = "название \"" + record.Name.str() + "\" содержит знаки, которых нет в кодировке 1251";
+    std::string problem;
+    if (nameTyped) {
+        if (record.Name.str().find_first_not_of(" \t") == std::string::npos)
+            return QStringLiteral("Запись нельзя сохранить в справочнике: не задано название");
+        problem = model::CatalogueNameProblem(record.Name.str());
+        if (problem.empty() && !platform::FitsCodePage(record.Name.str(), platform::CodePage::Cp1251))
+            problem = "название \"" + record.Name.str() + "\" содержит знаки, которых нет в кодировке 1251";
+    }
     if (problem.empty()) {
         try {
             (void)Layout::Format(record);

@@ -56,18 +56,24 @@ TFormTransEdit::~TFormTransEdit()
 
 void TFormTransEdit::ShowRecord(const model::TTrans& record)
 {
-    Name->SetText(QString::fromStdString(record.Name.str()));
-    S->SetValue(record.RatedPower);
-    U->SetValue(record.Uk);
-    dP->SetValue(record.Pk);
+    loaded_.Clear();
+    shown_ = record;
+    loaded_.ShowText(Name, QString::fromStdString(record.Name.str()));
+    loaded_.ShowNumber(S, record.RatedPower);
+    loaded_.ShowNumber(U, record.Uk);
+    loaded_.ShowNumber(dP, record.Pk);
 }
 
 void TFormTransEdit::StoreRecord(model::TTrans& record) const
 {
-    record.Name = Name->GetText().toStdString();
-    record.RatedPower = static_cast<std::uint16_t>(S->GetValue());
-    record.Uk = static_cast<double>(U->GetValue());
-    record.Pk = static_cast<double>(dP->GetValue());
+    if (loaded_.Changed(Name))
+        record.Name = Name->GetText().toStdString();
+    if (loaded_.Changed(S))
+        record.RatedPower = static_cast<std::uint16_t>(S->GetValue());
+    if (loaded_.Changed(U))
+        record.Uk = static_cast<double>(U->GetValue());
+    if (loaded_.Changed(dP))
+        record.Pk = static_cast<double>(dP->GetValue());
 }
 
 QString TFormTransEdit::Check() const
@@ -75,9 +81,9 @@ QString TFormTransEdit::Check() const
     const int power = S->GetValue();
     if (power < 0 || power > 65535)
         return QStringLiteral("Номинальная мощность должна быть от 0 до 65535 кВА");
-    model::TTrans record;
+    model::TTrans record = shown_;
     StoreRecord(record);
-    return CatalogueRecordProblem<model::TransFileLayout>(record);
+    return CatalogueRecordProblem<model::TransFileLayout>(record, loaded_.Changed(Name));
 }
 
 TFormTransBase::TFormTransBase(const std::filesystem::path& programFolder, QWidget* mainWindow)

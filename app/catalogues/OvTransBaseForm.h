@@ -26,6 +26,9 @@ public:
 
 protected:
     QString Check() const override;
+
+private:
+    model::TTrans shown_; // the record ShowRecord showed
 };
 
 class TFormTransBase : public TOvCatalogueFormOf<model::TTransList, model::TTrans, TFormTransEdit> {

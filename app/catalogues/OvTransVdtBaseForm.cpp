@@ -54,25 +54,31 @@ TFormTransVdtEdit::~TFormTransVdtEdit()
 
 void TFormTransVdtEdit::ShowRecord(const model::TTransVdt& record)
 {
-    Name->SetText(QString::fromStdString(record.Name.str()));
-    R->SetValue(record.R);
-    X->SetValue(record.X);
-    Id->SetValue(record.CurrentLimit);
+    loaded_.Clear();
+    shown_ = record;
+    loaded_.ShowText(Name, QString::fromStdString(record.Name.str()));
+    loaded_.ShowNumber(R, record.R);
+    loaded_.ShowNumber(X, record.X);
+    loaded_.ShowNumber(Id, record.CurrentLimit);
 }
 
 void TFormTransVdtEdit::StoreRecord(model::TTransVdt& record) const
 {
-    record.Name = Name->GetText().toStdString();
-    record.R = static_cast<double>(R->GetValue());
-    record.X = static_cast<double>(X->GetValue());
-    record.CurrentLimit = static_cast<double>(Id->GetValue());
+    if (loaded_.Changed(Name))
+        record.Name = Name->GetText().toStdString();
+    if (loaded_.Changed(R))
+        record.R = static_cast<double>(R->GetValue());
+    if (loaded_.Changed(X))
+        record.X = static_cast<double>(X->GetValue());
+    if (loaded_.Changed(Id))
+        record.CurrentLimit = static_cast<double>(Id->GetValue());
 }
 
 QString TFormTransVdtEdit::Check() const
 {
-    model::TTransVdt record;
+    model::TTransVdt record = shown_;
     StoreRecord(record);
-    return CatalogueRecordProblem<model::TransVdtFileLayout>(record);
+    return CatalogueRecordProblem<model::TransVdtFileLayout>(record, loaded_.Changed(Name));
 }
 
 TFormTransVdtBase::TFormTransVdtBase(const std::filesystem::path& programFolder, QWidget* mainWindow)

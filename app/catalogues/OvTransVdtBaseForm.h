@@ -24,6 +24,9 @@ public:
 
 protected:
     QString Check() const override;
+
+private:
+    model::TTransVdt shown_; // the record ShowRecord showed
 };
 
 class TFormTransVdtBase

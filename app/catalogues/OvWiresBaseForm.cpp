@@ -54,25 +54,31 @@ TFormWireEdit::~TFormWireEdit()
 
 void TFormWireEdit::ShowRecord(const model::TWire& record)
 {
-    Name->SetText(QString::fromStdString(record.Name.str()));
-    R->SetValue(record.R);
-    X->SetValue(record.X);
-    Tok->SetValue(record.CurrentLimit);
+    loaded_.Clear();
+    shown_ = record;
+    loaded_.ShowText(Name, QString::fromStdString(record.Name.str()));
+    loaded_.ShowNumber(R, record.R);
+    loaded_.ShowNumber(X, record.X);
+    loaded_.ShowNumber(Tok, record.CurrentLimit);
 }
 
 void TFormWireEdit::StoreRecord(model::TWire& record) const
 {
-    record.Name = Name->GetText().toStdString();
-    record.R = static_cast<double>(R->GetValue());
-    record.X = static_cast<double>(X->GetValue());
-    record.CurrentLimit = static_cast<double>(Tok->GetValue());
+    if (loaded_.Changed(Name))
+        record.Name = Name->GetText().toStdString();
+    if (loaded_.Changed(R))
+        record.R = static_cast<double>(R->GetValue());
+    if (loaded_.Changed(X))
+        record.X = static_cast<double>(X->GetValue());
+    if (loaded_.Changed(Tok))
+        record.CurrentLimit = static_cast<double>(Tok->GetValue());
 }
 
 QString TFormWireEdit::Check() const
 {
-    model::TWire record;
+    model::TWire record = shown_;
     StoreRecord(record);
-    return CatalogueRecordProblem<model::WireFileLayout>(record);
+    return CatalogueRecordProblem<model::WireFileLayout>(record, loaded_.Changed(Name));
 }
 
 TFormWiresBase::TFormWiresBase(const std::filesystem::path& programFolder, QWidget* mainWindow)

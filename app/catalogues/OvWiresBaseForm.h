@@ -24,6 +24,9 @@ public:
 
 protected:
     QString Check() const override;
+
+private:
+    model::TWire shown_; // the record ShowRecord showed
 };
 
 class TFormWiresBase : public TOvCatalogueFormOf<model::TWireList, model::TWire, TFormWireEdit> {

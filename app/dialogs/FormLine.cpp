@@ -67,18 +67,23 @@ void TFormLine::ShowElement(
     sourceIndex_ = sourceIndex;
     line_ = &line;
     sources_ = &sources;
-    LineName->SetText(Q(line.Name.str()));
-    pX->SetValue(line.DrawItem.X);
-    pY->SetValue(line.DrawItem.Y);
-    dd->SetItemIndex(line.DrawItem.Direction);
+    loaded_.Clear();
+    loaded_.ShowText(LineName, Q(line.Name.str()));
+    loaded_.ShowNumber(pX, line.DrawItem.X);
+    loaded_.ShowNumber(pY, line.DrawItem.Y);
+    loaded_.ShowIndex(dd, line.DrawItem.Direction);
 }
 
 void TFormLine::StoreElement(model::TLine& line) const
 {
-    line.Name = S(LineName->GetText());
-    line.DrawItem.X = pX->GetValue();
-    line.DrawItem.Y = pY->GetValue();
-    line.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, dd->GetItemIndex()));
+    if (loaded_.Changed(LineName))
+        line.Name = S(LineName->GetText());
+    if (loaded_.Changed(pX))
+        line.DrawItem.X = pX->GetValue();
+    if (loaded_.Changed(pY))
+        line.DrawItem.Y = pY->GetValue();
+    if (loaded_.Changed(dd))
+        line.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, dd->GetItemIndex()));
 }
 
 void TFormLine::StoreEdited(model::TLine& line, model::TSourceList& sources) const

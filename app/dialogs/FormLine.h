@@ -4,6 +4,7 @@
 
 #include "app/dialogs/DialogParts.h"
 #include "app/dialogs/DialogServices.h"
+#include "app/dialogs/LoadedFields.h"
 
 #include <QDialog>
 
@@ -47,6 +48,7 @@ private:
     void OkClick();
 
     TDialogContext& context_;
+    TLoadedFields loaded_;
     int sourceIndex_ = 0;
     const model::TLine* line_ = nullptr;
     const model::TSourceList* sources_ = nullptr;

@@ -84,6 +84,7 @@ TFormModeWork::TFormModeWork(TDialogContext& context, QWidget* parent)
 
 void TFormModeWork::ShowElement(const model::TModeWork& mode, const model::TSourceList& sources)
 {
+    loaded_.Clear();
     L_End->ClearItems();
     L_End->Add(QString());
     for (int s = 0; s < sources.GetCount(); ++s) {
@@ -91,30 +92,40 @@ void TFormModeWork::ShowElement(const model::TModeWork& mode, const model::TSour
         for (int l = 0; l < lines.GetCount(); ++l)
             L_End->Add(Q(lines.Items(l).Name.str()));
     }
-    L_End->SetText(Q(mode.To.str()));
-    L_begin->SetText(Q(mode.From.str()));
-    Uzel_Begin->SetText(Q(mode.JumperStart));
-    Uzel_End->SetText(Q(mode.JumperEnd));
-    Dlina->SetValue(mode.JumperLength);
-    ProvodButEdit->SetText(Q(mode.JumperWire));
-    Uzel_Off->SetText(Q(mode.CutNode));
-    Izm_Nagr->SetText(FloatText(mode.LoadChange));
-    pX->SetValue(mode.DrawItem->X);
-    pY->SetValue(mode.DrawItem->Y);
+    loaded_.ShowText(L_End, Q(mode.To.str()));
+    loaded_.ShowText(L_begin, Q(mode.From.str()));
+    loaded_.ShowText(Uzel_Begin, Q(mode.JumperStart));
+    loaded_.ShowText(Uzel_End, Q(mode.JumperEnd));
+    loaded_.ShowNumber(Dlina, mode.JumperLength);
+    loaded_.ShowText(ProvodButEdit, Q(mode.JumperWire));
+    loaded_.ShowText(Uzel_Off, Q(mode.CutNode));
+    loaded_.ShowNumber(Izm_Nagr, mode.LoadChange);
+    loaded_.ShowNumber(pX, mode.DrawItem->X);
+    loaded_.ShowNumber(pY, mode.DrawItem->Y);
 }
 
 void TFormModeWork::StoreElement(model::TModeWork& mode) const
 {
-    mode.From = S(L_begin->GetText());
-    mode.To = S(L_End->GetText());
-    mode.JumperStart = S(Uzel_Begin->GetText());
-    mode.JumperEnd = S(Uzel_End->GetText());
-    mode.JumperLength = static_cast<double>(Dlina->GetValue());
-    mode.JumperWire = model::Trim(S(ProvodButEdit->GetText()));
-    mode.CutNode = S(Uzel_Off->GetText());
-    mode.LoadChange = static_cast<double>(Izm_Nagr->GetValue());
-    mode.DrawItem->X = pX->GetValue();
-    mode.DrawItem->Y = pY->GetValue();
+    if (loaded_.Changed(L_begin))
+        mode.From = S(L_begin->GetText());
+    if (loaded_.Changed(L_End))
+        mode.To = S(L_End->GetText());
+    if (loaded_.Changed(Uzel_Begin))
+        mode.JumperStart = S(Uzel_Begin->GetText());
+    if (loaded_.Changed(Uzel_End))
+        mode.JumperEnd = S(Uzel_End->GetText());
+    if (loaded_.Changed(Dlina))
+        mode.JumperLength = static_cast<double>(Dlina->GetValue());
+    if (loaded_.Changed(ProvodButEdit))
+        mode.JumperWire = model::Trim(S(ProvodButEdit->GetText()));
+    if (loaded_.Changed(Uzel_Off))
+        mode.CutNode = S(Uzel_Off->GetText());
+    if (loaded_.Changed(Izm_Nagr))
+        mode.LoadChange = static_cast<double>(Izm_Nagr->GetValue());
+    if (loaded_.Changed(pX))
+        mode.DrawItem->X = pX->GetValue();
+    if (loaded_.Changed(pY))
+        mode.DrawItem->Y = pY->GetValue();
 }
 
 void TFormModeWork::OkClick()

@@ -57,24 +57,31 @@ void TFormSource::ShowElement(const model::TSource& source, int /*index*/)
 {
     // The limit is for typing: a longer stored name (the model keeps 50
     // characters) comes back whole instead of cut by the edit.
+    loaded_.Clear();
     const QString name = Q(source.Name.str());
     Name->SetMaxLength(std::max<int>(NameTypedLength, name.size()));
-    Name->SetText(name);
-    Napr->SetText(FloatText(source.U));
-    R_Max->SetValue(source.RMax);
-    X_Max->SetValue(source.XMax);
-    R_Min->SetValue(source.RMin);
-    X_Min->SetValue(source.XMin);
+    loaded_.ShowText(Name, name);
+    loaded_.ShowNumber(Napr, source.U);
+    loaded_.ShowNumber(R_Max, source.RMax);
+    loaded_.ShowNumber(X_Max, source.XMax);
+    loaded_.ShowNumber(R_Min, source.RMin);
+    loaded_.ShowNumber(X_Min, source.XMin);
 }
 
 void TFormSource::StoreElement(model::TSource& source) const
 {
-    source.Name = S(Name->GetText());
-    source.U = static_cast<double>(Napr->GetValue());
-    source.RMax = static_cast<double>(R_Max->GetValue());
-    source.XMax = static_cast<double>(X_Max->GetValue());
-    source.RMin = static_cast<double>(R_Min->GetValue());
-    source.XMin = static_cast<double>(X_Min->GetValue());
+    if (loaded_.Changed(Name))
+        source.Name = S(Name->GetText());
+    if (loaded_.Changed(Napr))
+        source.U = static_cast<double>(Napr->GetValue());
+    if (loaded_.Changed(R_Max))
+        source.RMax = static_cast<double>(R_Max->GetValue());
+    if (loaded_.Changed(X_Max))
+        source.XMax = static_cast<double>(X_Max->GetValue());
+    if (loaded_.Changed(R_Min))
+        source.RMin = static_cast<double>(R_Min->GetValue());
+    if (loaded_.Changed(X_Min))
+        source.XMin = static_cast<double>(X_Min->GetValue());
 }
 
 void TFormSource::OkClick()

@@ -3,6 +3,7 @@
 
 #include "app/dialogs/DialogParts.h"
 #include "app/dialogs/DialogServices.h"
+#include "app/dialogs/LoadedFields.h"
 
 #include <QDialog>
 
@@ -41,6 +42,7 @@ private:
     void OkClick();
 
     TDialogContext& context_;
+    TLoadedFields loaded_;
 };
 
 } // namespace app

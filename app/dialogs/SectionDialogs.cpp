@@ -61,6 +61,7 @@ void TSectionDialog::Remember(model::TParcel& parcel, model::TParcelList& parcel
     parcels_ = &parcels;
     isNew_ = isNew;
     oldEndName_ = parcel.EndName.str();
+    loaded_.Clear();
 }
 
 bool TSectionDialog::EndNameUsed(const QString& name) const
@@ -103,7 +104,7 @@ void TSectionDialog::ChooseTrans(TVcButtonEdit* edit)
 
 void TSectionDialog::ShowCategory(TVcButtonEdit* edit, const std::string& category)
 {
-    edit->SetText(Q(category));
+    loaded_.ShowText(edit, Q(category));
     QString hint;
     if (context_.LoadGraphs) {
         try {
@@ -229,8 +230,11 @@ TFormParcel::TFormParcel(TDialogContext& context, TFormElDemand& loadGraphs, QWi
     RbVdt_10->SetCaption(QStringLiteral("10"));
     RbVdt_15 = new TVcRadioButton(radios);
     RbVdt_15->SetCaption(QStringLiteral("15"));
+    LbVdtSetting = new TVcLabel(radios);
+    LbVdtSetting->hide();
     rl->addWidget(RbVdt_10);
     rl->addWidget(RbVdt_15);
+    rl->addWidget(LbVdtSetting);
     rl->addStretch();
     gl->addWidget(radios, 3, 1);
     BtnDeleteVdt = new TVcButton(vdt);
@@ -254,6 +258,9 @@ TFormParcel::TFormParcel(TDialogContext& context, TFormElDemand& loadGraphs, QWi
     TransVdtButEdit->OnButtonClick = [this](QObject*) {
         ChooseInto(context_, this, TransVdtButEdit, &ICatalogueChoosers::ChooseTransVdt, true);
     };
+    // Choosing "10" or "15" replaces a setting said beside them.
+    RbVdt_10->OnClick = [this](QObject*) { LbVdtSetting->hide(); };
+    RbVdt_15->OnClick = [this](QObject*) { LbVdtSetting->hide(); };
     RbVdt_10->SetChecked(true);
     resize(430, HeightWithoutVdt);
     SetVdtShown(false);
@@ -281,48 +288,73 @@ void TFormParcel::ShowElement(model::TParcel& parcel, model::TParcelList& parcel
         if (other.Power == 0 && other.EndName != parcel.EndName)
             L_Begin->Add(Q(other.EndName.str()));
     }
+    // Without a start the last plain node is proposed: it is stored as chosen.
     if (!parcel.StartName.empty())
-        L_Begin->SetText(Q(parcel.StartName.str()));
+        loaded_.ShowText(L_Begin, Q(parcel.StartName.str()));
     else
         L_Begin->SetItemIndex(L_Begin->Count() - 1);
-    L_End->SetText(Q(parcel.EndName.str()));
-    Dlina->SetValue(parcel.Length);
+    loaded_.ShowText(L_End, Q(parcel.EndName.str()));
+    loaded_.ShowNumber(Dlina, parcel.Length);
     ShowCategory(Gr_Nagr, parcel.Category);
-    Max_Nagr->SetValue(parcel.Power);
-    ProvodButEdit->SetText(Q(parcel.Wire));
-    TransButEdit->SetText(Q(parcel.Trans));
-    pX->SetValue(parcel.DrawItem.X);
-    pY->SetValue(parcel.DrawItem.Y);
-    dd->SetItemIndex(parcel.DrawItem.Direction);
+    loaded_.ShowNumber(Max_Nagr, parcel.Power);
+    loaded_.ShowText(ProvodButEdit, Q(parcel.Wire));
+    loaded_.ShowText(TransButEdit, Q(parcel.Trans));
+    loaded_.ShowNumber(pX, parcel.DrawItem.X);
+    loaded_.ShowNumber(pY, parcel.DrawItem.Y);
+    loaded_.ShowIndex(dd, parcel.DrawItem.Direction);
     if (parcel.Vdt) {
-        VdtName->SetText(Q(parcel.Vdt->Caption.str()));
-        VdtDlina->SetValue(parcel.Vdt->Position);
-        TransVdtButEdit->SetText(Q(parcel.Vdt->Brand));
-        if (parcel.Vdt->Setting == 0)
-            RbVdt_10->SetChecked(true);
-        else
-            RbVdt_15->SetChecked(true);
+        loaded_.ShowText(VdtName, Q(parcel.Vdt->Caption.str()));
+        loaded_.ShowNumber(VdtDlina, parcel.Vdt->Position);
+        loaded_.ShowText(TransVdtButEdit, Q(parcel.Vdt->Brand));
+        ShowVdtSetting(parcel.Vdt->Setting);
     }
     SetVdtShown(showVdt);
 }
 
+void TFormParcel::ShowVdtSetting(int setting)
+{
+    // Settings 0 and 1 are "10" and "15"; any other (a file may hold one) is
+    // said beside them as the per cent the engine makes of it, neither
+    // button checked, and kept unless one is chosen.
+    RbVdt_10->SetChecked(setting == 0);
+    RbVdt_15->SetChecked(setting == 1);
+    LbVdtSetting->SetCaption(QString::number(static_cast<long long>(setting) * 5 + 10));
+    LbVdtSetting->setVisible(setting != 0 && setting != 1);
+    loaded_.Remember(RbVdt_10);
+    loaded_.Remember(RbVdt_15);
+}
+
 void TFormParcel::StoreElement(model::TParcel& parcel) const
 {
-    parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
-    parcel.EndName = Cut(L_End->GetText(), NameWidth);
-    parcel.Length = static_cast<double>(Dlina->GetValue());
-    parcel.Category = S(Gr_Nagr->GetText());
-    parcel.Power = static_cast<double>(Max_Nagr->GetValue());
-    parcel.Wire = S(ProvodButEdit->GetText());
-    parcel.Trans = S(TransButEdit->GetText());
-    parcel.DrawItem.X = pX->GetValue();
-    parcel.DrawItem.Y = pY->GetValue();
-    parcel.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, dd->GetItemIndex()));
+    if (loaded_.Changed(L_Begin))
+        parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
+    if (loaded_.Changed(L_End))
+        parcel.EndName = Cut(L_End->GetText(), NameWidth);
+    if (loaded_.Changed(Dlina))
+        parcel.Length = static_cast<double>(Dlina->GetValue());
+    if (loaded_.Changed(Gr_Nagr))
+        parcel.Category = S(Gr_Nagr->GetText());
+    if (loaded_.Changed(Max_Nagr))
+        parcel.Power = static_cast<double>(Max_Nagr->GetValue());
+    if (loaded_.Changed(ProvodButEdit))
+        parcel.Wire = S(ProvodButEdit->GetText());
+    if (loaded_.Changed(TransButEdit))
+        parcel.Trans = S(TransButEdit->GetText());
+    if (loaded_.Changed(pX))
+        parcel.DrawItem.X = pX->GetValue();
+    if (loaded_.Changed(pY))
+        parcel.DrawItem.Y = pY->GetValue();
+    if (loaded_.Changed(dd))
+        parcel.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, dd->GetItemIndex()));
     if (parcel.Vdt) {
-        parcel.Vdt->Caption = Cut(VdtName->GetText(), CaptionWidth);
-        parcel.Vdt->Position = static_cast<double>(VdtDlina->GetValue());
-        parcel.Vdt->Brand = S(TransVdtButEdit->GetText());
-        parcel.Vdt->Setting = RbVdt_15->GetChecked() ? 1 : 0;
+        if (loaded_.Changed(VdtName))
+            parcel.Vdt->Caption = Cut(VdtName->GetText(), CaptionWidth);
+        if (loaded_.Changed(VdtDlina))
+            parcel.Vdt->Position = static_cast<double>(VdtDlina->GetValue());
+        if (loaded_.Changed(TransVdtButEdit))
+            parcel.Vdt->Brand = S(TransVdtButEdit->GetText());
+        if (loaded_.Changed(RbVdt_10) || loaded_.Changed(RbVdt_15))
+            parcel.Vdt->Setting = RbVdt_15->GetChecked() ? 1 : 0;
     }
     FollowEndName(parcel);
 }
@@ -400,22 +432,29 @@ TFormKnot::TFormKnot(TDialogContext& context, QWidget* parent)
 void TFormKnot::ShowElement(model::TParcel& parcel, model::TParcelList& parcels, bool isNew)
 {
     Remember(parcel, parcels, isNew);
-    L_Begin->SetText(Q(parcel.StartName.str()));
-    L_End->SetText(Q(parcel.EndName.str()));
-    Dlina->SetValue(parcel.Length);
-    ProvodButEdit->SetText(Q(parcel.Wire));
-    pX->SetValue(parcel.DrawItem.X);
-    pY->SetValue(parcel.DrawItem.Y);
+    loaded_.ShowText(L_Begin, Q(parcel.StartName.str()));
+    loaded_.ShowText(L_End, Q(parcel.EndName.str()));
+    loaded_.ShowNumber(Dlina, parcel.Length);
+    loaded_.ShowText(ProvodButEdit, Q(parcel.Wire));
+    loaded_.ShowNumber(pX, parcel.DrawItem.X);
+    loaded_.ShowNumber(pY, parcel.DrawItem.Y);
 }
 
 void TFormKnot::StoreElement(model::TParcel& parcel) const
 {
-    parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
-    parcel.EndName = Cut(L_End->GetText(), NameWidth);
-    parcel.Length = static_cast<double>(Dlina->GetValue());
-    parcel.Wire = S(ProvodButEdit->GetText());
-    parcel.DrawItem.X = pX->GetValue();
-    parcel.DrawItem.Y = pY->GetValue();
+    if (loaded_.Changed(L_Begin))
+        parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
+    if (loaded_.Changed(L_End))
+        parcel.EndName = Cut(L_End->GetText(), NameWidth);
+    if (loaded_.Changed(Dlina))
+        parcel.Length = static_cast<double>(Dlina->GetValue());
+    if (loaded_.Changed(ProvodButEdit))
+        parcel.Wire = S(ProvodButEdit->GetText());
+    if (loaded_.Changed(pX))
+        parcel.DrawItem.X = pX->GetValue();
+    if (loaded_.Changed(pY))
+        parcel.DrawItem.Y = pY->GetValue();
+    // A branch point carries no load.
     parcel.Power = 0;
     parcel.Category.clear();
     parcel.Trans.clear();
@@ -510,32 +549,43 @@ TFormLoad::TFormLoad(TDialogContext& context, TFormElDemand& loadGraphs, QWidget
 void TFormLoad::ShowElement(model::TParcel& parcel, model::TParcelList& parcels, bool isNew)
 {
     Remember(parcel, parcels, isNew);
-    L_Begin->SetText(Q(parcel.StartName.str()));
-    L_End->SetText(Q(parcel.EndName.str()));
-    NagrNameEdit->SetText(Q(parcel.LoadName));
-    Dlina->SetValue(parcel.Length);
+    loaded_.ShowText(L_Begin, Q(parcel.StartName.str()));
+    loaded_.ShowText(L_End, Q(parcel.EndName.str()));
+    loaded_.ShowText(NagrNameEdit, Q(parcel.LoadName));
+    loaded_.ShowNumber(Dlina, parcel.Length);
     ShowCategory(Gr_Nagr, parcel.Category);
-    Max_Nagr->SetValue(parcel.Power);
-    ProvodButEdit->SetText(Q(parcel.Wire));
-    TransButEdit->SetText(Q(parcel.Trans));
-    pX->SetValue(parcel.DrawItem.X);
-    pY->SetValue(parcel.DrawItem.Y);
-    dd->SetItemIndex(parcel.DrawItem.Direction);
+    loaded_.ShowNumber(Max_Nagr, parcel.Power);
+    loaded_.ShowText(ProvodButEdit, Q(parcel.Wire));
+    loaded_.ShowText(TransButEdit, Q(parcel.Trans));
+    loaded_.ShowNumber(pX, parcel.DrawItem.X);
+    loaded_.ShowNumber(pY, parcel.DrawItem.Y);
+    loaded_.ShowIndex(dd, parcel.DrawItem.Direction);
 }
 
 void TFormLoad::StoreElement(model::TParcel& parcel) const
 {
-    parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
-    parcel.EndName = Cut(L_End->GetText(), NameWidth);
-    parcel.LoadName = S(NagrNameEdit->GetText());
-    parcel.Length = static_cast<double>(Dlina->GetValue());
-    parcel.Category = S(Gr_Nagr->GetText());
-    parcel.Power = static_cast<double>(Max_Nagr->GetValue());
-    parcel.Wire = S(ProvodButEdit->GetText());
-    parcel.Trans = S(TransButEdit->GetText());
-    parcel.DrawItem.X = pX->GetValue();
-    parcel.DrawItem.Y = pY->GetValue();
-    parcel.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, dd->GetItemIndex()));
+    if (loaded_.Changed(L_Begin))
+        parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
+    if (loaded_.Changed(L_End))
+        parcel.EndName = Cut(L_End->GetText(), NameWidth);
+    if (loaded_.Changed(NagrNameEdit))
+        parcel.LoadName = S(NagrNameEdit->GetText());
+    if (loaded_.Changed(Dlina))
+        parcel.Length = static_cast<double>(Dlina->GetValue());
+    if (loaded_.Changed(Gr_Nagr))
+        parcel.Category = S(Gr_Nagr->GetText());
+    if (loaded_.Changed(Max_Nagr))
+        parcel.Power = static_cast<double>(Max_Nagr->GetValue());
+    if (loaded_.Changed(ProvodButEdit))
+        parcel.Wire = S(ProvodButEdit->GetText());
+    if (loaded_.Changed(TransButEdit))
+        parcel.Trans = S(TransButEdit->GetText());
+    if (loaded_.Changed(pX))
+        parcel.DrawItem.X = pX->GetValue();
+    if (loaded_.Changed(pY))
+        parcel.DrawItem.Y = pY->GetValue();
+    if (loaded_.Changed(dd))
+        parcel.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, dd->GetItemIndex()));
     // The sections that start at the load point follow its new name, as in the
     // section and branch-point dialogs: left behind, they (and their VDTs) fell
     // off the network without a word.

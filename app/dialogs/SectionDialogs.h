@@ -7,6 +7,7 @@
 
 #include "app/dialogs/DialogParts.h"
 #include "app/dialogs/DialogServices.h"
+#include "app/dialogs/LoadedFields.h"
 
 #include <QDialog>
 
@@ -19,6 +20,7 @@ class TVcEdit;
 class TVcPanel;
 class TVcRadioButton;
 class TVcImageComboBox;
+class TVcLabel;
 class TFlatSpinEditFloat;
 class TFlatSpinEditInteger;
 
@@ -37,6 +39,7 @@ public:
     TSectionDialog(TDialogContext& context, QWidget* parent);
 
 protected:
+    // Starts a showing: the element, its line and what the fields show.
     void Remember(model::TParcel& parcel, model::TParcelList& parcels, bool isNew);
     // True when another section of the line already ends at `name` (cut to the
     // width the model keeps).
@@ -53,6 +56,7 @@ protected:
     void ShowCategory(TVcButtonEdit* edit, const std::string& category);
 
     TDialogContext& context_;
+    TLoadedFields loaded_;
     model::TParcel* parcel_ = nullptr;
     model::TParcelList* parcels_ = nullptr;
     bool isNew_ = false;
@@ -90,11 +94,14 @@ public:
     TVcButtonEdit* TransVdtButEdit;
     TVcRadioButton* RbVdt_10;
     TVcRadioButton* RbVdt_15;
+    // A stored setting other than those two, as the per cent it gives.
+    TVcLabel* LbVdtSetting;
     TVcButton* BtnDeleteVdt;
     TOkCancel Buttons;
 
 private:
     void SetVdtShown(bool shown);
+    void ShowVdtSetting(int setting);
     void DeleteVdtClick();
     void OkClick();
 
