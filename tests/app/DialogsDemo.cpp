@@ -96,6 +96,19 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     dialogs.Parcel.grab().save(folder + "/dialog_parcel_novdt.png");
     dialogs.Parcel.hide();
+    // Values a file may hold that the fields cannot show as they are: a 20 %
+    // VDT, a load above the edit's maximum, a length with many digits, a
+    // direction outside the arrows.
+    model::TParcel& odd = parcels.Items(1);
+    odd.Vdt->Setting = 2;
+    odd.Power = 12000;
+    odd.Length = 0.123456789012;
+    odd.DrawItem.Direction = 7;
+    dialogs.Parcel.ShowElement(odd, parcels, false, true);
+    dialogs.Parcel.show();
+    QApplication::processEvents();
+    dialogs.Parcel.grab().save(folder + "/dialog_parcel_stored_values.png");
+    dialogs.Parcel.hide();
 
     app::TDataPage page(dialogs);
     page.resize(875, 620);

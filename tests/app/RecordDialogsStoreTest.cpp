@@ -853,14 +853,8 @@ TEST_F(RecordDialogs, TheBranchPointAndLoadDialogsStoreEachFieldTyped)
 
 // The catalogue record dialogs: each field typed over a record read from a
 // file, the name typed checked as before.
-template<class TForm, class TRecord> struct TRecordCase {
-    const char* field;
-    std::function<void(TForm&)> change;
-    std::function<void(TRecord&)> expect;
-};
-
 template<class TForm, class TRecord>
-void CheckRecordCases(const TRecord& read, const std::vector<TRecordCase<TForm, TRecord>>& cases,
+void CheckRecordCases(const TRecord& read, const std::vector<TFieldCase<TForm, TRecord>>& cases,
     const std::function<bool(const TRecord&, const TRecord&)>& equal)
 {
     TForm form;
@@ -878,7 +872,7 @@ void CheckRecordCases(const TRecord& read, const std::vector<TRecordCase<TForm, 
 
 TEST_F(RecordDialogs, TheCatalogueRecordDialogsStoreEachFieldTyped)
 {
-    using WireCase = TRecordCase<TFormWireEdit, model::TWire>;
+    using WireCase = TFieldCase<TFormWireEdit, model::TWire>;
     CheckRecordCases<TFormWireEdit, model::TWire>({ "АС-50√", 0.12345, 0.4, 0.1234 },
         std::vector<WireCase> {
             { "Name", [](auto& f) { Type(f.Name, "АС-120"); }, [](auto& w) { w.Name = "АС-120"; } },
@@ -889,7 +883,7 @@ TEST_F(RecordDialogs, TheCatalogueRecordDialogsStoreEachFieldTyped)
         [](const model::TWire& a, const model::TWire& b) {
             return a.Name == b.Name && a.R == b.R && a.X == b.X && a.CurrentLimit == b.CurrentLimit;
         });
-    using TransCase = TRecordCase<TFormTransEdit, model::TTrans>;
+    using TransCase = TFieldCase<TFormTransEdit, model::TTrans>;
     CheckRecordCases<TFormTransEdit, model::TTrans>({ "ТМ-100√", 100, 4.5, 1970 },
         std::vector<TransCase> {
             { "Name", [](auto& f) { Type(f.Name, "ТМ-400"); }, [](auto& t) { t.Name = "ТМ-400"; } },
@@ -900,7 +894,7 @@ TEST_F(RecordDialogs, TheCatalogueRecordDialogsStoreEachFieldTyped)
         [](const model::TTrans& a, const model::TTrans& b) {
             return a.Name == b.Name && a.RatedPower == b.RatedPower && a.Uk == b.Uk && a.Pk == b.Pk;
         });
-    using VdtCase = TRecordCase<TFormTransVdtEdit, model::TTransVdt>;
+    using VdtCase = TFieldCase<TFormTransVdtEdit, model::TTransVdt>;
     CheckRecordCases<TFormTransVdtEdit, model::TTransVdt>({ "ВДТ-1√", 1.2345, 10.125, 0.0125 },
         std::vector<VdtCase> {
             { "Name", [](auto& f) { Type(f.Name, "ВДТ-630"); }, [](auto& v) { v.Name = "ВДТ-630"; } },
