@@ -136,9 +136,12 @@ void ImportFigures(xls::TSheet& sheet, int row, const std::string& line)
     SetText(sheet, row, 4, Trim(Field(line, WireBrand)));
     SetCellFloat(sheet, row, 5, Field(line, MaxPower));
     SetCellFloat(sheet, row, 6, Field(line, MaxCurrent));
+    // A rise of the voltage (behind a VDT) is a negative loss and keeps its
+    // sign: shown as a loss it read as a voltage far below the limits. The
+    // engine prints two decimals; what rounds to zero is a plain 0, never -0.
     const std::string loss = Trim(Field(line, VoltageLoss));
     if (const auto value = platform::ParseFloat(loss))
-        SetNumber(sheet, row, 7, std::abs(*value));
+        SetNumber(sheet, row, 7, std::abs(*value) < 0.005 ? 0.0 : *value);
     else
         SetCellFloat(sheet, row, 7, loss);
     for (int i = 0; i < 4; ++i)

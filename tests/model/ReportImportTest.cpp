@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <variant>
@@ -152,9 +154,9 @@ TEST(LineReportImport, FillsTitleMaximaBusAndOneNamedRowPerBranchWithVdtHalves)
     out.ExpectRow(16,
         { T("1"), T("vdt1"), 0.5, T("АС-50"), 100.0, 5.77, 10.61, 1.074, 1.241, 0.937, 1.083, T("ВДТ-630"), _,
             _, _ });
-    // The voltage loss is shown as its absolute value.
+    // Behind the VDT the voltage rises: a negative loss, shown with its sign.
     out.ExpectRow(17,
-        { T("vdt1"), T("2"), 1.0, T("АС-50"), 100.0, 5.77, 9.32, 0.940, 1.085, 0.833, 0.962, T("ТМ-100"),
+        { T("vdt1"), T("2"), 1.0, T("АС-50"), 100.0, 5.77, -9.32, 0.940, 1.085, 0.833, 0.962, T("ТМ-100"),
             0.120, 20.0, _ });
     out.ExpectRow(18,
         { T("1"), T("3"), 0.8, T("АС-35"), 3011.52, 173.76, 12.62, 1.004, 1.159, 0.884, 1.021, _, _, _, _ });
@@ -214,7 +216,7 @@ TEST(BackupReportImport, VdtHalvesAreFoundAcrossBothLinesInOrder)
     out.ExpectRow(
         18, { T("22"), T("ВДТ-А"), 0.7, T("АС-50"), 160.00, 9.23, 13.40, 0.800, 0.924, 0.722, 0.834, _, _ });
     out.ExpectRow(19,
-        { T("ВДТ-А"), T("21"), 0.4, T("АС-50"), 160.00, 9.23, 1.55, 0.767, 0.886, 0.695, 0.803, T("ТМ-160"),
+        { T("ВДТ-А"), T("21"), 0.4, T("АС-50"), 160.00, 9.23, -1.55, 0.767, 0.886, 0.695, 0.803, T("ТМ-160"),
             0.173, 18.740, _ });
     out.ExpectRow(22, { T("1"), T("vdt1"), 0.5 });
     out.ExpectRow(23, { T("vdt1"), T("2"), 1.0 });
@@ -435,6 +437,35 @@ TEST(LineReportImport, FieldsOfAsterisksAreImportedAsTheirText)
     out.ExpectRow(18, { T("1"), T("3"), 0.8, T("АС-35"), 3011.52 });
     out.ExpectCell(18, 7, T("******"));
     out.ExpectCell(18, 8, 1.004);
+}
+
+// The engine's "-0.00" (a rise too small for two decimals) is a plain zero,
+// which the report shows as "0.00"; other losses keep their sign.
+TEST(LineReportImport, VoltageLossKeepsItsSignAndAZeroHasNone)
+{
+    struct Case {
+        const char* printed;
+        double shown;
+    };
+    const Case cases[] = { { "-14.65", -14.65 }, { "  -0.00", 0.0 }, { "  -0.01", -0.01 }, { "   0.00", 0.0 },
+        { "  12.62", 12.62 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed);
+        Networks net;
+        std::string print = Fixture("line_with_vdt.print");
+        const std::string from = "  12.62  1.004"; // voltage loss of the branch 1 - 3
+        const auto at = print.find(from);
+        ASSERT_NE(at, std::string::npos);
+        print.replace(at, 7, std::string(7 - std::strlen(c.printed), ' ') + c.printed);
+        ReportSheet out;
+        const auto result
+            = model::ImportLineReport(print, net.South(), net.South().Lines.Items(0), out.Sheet());
+        ASSERT_TRUE(result.Complete) << result.Error;
+        out.ExpectCell(18, 7, c.shown);
+        const xls::TCell* cell = out.Sheet().Cells().Find(17, 6);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(std::signbit(cell->GetValue().AsDouble()), c.shown < 0);
+    }
 }
 
 } // namespace
