@@ -1,20 +1,33 @@
 #include "ModelErrors.h"
 
+#include "platform/CodePage.h"
+
 namespace model {
+
+std::string MessageExcerpt(std::string_view text)
+{
+    // Only the first characters are counted: a long text is not walked whole.
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < MessageExcerptLength && pos < text.size(); ++n)
+        platform::DecodeUtf8(text, pos);
+    if (pos >= text.size())
+        return std::string(text);
+    return std::string(text.substr(0, pos)) + "…";
+}
 
 EConvertError EConvertError::NotInteger(std::string_view text)
 {
-    return EConvertError("'" + std::string(text) + "' не является целым числом");
+    return EConvertError("'" + MessageExcerpt(text) + "' не является целым числом");
 }
 
 EConvertError EConvertError::NotNumber(std::string_view text)
 {
-    return EConvertError("'" + std::string(text) + "' не является числом");
+    return EConvertError("'" + MessageExcerpt(text) + "' не является числом");
 }
 
 EConvertError EConvertError::TooFewFields(std::string_view text, int expected, int found)
 {
-    return EConvertError("В строке '" + std::string(text) + "' " + std::to_string(found) + " пол. вместо "
+    return EConvertError("В строке '" + MessageExcerpt(text) + "' " + std::to_string(found) + " пол. вместо "
         + std::to_string(expected));
 }
 

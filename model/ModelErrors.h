@@ -8,6 +8,13 @@
 
 namespace model {
 
+// A text of a file or of the user quoted in a message: at most
+// MessageExcerptLength characters, longer ones cut with "…". A whole line of
+// megabytes once made a message box taller than the screen and froze the
+// program while it was laid out.
+constexpr std::size_t MessageExcerptLength = 80;
+std::string MessageExcerpt(std::string_view text);
+
 class EModelError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -127,8 +127,8 @@ void TModeWork::LoadFromText(TextReader& F)
             TDrawItem position(dkModeWork);
             position.FromText(pieces[1]);
             if (!PositionStorable(position))
-                throw EConvertError("положение элемента схемы \"" + pieces[1] + "\" вне пределов ±"
-                    + std::to_string(MaxGridCoordinate));
+                throw EConvertError("положение элемента схемы \"" + MessageExcerpt(pieces[1])
+                    + "\" вне пределов ±" + std::to_string(MaxGridCoordinate));
             DrawItem->X = position.X;
             DrawItem->Y = position.Y;
             DrawItem->Direction = position.Direction;
@@ -327,7 +327,7 @@ std::string TProject::StoredTextProblem() const
             return;
         problem = model::StoredTextProblem(value, forbidden);
         if (problem.empty() && !platform::FitsCodePage(value, platform::CodePage::Cp1251))
-            problem = "текст \"" + std::string(value) + "\" содержит знаки вне кодовой страницы 1251";
+            problem = "текст \"" + MessageExcerpt(value) + "\" содержит знаки вне кодовой страницы 1251";
     };
     const auto number = [&](double value) {
         if (problem.empty() && !std::isfinite(value))
@@ -386,7 +386,7 @@ std::string TProject::StoredTextProblem() const
                 number(parcel.Power);
                 position(parcel.DrawItem);
                 if (problem.empty() && Trim(parcel.EndName.str()).empty() && !parcel.LoadName.empty())
-                    problem = "нагрузка \"" + parcel.LoadName + "\" без имени конечной точки";
+                    problem = "нагрузка \"" + MessageExcerpt(parcel.LoadName) + "\" без имени конечной точки";
                 if (parcel.Vdt) {
                     text(parcel.Vdt->Caption.str());
                     text(parcel.Vdt->Brand);
@@ -434,6 +434,12 @@ TProjectLoadResult TProject::LoadFromText(TextReader& F)
         }
         result.Vdts = loaded.LoadVdtsFromText(F);
     } catch (const EModelError& e) {
+        // The value that failed was read after the end: the empty text it
+        // complains of is not in the file, the file is cut short.
+        if (F.ReadPastEnd())
+            throw EProjectFileError(F.LineNumber(),
+                F.LineNumber() == 0 ? "файл пуст"
+                                    : "файл обрывается после этой строки, в нём нет части данных проекта");
         throw EProjectFileError(F.LineNumber(), e.what());
     }
     Sources.Swap(loaded);

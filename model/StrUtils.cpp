@@ -173,10 +173,10 @@ void SplitAtBlanks(std::string_view S, TStrArray& A, int& K)
 std::string StoredTextProblem(std::string_view Text, std::string_view forbidden)
 {
     if (Text.find_first_of("\r\n") != std::string_view::npos)
-        return "текст \"" + std::string(Text) + "\" содержит перевод строки";
+        return "текст \"" + MessageExcerpt(Text) + "\" содержит перевод строки";
     for (char c : forbidden)
         if (Text.find(c) != std::string_view::npos)
-            return "текст \"" + std::string(Text) + "\" содержит знак \"" + std::string(1, c) + "\"";
+            return "текст \"" + MessageExcerpt(Text) + "\" содержит знак \"" + std::string(1, c) + "\"";
     return {};
 }
 

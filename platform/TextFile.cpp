@@ -55,8 +55,10 @@ TextReader TextReader::FromFile(const std::filesystem::path& path, CodePage cp)
 
 std::string TextReader::ReadRawLine()
 {
-    if (Eof())
+    if (Eof()) {
+        readPastEnd_ = true;
         return {};
+    }
     ++lineNumber_;
     const std::size_t start = pos_;
     const std::size_t lf = bytes_.find('\n', start);

@@ -44,6 +44,8 @@ public:
 
     // Lines read so far (the number of the line last read, from 1).
     int LineNumber() const { return lineNumber_; }
+    // True once a line was asked for after the last one (and read as empty).
+    bool ReadPastEnd() const { return readPastEnd_; }
 
     CodePage Cp() const { return cp_; }
 
@@ -51,6 +53,7 @@ private:
     std::string bytes_;
     std::size_t pos_ = 0;
     int lineNumber_ = 0;
+    bool readPastEnd_ = false;
     CodePage cp_;
 };
 

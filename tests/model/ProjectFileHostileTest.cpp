@@ -172,6 +172,55 @@ TEST(ProjectFileHostile, LongLinesAndOddBytesLoad)
     EXPECT_TRUE(again.IsEqual(project));
 }
 
+// A bad value is quoted by its first 80 characters: a whole line of 100 KB
+// made a message box taller than any screen.
+TEST(ProjectFileHostile, ABadLongLineIsQuotedByItsBeginning)
+{
+    const std::string junk = "Ж" + std::string(100'000, '7') + "x";
+    const std::string message = [&] {
+        TProject project;
+        platform::TextReader reader(FileOf({ "Ortamir10Cad", "460", "1", "S", junk }));
+        try {
+            project.LoadFromText(reader);
+        } catch (const EProjectFileError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    }();
+    EXPECT_EQ(message,
+        "Ошибка в файле проекта, строка 5: 'Ж" + std::string(79, '7') + "…' не является целым числом");
+    EXPECT_EQ(model::MessageExcerpt(std::string(80, 'a')), std::string(80, 'a'));
+}
+
+// A file that ends inside a record says so, instead of complaining of the
+// empty value read after its end.
+TEST(ProjectFileHostile, AFileCutShortSaysSo)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        std::string message;
+    };
+    const Case cases[] = {
+        { {}, "Ошибка в файле проекта: файл пуст" },
+        { { "Ortamir10Cad", "460", "1", "S", "1" },
+            "Ошибка в файле проекта, строка 5: файл обрывается после этой строки, в нём нет части данных "
+            "проекта" },
+        { With(header, { "0", "1", "101", "1", "2", "0" }),
+            "Ошибка в файле проекта, строка 16: файл обрывается после этой строки, в нём нет части данных "
+            "проекта" },
+    };
+    for (const Case& c : cases) {
+        TProject project;
+        platform::TextReader reader(FileOf(c.lines));
+        try {
+            project.LoadFromText(reader);
+            ADD_FAILURE() << "loaded";
+        } catch (const EProjectFileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
 TEST(ProjectFileHostile, NegativeCountsMeanNone)
 {
     TProject project;

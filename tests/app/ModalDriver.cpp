@@ -1,0 +1,239 @@
+#include "tests/app/ModalDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace apptest {
+
+namespace {
+
+// Without a step for so long, the windows left open close and the test fails.
+constexpr int StallMs = 30'000;
+
+void CloseModal(QWidget& window)
+{
+    QTest::keyClick(&window, Qt::Key_Escape);
+    if (!window.isVisible())
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(&window))
+        dialog->reject();
+    else
+        window.close();
+}
+
+} // namespace
+
+TModalDriver::TModalDriver()
+{
+    qApp->installEventFilter(this);
+    watchdog_.setSingleShot(true);
+    watchdog_.setInterval(StallMs);
+    connect(&watchdog_, &QTimer::timeout, this, [this] { Stalled(); });
+}
+
+TModalDriver::~TModalDriver()
+{
+    qApp->removeEventFilter(this);
+    EXPECT_EQ(Pending(), 0) << "modal windows expected but not shown";
+    EXPECT_TRUE(Unexpected.isEmpty()) << "modal windows without a step:\n"
+                                      << Unexpected.join(QStringLiteral("\n---\n")).toStdString();
+}
+
+void TModalDriver::Next(TStep step)
+{
+    steps_.push_back(std::move(step));
+    watchdog_.start();
+}
+
+bool TModalDriver::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // The modal loop starts right after the window is shown: the step runs
+        // from inside it.
+        if (widget->isWindow() && widget->isModal())
+            QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(widget)] { Run(window); });
+    }
+    return false;
+}
+
+void TModalDriver::Run(QPointer<QWidget> window)
+{
+    if (!window || !window->isVisible())
+        return;
+    // The keys go where a user's would: to the window once it is active.
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        QTest::qWaitFor([&] { return !window || QApplication::activeWindow() == window; });
+        if (!window || !window->isVisible())
+            return;
+    }
+    Shown << window->windowTitle();
+    watchdog_.start();
+    if (steps_.empty()) {
+        Unexpected << window->windowTitle() + QStringLiteral(":\n") + AccessibleTexts(*window);
+        CloseModal(*window);
+        return;
+    }
+    TStep step = std::move(steps_.front());
+    steps_.pop_front();
+    step(*window);
+}
+
+void TModalDriver::Stalled()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return;
+    ADD_FAILURE() << "a modal window stayed open: " << modal->windowTitle().toStdString() << "\n"
+                  << AccessibleTexts(*modal).toStdString();
+    steps_.clear();
+    while (QWidget* open = QApplication::activeModalWidget()) {
+        CloseModal(*open);
+        if (QApplication::activeModalWidget() == open)
+            break;
+    }
+}
+
+QString AccessibleTexts(QAccessibleInterface* root)
+{
+    if (!root || root->state().invisible)
+        return {};
+    QStringList texts;
+    const QString name = root->text(QAccessible::Name);
+    const QString value = root->text(QAccessible::Value);
+    if (!name.isEmpty())
+        texts << name;
+    if (!value.isEmpty() && value != name)
+        texts << value;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (const QString child = AccessibleTexts(root->child(i)); !child.isEmpty())
+            texts << child;
+    return texts.join(u'\n');
+}
+
+QString AccessibleTexts(QWidget& window)
+{
+    return AccessibleTexts(QAccessible::queryAccessibleInterface(&window));
+}
+
+QAccessibleInterface* FindAccessible(QAccessibleInterface* root, QAccessible::Role role, const QString& name)
+{
+    if (!root || root->state().invisible)
+        return nullptr;
+    if (root->role() == role && root->text(QAccessible::Name) == name)
+        return root;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (QAccessibleInterface* found = FindAccessible(root->child(i), role, name))
+            return found;
+    return nullptr;
+}
+
+QAccessibleInterface* FindAccessible(QWidget& window, QAccessible::Role role, const QString& name)
+{
+    return FindAccessible(QAccessible::queryAccessibleInterface(&window), role, name);
+}
+
+namespace {
+
+QWidget* KeyTarget()
+{
+    // An open menu takes every key, as it grabs the keyboard.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = KeyTarget();
+    ASSERT_NE(target, nullptr) << "no window takes keys";
+    QTest::keyClick(target, key, modifiers);
+}
+
+void Type(const QString& text)
+{
+    QWidget* target = KeyTarget();
+    ASSERT_NE(target, nullptr) << "no window takes keys";
+    QTest::keyClicks(target, text);
+}
+
+QString FocusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return {};
+    QAccessibleInterface* object = QAccessible::queryAccessibleInterface(focus);
+    return object ? object->text(QAccessible::Name) : QString();
+}
+
+bool TabTo(QAccessible::Role role, const QString& name, bool backward)
+{
+    QWidget* first = nullptr;
+    for (int i = 0; i < 200; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus) {
+            QAccessibleInterface* object = QAccessible::queryAccessibleInterface(focus);
+            if (object && object->role() == role && object->text(QAccessible::Name) == name)
+                return true;
+            if (focus == first)
+                return false;
+            if (!first)
+                first = focus;
+        }
+        QTest::keyClick(KeyTarget(), Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    return false;
+}
+
+bool MenuCommand(QWidget& window, const QString& menu, const QString& item)
+{
+    auto* bar = window.findChild<QMenuBar*>();
+    if (!bar)
+        return false;
+    // Alt pressed and released alone puts the keyboard on the menu bar.
+    QTest::keyPress(&window, Qt::Key_Alt);
+    QTest::keyRelease(&window, Qt::Key_Alt, Qt::AltModifier);
+    const auto menuText = [&] { return bar->activeAction() ? bar->activeAction()->text() : QString(); };
+    const int menus = static_cast<int>(bar->actions().size());
+    for (int i = 0; i < menus && menuText() != menu; ++i)
+        QTest::keyClick(bar, Qt::Key_Right);
+    if (menuText() != menu) {
+        QTest::keyClick(bar, Qt::Key_Escape);
+        return false;
+    }
+    QTest::keyClick(bar, Qt::Key_Down);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup)
+        return false;
+    const auto itemText = [&] { return popup->activeAction() ? popup->activeAction()->text() : QString(); };
+    const int items = static_cast<int>(popup->actions().size());
+    if (!popup->activeAction())
+        QTest::keyClick(popup, Qt::Key_Down);
+    for (int i = 0; i < items && itemText() != item; ++i)
+        QTest::keyClick(popup, Qt::Key_Down);
+    if (itemText() != item || !popup->activeAction()->isEnabled()) {
+        QTest::keyClick(popup, Qt::Key_Escape);
+        if (QApplication::activePopupWidget())
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        return false;
+    }
+    QTest::keyClick(popup, Qt::Key_Return);
+    return true;
+}
+
+} // namespace apptest
