@@ -110,6 +110,8 @@ TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent
             dialog->SetDefaultExt(QStringLiteral("o10"));
             dialog->SetOptions(options);
         }
+        // A project saved over another one without a word was lost work.
+        saveProject_->SetOptions(options + TVcOpenSaveOptions { osoOverwritePrompt });
     }
 
     CreateActions();

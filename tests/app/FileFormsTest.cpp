@@ -1,8 +1,8 @@
 // The project's open and save forms and the messages about project files, as
 // a user at the keyboard meets them: the real forms and message boxes, driven
-// by keys and read through accessibility. Mended here: a damaged file's
-// message quotes only the beginning of its bad line, and a file cut short
-// says so.
+// by keys and read through accessibility. Mended here: Save As over an
+// existing project asks first; a damaged file's message quotes only the
+// beginning of its bad line, and a file cut short says so.
 #include "app/Localization.h"
 #include "app/Program.h"
 #include "app/UFormMain.h"
@@ -76,6 +76,43 @@ protected:
     model::TProject saved_;
     TModalDriver driver_;
 };
+
+TEST_F(FileForms, SaveAsOverAnExistingProjectAsksFirst)
+{
+    const std::string before = Bytes("net0.o10");
+    main_->CurrentProject.Sources.Add(fixtures::SampleSource());
+
+    // "Нет": nothing is replaced and the form stays for another name.
+    QString question;
+    driver_.Next([&](QWidget& form) {
+        EnterFileName(Path("net0.o10"));
+        EXPECT_TRUE(form.isVisible());
+        Key(Qt::Key_Escape);
+    });
+    driver_.Next([&](QWidget& box) {
+        question = AccessibleTexts(box);
+        ASSERT_TRUE(TabTo(QAccessible::Button, QStringLiteral("Нет")));
+        Key(Qt::Key_Space);
+    });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Сохранить проект как ...")));
+    EXPECT_TRUE(question.contains(Path("net0.o10") + QStringLiteral(" уже существует.\nЗаменить его?")))
+        << question.toStdString();
+    EXPECT_EQ(Bytes("net0.o10"), before);
+    EXPECT_TRUE(main_->ProjectChanged());
+
+    // "Да" replaces it, and the program says it saved.
+    QString said;
+    driver_.Next([&](QWidget&) { EnterFileName(Path("net0")); });
+    driver_.Next([&](QWidget&) {
+        ASSERT_TRUE(TabTo(QAccessible::Button, QStringLiteral("Да")));
+        Key(Qt::Key_Space);
+    });
+    driver_.Next([&](QWidget& box) { said = ReadMessageAndClose(box); });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Сохранить проект как ...")));
+    EXPECT_TRUE(said.contains(QStringLiteral(" успешно сохранен."))) << said.toStdString();
+    EXPECT_NE(Bytes("net0.o10"), before);
+    EXPECT_FALSE(main_->ProjectChanged());
+}
 
 // A bad line of 100 KB once made a message box 13,806 pixels tall; a file cut
 // short complained of an empty value that is not in it.
