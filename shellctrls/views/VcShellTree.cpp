@@ -302,6 +302,9 @@ TVcCustomShellTree::TVcCustomShellTree(QWidget* parent)
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { TimerTick(); });
     dragTimer_.setInterval(DragScrollInterval);
+    // Found by its name, a test fires its tick rather than wait for it.
+    dragTimer_.setParent(this);
+    dragTimer_.setObjectName(QStringLiteral("DragScrollTimer"));
     connect(&dragTimer_, &QTimer::timeout, this, [this] { DragScrollAndExpand(dragPos_); });
     connect(&refresh_, &TVcFolderRefresh::RefreshDue, this, [this] { RefreshNodes(); });
 

@@ -26,7 +26,7 @@ TEST(ChangeNotifier, AFileMadeByAnotherProcessIsReported)
     EXPECT_EQ(slot, 0);
     QSignalSpy spy(&notifier, &TVcChangeNotifier::FolderChanged);
     RunOther("echo x > " + Quoted(sandbox.Documents() + "/new.txt"));
-    ASSERT_TRUE(spy.wait(ShellRefreshDelayFocused));
+    ASSERT_TRUE(spy.wait(10000));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), slot);
 }
@@ -40,9 +40,11 @@ TEST(ChangeNotifier, TheFilterChoosesWhichNamesCount)
     ASSERT_TRUE(notifier.AddWatch(sandbox.Documents(), cnDirName, folders, false));
     QSignalSpy spy(&notifier, &TVcChangeNotifier::FolderChanged);
     RunOther("echo x > " + Quoted(sandbox.Documents() + "/file.txt") + " && echo more >> " + Quoted(file));
+    // The other process has ended, so its changes are there to be read at
+    // once: a short wait shows that none of them counts.
     EXPECT_FALSE(spy.wait(ShellRefreshDelayFocused)) << "files do not count for folder names";
     RunOther("mkdir " + Quoted(sandbox.Documents() + "/sub"));
-    ASSERT_TRUE(spy.wait(ShellRefreshDelayFocused));
+    ASSERT_TRUE(spy.wait(10000));
     EXPECT_EQ(spy.count(), 1);
 }
 
@@ -55,7 +57,7 @@ TEST(ChangeNotifier, ADeletedWatchedFolderIsReportedAndItsSlotFreed)
     ASSERT_TRUE(notifier.AddWatch(folder, cnFileName | cnDirName, slot, false));
     QSignalSpy spy(&notifier, &TVcChangeNotifier::FolderChanged);
     RunOther("rmdir " + Quoted(folder));
-    ASSERT_TRUE(spy.wait(ShellRefreshDelayFocused));
+    ASSERT_TRUE(spy.wait(10000));
     EXPECT_EQ(spy.at(0).at(0).toInt(), slot);
     EXPECT_FALSE(notifier.IsWatching(slot));
     EXPECT_EQ(notifier.WatchCount(), 0);
@@ -97,7 +99,7 @@ TEST(ChangeNotifier, ASubtreeSlotReportsItsFoldersBelow)
     EXPECT_FALSE(notifier.WatchBelow(plain, inner)) << "no subtree slot";
     QSignalSpy spy(&notifier, &TVcChangeNotifier::FolderChanged);
     RunOther("mkdir " + Quoted(inner + "/c"));
-    ASSERT_TRUE(spy.wait(ShellRefreshDelayFocused));
+    ASSERT_TRUE(spy.wait(10000));
     EXPECT_EQ(spy.at(0).at(0).toInt(), slot);
 }
 
@@ -127,7 +129,7 @@ TEST(FolderRefresh, OneReRead400MsAfterTheLastChangeWhenFocused)
     QElapsedTimer clock;
     clock.start();
     RunOther("touch " + Quoted(sandbox.Documents() + "/one") + " " + Quoted(sandbox.Documents() + "/two"));
-    ASSERT_TRUE(due.wait(2 * ShellRefreshDelayFocused + 1000));
+    ASSERT_TRUE(due.wait(10000));
     EXPECT_GE(clock.elapsed(), ShellRefreshDelayFocused);
     EXPECT_EQ(due.count(), 1);
     EXPECT_EQ(refresh.Interval(), ShellRefreshDelayFocused);

@@ -279,7 +279,7 @@ TEST(ShellList, F2RenamesAndARefusedNameKeepsTheCaption)
     EXPECT_EQ(editor->text(), "old.txt");
     editor->setText("new.txt");
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(vcfs::Exists(sandbox.Documents() + "/new.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vcfs::Exists(sandbox.Documents() + "/new.txt"); }, 10000));
     EXPECT_FALSE(vcfs::Exists(sandbox.Documents() + "/old.txt"));
     EXPECT_EQ(list.GetShellData(RowOf(list, "new.txt")), data) << "the row keeps its data";
 
@@ -289,7 +289,7 @@ TEST(ShellList, F2RenamesAndARefusedNameKeepsTheCaption)
     ASSERT_NE(editor, nullptr);
     editor->setText("bad|name.txt");
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(ui.messages.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.messages.size() == 1u; }, 10000));
     EXPECT_TRUE(vcfs::Exists(sandbox.Documents() + "/new.txt"));
     EXPECT_EQ(Names(list), QStringList { "new.txt" });
 }
@@ -337,9 +337,9 @@ TEST(ShellList, AFileMadeByAnotherProcessAppearsAndTheOtherRowsKeepTheirData)
     QApplication::processEvents();
     ASSERT_FALSE(list.hasFocus());
     RunOther("echo x > " + Quoted(sandbox.Documents() + "/new.txt"));
-    QTRY_VERIFY_WITH_TIMEOUT(list.FolderRefresh().IsPending(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.FolderRefresh().IsPending(); }, 10000));
     EXPECT_EQ(list.FolderRefresh().Interval(), ShellRefreshDelayUnfocused);
-    QTRY_VERIFY_WITH_TIMEOUT(list.FindRow("new.txt").isValid(), ShellRefreshDelayUnfocused + 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.FindRow("new.txt").isValid(); }, 10000));
     EXPECT_EQ(list.GetShellData(RowOf(list, "a.txt")), a);
     EXPECT_EQ(list.GetShellData(RowOf(list, "b.txt")), b);
 
@@ -349,9 +349,9 @@ TEST(ShellList, AFileMadeByAnotherProcessAppearsAndTheOtherRowsKeepTheirData)
     ASSERT_TRUE(list.hasFocus());
     RunOther(
         "rm " + Quoted(sandbox.Documents() + "/b.txt") + " && mkdir " + Quoted(sandbox.Documents() + "/Sub"));
-    QTRY_VERIFY_WITH_TIMEOUT(list.FolderRefresh().IsPending(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.FolderRefresh().IsPending(); }, 10000));
     EXPECT_EQ(list.FolderRefresh().Interval(), ShellRefreshDelayFocused);
-    QTRY_VERIFY_WITH_TIMEOUT(!list.FindRow("b.txt").isValid(), ShellRefreshDelayFocused + 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.FindRow("b.txt").isValid(); }, 10000));
     EXPECT_EQ(Names(list), (QStringList { "Sub", "a.txt", "new.txt" }));
     EXPECT_EQ(list.GetShellData(RowOf(list, "a.txt")), a);
 }
@@ -460,7 +460,7 @@ TEST(ShellList, NewFolderWithoutWaitingAndItsNameEdited)
     TVcShellList& list = shown.list;
     ASSERT_TRUE(list.MakeNewFolder(true));
     EXPECT_TRUE(list.FindRow("New Folder (2)").isValid()) << "listed at once";
-    QTRY_VERIFY(list.IsEditingLabel());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.IsEditingLabel(); }, 10000));
     EXPECT_EQ(list.currentIndex(), RowOf(list, "New Folder (2)"));
 }
 

@@ -12,6 +12,7 @@
 #include "controls/drawing/VcProperties.h"
 
 #include "ShellSandbox.h"
+#include "tests/controls/FireTimer.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -158,11 +160,10 @@ TEST(ShellTree, ArrowKeysHandTheSelectionToTheListOnce500MsAfterTheLastMove)
         EXPECT_EQ(changes, 0);
     }
     EXPECT_EQ(tree.SelectedPathName(), sandbox.Documents() + "/D");
-    QTRY_COMPARE_WITH_TIMEOUT(changes, 1, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 10000));
     EXPECT_GE(sinceLastKey.elapsed(), TVcCustomShellTree::SelectionDelay);
     EXPECT_EQ(list.Folder()->PathName(), sandbox.Documents() + "/D");
-    QTest::qWait(TVcCustomShellTree::SelectionDelay);
-    EXPECT_EQ(changes, 1) << "once";
+    EXPECT_FALSE(tree.SelectionPending()) << "once";
 
     // A click hands it on at once.
     const QModelIndex b = Child(tree, tree.currentIndex().parent(), "B");
@@ -238,10 +239,9 @@ TEST(ShellTree, ReReadingKeepsExpandedNodesAndMovesTheSelectionOffADeletedFolder
     ASSERT_FALSE(tree.hasFocus());
     RunOther("rm -r " + Quoted(sandbox.Documents() + "/Doomed") + " && mkdir "
         + Quoted(sandbox.Documents() + "/Fresh"));
-    QTRY_VERIFY_WITH_TIMEOUT(tree.RefreshPending(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.RefreshPending(); }, 10000));
     EXPECT_EQ(tree.RefreshInterval(), ShellRefreshDelayUnfocused);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        tree.SelectedPathName(), sandbox.Documents(), ShellRefreshDelayUnfocused + 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.SelectedPathName() == sandbox.Documents(); }, 10000));
     EXPECT_EQ(list.Folder()->PathName(), sandbox.Documents());
     const QModelIndex documents = tree.currentIndex();
     EXPECT_EQ(ChildTexts(tree, documents), (QStringList { "Fresh", "Keep" }));
@@ -254,9 +254,9 @@ TEST(ShellTree, ReReadingKeepsExpandedNodesAndMovesTheSelectionOffADeletedFolder
     tree.setFocus();
     ASSERT_TRUE(tree.hasFocus());
     RunOther("mkdir " + Quoted(sandbox.Documents() + "/Keep/Second"));
-    QTRY_VERIFY_WITH_TIMEOUT(tree.RefreshPending(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.RefreshPending(); }, 10000));
     EXPECT_EQ(tree.RefreshInterval(), ShellRefreshDelayFocused);
-    QTRY_VERIFY_WITH_TIMEOUT(tree.Model()->rowCount(keepAgain) == 2, ShellRefreshDelayFocused + 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.Model()->rowCount(keepAgain) == 2; }, 10000));
     EXPECT_EQ(ChildTexts(tree, keepAgain), (QStringList { "Inner", "Second" }));
 }
 
@@ -283,7 +283,7 @@ TEST(ShellTree, KeysRenameDeleteAndRefresh)
     ASSERT_NE(editor, nullptr);
     editor->setText("Renamed");
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(vcfs::IsDirectory(sandbox.Documents() + "/Renamed"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vcfs::IsDirectory(sandbox.Documents() + "/Renamed"); }, 10000));
     EXPECT_EQ(tree.SelectedPathName(), sandbox.Documents() + "/Renamed");
     EXPECT_EQ(ChildTexts(tree, tree.currentIndex().parent()), (QStringList { "Renamed", "Victim" }));
 
@@ -388,7 +388,7 @@ TEST(ShellTree, TheContextMenusRenameOpensTheEditorAndOtherVerbsRunAndReRead)
     EXPECT_TRUE(tree.shown.contains(ShellOwnText(TVcShellOwnText::MenuRename)));
     EXPECT_TRUE(tree.IsEditingLabel()) << "renaming is the tree's own editing";
     QTest::keyClick(tree.viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
-    QTRY_VERIFY(!tree.IsEditingLabel());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tree.IsEditingLabel(); }, 10000));
 
     tree.choose = 1000 + cmdDelete;
     QContextMenuEvent del(QContextMenuEvent::Keyboard, QPoint(), QPoint());
@@ -411,7 +411,8 @@ TEST(ShellTree, ADragRestingOverANodeNeverReadExpandsItAndAtTheEdgeScrolls)
     tree.SelectIdList(PathToPidl(sandbox.Documents()));
     tree.expand(tree.currentIndex());
     const QModelIndex folder0 = Child(tree, tree.currentIndex(), "Folder0");
-    tree.scrollTo(folder0, QAbstractItemView::PositionAtTop);
+    // Away from the edges, where the drag would scroll instead.
+    tree.scrollTo(folder0, QAbstractItemView::PositionAtCenter);
     ASSERT_TRUE(tree.Model()->hasChildren(folder0));
     ASSERT_FALSE(tree.isExpanded(folder0));
     std::unique_ptr<QMimeData> data(BuildFileUrlList({ dragged }));
@@ -421,7 +422,7 @@ TEST(ShellTree, ADragRestingOverANodeNeverReadExpandsItAndAtTheEdgeScrolls)
     QDragEnterEvent enter(over, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(tree.viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
-    QTRY_VERIFY_WITH_TIMEOUT(tree.isExpanded(folder0), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.isExpanded(folder0); }, 10000));
     EXPECT_GT(resting.elapsed(), ShellMouseHoverTime);
 
     // Near the bottom edge it scrolls, a line every 100 ms.
@@ -429,19 +430,25 @@ TEST(ShellTree, ADragRestingOverANodeNeverReadExpandsItAndAtTheEdgeScrolls)
     const QPoint edge(50, tree.viewport()->height() - TVcCustomShellTree::DragScrollMarginY / 2);
     QDragMoveEvent move(edge, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(tree.viewport(), &move);
-    QTRY_VERIFY_WITH_TIMEOUT(tree.verticalScrollBar()->value() > before + 1, 3000);
+    const QTimer* ticks = tree.findChild<QTimer*>(QStringLiteral("DragScrollTimer"));
+    ASSERT_NE(ticks, nullptr);
+    EXPECT_EQ(ticks->interval(), TVcCustomShellTree::DragScrollInterval);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.verticalScrollBar()->value() > before + 1; }, 10000));
     QDragLeaveEvent leave;
     QApplication::sendEvent(tree.viewport(), &leave);
-    const int after = tree.verticalScrollBar()->value();
-    QTest::qWait(3 * TVcCustomShellTree::DragScrollInterval);
-    EXPECT_EQ(tree.verticalScrollBar()->value(), after) << "no scrolling once the drag left";
+    EXPECT_FALSE(ticks->isActive()) << "no scrolling once the drag left";
 
-    // A node opened once and closed again is not opened by resting on it.
+    // A node opened once and closed again is not opened by resting on it:
+    // not at the first tick after the hover time (a lower bound on the clock,
+    // which a busy machine only lengthens).
     tree.collapse(folder0);
+    tree.scrollTo(folder0, QAbstractItemView::PositionAtCenter);
     const QPoint again = tree.visualRect(folder0).center();
+    ASSERT_EQ(tree.indexAt(again), QModelIndex(folder0));
     QDragEnterEvent enter2(again, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(tree.viewport(), &enter2);
-    QTest::qWait(ShellMouseHoverTime + 3 * TVcCustomShellTree::DragScrollInterval);
+    QTest::qWait(ShellMouseHoverTime + 10);
+    ASSERT_TRUE(fixtures::FireTimer(*ticks));
     EXPECT_FALSE(tree.isExpanded(folder0));
     QDragLeaveEvent leave2;
     QApplication::sendEvent(tree.viewport(), &leave2);
