@@ -161,6 +161,11 @@ void TLoadedFields::ShowIndex(TVcImageComboBox* combo, int index)
 
 void TLoadedFields::Widen(QWidget* field, std::function<void()> restore)
 {
+    // Widened again before it was given back: the first restore gives the
+    // field's own range or format.
+    for (const TWidened& w : widened_)
+        if (w.field == field)
+            return;
     widened_.push_back({ field, std::move(restore) });
     field->installEventFilter(this);
 }

@@ -13,6 +13,7 @@
 #include "app/catalogues/OvWiresBaseForm.h"
 #include "app/datapage/DataPage.h"
 #include "app/dialogs/ElementDialogs.h"
+#include "app/dialogs/LoadedFields.h"
 #include "app/scheme/SchemeView.h"
 #include "controls/buttons/VcBitBtn.h"
 #include "controls/buttons/VcButtons.h"
@@ -643,6 +644,24 @@ TEST_F(RecordDialogs, TheRangeAndTheWholeNumberFormApplyToWhatIsTyped)
     }));
     s.StoreElement(*source);
     EXPECT_EQ(source->U, 11);
+}
+
+// A dialog shows its element anew each time; whatever it widened for one
+// element, the next starts from the fields' own range and format.
+TEST(LoadedFields, WidenedRangesAndFormatsComeBackWhateverWasShownBetween)
+{
+    TFlatSpinEditFloat spin;
+    spin.SetMaxValue(10000);
+    TVcNumericEdit numeric;
+    app::TLoadedFields loaded;
+    for (double load : { 12000.0, 15000.0 }) {
+        loaded.ShowNumber(&spin, load);
+        loaded.ShowNumber(&numeric, 10.5);
+        EXPECT_EQ(static_cast<double>(spin.GetMaxValue()), load);
+    }
+    loaded.Clear();
+    EXPECT_EQ(static_cast<double>(spin.GetMaxValue()), 10000);
+    EXPECT_EQ(numeric.GetDisplayFormat(), QStringLiteral(",0;(,0)"));
 }
 
 TEST_F(RecordDialogs, ADirectionOutsideTheArrowsShowsItsNumberAndIsKept)
