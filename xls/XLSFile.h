@@ -234,7 +234,12 @@ struct TXLSReadOptions {
     bool ReadRows = true;
     bool ReadColumns = true;
     bool ReadFormulas = true;
-    // A formula that cannot be decoded fails the load instead of being dropped.
+    // A formula that cannot be decoded fails the load instead of being
+    // dropped; and so does each piece that other programs' files get wrong
+    // and that a load otherwise takes as they do: a FORMAT record shorter than
+    // its text, a number that is none (NaN, read as #NUM!), a formula record
+    // of an older version, BIFF8 records in a "Book" stream, a damaged stream
+    // the workbook does not use.
     bool StrictFormulas = false;
     // Drawings and pictures.
     bool ReadDrawings = true;

@@ -25,6 +25,8 @@ namespace {
 constexpr int MaxSheets = 8192;
 // A hyperlink over more cells than this is not a file any program wrote.
 constexpr long long MaxHyperlinkCells = 65536;
+// The error value #NUM!.
+constexpr std::uint8_t ErrorNum = 0x24;
 
 [[noreturn]] void ShortRecord(std::uint16_t number)
 {
@@ -188,6 +190,16 @@ void SplitSections(const std::string& text, std::string& left, std::string& cent
     section("&R", right);
 }
 
+// The stream begins with the BOF record of a BIFF8 workbook's globals.
+bool HoldsBiff8(TCFileStream& stream)
+{
+    std::uint8_t head[6] = {};
+    const bool read = stream.Read(head, 6) == 6;
+    stream.SetPosition(0);
+    return read && head[0] == 0x09 && head[1] == 0x08 && (head[2] | head[3] << 8) >= 2 && head[4] == 0x00
+        && head[5] == 0x06;
+}
+
 } // namespace
 
 TXLSReader::TXLSReader(TXLSFile& file)
@@ -223,6 +235,13 @@ void TXLSReader::ReadBytes(std::span<const std::uint8_t> bytes, std::string_view
 void TXLSReader::ReadCompoundFile(TCFile& file)
 {
     TCFileStream* stream = file.Root().FindStream("Workbook");
+    // Some writers put BIFF8 records in the stream of older versions ("Book"):
+    // its BOF tells which it holds (strict reading takes none of them).
+    if (stream == nullptr && !FFile.ReadOptions.StrictFormulas) {
+        stream = file.Root().FindStream("Book");
+        if (stream != nullptr && !HoldsBiff8(*stream))
+            stream = nullptr;
+    }
     if (stream == nullptr)
         throw EXLSError::CreateFmt(2, "Workbook");
     FWorkbook.SetLoadState(1);
@@ -361,6 +380,11 @@ void TXLSReader::Dispatch()
             ReadMulBlank();
         break;
     case 0x0006:
+        ReadFormula();
+        break;
+    case 0x0206: // the FORMULA of older versions, which some writers still use
+        if (FFile.ReadOptions.StrictFormulas)
+            throw EXLSError::CreateExtra(13, "A formula record of an older version (0x0206).");
         ReadFormula();
         break;
     case 0x0207:
@@ -582,7 +606,13 @@ void TXLSReader::ApplyFormat(TCell& cell, int xf)
 
 void TXLSReader::SetNumber(TCell& cell, double value, int xf)
 {
-    cell.SetValue(TVariant(value));
+    // A number that is none (a NaN, an infinity) is no cell value; other
+    // programs show it as an error, and so it is read (strict reading
+    // refuses it, as a save would).
+    if (!std::isfinite(value) && !FFile.ReadOptions.StrictFormulas)
+        cell.SetErrorValue(ErrorNum);
+    else
+        cell.SetValue(TVariant(value));
     ApplyFormat(cell, xf);
 }
 
@@ -635,8 +665,12 @@ void TXLSReader::ReadFormat()
 {
     TFields in(FRec.Body, FRec.Number);
     const std::uint16_t index = in.Word();
-    const std::size_t length = in.Word();
+    std::size_t length = in.Word();
     const bool wide = in.Byte() & 1;
+    // Some writers count a character more than they write: the characters
+    // that are there are the format (strict reading refuses the record).
+    if (!FFile.ReadOptions.StrictFormulas)
+        length = std::min(length, in.Remaining() / (wide ? 2 : 1));
     const std::string text = ReadChars(in, length, wide);
     FWorkbook.FormatStrings().AddOrReplace(text, index);
     FLastXF = -1;
@@ -1210,6 +1244,14 @@ void TXLSReader::ReadTextObject()
         runsLeft -= std::min(runsLeft, FRec.Body.size());
         if (FRec.Body.empty())
             break;
+    }
+    // Some writers go on with the next shape's drawing (the next comment's
+    // shape container) in a CONTINUE after these: it is drawing data, without
+    // which the next NOTE finds no comment.
+    if (FetchContinue() && FRec.Body.size() >= 8) {
+        const unsigned type = FRec.Body[2] | FRec.Body[3] << 8;
+        if (type >= 0xF000 && type <= 0xF122)
+            FMsoData.ReadDrawing(BodyText(), FSheetIndex);
     }
 }
 
