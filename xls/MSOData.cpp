@@ -130,6 +130,76 @@ void JpegSize(std::string_view data, int& width, int& height)
     }
 }
 
+// The BLIP record of a metafile holds an id, a metafile header and the
+// (compressed) picture; the others an id, a tag byte and the picture.
+bool IsMetafile(std::uint8_t type)
+{
+    return type == BlipEMF || type == BlipWMF || type == BlipPICT;
+}
+
+// The instance of a BLIP record with one id; 0 for a type of no known layout.
+unsigned BlipInstance(std::uint8_t type)
+{
+    switch (type) {
+    case BlipEMF:
+        return 0x3D4;
+    case BlipWMF:
+        return 0x216;
+    case BlipPICT:
+        return 0x542;
+    case BlipJPEG:
+        return 0x46A;
+    case BlipPNG:
+        return 0x6E0;
+    case BlipDIB:
+        return 0x7A8;
+    case BlipTIFF:
+        return 0x6E4;
+    case BlipCMYKJPEG:
+        return 0x6E2;
+    default:
+        return 0;
+    }
+}
+
+constexpr unsigned FirstBlipRecord = 0xF018;
+constexpr unsigned LastBlipRecord = 0xF117;
+
+// The picture of a BSE's BLIP record. The record's type names the picture's
+// type, and an odd instance says that a second id of 16 bytes follows the
+// first (Excel writes one, other programs two). A metafile keeps its id and
+// header, as the record is written again; the other pictures keep the
+// picture alone. A record of no known layout keeps no picture.
+void ReadBlipRecord(std::string_view record, TMSOBLIP& blip)
+{
+    TBodyReader in(record, DrawingError);
+    const TEscherHeader header = ReadHeader(in);
+    if (header.Type < FirstBlipRecord || header.Type > LastBlipRecord
+        || BlipInstance(static_cast<std::uint8_t>(header.Type - FirstBlipRecord)) == 0) {
+        blip.Empty = true;
+        return;
+    }
+    blip.BlipType = static_cast<std::uint8_t>(header.Type - FirstBlipRecord);
+    const bool secondId = header.Instance & 1;
+    std::string_view id;
+    if (IsMetafile(blip.BlipType)) {
+        if (secondId) {
+            id = in.Take(16);
+            in.Skip(16);
+        }
+    } else {
+        in.Skip(secondId ? 33 : 17);
+    }
+    // Prefixes that make the data self-describing for the picture objects.
+    if (blip.BlipType == BlipDIB)
+        blip.Data.WriteString(std::string_view("BMK\0\0\0\0\0\0\0\0\0\0\0", 14));
+    else if (blip.BlipType == BlipEMF || blip.BlipType == BlipWMF)
+        blip.Data.WriteString(MetafileMarker(blip.BlipType));
+    blip.Data.WriteString(id);
+    blip.Data.WriteString(in.Rest());
+    blip.Data.SetPosition(0);
+}
+
 } // namespace
 
 int DxToPixels(int dx, int columnWidthPixels)
@@ -193,25 +263,8 @@ void TMSOData::ReadDrawingGroup(std::string_view content)
         if (nameLength > 0)
             part.Skip(std::min<std::size_t>(2u * nameLength + 2, part.Remaining()));
         blip->Empty = size == 0;
-        if (size > 0) {
-            std::size_t skip = 0;
-            if (blip->BlipType == BlipEMF || blip->BlipType == BlipWMF)
-                skip = 8;
-            else if (blip->BlipType == BlipJPEG || blip->BlipType == BlipPNG || blip->BlipType == BlipDIB)
-                skip = 25;
-            const std::size_t available = std::min<std::size_t>(size, part.Remaining());
-            if (available < skip)
-                throw EXLSError(DrawingError);
-            part.Skip(skip);
-            const std::string_view data = part.Take(available - skip);
-            // Prefixes that make the data self-describing for the picture objects.
-            if (blip->BlipType == BlipDIB)
-                blip->Data.WriteString(std::string_view("BMK\0\0\0\0\0\0\0\0\0\0\0", 14));
-            else if (blip->BlipType == BlipEMF || blip->BlipType == BlipWMF)
-                blip->Data.WriteString(MetafileMarker(blip->BlipType));
-            blip->Data.WriteString(data);
-            blip->Data.SetPosition(0);
-        }
+        if (size > 0)
+            ReadBlipRecord(part.Take(std::min<std::size_t>(size, part.Remaining())), *blip);
         FBlips.push_back(std::move(blip));
     }
 }
@@ -393,8 +446,8 @@ std::uint8_t TMSOData::DetectBlipType(std::string_view head)
     return type;
 }
 
-void TMSOData::AddBlip(
-    const std::string& fileName, const TEasyStream* stream, int& index, int& width, int& height)
+void TMSOData::AddBlip(const std::string& fileName, const TEasyStream* stream, int& index, int& width,
+    int& height, std::uint8_t storedType)
 {
     std::string bytes;
     if (!fileName.empty()) {
@@ -406,41 +459,56 @@ void TMSOData::AddBlip(
     } else if (stream) {
         bytes = stream->Bytes();
     }
-    const std::uint8_t type = DetectBlipType(std::string_view(bytes).substr(0, 10));
+    // A picture read from a file goes back as the file had it: under its
+    // type, and with its bytes as they are when they are not of that type (a
+    // GIF in a PNG record, a Mac PICT) or tell no size.
+    const bool stored = storedType != BlipUnknown && BlipInstance(storedType) != 0;
+    const std::uint8_t detected = DetectBlipType(std::string_view(bytes).substr(0, 10));
+    const bool asTheyAre = stored && detected != storedType;
+    const std::uint8_t type = asTheyAre ? storedType : detected;
     if (type == BlipUnknown)
         throw std::runtime_error("Unsupported image file format");
-
     std::string data;
     int w = 1, h = 1;
-    switch (type) {
-    case BlipEMF:
-    case BlipWMF:
-        data = bytes.substr(10);
-        break;
-    case BlipDIB:
-        if (bytes.size() < 26)
-            throw std::runtime_error("Unsupported image file format");
-        data = bytes.substr(14);
-        w = static_cast<int>(LittleEndian32(bytes, 18));
-        h = std::abs(static_cast<int>(LittleEndian32(bytes, 22))); // negative: rows top-down
-        break;
-    case BlipPNG:
-        if (bytes.size() < 24)
-            throw std::runtime_error("Unsupported image file format");
-        data = bytes;
-        w = static_cast<int>(BigEndian32(bytes, 16) & 0x7FFFFFFF);
-        h = static_cast<int>(BigEndian32(bytes, 20) & 0x7FFFFFFF);
-        break;
-    default:
-        data = bytes;
-        JpegSize(bytes, w, h);
-        break;
+    try {
+        switch (asTheyAre ? std::uint8_t { BlipUnknown } : type) {
+        case BlipEMF:
+        case BlipWMF:
+            data = bytes.substr(10);
+            break;
+        case BlipDIB:
+            data = bytes.substr(std::min<std::size_t>(14, bytes.size()));
+            if (bytes.size() < 26)
+                throw std::runtime_error("Unsupported image file format");
+            w = static_cast<int>(LittleEndian32(bytes, 18));
+            h = std::abs(static_cast<int>(LittleEndian32(bytes, 22))); // negative: rows top-down
+            break;
+        case BlipPNG:
+            data = bytes;
+            if (bytes.size() < 24)
+                throw std::runtime_error("Unsupported image file format");
+            w = static_cast<int>(BigEndian32(bytes, 16) & 0x7FFFFFFF);
+            h = static_cast<int>(BigEndian32(bytes, 20) & 0x7FFFFFFF);
+            break;
+        case BlipJPEG:
+            data = bytes;
+            JpegSize(bytes, w, h);
+            break;
+        default:
+            data = bytes;
+            break;
+        }
+    } catch (const std::runtime_error&) {
+        if (!stored)
+            throw;
+        w = h = 1;
     }
 
     for (std::size_t i = 0; i < FBlips.size(); ++i) {
         const TMSOBLIP& blip = *FBlips[i];
-        const bool same = fileName.empty() ? blip.FileName.empty() && blip.Data.Bytes() == data
-                                           : blip.FileName == fileName;
+        const bool same = fileName.empty()
+            ? blip.FileName.empty() && blip.BlipType == type && blip.Data.Bytes() == data
+            : blip.FileName == fileName;
         if (same) {
             index = static_cast<int>(i);
             width = blip.Width;
@@ -544,7 +612,7 @@ std::string TMSOData::WriteDrawingGroup() const
         const std::size_t storeAt = out.size();
         PutHeader(out, 15, static_cast<unsigned>(FBlips.size()), 0xF001, 0);
         for (const auto& blip : FBlips) {
-            const bool metafile = blip->BlipType == BlipEMF || blip->BlipType == BlipWMF;
+            const bool metafile = IsMetafile(blip->BlipType);
             const auto data = blip->Data.Bytes();
             const std::uint32_t size = static_cast<std::uint32_t>(data.size() + (metafile ? 8 : 25));
             PutHeader(out, 2, blip->BlipType, 0xF007, 36 + size);
@@ -555,25 +623,7 @@ std::string TMSOData::WriteDrawingGroup() const
             PutDWord(out, size);
             PutDWord(out, static_cast<std::uint32_t>(blip->RefCount));
             out.append(8, '\0');
-            unsigned instance = 0;
-            switch (blip->BlipType) {
-            case BlipEMF:
-                instance = 0x3D4;
-                break;
-            case BlipWMF:
-                instance = 0x216;
-                break;
-            case BlipJPEG:
-                instance = 0x46A;
-                break;
-            case BlipPNG:
-                instance = 0x6E0;
-                break;
-            default:
-                instance = 0x7A8;
-                break;
-            }
-            PutHeader(out, 0, instance, 0xF018 + blip->BlipType, size - 8);
+            PutHeader(out, 0, BlipInstance(blip->BlipType), FirstBlipRecord + blip->BlipType, size - 8);
             if (!metafile) {
                 out.append(16, '\0');
                 PutByte(out, 0xFF);

@@ -20,9 +20,12 @@ enum TMSOBlipType : std::uint8_t {
     BlipUnknown = 0,
     BlipEMF = 2,
     BlipWMF = 3,
+    BlipPICT = 4,
     BlipJPEG = 5,
     BlipPNG = 6,
     BlipDIB = 7,
+    BlipTIFF = 0x11,
+    BlipCMYKJPEG = 0x12,
 };
 
 struct TMSOBLIP {
@@ -140,8 +143,11 @@ public:
     // position 0) when the name is empty; an equal picture already loaded is
     // reused. Answers the 0-based BLIP index and the size in pixels. Raises
     // std::runtime_error "Unsupported image file format" or "Invalid JPEG file
-    // format".
-    void AddBlip(const std::string& fileName, const TEasyStream* stream, int& index, int& width, int& height);
+    // format". A picture read from a file comes with the type it was stored
+    // under: when its bytes are not of that type (or of none known), they go
+    // back as they are under that type, 1 x 1 pixels.
+    void AddBlip(const std::string& fileName, const TEasyStream* stream, int& index, int& width, int& height,
+        std::uint8_t storedType = BlipUnknown);
     TMSOShapeImage& AddImageShape(int sheetIndex, int blipIndex, const TMSOAnchor& anchor);
     TMSOShapeComment& AddCommentShape(int sheetIndex, int row, int column, const TMSOAnchor& anchor,
         std::string_view text, std::string_view author, std::string_view formatting);

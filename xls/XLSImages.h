@@ -13,6 +13,9 @@ namespace xls {
 struct TXLSImage {
     // The picture's type as the drawing layer names it; empty when unknown.
     std::string PictureType;
+    // The drawing layer's type the file stored the picture under (a
+    // TMSOBlipType); 0 for a picture whose bytes tell its type.
+    std::uint8_t BlipType = 0;
     // The top-left anchor cell.
     int Column = 0;
     int Row = 0;

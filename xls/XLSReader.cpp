@@ -1487,7 +1487,8 @@ void TXLSReader::PlaceDrawings()
             if (image.BlipIndex < 1 || image.BlipIndex > FMsoData.BlipCount())
                 continue;
             const TMSOBLIP& blip = FMsoData.Blip(image.BlipIndex - 1);
-            sheet.Images().Add(blip.Data, blip.Data.Size(), a.Col1, a.Row1, left, top, width, height);
+            sheet.Images().Add(blip.Data, blip.Data.Size(), a.Col1, a.Row1, left, top, width, height).BlipType
+                = blip.BlipType;
         } else if (shape.Kind() == TMSOShape::Comment) {
             PlaceComment(sheet, static_cast<const TMSOShapeComment&>(shape), width, height);
         }

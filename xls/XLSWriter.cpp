@@ -1336,7 +1336,7 @@ void TXLSWriter::BuildDrawings()
             int blip = 0;
             int width = 0;
             int height = 0;
-            FMsoData->AddBlip({}, &image.Data, blip, width, height);
+            FMsoData->AddBlip({}, &image.Data, blip, width, height, image.BlipType);
             TMSOAnchor anchor;
             Walk(sheet, true, image.Column, image.OffsetX, anchor.Col1, anchor.Dx1);
             Walk(sheet, false, image.Row, image.OffsetY, anchor.Row1, anchor.Dy1);

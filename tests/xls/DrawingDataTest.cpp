@@ -169,7 +169,8 @@ void ReadBack(TMSOData& read, const TMSOData& written, int sheets)
                 break;
             case TMSOData::RecordTxo:
                 read.ReadTxoContinue(record.Body, 0);
-                textLeft = static_cast<std::uint8_t>(record.Body[10]) | static_cast<std::uint8_t>(record.Body[11]) << 8;
+                textLeft = static_cast<std::uint8_t>(record.Body[10])
+                    | static_cast<std::uint8_t>(record.Body[11]) << 8;
                 break;
             case TMSOData::RecordContinue:
                 if (textLeft > 0) {
@@ -403,6 +404,95 @@ TEST(DrawingShapes, DamagedDrawingRecordsRaise15)
     // Lengths past the end are cut to the body, never read beyond it.
     data.ReadDrawing(FromHex("0000 0BF0 FFFF0000 01"), 0);
     data.ReadDrawingGroup(FromHex("0000 22F0 FFFFFFFF 01 02"));
+}
+
+namespace {
+
+// A BSE holding its BLIP record.
+std::string Bse(std::uint8_t type, const std::string& blip)
+{
+    std::string bse;
+    PutWord(bse, 2 | type << 4);
+    PutWord(bse, 0xF007);
+    PutDWord(bse, static_cast<std::uint32_t>(36 + blip.size()));
+    PutByte(bse, type);
+    PutByte(bse, type);
+    bse.append(16, '\x5A');
+    PutWord(bse, 0x00FF);
+    PutDWord(bse, static_cast<std::uint32_t>(blip.size()));
+    PutDWord(bse, 1);
+    bse.append(8, '\0');
+    return bse + blip;
+}
+
+struct TBlipCase {
+    const char* Name;
+    std::uint8_t Type;
+    unsigned Instance;
+    // What the picture's data holds after the record's ids, and what is read.
+    std::string Body;
+    std::string Read;
+};
+
+} // namespace
+
+// A BLIP record whose instance is odd carries a second id of 16 bytes after
+// the first; a metafile keeps its first id and its header, a bitmap its
+// picture alone. Each is written back with one id and read as it was read.
+TEST(DrawingPictures, BlipRecordsWithOneOrTwoIds)
+{
+    const std::string id1(16, '\x11');
+    const std::string id2(16, '\x22');
+    const std::string header(34, '\x33');
+    const std::string emf = "FFFFFFFFFFFFFFFF 02 FF";
+    const std::vector<TBlipCase> cases = {
+        { "PNG", BlipPNG, 0x6E0, "\xFFPNGDATA", "PNGDATA" },
+        { "PNG with two ids", BlipPNG, 0x6E1, "\xFFPNGDATA", "PNGDATA" },
+        { "JPEG with two ids", BlipJPEG, 0x46B, "\xFFJPEGDATA", "JPEGDATA" },
+        { "DIB with two ids", BlipDIB, 0x7A9,
+            "\xFF"
+            "DIBDATA",
+            std::string("BMK") + std::string(11, '\0') + "DIBDATA" },
+        { "EMF with two ids", BlipEMF, 0x3D5, header + "EMF", FromHex(emf) + id1 + header + "EMF" },
+        { "WMF with two ids", BlipWMF, 0x217, header + "WMF",
+            FromHex("FFFFFFFFFFFFFFFF 03 FF") + id1 + header + "WMF" },
+        { "PICT", BlipPICT, 0x542, header + "PICT", id1 + header + "PICT" },
+        { "PICT with two ids", BlipPICT, 0x543, header + "PICT", id1 + header + "PICT" },
+        { "TIFF with two ids", BlipTIFF, 0x6E5, "\xFFII*\0", "II*\0" },
+    };
+    for (const TBlipCase& c : cases) {
+        const std::string ids = c.Instance & 1 ? id1 + id2 : id1;
+        std::string blip;
+        PutWord(blip, c.Instance << 4);
+        PutWord(blip, 0xF018 + c.Type);
+        PutDWord(blip, static_cast<std::uint32_t>(ids.size() + c.Body.size()));
+        blip += ids + c.Body;
+        TMSOData read;
+        read.ReadDrawingGroup(FromHex("0F00 01F0") + std::string(4, '\0') + Bse(c.Type, blip));
+        ASSERT_EQ(read.BlipCount(), 1) << c.Name;
+        EXPECT_EQ(read.Blip(0).BlipType, c.Type) << c.Name;
+        EXPECT_EQ(Hex(read.Blip(0).Data.Bytes()), Hex(c.Read)) << c.Name;
+
+        TMSOData written;
+        int index = 0, width = 0, height = 0;
+        written.AddBlip("", &read.Blip(0).Data, index, width, height, c.Type);
+        written.AddImageShape(0, index, { 0, 0, 0, 0, 1, 0, 1, 0 });
+        written.BuildShapeMap();
+        const std::string group = written.WriteDrawingGroup();
+        std::string oneId = blip;
+        SetWordAt(oneId, 0, (c.Instance & ~1u) << 4);
+        if (c.Instance & 1)
+            oneId.erase(8 + 16, 16);
+        SetDWordAt(oneId, 4, static_cast<std::uint32_t>(oneId.size() - 8));
+        if (c.Type != BlipPICT && c.Type != BlipEMF && c.Type != BlipWMF)
+            oneId.replace(8, 16, std::string(16, '\0')); // a bitmap's id is written anew
+        EXPECT_NE(group.find(oneId), std::string::npos) << c.Name;
+        TMSOData again;
+        again.ReadDrawingGroup(group);
+        ASSERT_EQ(again.BlipCount(), 1) << c.Name;
+        EXPECT_EQ(again.Blip(0).BlipType, c.Type) << c.Name;
+        EXPECT_EQ(Hex(again.Blip(0).Data.Bytes()), Hex(c.Read)) << c.Name;
+    }
 }
 
 TEST(DrawingUnits, OffsetsAndPixels)

@@ -20,6 +20,9 @@ fs::path Fixture(const std::string& name)
 }
 
 const std::vector<std::string> Fixtures = {
+    "picture_png_record_not_png.xls",
+    "picture_pict.xls",
+    "picture_second_id.xls",
     "comment_shape_in_continue.xls",
     "format_one_byte_short.xls",
     "number_nan.xls",

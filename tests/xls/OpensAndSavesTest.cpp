@@ -6,6 +6,7 @@
 #include "CompoundFileTestSupport.h"
 #include "WorkbookIOTestSupport.h"
 
+#include "xls/MSOData.h"
 #include "xls/XLSError.h"
 #include "xls/XLSFile.h"
 
@@ -135,6 +136,41 @@ TEST(OpensAndSaves, Biff8InBookStream)
     } catch (const EXLSError& e) {
         EXPECT_EQ(e.ErrorCode(), 2);
         EXPECT_STREQ(e.what(), "Stream not found: Workbook. File format is not Excel 97 or higher.");
+    }
+}
+
+// A picture goes back under the type it was stored under, with its bytes: a
+// PNG record whose bytes are no PNG and a Mac PICT made every save fail, and
+// a PNG record with a second id was read 16 bytes early.
+TEST(OpensAndSaves, PicturesKeepTheirTypeAndBytes)
+{
+    struct TCase {
+        const char* Fixture;
+        std::uint8_t Type;
+        std::size_t At;
+        std::string Head;
+    };
+    // The same PNG (of LibreOffice) in each.
+    std::string png;
+    for (const TCase& c : { TCase { "picture_second_id.xls", BlipPNG, 0, "\x89PNG" },
+             TCase { "picture_png_record_not_png.xls", BlipPNG, 0, "\x89QNG" },
+             TCase { "picture_pict.xls", BlipPICT, 16, "\xFF\x89PNG" } }) {
+        TXLSFile file;
+        file.OpenFile(Fixture(c.Fixture));
+        TXLSFile again;
+        Reopen(file, again);
+        for (TXLSFile* read : { &file, &again }) {
+            TXLSImages& images = read->Workbook().Sheets().GetItem(0).Images();
+            ASSERT_EQ(images.Count(), 1) << c.Fixture;
+            const TXLSImage& image = images.Get(0);
+            EXPECT_EQ(image.BlipType, c.Type) << c.Fixture;
+            const std::string data(image.Data.Bytes());
+            EXPECT_EQ(data.substr(c.At, c.Head.size()), c.Head) << c.Fixture;
+            if (png.empty())
+                png = data;
+            // Past its signature, the PNG's bytes as they were.
+            EXPECT_EQ(data.substr(c.At + c.Head.size()), png.substr(4)) << c.Fixture;
+        }
     }
 }
 
