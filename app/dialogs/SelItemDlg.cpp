@@ -34,10 +34,14 @@ TSelItemDlg::TSelItemDlg(QWidget* parent)
     GroupBoxDirection->SetCaption(QStringLiteral("Направление"));
     GroupBoxDirection->setGeometry(8, top + 2, 204, 62);
     static const char* const names[4] = { "BtnRight", "BtnBottom", "BtnLeft", "BtnTop" };
-    // The arrows stand in the order right, down, left, up.
+    // The arrows stand in the order right, down, left, up; a screen reader
+    // reads them by these names, as the pictures say nothing to it.
+    const QString spoken[4] = { QStringLiteral("Вправо"), QStringLiteral("Вниз"), QStringLiteral("Влево"),
+        QStringLiteral("Вверх") };
     for (int tag = 0; tag < 4; ++tag) {
         auto* b = new TVcBitBtn(GroupBoxDirection);
         b->setObjectName(QString::fromLatin1(names[tag]));
+        b->setAccessibleName(spoken[tag]);
         b->SetTag(tag);
         b->SetLayout(TButtonLayout::blGlyphBottom);
         b->SetGlyph(app::ArrowGlyph(tag));
@@ -56,8 +60,11 @@ TSelItemDlg::TSelItemDlg(QWidget* parent)
     BitBtnOk->OnClick = [this](QObject*) { OkClick(); };
     BitBtnCancel = new TVcBitBtn(this);
     BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
+    // Set as the window's layout stores it: the caption, then the kind.
+    BitBtnCancel->BeginLoading();
     BitBtnCancel->SetCaption(QStringLiteral("Отмена"));
     BitBtnCancel->SetKind(TBitBtnKind::bkCancel);
+    BitBtnCancel->Loaded();
     BitBtnCancel->setGeometry(116, top, 88, 27);
     setFixedSize(220, top + 27 + 10);
 }

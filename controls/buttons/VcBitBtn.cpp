@@ -178,7 +178,8 @@ void TVcBitBtn::SetKind(TBitBtnKind value)
         const TKindInfo& info = Info(value);
         SetDefault(value == TBitBtnKind::bkOK || value == TBitBtnKind::bkYes);
         SetCancel(value == TBitBtnKind::bkCancel || value == TBitBtnKind::bkNo);
-        setText(KindCaption(value));
+        if (!loading_ || text().isEmpty())
+            SetCaption(KindCaption(value));
         SetModalResult(info.modalResult);
         SetGlyph(KindGlyph(value));
         numGlyphs_ = 2;

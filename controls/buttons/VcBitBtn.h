@@ -22,7 +22,19 @@ class TVcBitBtn : public TVcButton {
     Q_PROPERTY(int DisabledIndex READ GetDisabledIndex WRITE SetDisabledIndex)
     Q_PROPERTY(TImageList* Images READ GetImages WRITE SetImages)
 public:
-    enum class TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+    enum class TBitBtnKind {
+        bkCustom,
+        bkOK,
+        bkCancel,
+        bkHelp,
+        bkYes,
+        bkNo,
+        bkClose,
+        bkAbort,
+        bkRetry,
+        bkIgnore,
+        bkAll
+    };
     Q_ENUM(TBitBtnKind)
 
     explicit TVcBitBtn(QWidget* parent = nullptr);
@@ -34,7 +46,14 @@ public:
     int GetNumGlyphs() const { return numGlyphs_; }
     void SetNumGlyphs(int value);
     TBitBtnKind GetKind() const;
+    // Gives the kind's caption, Default, Cancel, modal result and glyph;
+    // while a layout is read the caption read before stays, unless it is empty.
     void SetKind(TBitBtnKind value);
+    // A window layout is being read (BeginLoading ... Loaded): layouts store
+    // the Caption before the Kind.
+    void BeginLoading() { loading_ = true; }
+    void Loaded() { loading_ = false; }
+    bool IsLoading() const { return loading_; }
     TButtonLayout GetLayout() const { return layout_; }
     void SetLayout(TButtonLayout value);
     // -1 centres glyph and caption; smaller values are refused.
@@ -80,6 +99,7 @@ private:
     int disabledIndex_ = -1;
     QPointer<TImageList> images_;
     bool glyphModified_ = false;
+    bool loading_ = false;
 };
 
 using TBitBtnKind = TVcBitBtn::TBitBtnKind;

@@ -1,6 +1,7 @@
-// Keys in the program's dialogs as a keyboard user presses them: Enter and
-// Escape in an open drop-down list belong to the list, and the dialog's
-// default button takes Enter only from the other controls.
+// The program's dialogs as a keyboard user and a screen reader meet them:
+// Enter and Escape in an open drop-down list belong to the list (the dialog's
+// default button takes Enter only from the other controls), the arrow keys
+// choose within a group of radio buttons, and every button reads by a name.
 #include "app/dialogs/ElementDialogs.h"
 #include "app/dialogs/SelItemDlg.h"
 #include "controls/buttons/VcBitBtn.h"
@@ -9,8 +10,10 @@
 #include "controls/drawing/NumberFormat.h"
 #include "controls/edits/VcButtonEdit.h"
 #include "model/Source.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/app/ScriptedUser.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
@@ -204,6 +207,32 @@ TEST_F(DialogKeys, TheChoosersKindIsChosenWithTheArrowKeys)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, Patience));
     EXPECT_EQ(d.result(), 1);
     EXPECT_EQ(d.Kind(), TSelItemDlg::kNewSource);
+}
+
+// What a screen reader reads of the chooser's buttons, and its Cancel pressed
+// through it.
+TEST_F(DialogKeys, TheChoosersButtonsReadInRussian)
+{
+    TSelItemDlg d;
+    ShowAndActivate(d);
+    const std::pair<TVcBitBtn*, QString> expected[] = {
+        { d.BtnDirection[0], "Вправо" },
+        { d.BtnDirection[1], "Вниз" },
+        { d.BtnDirection[2], "Влево" },
+        { d.BtnDirection[3], "Вверх" },
+        { d.BitBtnOk, "OK" },
+        { d.BitBtnCancel, "Отмена" },
+    };
+    for (const auto& [button, name] : expected) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::Button);
+        EXPECT_EQ(a->text(QAccessible::Name), name) << button->objectName().toStdString();
+    }
+    QAccessibleInterface* cancel = QAccessible::queryAccessibleInterface(d.BitBtnCancel);
+    cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, Patience));
+    EXPECT_EQ(d.result(), static_cast<int>(mrCancel));
 }
 
 } // namespace

@@ -339,6 +339,31 @@ TEST(BitBtn, OwnCaptionAfterKindKeepsTheKind)
     EXPECT_EQ(button.GetModalResult(), mrCancel);
 }
 
+// The program's layouts store the Caption before the Kind: a caption read
+// first stays; an empty one, or a Kind set outside reading, gives the kind's.
+TEST(BitBtn, ALayoutWithTheCaptionBeforeTheKindKeepsItsCaption)
+{
+    struct Case {
+        const char* storedCaption;
+        const char* shown;
+    };
+    for (const Case& c : { Case { "'Отмена'", "Отмена" }, Case { "''", "Cancel" } }) {
+        TVcBitBtn button;
+        button.BeginLoading();
+        ApplyStoredValue(button, "Caption", ParseStoredValue(c.storedCaption));
+        ApplyStoredValue(button, "Kind", ParseStoredValue("bkCancel"));
+        button.Loaded();
+        EXPECT_EQ(button.GetCaption(), QString::fromUtf8(c.shown)) << c.storedCaption;
+        EXPECT_EQ(button.GetKind(), bkCancel);
+        EXPECT_TRUE(button.GetCancel());
+        EXPECT_EQ(button.GetModalResult(), mrCancel);
+    }
+    TVcBitBtn button;
+    button.SetCaption(QStringLiteral("Отмена"));
+    button.SetKind(bkCancel);
+    EXPECT_EQ(button.GetCaption(), "Cancel");
+}
+
 TEST(BitBtn, StoresOnlyWhatTheKindDoesNotGive)
 {
     struct Case {
