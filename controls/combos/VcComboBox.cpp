@@ -1,10 +1,12 @@
 #include "controls/combos/VcComboBox.h"
 
+#include "controls/drawing/VcAccessibility.h"
 #include "controls/drawing/VcBeep.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -25,7 +27,68 @@ bool IsEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// A screen reader reads a combo box by its name (the name given it, or the
+// caption of the label it is the focus control of), not by its chosen item,
+// which is its value: the item's caption, or the text an item carries for one
+// when it has none, as the picture-only items of the image combo do. Its
+// children are its list and, when it can be typed in, its edit.
+class TVcComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit TVcComboBoxAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::ComboBox)
+    {
+    }
+    TVcCustomComboBox* Combo() const { return static_cast<TVcCustomComboBox*>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) {
+            if (Combo()->isEditable())
+                return Combo()->currentText();
+            const int index = Combo()->currentIndex();
+            if (index < 0)
+                return QString();
+            const QString caption = Combo()->itemText(index);
+            return caption.isEmpty() ? Combo()->itemData(index, Qt::AccessibleTextRole).toString() : caption;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = Combo()->IsDroppedDown();
+        s.collapsed = !Combo()->IsDroppedDown();
+        s.editable = Combo()->isEditable();
+        return s;
+    }
+    int childCount() const override { return Combo()->lineEdit() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(Combo()->view());
+        if (index == 1 && Combo()->lineEdit())
+            return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        if (child->object() == Combo()->view())
+            return 0;
+        return Combo()->lineEdit() && child->object() == Combo()->lineEdit() ? 1 : -1;
+    }
+    QStringList actionNames() const override { return { showMenuAction() }; }
+    void doAction(const QString& name) override
+    {
+        if (name == showMenuAction() || name == pressAction())
+            Combo()->showPopup();
+    }
+};
+
 } // namespace
+
+VC_ACCESSIBLE(TVcCustomComboBox, TVcComboBoxAccessible);
 
 TVcCustomComboBox::TVcCustomComboBox(QWidget* parent)
     : QComboBox(parent)

@@ -1,12 +1,10 @@
 #include "controls/combos/VcImageComboBox.h"
 
 #include "controls/drawing/ImageList.h"
-#include "controls/drawing/VcAccessibility.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 
 #include <QAbstractItemView>
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -36,54 +34,7 @@ private:
     TVcCustomImageComboBox* combo_;
 };
 
-// A screen reader reads the chosen item (its caption, or the text the item
-// carries for one when it has none, as the picture-only items do) and the list.
-class TVcImageComboAccessible : public QAccessibleWidget {
-public:
-    explicit TVcImageComboAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::ComboBox)
-    {
-    }
-    TVcCustomImageComboBox* Combo() const { return static_cast<TVcCustomImageComboBox*>(widget()); }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value) {
-            const int index = Combo()->currentIndex();
-            if (index < 0)
-                return QString();
-            const QString caption = Combo()->itemText(index);
-            return caption.isEmpty() ? Combo()->itemData(index, Qt::AccessibleTextRole).toString() : caption;
-        }
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.expandable = true;
-        s.expanded = Combo()->IsDroppedDown();
-        s.collapsed = !Combo()->IsDroppedDown();
-        return s;
-    }
-    int childCount() const override { return 1; }
-    QAccessibleInterface* child(int index) const override
-    {
-        return index == 0 ? QAccessible::queryAccessibleInterface(Combo()->view()) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        return child && child->object() == Combo()->view() ? 0 : -1;
-    }
-    QStringList actionNames() const override { return { showMenuAction() }; }
-    void doAction(const QString& name) override
-    {
-        if (name == showMenuAction() || name == pressAction())
-            Combo()->showPopup();
-    }
-};
-
 } // namespace
-
-VC_ACCESSIBLE(TVcCustomImageComboBox, TVcImageComboAccessible);
 
 TVcImageComboBoxItem::TVcImageComboBoxItem(
     TVcCustomImageComboBox* owner, int index, const QString& caption, int imageIndex, int indentLevel)

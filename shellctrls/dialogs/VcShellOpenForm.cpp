@@ -322,6 +322,8 @@ void TVcShellOpenSaveForm::CreateControls()
     fill(splitter_->UpperLeftPane(), shellTree_);
     shellTree_->setDragEnabled(true);
     shellTree_->setAutoScroll(true);
+    // The selected folder stays framed while the list has the focus.
+    shellTree_->SetHideSelection(false);
     shellTree_->setIndentation(19);
     shellTree_->SetOptions(
         TVcShellTreeOptions { TVcShellTreeOption::stoAutoFill, TVcShellTreeOption::stoDefaultKeyHandling,
@@ -851,9 +853,12 @@ void TVcShellOpenSaveForm::LoadCaptions()
     cbxFileName_->setAccessibleName(fileName);
     cbxFileTypes_->setAccessibleName(LabelName(lblFilesOfType_->GetCaption()));
     shellCombo_->setAccessibleName(LabelName(lblLookIn_->GetCaption()));
-    for (QWidget* edit : { static_cast<QWidget*>(edtFileName_), static_cast<QWidget*>(cbxFileName_),
-             static_cast<QWidget*>(cbxFileTypes_) })
-        NotifyAccessibleNameChanged(edit);
+    shellList_->setAccessibleName(ShellOwnText(TVcShellOwnText::FileList));
+    shellTree_->setAccessibleName(ShellOwnText(TVcShellOwnText::FolderTree));
+    for (QWidget* control : { static_cast<QWidget*>(edtFileName_), static_cast<QWidget*>(cbxFileName_),
+             static_cast<QWidget*>(cbxFileTypes_), static_cast<QWidget*>(shellList_),
+             static_cast<QWidget*>(shellTree_) })
+        NotifyAccessibleNameChanged(control);
 
     const int left = std::max(lblFileName_->geometry().right(), lblFilesOfType_->geometry().right()) + 1 + 8;
     for (QWidget* edit : { static_cast<QWidget*>(cbxFileTypes_), static_cast<QWidget*>(edtFileName_),

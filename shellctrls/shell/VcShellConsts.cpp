@@ -176,6 +176,14 @@ QString ShellOwnText(TVcShellOwnText text)
         return Text("%1 items", "Объектов: %1");
     case TVcShellOwnText::CannotOpenFolder:
         return Text("Cannot open the folder '%1':\n\n%2", "Не удается открыть папку '%1':\n\n%2");
+    case TVcShellOwnText::Desktop:
+        return Text("Desktop", "Рабочий стол");
+    case TVcShellOwnText::FileList:
+        return Text("File list", "Список файлов");
+    case TVcShellOwnText::FolderTree:
+        return Text("Folder tree", "Дерево папок");
+    case TVcShellOwnText::SplitterBar:
+        return Text("Splitter", "Разделитель");
     }
     return {};
 }

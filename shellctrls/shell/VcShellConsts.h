@@ -100,5 +100,9 @@ enum class TVcShellOwnText {
     PropertiesLocation,
     PropertiesItems, // %1 the count
     CannotOpenFolder, // %1 the folder, %2 the reason
+    Desktop, // the namespace's root, whatever its folder is called
+    FileList,
+    FolderTree,
+    SplitterBar,
 };
 QString ShellOwnText(TVcShellOwnText text);

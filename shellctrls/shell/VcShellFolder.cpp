@@ -312,7 +312,7 @@ QString TVcShellFolder::GetDisplayNameOf(const TItemIdList& item, quint32 flags)
         // The folder itself.
         if (parsing)
             return QFile::decodeName(Path());
-        return IsDesktop() ? QFile::decodeName(vcfs::FileNamePart(DesktopDirectory())) : QString();
+        return IsDesktop() ? ShellOwnText(TVcShellOwnText::Desktop) : QString();
     }
     if (parsing && !inFolder)
         return QFile::decodeName(path);

@@ -1,5 +1,7 @@
 #include "shellctrls/splitter/VcSplit.h"
 
+#include "shellctrls/shell/VcShellConsts.h"
+
 #include "controls/drawing/VcAccessibility.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
@@ -986,10 +988,10 @@ public:
             return QString();
         switch (t) {
         case QAccessible::Name: {
-            QString name = splitter_->accessibleName();
-            if (name.isEmpty())
-                name = splitter_->objectName();
-            return name;
+            // A name the program gave it, else what it is; never its
+            // object name, which is no word for a user.
+            const QString name = splitter_->accessibleName();
+            return name.isEmpty() ? ShellOwnText(TVcShellOwnText::SplitterBar) : name;
         }
         case QAccessible::Value:
             return QString::number(splitter_->GetPosition());

@@ -5,17 +5,23 @@
 // opens; a link is returned by the name chosen; a folder that cannot be
 // opened says which and why.
 #include "shellctrls/dialogs/VcFileDialogs.h"
+#include "shellctrls/shell/VcShellConsts.h"
+#include "shellctrls/shell/VcShellUtils.h"
 #include "shellctrls/views/VcShellList.h"
 #include "shellctrls/views/VcShellTree.h"
 
 #include "controls/buttons/VcBitBtn.h"
 #include "controls/buttons/VcToolButton.h"
+#include "controls/combos/VcComboBox.h"
+#include "controls/drawing/VcColors.h"
 #include "controls/edits/VcEdits.h"
 
 #include "ShellSandbox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -315,6 +321,87 @@ TEST_F(FormKeys, FolderThatCannotBeOpenedSaysWhichAndWhy)
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_TRUE(ui_.messages[0].contains(QFile::decodeName(locked))) << ui_.messages[0].toStdString();
     EXPECT_TRUE(ui_.messages[0].contains(vcfs::ErrorText(EACCES))) << ui_.messages[0].toStdString();
+}
+
+// Every name and description a screen reader gets from the form's own
+// controls (not the entries of its list, tree and combos, which are the
+// user's files), with the place buttons apart: their names are folder names.
+void CollectTexts(QAccessibleInterface* a, QStringList& texts)
+{
+    if (!a)
+        return;
+    const QObject* object = a->object();
+    const bool place = object && object->objectName().startsWith(QLatin1String("btnPlace"));
+    if (!place)
+        texts << a->text(QAccessible::Name) << a->text(QAccessible::Description);
+    switch (a->role()) {
+    case QAccessible::List:
+    case QAccessible::Tree:
+    case QAccessible::Table:
+    case QAccessible::ComboBox:
+        return;
+    default:
+        break;
+    }
+    for (int i = 0; i < a->childCount(); ++i)
+        CollectTexts(a->child(i), texts);
+}
+
+QString NameOf(QObject* object)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(object);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+
+TEST_F(FormKeys, RussianFormReadsInRussian)
+{
+    SetShellLanguage(TVcShellLanguage::slRussian);
+    RunSave([&](TVcShellOpenSaveForm& form) -> int {
+        QTest::keyClick(form.FileNameEdit(), Qt::Key_F12);
+        EXPECT_TRUE(form.TreeShown());
+        QStringList texts;
+        CollectTexts(QAccessible::queryAccessibleInterface(&form), texts);
+        const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains(latinWord)) << text.toStdString();
+        // The desktop is the desktop, whatever its folder is called.
+        const QWidget* desktop = form.PlaceButton(1);
+        EXPECT_EQ(form.Places()[1].CSIDL, sfDesktop);
+        EXPECT_EQ(NameOf(const_cast<QWidget*>(desktop)), QStringLiteral("Рабочий стол"));
+        // The views and the type box by what they are, not by what they show.
+        EXPECT_EQ(NameOf(form.ShellList()), QStringLiteral("Список файлов"));
+        EXPECT_EQ(NameOf(form.ShellTree()), QStringLiteral("Дерево папок"));
+        EXPECT_EQ(NameOf(form.FileTypesCombo()), QStringLiteral("Тип файлов"));
+        QAccessibleInterface* splitter
+            = QAccessible::queryAccessibleInterface(form.findChild<QWidget*>(QStringLiteral("VcSplitter1")));
+        EXPECT_TRUE(splitter && splitter->child(1)->role() == QAccessible::Grip);
+        EXPECT_EQ(splitter ? splitter->child(1)->text(QAccessible::Name) : QString(),
+            QStringLiteral("Разделитель"));
+        return mrCancel;
+    });
+    SetShellLanguage(TVcShellLanguage::slEnglish);
+}
+
+TEST_F(FormKeys, TreeKeepsItsFolderFramedWhileTheListHasTheFocus)
+{
+    RunSave([&](TVcShellOpenSaveForm& form) -> int {
+        TVcShellTree* tree = form.ShellTree();
+        EXPECT_EQ(tree->property("HideSelection"), QVariant(false));
+        QTest::keyClick(form.FileNameEdit(), Qt::Key_F12);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tree->SelectedPathName() == projects_; }, Patience));
+        form.ShellList()->setFocus();
+        EXPECT_FALSE(tree->hasFocus());
+        const QRect node = tree->visualRect(tree->currentIndex());
+        const QImage image = tree->viewport()->grab().toImage();
+        // The node's top-left corner: the selection pen's frame.
+        const QColor corner = image.pixelColor(node.topLeft());
+        const QColor pen = ColorToQColor(clBtnShadow);
+        EXPECT_LE(std::abs(corner.red() - pen.red()) + std::abs(corner.green() - pen.green())
+                + std::abs(corner.blue() - pen.blue()),
+            3)
+            << corner.name().toStdString();
+        return mrCancel;
+    });
 }
 
 } // namespace

@@ -206,11 +206,14 @@ TEST_F(OpenSaveForm, ControlsAreNamedByTheirCaptions)
             { form.ShowTreeButton(), QStringLiteral("Show Tree (F12)") },
             { form.ListButton(), QStringLiteral("List") },
             { form.DetailsButton(), QStringLiteral("Details") },
+            { form.FileTypesCombo(), QStringLiteral("Files of type") },
+            { form.ShellList(), QStringLiteral("File list") },
+            { form.ShellTree(), QStringLiteral("Folder tree") },
         };
         for (const auto& [widget, name] : named)
             EXPECT_EQ(AccessibleName(widget), name) << name.toStdString();
-        // A combo box that only chooses reads its choice as its name here; its
-        // label comes as the label relation.
+        // A combo box that only chooses is named by its label, not by its
+        // choice, and has the label as its label relation too.
         QAccessibleInterface* types = QAccessible::queryAccessibleInterface(form.FileTypesCombo());
         const auto labels = types->relations(QAccessible::Label);
         EXPECT_EQ(labels.size(), 1);
