@@ -29,7 +29,8 @@ class TWorkbook;
 
 // A defined name that no sheet holds as a named range: a constant, a formula,
 // a hidden or built-in name other than the print area and titles, a name over
-// areas of several sheets. Kept as read, so that formulas using it keep it.
+// areas of several sheets or with relative references, a macro name. Kept as
+// read, so that formulas using it keep it.
 struct TDefinedName {
     std::string Name;
     // 0 for a user name; 1..14 for the built-in names (the BIFF8 code plus 1).
@@ -40,6 +41,13 @@ struct TDefinedName {
     int Scope = -1;
     // The formula, without "=".
     std::string Formula;
+    // A name whose formula reads as no text the library compiles again (a
+    // #REF! area, a reference to a deleted sheet, a macro name without a
+    // formula, CHOOSE's jump table, an array constant, a union of areas):
+    // Formula is empty and the NAME record is written back as the file had
+    // it, the indexes its tokens hold pointed at the same sheets and names.
+    std::string RawBody;
+    std::vector<TXLSTokenLink> RawLinks;
 };
 
 class TSheet {

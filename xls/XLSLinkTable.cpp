@@ -190,6 +190,22 @@ std::uint16_t TXLSLinkDocument::FindName(std::string_view name, int sheet) const
     return global != 0xFFFF ? global : any;
 }
 
+std::uint16_t TXLSLinkDocument::FindScopedName(std::string_view name, std::uint16_t scope) const
+{
+    const std::string upper = UpperCase8(name);
+    std::uint16_t other = 0xFFFF;
+    for (std::size_t i = 0; i < FNames.size(); ++i) {
+        const TXLSLinkName& item = *FNames[i];
+        if (item.Scope != scope)
+            continue;
+        if (item.Name == name)
+            return static_cast<std::uint16_t>(i);
+        if (other == 0xFFFF && item.Name.size() == name.size() && UpperCase8(item.Name) == upper)
+            other = static_cast<std::uint16_t>(i);
+    }
+    return other;
+}
+
 void TXLSLinkDocument::AddSheetName(std::string_view name)
 {
     if (IndexOfSheet(name) == 0xFFFF)
@@ -463,15 +479,23 @@ void TXLSLinkTable::ParseName(TXLSLinkName& name)
             || entry.Document != OwnDocumentIndex())
             areaList = false;
         TRangeRect rect;
+        std::uint16_t firstColumn = 0;
+        std::uint16_t lastColumn = 0;
         if (cell) {
             rect.FirstRow = rect.LastRow = formula.Word();
-            rect.FirstColumn = rect.LastColumn = static_cast<std::uint8_t>(formula.Word());
+            firstColumn = lastColumn = formula.Word();
         } else {
             rect.FirstRow = formula.Word();
             rect.LastRow = formula.Word();
-            rect.FirstColumn = static_cast<std::uint8_t>(formula.Word());
-            rect.LastColumn = static_cast<std::uint8_t>(formula.Word());
+            firstColumn = formula.Word();
+            lastColumn = formula.Word();
         }
+        rect.FirstColumn = static_cast<std::uint8_t>(firstColumn);
+        rect.LastColumn = static_cast<std::uint8_t>(lastColumn);
+        // A relative reference (R[-1]C) means another cell from each cell
+        // that uses the name: no fixed area.
+        if ((firstColumn | lastColumn) & 0xC000)
+            areaList = false;
         if (name.SheetIndex == 0xFFFF)
             name.SheetIndex = FXti[xti].FirstSheet;
         name.Areas.AddRect(rect);

@@ -76,6 +76,28 @@ struct TXLSLinkName {
     bool HasTokens = false;
 };
 
+// An index in the tokens of a defined name kept as the file had it, and what
+// it points at: a save points it at the same in the file it writes.
+struct TXLSTokenLink {
+    // The offset of the 16-bit index in the NAME record's body.
+    std::size_t Offset = 0;
+    // A defined name of this workbook (its text and scope, 0 global or the
+    // sheet + 1); else a sheet link: the document (-1 this workbook, else its
+    // position in the workbook's linked documents) and its first and last
+    // sheet as the file has them (0xFFFF a deleted sheet).
+    bool IsName = false;
+    std::string Name;
+    std::uint16_t Scope = 0;
+    // A name kept among the workbook's defined names: its position there (a
+    // file may hold two names of one text and scope); -1 for a named range,
+    // a print area or print titles, found by text and scope.
+    int DefinedName = -1;
+    int Document = -1;
+    std::uint16_t FirstSheet = 0;
+    std::uint16_t LastSheet = 0;
+    bool operator==(const TXLSTokenLink&) const = default;
+};
+
 // The built-in name codes plus 1 that the library itself uses.
 constexpr std::uint8_t BuiltInPrintArea = 7;
 constexpr std::uint8_t BuiltInPrintTitles = 8;
@@ -120,6 +142,9 @@ public:
     // any letter case: the sheet's own name first, then a global one, then
     // any; 0xFFFF when there is none.
     std::uint16_t FindName(std::string_view name, int sheet) const;
+    // The name of exactly that scope (0 global, else the sheet + 1) and text,
+    // else of that text in another letter case; 0xFFFF when there is none.
+    std::uint16_t FindScopedName(std::string_view name, std::uint16_t scope) const;
 
     // Appends the sheet name when it is not listed yet.
     void AddSheetName(std::string_view name);

@@ -66,6 +66,159 @@ std::string CellText(int row, int column, bool rowAbs, bool colAbs)
     return text;
 }
 
+bool ForEachToken(
+    std::string_view tokens, const std::function<void(std::uint8_t code, std::size_t data)>& visit)
+{
+    std::size_t at = 0;
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(tokens[i]); };
+    while (at < tokens.size()) {
+        const std::uint8_t code = byte(at);
+        const std::size_t data = at + 1;
+        std::size_t size = 0;
+        if (code >= 0x20) {
+            if (code >= 0x80)
+                return false;
+            switch ((code & 0x1F) | 0x20) {
+            case 0x21: // tFunc
+            case 0x29: // tMemFunc
+            case 0x2E: // tMemAreaN
+            case 0x2F: // tMemNoMemN
+                size = 2;
+                break;
+            case 0x22: // tFuncVar
+                size = 3;
+                break;
+            case 0x23: // tName
+            case 0x24: // tRef
+            case 0x2A: // tRefErr
+            case 0x2C: // tRefN
+                size = 4;
+                break;
+            case 0x26: // tMemArea, tMemErr, tMemNoMem: the subexpression follows
+            case 0x27:
+            case 0x28:
+            case 0x39: // tNameX
+            case 0x3A: // tRef3d
+            case 0x3C: // tRefErr3d
+                size = 6;
+                break;
+            case 0x20: // tArray: its values follow the whole token string
+                size = 7;
+                break;
+            case 0x25: // tArea
+            case 0x2B: // tAreaErr
+            case 0x2D: // tAreaN
+                size = 8;
+                break;
+            case 0x3B: // tArea3d
+            case 0x3D: // tAreaErr3d
+                size = 10;
+                break;
+            default:
+                return false;
+            }
+        } else {
+            switch (code) {
+            case 0x01: // tExp, tTbl
+            case 0x02:
+                size = 4;
+                break;
+            case 0x17: // tStr: a count, a flags byte and the characters
+                if (data + 2 > tokens.size())
+                    return false;
+                size = 2 + static_cast<std::size_t>(byte(data)) * ((byte(data + 1) & 1) ? 2 : 1);
+                break;
+            case 0x19: // tAttr; CHOOSE's has a jump table of its count + 1 offsets
+                if (data + 3 > tokens.size())
+                    return false;
+                size = 3;
+                if (byte(data) & 0x04)
+                    size += 2 * (static_cast<std::size_t>(byte(data + 1) | byte(data + 2) << 8) + 1);
+                break;
+            case 0x1C: // tErr, tBool
+            case 0x1D:
+                size = 1;
+                break;
+            case 0x1E: // tInt
+                size = 2;
+                break;
+            case 0x1F: // tNum
+                size = 8;
+                break;
+            default:
+                // The operators, parentheses and the missing argument have no
+                // data; 0x00, 0x18, 0x1A and 0x1B are no BIFF8 tokens.
+                if (code == 0x00 || code == 0x18 || code == 0x1A || code == 0x1B)
+                    return false;
+                break;
+            }
+        }
+        if (data + size > tokens.size())
+            return false;
+        visit(code, data);
+        at = data + size;
+    }
+    return true;
+}
+
+bool WalkTokenIndexes(
+    std::string_view tokens, const std::function<void(TTokenIndex kind, std::size_t offset)>& visit)
+{
+    return ForEachToken(tokens, [&](std::uint8_t code, std::size_t data) {
+        switch (code >= 0x20 ? (code & 0x1F) | 0x20 : 0) {
+        case 0x23:
+            visit(TTokenIndex::Name, data);
+            break;
+        case 0x39:
+            visit(TTokenIndex::SheetLink, data);
+            visit(TTokenIndex::ExternalName, data + 2);
+            break;
+        case 0x3A:
+        case 0x3B:
+        case 0x3C:
+        case 0x3D:
+            visit(TTokenIndex::SheetLink, data);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+bool HasRelativeReference(std::string_view tokens)
+{
+    bool relative = false;
+    const auto columnField = [&](std::size_t at) {
+        if ((static_cast<std::uint8_t>(tokens[at + 1]) & 0xC0) != 0)
+            relative = true;
+    };
+    const bool walked = ForEachToken(tokens, [&](std::uint8_t code, std::size_t data) {
+        switch (code >= 0x20 ? (code & 0x1F) | 0x20 : 0) {
+        case 0x24: // row, column
+            columnField(data + 2);
+            break;
+        case 0x25: // two rows, two columns
+            columnField(data + 4);
+            columnField(data + 6);
+            break;
+        case 0x2C: // offsets from the cell of use
+        case 0x2D:
+            relative = true;
+            break;
+        case 0x3A: // XTI, row, column
+            columnField(data + 4);
+            break;
+        case 0x3B: // XTI, two rows, two columns
+            columnField(data + 6);
+            columnField(data + 8);
+            break;
+        default:
+            break;
+        }
+    });
+    return walked && relative;
+}
+
 // ---------------------------------------------------------------------------
 // TXLSSharedFormulas
 

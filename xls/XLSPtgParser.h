@@ -9,6 +9,7 @@
 #include "xls/XLSLinkTable.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,5 +86,29 @@ private:
 // "A1" style text of a cell: column letters and the 1-based row, each after "$"
 // when absolute.
 std::string CellText(int row, int column, bool rowAbs, bool colAbs);
+
+// The indexes a BIFF8 token string holds that point into the link table.
+enum class TTokenIndex : std::uint8_t {
+    SheetLink, // an XTI entry (3-D references, #REF! 3-D references)
+    Name, // a defined name of this workbook, 1-based
+    ExternalName, // a name of the document of the XTI entry just before it, 1-based
+};
+
+// Walks every token of the string, knowing the size of each BIFF8 token the
+// decoder cannot read as well, and tells each one's code and the offset of its
+// data (the bytes after the code). False, having told what came before, when
+// a token is not a BIFF8 token or does not fit.
+bool ForEachToken(
+    std::string_view tokens, const std::function<void(std::uint8_t code, std::size_t data)>& visit);
+
+// Tells each 16-bit index into the link table that the tokens hold, with its
+// offset in the string; false as ForEachToken.
+bool WalkTokenIndexes(
+    std::string_view tokens, const std::function<void(TTokenIndex kind, std::size_t offset)>& visit);
+
+// The tokens refer to a cell or area relative to where they are used (in a
+// name: R[1]C, an offset from each cell that uses it). False as well for
+// tokens that are not well formed.
+bool HasRelativeReference(std::string_view tokens);
 
 } // namespace xls

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace xls {
 
@@ -1309,24 +1310,96 @@ void TXLSReader::ApplyNames()
 
 bool TXLSReader::KeepName(const TXLSLinkName& name, int index)
 {
-    if (name.Name.empty() || name.Tokens.empty())
+    if (name.Name.empty())
         return false;
     const int sheet = name.Scope > 0 && name.Scope <= FWorkbook.Sheets().Count() ? name.Scope - 1 : -1;
-    try {
-        if (FPtgParser->Decode(static_cast<std::uint16_t>(std::max(sheet, 0)), 0, 0, name.Tokens) != 0)
-            return false;
-    } catch (const EXLSError&) {
-        // A name whose formula names what the file does not hold: left out.
-        return false;
-    }
     TDefinedName kept;
     kept.Name = name.Name;
     kept.BuiltIn = name.BuiltIn;
     kept.Options = name.Options;
     kept.Scope = sheet;
-    kept.Formula = FPtgParser->Text();
+    TKeptName uses { static_cast<std::uint16_t>(index + 1), {} };
+    // A relative reference of a name is an offset from each cell that uses
+    // it, which the text of a formula cannot tell: such a name keeps its tokens.
+    bool decoded = false;
+    try {
+        decoded = !name.Tokens.empty() && !HasRelativeReference(name.Tokens)
+            && FPtgParser->Decode(static_cast<std::uint16_t>(std::max(sheet, 0)), 0, 0, name.Tokens) == 0;
+    } catch (const EXLSError&) {
+        // A reference to what the file does not hold (a deleted sheet).
+    }
+    if (decoded) {
+        kept.Formula = FPtgParser->Text();
+        uses.Uses = FPtgParser->NamesUsed();
+    } else if (!KeepTokens(name, kept, uses.Uses)) {
+        return false;
+    }
     FWorkbook.DefinedNames.push_back(std::move(kept));
-    FKeptNames.push_back({ static_cast<std::uint16_t>(index + 1), FPtgParser->NamesUsed() });
+    FKeptNames.push_back(std::move(uses));
+    return true;
+}
+
+bool TXLSReader::KeepTokens(const TXLSLinkName& name, TDefinedName& kept, std::vector<std::uint16_t>& uses)
+{
+    // A NAME body: options, key, the name's length (8 bits), the formula's
+    // length (16 bits), ..., at 14 the name's flags byte and characters, then
+    // the formula; what follows it (an array's values, the texts of a macro
+    // name) goes back with it.
+    const std::string& body = name.RawBody;
+    if (body.size() < 15)
+        return false;
+    const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(body[at]); };
+    const std::size_t start = 15 + static_cast<std::size_t>(byte(3)) * ((byte(14) & 1) ? 2 : 1);
+    const std::size_t length = byte(4) | byte(5) << 8;
+    if (start + length > body.size())
+        return false;
+    const TXLSLinkTable& links = FWorkbook.LinkTable();
+    const TXLSLinkDocument& own = links.OwnDocument();
+    const int ownIndex = links.OwnDocumentIndex();
+    std::vector<TXLSTokenLink> found;
+    std::vector<std::uint16_t> names;
+    bool valid = true;
+    int lastDocument = -1;
+    const bool walked = WalkTokenIndexes(
+        std::string_view(body).substr(start, length), [&](TTokenIndex kind, std::size_t offset) {
+            TXLSTokenLink link;
+            link.Offset = start + offset;
+            const std::uint16_t value
+                = static_cast<std::uint16_t>(byte(link.Offset) | byte(link.Offset + 1) << 8);
+            if (kind == TTokenIndex::SheetLink) {
+                if (value >= links.XtiCount() || links.Xti(value).Document >= links.DocumentCount()) {
+                    valid = false;
+                    return;
+                }
+                const TXLSXti& xti = links.Xti(value);
+                lastDocument = xti.Document;
+                // The linked documents keep the file's order, without this workbook.
+                link.Document
+                    = xti.Document == ownIndex ? -1 : xti.Document - (xti.Document > ownIndex ? 1 : 0);
+                link.FirstSheet = xti.FirstSheet;
+                link.LastSheet = xti.LastSheet;
+            } else {
+                // A name of another document keeps its place among that
+                // document's names; one of this workbook is named by its text.
+                if (kind == TTokenIndex::ExternalName && lastDocument != ownIndex)
+                    return;
+                if (value < 1 || value > own.NameCount() || own.Name(value - 1).Name.empty()) {
+                    valid = false;
+                    return;
+                }
+                link.IsName = true;
+                link.Name = own.Name(value - 1).Name;
+                link.Scope = own.Name(value - 1).Scope;
+                names.push_back(value);
+            }
+            found.push_back(std::move(link));
+        });
+    if (!walked || !valid)
+        return false;
+    kept.Formula.clear();
+    kept.RawBody = body;
+    kept.RawLinks = std::move(found);
+    uses = std::move(names);
     return true;
 }
 
@@ -1336,15 +1409,32 @@ void TXLSReader::PrepareCheck()
     // table laid out as a save lays it out; the workbook's own is left alone.
     FCheckLinks = std::make_unique<TXLSLinkTable>();
     FCheckParser = std::make_unique<TXLSFormulaParser>(*FCheckLinks, FWorkbook.ListSeparator());
-    // A name that could not be saved again is left out, and so is every name
-    // and formula that uses one left out.
+    // A name whose text would not compile again is kept as the file's tokens;
+    // one that could not be saved either way is left out, and so is every
+    // name and formula that uses one left out.
+    const TXLSLinkDocument& own = FWorkbook.LinkTable().OwnDocument();
     for (;;) {
-        PrepareLinkTable(FWorkbook, *FCheckLinks);
+        LinkKeptNames();
+        const std::vector<int> positions = PrepareLinkTable(FWorkbook, *FCheckLinks);
         std::vector<TDefinedName>& names = FWorkbook.DefinedNames;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < names.size(); ++i) {
-            FCheckParser->SetSheet(names[i].Scope);
-            if (Compiles(names[i].Scope, names[i].Formula) && !UsesDroppedName(FKeptNames[i].Uses)) {
+            TDefinedName& name = names[i];
+            bool saves = false;
+            if (!name.Formula.empty()) {
+                saves = Compiles(name.Scope, name.Formula) && !UsesDroppedName(FKeptNames[i].Uses);
+                if (!saves && !KeepTokens(own.Name(FKeptNames[i].Index - 1), name, FKeptNames[i].Uses))
+                    name.Formula.clear();
+            }
+            if (name.Formula.empty() && !name.RawBody.empty()) {
+                try {
+                    KeptNameBody(name, *FCheckLinks, positions);
+                    saves = !UsesDroppedName(FKeptNames[i].Uses);
+                } catch (const EXLSError&) {
+                    saves = false;
+                }
+            }
+            if (saves) {
                 if (kept != i) {
                     names[kept] = std::move(names[i]);
                     FKeptNames[kept] = std::move(FKeptNames[i]);
@@ -1358,6 +1448,26 @@ void TXLSReader::PrepareCheck()
             break;
         names.resize(kept);
         FKeptNames.resize(kept);
+    }
+    // Those that fell back to the file's tokens in the last round too.
+    LinkKeptNames();
+}
+
+void TXLSReader::LinkKeptNames()
+{
+    // File index -> position among the defined names kept.
+    std::unordered_map<std::uint16_t, int> positions;
+    for (std::size_t i = 0; i < FKeptNames.size(); ++i)
+        positions.emplace(FKeptNames[i].Index, static_cast<int>(i));
+    for (std::size_t i = 0; i < FWorkbook.DefinedNames.size(); ++i) {
+        // The names a name kept as tokens uses are listed in the order of its links.
+        std::size_t used = 0;
+        for (TXLSTokenLink& link : FWorkbook.DefinedNames[i].RawLinks) {
+            if (!link.IsName || used >= FKeptNames[i].Uses.size())
+                continue;
+            const auto found = positions.find(FKeptNames[i].Uses[used++]);
+            link.DefinedName = found == positions.end() ? -1 : found->second;
+        }
     }
 }
 

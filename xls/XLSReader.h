@@ -22,6 +22,7 @@ namespace xls {
 
 class TXLSFile;
 class TWorkbook;
+struct TDefinedName;
 class TSheet;
 class TCell;
 
@@ -93,6 +94,13 @@ private:
     void ReadTextObject();
     void ApplyNames();
     bool KeepName(const TXLSLinkName& name, int index);
+    // Keeps a name as the file's tokens: its NAME record and what the indexes
+    // it holds point at. False when the tokens are no BIFF8 tokens or point
+    // outside the file's link table.
+    bool KeepTokens(const TXLSLinkName& name, TDefinedName& kept, std::vector<std::uint16_t>& uses);
+    // Points the names that names kept as tokens use at their positions among
+    // the defined names kept (by the file's indexes they were read with).
+    void LinkKeptNames();
     bool UsesDroppedName(const std::vector<std::uint16_t>& uses) const;
     void PrepareCheck();
     bool Compiles(int sheet, std::string_view formula);

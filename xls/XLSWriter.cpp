@@ -1157,6 +1157,40 @@ void TXLSWriter::WriteHyperlinks(TSheet& sheet)
 // ---------------------------------------------------------------------------
 // Names, formulas, validations and drawings
 
+namespace {
+
+// A name that stands for one cell or area (of this sheet, another sheet or
+// another workbook) goes out in reference class, as Excel writes it: readers
+// take a value-class one for the cell's value.
+void MakeReferenceClass(std::string& tokens)
+{
+    if (tokens.empty())
+        return;
+    const auto code = static_cast<std::uint8_t>(tokens[0]);
+    const std::uint8_t base = (code & 0x1F) | 0x20;
+    std::size_t size = 0;
+    switch (base) {
+    case 0x24: // tRef
+        size = 5;
+        break;
+    case 0x25: // tArea
+        size = 9;
+        break;
+    case 0x3A: // tRef3d
+        size = 7;
+        break;
+    case 0x3B: // tArea3d
+        size = 11;
+        break;
+    default:
+        return;
+    }
+    if (code >= 0x40 && tokens.size() == size)
+        tokens[0] = static_cast<char>(base);
+}
+
+} // namespace
+
 std::vector<int> PrepareLinkTable(TWorkbook& workbook, TXLSLinkTable& links)
 {
     links.Clear();
@@ -1183,15 +1217,16 @@ std::vector<int> PrepareLinkTable(TWorkbook& workbook, TXLSLinkTable& links)
                     = range.SheetLocal ? static_cast<std::uint16_t>(index + 1) : 0;
         }
         const TPageSetup& setup = sheet.PageSetup();
+        const auto scope = static_cast<std::uint16_t>(index + 1);
         if (!setup.PrintArea().IsEmpty())
-            links.OwnDocument().AddName({}, setup.PrintArea(), sheetIndex, BuiltInPrintArea);
+            links.OwnDocument().AddName({}, setup.PrintArea(), sheetIndex, BuiltInPrintArea).Scope = scope;
         TRangeRects titles;
         if (setup.RepeatRowsFirst >= 0 && setup.RepeatRowsLast >= 0)
             titles.Add(setup.RepeatRowsFirst, setup.RepeatRowsLast, 0, 255);
         if (setup.RepeatColumnsFirst >= 0 && setup.RepeatColumnsLast >= 0)
             titles.Add(0, 65535, setup.RepeatColumnsFirst, setup.RepeatColumnsLast);
         if (!titles.IsEmpty())
-            links.OwnDocument().AddName({}, titles, sheetIndex, BuiltInPrintTitles);
+            links.OwnDocument().AddName({}, titles, sheetIndex, BuiltInPrintTitles).Scope = scope;
     }
     std::vector<int> positions;
     for (const TDefinedName& name : workbook.DefinedNames) {
@@ -1210,10 +1245,54 @@ void CompileDefinedNames(
 {
     for (std::size_t i = 0; i < positions.size() && i < workbook.DefinedNames.size(); ++i) {
         const TDefinedName& name = workbook.DefinedNames[i];
+        TXLSLinkName& item = links.OwnDocument().Name(positions[i]);
+        if (name.Formula.empty() && !name.RawBody.empty()) {
+            item.RawBody = KeptNameBody(name, links, positions);
+            item.HasTokens = false;
+            continue;
+        }
         parser.SetSheet(name.Scope);
-        links.OwnDocument().Name(positions[i]).Tokens = parser.Compile(name.Formula);
+        item.Tokens = parser.Compile(name.Formula);
+        MakeReferenceClass(item.Tokens);
     }
     parser.SetSheet(-1);
+}
+
+std::string KeptNameBody(const TDefinedName& name, TXLSLinkTable& links, const std::vector<int>& positions)
+{
+    std::string body = name.RawBody;
+    const TXLSLinkDocument& own = links.OwnDocument();
+    for (const TXLSTokenLink& link : name.RawLinks) {
+        std::uint16_t index = 0;
+        if (link.IsName) {
+            index = 0xFFFF;
+            // The defined name it was read with, while that is still the name
+            // of that text and scope.
+            if (link.DefinedName >= 0 && static_cast<std::size_t>(link.DefinedName) < positions.size()) {
+                const int position = positions[static_cast<std::size_t>(link.DefinedName)];
+                if (position < own.NameCount() && own.Name(position).Name == link.Name
+                    && own.Name(position).Scope == link.Scope)
+                    index = static_cast<std::uint16_t>(position);
+            }
+            if (index == 0xFFFF)
+                index = own.FindScopedName(link.Name, link.Scope);
+            if (index == 0xFFFF)
+                throw EXLSError::CreateExtra(
+                    8, name.Name + " uses the name " + link.Name + ", which is gone.");
+            ++index;
+        } else {
+            // This workbook comes first, the linked documents after it.
+            const int document = link.Document < 0 ? links.OwnDocumentIndex() : link.Document + 1;
+            if (document >= links.DocumentCount())
+                throw EXLSError::CreateExtra(8, name.Name + " uses a link to a workbook that is gone.");
+            index = links.FindOrAddXti(document, link.FirstSheet, link.LastSheet, true);
+        }
+        if (link.Offset + 2 > body.size())
+            throw EXLSError::CreateExtra(8, name.Name);
+        body[link.Offset] = static_cast<char>(index & 0xFF);
+        body[link.Offset + 1] = static_cast<char>(index >> 8);
+    }
+    return body;
 }
 
 void TXLSWriter::PrepareNames()

@@ -24,24 +24,32 @@ namespace xls {
 
 class TXLSFile;
 class TWorkbook;
+struct TDefinedName;
 class TSheet;
 class TCell;
 
 // The largest record body BIFF8 readers take.
 constexpr std::size_t MaxRecordBody = 8224;
 
-// Fills the link table as a save writes it: the workbooks and links the file
-// linked to (after this workbook, which comes first), this workbook's sheets
-// and their XTI entries, then the defined names (the sheets' named ranges,
-// print areas and print titles, then the workbook's other names, whose
+// Fills the link table as a save writes it: this workbook first, then the
+// workbooks and links the file linked to (LinkedDocuments), this workbook's
+// sheets and their XTI entries, then the defined names (the sheets' named
+// ranges, print areas and print titles, then the workbook's other names, whose
 // formulas are not compiled yet). Answers, for each of the workbook's
 // DefinedNames, the position of its name in the link table.
 std::vector<int> PrepareLinkTable(TWorkbook& workbook, TXLSLinkTable& links);
 
 // Compiles the formulas of the workbook's DefinedNames into the link table's
-// names at the given positions; a failure raises EXLSError 8.
+// names at the given positions, and lays out those kept as the file's tokens;
+// a failure raises EXLSError 8.
 void CompileDefinedNames(
     TWorkbook& workbook, TXLSLinkTable& links, TXLSFormulaParser& parser, const std::vector<int>& positions);
+
+// The NAME record of a defined name kept as the file's tokens, its indexes
+// pointed at the sheet links and names of a table that PrepareLinkTable laid
+// out (positions as it answered); a name it uses that the table does not hold
+// raises EXLSError 8.
+std::string KeptNameBody(const TDefinedName& name, TXLSLinkTable& links, const std::vector<int>& positions);
 
 class TXLSWriter {
 public:

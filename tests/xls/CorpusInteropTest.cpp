@@ -4,12 +4,16 @@
 // (made/), and every sample file stored again by LibreOffice (plain and with a
 // password) and by gnumeric at test time. Every BIFF8 file opens; "xlstool
 // dump" reads what xlrd reads; "xlstool copy" writes what xlrd reads the same
-// and what LibreOffice computes the same; the workbook fuzz target takes each.
+// (cells, their format texts and the defined names) and what LibreOffice
+// computes the same; the workbook fuzz target takes each.
 //
 // Documented differences: a serial 60 formatted as a date reads as 1 March
 // 1900 (both 60 and 61 do); a chart sheet is read as an empty sheet (xlrd
 // leaves it out); a formula the library cannot decode (a function outside its
-// table, an operator it does not have) keeps only the value the file holds.
+// table, an operator it does not have) keeps only the value the file holds; a
+// formula LibreOffice cannot compute in the original (a name over names
+// defined after it) may compute in the copy, where it gives the value the file
+// holds for it.
 #include "CompoundFileTestSupport.h"
 
 #include <map>
@@ -188,6 +192,13 @@ TEST_F(Corpus, ReadsAsXlrdAndCopiesReadTheSame)
     }
     EXPECT_GE(biff8, 130);
     RunCorpusOracle("xlrd-dump", dir / "xlrd-copies", copies);
+    std::vector<fs::path> originals;
+    for (const auto& [name, dump] : ours)
+        for (const fs::path& file : All)
+            if (file.filename() == name)
+                originals.push_back(file);
+    RunCorpusOracle("xlrd-details", dir / "xlrd", originals);
+    RunCorpusOracle("xlrd-details", dir / "xlrd-copies", copies);
     for (const auto& [name, dump] : ours) {
         const fs::path theirs = dir / "xlrd" / (name + ".xlrd");
         // Files xlrd cannot read itself (charts in enciphered files) are
@@ -202,6 +213,12 @@ TEST_F(Corpus, ReadsAsXlrdAndCopiesReadTheSame)
         } else {
             EXPECT_EQ(DumpDifference(ReadText(copy), dump), "") << name << ": xlrd on the copy against ours";
         }
+        // The format text of every cell and the defined names.
+        const fs::path details = dir / "xlrd" / (name + ".details");
+        if (fs::exists(details)) {
+            EXPECT_EQ(ReadText(dir / "xlrd-copies" / ("copy_" + name + ".details")), ReadText(details))
+                << name << ": xlrd's format texts and names on the copy";
+        }
     }
 }
 
@@ -213,6 +230,8 @@ TEST_F(Corpus, LibreOfficeComputesTheSameFormulaValuesOnTheCopies)
     std::vector<fs::path> files;
     // Position -> formula, of the formulas the library reads in each file.
     std::map<std::string, std::set<std::string>> formulas;
+    // Position -> the value the file holds, of each formula.
+    std::map<std::string, std::map<std::string, std::string>> held;
     for (const fs::path& file : All) {
         const std::string name = file.filename().string();
         const std::string password = Enciphered(file) ? " --password " + Password : "";
@@ -227,6 +246,19 @@ TEST_F(Corpus, LibreOfficeComputesTheSameFormulaValuesOnTheCopies)
                 ++sheet;
             else if (line.find("\tf\t") != std::string::npos)
                 formulas[name].insert(std::to_string(sheet) + "\t" + line.substr(0, line.find("\tf\t")));
+        }
+        sheet = -1;
+        std::istringstream valuesIn(
+            RunTool(Tool() + " dump " + Quote(file.string()) + " --values" + password, status));
+        for (std::string line; std::getline(valuesIn, line);) {
+            if (line.rfind("SHEET\t", 0) == 0) {
+                ++sheet;
+                continue;
+            }
+            // row, column, kind, value
+            const std::size_t kind = line.find('\t', line.find('\t') + 1);
+            if (kind != std::string::npos && kind + 3 <= line.size())
+                held[name][std::to_string(sheet) + "\t" + line.substr(0, kind)] = line.substr(kind + 3);
         }
         const fs::path copy = dir / "copies" / ("copy_" + name);
         RunTool(Tool() + " copy " + Quote(file.string()) + " " + Quote(copy.string()) + password, status);
@@ -260,7 +292,9 @@ TEST_F(Corpus, LibreOfficeComputesTheSameFormulaValuesOnTheCopies)
             if (was == original.end() || was->second.rfind("f\t", 0) != 0)
                 continue;
             const auto is = copied.find(position);
-            EXPECT_TRUE(is != copied.end() && is->second == was->second)
+            const bool computedAsHeld = was->second.rfind("f\terror ", 0) == 0 && is != copied.end()
+                && held[name].count(position) && is->second == "f\t" + held[name][position];
+            EXPECT_TRUE(is != copied.end() && (is->second == was->second || computedAsHeld))
                 << name << " " << position << ": " << was->second << " against "
                 << (is == copied.end() ? std::string("nothing") : is->second);
         }

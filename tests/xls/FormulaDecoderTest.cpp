@@ -126,6 +126,56 @@ TEST(FormulaDecoder, OverlappingSharedFormulasTakeTheNamedBlock)
     EXPECT_EQ(decoder.Text(), "1+1");
 }
 
+// The walk over tokens knows the size of every BIFF8 token, those the decoder
+// cannot read among them, and finds the indexes into the link table.
+TEST(FormulaDecoder, TokenWalkFindsTheIndexesIntoTheLinkTable)
+{
+    struct Case {
+        const char* Tokens;
+        bool Walks;
+        const char* Indexes; // kind letter (x sheet link, n name, e external name) and offset
+    };
+    const std::vector<Case> cases = {
+        { "3B 0200 0000 0300 0000 0D00", true, "x1" },
+        { "29 0F00 23 1800 0000 19 4000 01 23 1900 0000 10", true,
+            "n4 n13" }, // tMemFunc, names, space, union
+        { "59 0100 0200 0000 3D 0300 0000 0000 0000 0000", true, "x1 e3 x8" }, // tNameX, tAreaErr3d
+        { "1E 0200 19 04 0200 0600 0D00 1400 1E 0A00 19 08 0A00 1E 1400 19 08 0300 42 03 6400", true,
+            "" }, // CHOOSE,
+        { "60 00000000000000 17 03 01 4100 4200 4300 1F 000000000000F03F 1C 17 1D 01 06", true, "" },
+        { "26 00000000 0700 3A 0000 0000 0000 03", true, "x8" }, // tMemArea, its subexpression
+        { "23 0100", false, "" }, // a name token cut short
+        { "19 04 0200 0600", false, "" }, // a jump table cut short
+        { "3A 0000 0000 0000 18 00", false, "x1" }, // no BIFF8 token after the reference
+        { "31", false, "" },
+        { "80", false, "" },
+    };
+    for (const Case& c : cases) {
+        std::string indexes;
+        const bool walked = WalkTokenIndexes(FromHex(c.Tokens), [&](TTokenIndex kind, std::size_t offset) {
+            if (!indexes.empty())
+                indexes += ' ';
+            indexes += kind == TTokenIndex::SheetLink ? 'x' : kind == TTokenIndex::Name ? 'n' : 'e';
+            indexes += std::to_string(offset);
+        });
+        EXPECT_EQ(walked, c.Walks) << c.Tokens;
+        EXPECT_EQ(indexes, c.Indexes) << c.Tokens;
+    }
+}
+
+TEST(FormulaDecoder, RelativeReferencesAreFound)
+{
+    for (const auto& [tokens, relative] : std::vector<std::pair<const char*, bool>> {
+             { "3A 0000 0100 01C0", true }, // R[1]C[1] in a name
+             { "3B 0000 0000 EFFF 0000 0180", true }, // R1C1:R[-17]C2
+             { "3B 0000 0000 0900 0000 0100", false }, { "24 0000 0040", true },
+             { "25 0000 0100 0000 0100 1E 0100 03", false },
+             { "4C 0000 0000", true }, // an offset from the cell of use
+             { "3A 0000 0100 01C0 18", false }, // tokens that are not well formed
+         })
+        EXPECT_EQ(HasRelativeReference(FromHex(tokens)), relative) << tokens;
+}
+
 TEST(FormulaDecoder, ReferencesOutsideTheLinkTableRaise14)
 {
     TXLSLinkTable links;

@@ -17,6 +17,8 @@ const std::vector<std::string> Fixtures = {
     "format_texts_of_builtin_indexes.xls",
     "external_link_cache.xls",
     "dde_link.xls",
+    "names_that_do_not_decode.xls",
+    "names_with_relative_references.xls",
 };
 
 std::string ReadText(const fs::path& path)

@@ -219,7 +219,10 @@ TEST(WorkbookFaults, RenamedSheetIsRenamedInFormulas)
     second.GetItem(0, 0).SetFormula("Sheet1!A1*2+'Sheet1'!$B$2");
     second.GetItem(1, 0).SetFormula("SUM(Sheet1:Sheet2!C1)+LEN(\"Sheet1!A1\")");
     book.Sheets().GetItem(0).Cells().GetItem(0, 0).SetValue(TVariant(3.0));
-    book.DefinedNames.push_back({ "Twice", 0, 0, -1, "Sheet1!$A$1*2" });
+    TDefinedName twice;
+    twice.Name = "Twice";
+    twice.Formula = "Sheet1!$A$1*2";
+    book.DefinedNames.push_back(twice);
     book.Sheets().GetItem(0).SetName("Отчёт 1");
     EXPECT_EQ(second.GetItem(0, 0).GetFormula(), "'Отчёт 1'!A1*2+'Отчёт 1'!$B$2");
     EXPECT_EQ(second.GetItem(1, 0).GetFormula(), "SUM('Отчёт 1:Sheet2'!C1)+LEN(\"Sheet1!A1\")");

@@ -90,6 +90,31 @@ TEST(WorkbookWriter, FormatRecordsOfCurrencyGivenAndAddedFormats)
     EXPECT_EQ(written, expected);
 }
 
+// A defined name that stands for one cell or area goes out in reference
+// class, as Excel writes it (xlrd takes a value-class one for a value); a
+// reference inside an expression keeps the class the expression needs.
+TEST(WorkbookWriter, NameOfOneReferenceIsInReferenceClass)
+{
+    TXLSFile file;
+    file.Workbook().Sheets().Add("Other");
+    for (const auto& [name, formula] : std::vector<std::pair<std::string, std::string>> {
+             { "Cell", "Other!$B$2" }, { "Block", "Other!$A$1:$C$3" }, { "Twice", "Other!$B$2*2" } }) {
+        TDefinedName defined;
+        defined.Name = name;
+        defined.Formula = formula;
+        file.Workbook().DefinedNames.push_back(defined);
+    }
+    std::map<std::string, int> firstToken;
+    for (const BiffRecord& r : Records(file))
+        if (r.Number == 0x0018) {
+            const std::size_t length = static_cast<unsigned char>(r.Body[3]);
+            firstToken[RawBytesToWide(r.Body.substr(15, 2 * length))]
+                = static_cast<unsigned char>(r.Body[15 + 2 * length]);
+        }
+    const std::map<std::string, int> expected = { { "Block", 0x3B }, { "Cell", 0x3A }, { "Twice", 0x5A } };
+    EXPECT_EQ(firstToken, expected);
+}
+
 TEST(WorkbookWriter, EmptySheetHasNoDimensionsAndEmptyPageBreaks)
 {
     TXLSFile file;

@@ -12,12 +12,14 @@ files (a LibreOffice start costs seconds):
                              "xlstool dump --values", into OUTDIR/<name>.xlrd
                              (or the error into OUTDIR/<name>.xlrd-error);
                              files named libreoffice_rc4_* are deciphered first.
-  xlrd-details OUTDIR FILE...  xlrd's number-format text of every cell that is
-                             not empty ("FORMAT<TAB>sheet<TAB>row<TAB>column<TAB>
-                             text") and its defined names ("NAME<TAB>name<TAB>
-                             scope<TAB>hidden,function,macro,built-in<TAB>what
-                             the name stands for"), sorted, into
-                             OUTDIR/<name>.details (or OUTDIR/<name>.details-error)
+  xlrd-details OUTDIR FILE...  xlrd's number-format text of every cell that
+                             holds a value ("FORMAT<TAB>sheet name<TAB>row<TAB>
+                             column<TAB>text") and its defined names ("NAME<TAB>name<TAB>
+                             scope<TAB>hidden,function,macro,built-in<TAB>the
+                             areas, or the formula, the name stands for"),
+                             sorted, into
+                             OUTDIR/<name>.details (or OUTDIR/<name>.details-error);
+                             files named libreoffice_rc4_* are deciphered first.
   lo-values OUTDIR FILE...   LibreOffice opens each FILE, recalculates it and
                              writes the value of every cell that is not empty,
                              one line "sheet<TAB>row<TAB>column<TAB>kind<TAB>value"
@@ -29,7 +31,7 @@ import subprocess
 import sys
 
 from libreoffice import Office
-from xls_oracle import cmd_dump, escape, number_text
+from xls_oracle import cmd_dump, escape, number_text, open_xlrd
 
 PASSWORD = "Corpus18"
 
@@ -80,22 +82,30 @@ def cmd_xlrd_dump(out, *files):
 
 def details(path):
     import xlrd
-    book = xlrd.open_workbook(path, formatting_info=True)
+    book = open_xlrd(path, password_of(path), formatting=True)
     lines = []
-    for index, sheet in enumerate(book.sheets()):
+    for sheet in book.sheets():
         for row in range(sheet.nrows):
             for col in range(sheet.ncols):
                 cell = sheet.cell(row, col)
-                if cell.ctype == xlrd.XL_CELL_EMPTY:
+                if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
                     continue
-                text = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
-                lines.append("FORMAT\t%d\t%d\t%d\t%s" % (index, row, col, escape(text)))
+                key = book.xf_list[cell.xf_index].format_key
+                # A built-in format xlrd has no text for (East Asian dates) by its index.
+                text = book.format_map[key].format_str or "(format %d)" % key
+                lines.append("FORMAT\t%s\t%d\t%d\t%s" % (escape(sheet.name), row, col, escape(text)))
     for name in book.name_obj_list:
         flags = "%d,%d,%d,%d" % (name.hidden, name.func, name.macro, name.builtin)
-        # The areas a name stands for, or its formula, as xlrd shows them;
-        # the areas of a list in the order they are listed.
-        result = name.result.text if name.result is not None else "(no formula)"
-        lines.append("NAME\t%s\t%d\t%s\t%s" % (escape(name.name), name.scope, flags, escape(result)))
+        # The areas a name stands for (in any order: Excel lists print
+        # titles' columns first, other writers their rows), or its formula,
+        # as xlrd shows them.
+        if name.result is None:
+            result = "(no formula)"
+        elif name.result.kind in (xlrd.oREF, xlrd.oREL) and isinstance(name.result.value, list):
+            result = " ".join(sorted(repr(area) for area in name.result.value))
+        else:
+            result = name.result.text
+        lines.append("NAME\t%s\t%d\t%s\t%s" % (escape(name.name), name.scope, flags, escape(result or "")))
     return sorted(lines)
 
 
