@@ -354,26 +354,23 @@ int TVcCustomGlyphButton::GlyphState() const
     return 0;
 }
 
-TColor TVcCustomGlyphButton::GlyphInteriorColor(int state) const
+TGlyphColors TVcCustomGlyphButton::GlyphColors() const
 {
-    if (state == 1)
-        return DarkerColor(focusColor_, 20);
-    if (state == 3)
-        return disabledColor_;
-    if (hasFocus())
-        return readOnly_ && readOnlyColorOnFocus_ ? readOnlyColor_ : focusColor_;
-    return readOnly_ ? readOnlyColor_ : fillColor_;
-}
-
-void TVcCustomGlyphButton::HotTrackColors(TColor& light, TColor& dark) const
-{
+    TGlyphColors c;
+    c.FrameColor = frameColor_;
+    c.HighlightColor = GetHighlightColor();
+    c.FillColor = fillColor_;
+    c.FocusColor = focusColor_;
+    c.DisabledColor = disabledColor_;
+    c.ReadOnlyColor = readOnlyColor_;
     if (GetHotTrackColorType() == TVcHotTrackColorType::htctActual) {
-        light = BlendColors(clWhite, GetHotTrackColor(), 190);
-        dark = GetHotTrackColor();
+        c.HotLightColor = BlendColors(clWhite, GetHotTrackColor(), 190);
+        c.HotDarkColor = GetHotTrackColor();
     } else {
-        light = ComplementColor(GetHotTrackColor(), 180);
-        dark = DarkerColor(light, 30);
+        c.HotLightColor = ComplementColor(GetHotTrackColor(), 180);
+        c.HotDarkColor = DarkerColor(c.HotLightColor, 30);
     }
+    return c;
 }
 
 void TVcCustomGlyphButton::DrawCustomGlyph(QPainter& p, const QRect& r, int imageIndex, int stripFrame)
@@ -397,7 +394,7 @@ void TVcCustomGlyphButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     if (!GetTransparent())
         p.fillRect(rect(), ColorToQColor(BackgroundColor()));
-    DrawGlyphState(p, GlyphRect());
+    DrawGlyph(p);
     const int flags = Qt::TextWordWrap | Qt::TextExpandTabs
         | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     DrawCaption(p, CaptionRect(), flags);
@@ -411,6 +408,41 @@ void TVcCustomGlyphButton::paintEvent(QPaintEvent*)
             focus.moveTop(r.top() + r.height() - measured.height() - 1);
         DrawFocusBorder(p, focus.adjusted(-1, -1, 1, 1));
     }
+}
+
+void TVcCustomGlyphButton::DrawGlyph(QPainter& p)
+{
+    const QRect place = GlyphRect();
+    if (useCustomGlyphs_) {
+        DrawGlyphState(p, place);
+        return;
+    }
+    if (place.isEmpty())
+        return;
+    // The built-in glyph is drawn on the transparent colour, which is then
+    // left out over the background: the control's colour, or what lies
+    // beneath a transparent control.
+    const QRect cell(QPoint(0, 0), place.size());
+    QImage glyph(place.size(), QImage::Format_RGB32);
+    glyph.fill(ColorToQColor(transparentColor_));
+    {
+        QPainter gp(&glyph);
+        DrawGlyphState(gp, cell);
+    }
+    QImage shown(place.size(), QImage::Format_RGB32);
+    shown.fill(ColorToQColor(BackgroundColor()));
+    {
+        QPainter sp(&shown);
+        if (GetTransparent()) {
+            sp.translate(-place.topLeft());
+            PaintControlBackground(*this, sp);
+            sp.resetTransform();
+        }
+        DrawMaskedStretch(sp, glyph, cell, transparentColor_, cell);
+    }
+    if (GetTransparent())
+        SmoothGlyphEdge(shown);
+    p.drawImage(place.topLeft(), shown);
 }
 
 void TVcCustomGlyphButton::changeEvent(QEvent* event)
@@ -540,8 +572,11 @@ void TVcCustomCheckBox::DrawGlyphState(QPainter& p, const QRect& r)
         DrawCustomGlyph(p, r, index, state == 1 ? pressed[s] : (state == 3 ? 6 + s : s));
         return;
     }
-    // HOTTRACK-GLYPH: DrawCheckBoxGlyph of the drawing routines
-    DrawClassicCheckBox(p, r, state_, PressedLook(), !isEnabled());
+    if (GetHotTrack())
+        DrawCheckBoxGlyph(p, r, state_, state, hasFocus(), GetHotTrackStyle(), GlyphColors(), GetReadOnly(),
+            GetReadOnlyColorOnFocus());
+    else
+        DrawClassicCheckBox(p, r, state_, PressedLook(), !isEnabled());
 }
 
 TVcCheckBox::TVcCheckBox(QWidget* parent)
@@ -671,7 +706,33 @@ void TVcRadioButton::DrawGlyphState(QPainter& p, const QRect& r)
         DrawCustomGlyph(p, r, index, frame);
         return;
     }
+    if (GetHotTrack()) {
+        DrawRadioGlyph(p, r, checked_, state, hasFocus(), GetHotTrackStyle(), GlyphColors(),
+            BackgroundColor(), GetTransparent(), GetReadOnly(), GetReadOnlyColorOnFocus());
+        return;
+    }
     const TColor outside = GetTransparent() ? GetTransparentColor() : BackgroundColor();
-    // HOTTRACK-GLYPH: DrawRadioGlyph of the drawing routines
     DrawClassicRadio(p, r, checked_, PressedLook(), !isEnabled(), outside);
+}
+
+void TVcRadioButton::SmoothGlyphEdge(QImage& glyph)
+{
+    // The circle's edge, blended with FrameColor: half at the pixels beside
+    // the outline, a little at those one further out.
+    struct Weighted {
+        QPoint at;
+        int weight;
+    };
+    static const Weighted edge[] = { { { 4, 0 }, 128 }, { { 8, 0 }, 128 }, { { 2, 1 }, 128 },
+        { { 10, 1 }, 128 }, { { 1, 2 }, 128 }, { { 11, 2 }, 128 }, { { 0, 4 }, 128 }, { { 12, 4 }, 128 },
+        { { 0, 8 }, 128 }, { { 12, 8 }, 128 }, { { 1, 10 }, 128 }, { { 11, 10 }, 128 }, { { 2, 11 }, 128 },
+        { { 10, 11 }, 128 }, { { 4, 12 }, 128 }, { { 8, 12 }, 128 }, { { 3, 0 }, 40 }, { { 9, 0 }, 40 },
+        { { 0, 3 }, 40 }, { { 12, 3 }, 40 }, { { 0, 9 }, 40 }, { { 12, 9 }, 40 }, { { 3, 12 }, 40 },
+        { { 9, 12 }, 40 } };
+    for (const Weighted& e : edge) {
+        if (!glyph.rect().contains(e.at))
+            continue;
+        const TColor under = QColorToColor(glyph.pixelColor(e.at));
+        glyph.setPixelColor(e.at, ColorToQColor(BlendColors(GetFrameColor(), under, e.weight)));
+    }
 }

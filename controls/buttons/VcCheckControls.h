@@ -13,6 +13,7 @@
 
 #include "controls/buttons/VcButtons.h"
 #include "controls/drawing/ImageList.h"
+#include "controls/drawing/VcCommon.h"
 #include "controls/drawing/VcFrameController.h"
 
 #include <QPixmap>
@@ -116,12 +117,15 @@ public:
 protected:
     // 0 normal, 1 pressed, 2 hot, 3 disabled.
     int GlyphState() const;
-    // The interior colour of the glyph for its state.
-    TColor GlyphInteriorColor(int state) const;
-    // The hot-track colour pair: the light one and the dark one.
-    void HotTrackColors(TColor& light, TColor& dark) const;
-    // Draws the state glyph into r (a glyph-sized rectangle).
+    // The colours of the hot-track look: the glyph colours, the frame
+    // controller's among them, and the hot-track pair (the light one and the dark one).
+    TGlyphColors GlyphColors() const;
+    // Draws the state glyph into r (a glyph-sized rectangle); the built-in
+    // glyphs leave TransparentColor where the background is to show.
     virtual void DrawGlyphState(QPainter& p, const QRect& r) = 0;
+    // Blends the edge of a built-in glyph on a transparent control into
+    // what lies beneath it; the glyph as shown is given.
+    virtual void SmoothGlyphEdge(QImage& /*glyph*/) { }
     // Draws a custom glyph: image index in the list, or frame in the strip.
     void DrawCustomGlyph(QPainter& p, const QRect& r, int imageIndex, int stripFrame);
     bool UsesImageList() const;
@@ -137,6 +141,8 @@ protected:
 
 private:
     void CustomGlyphsChanged();
+    // The state glyph over the control's background at the glyph's place.
+    void DrawGlyph(QPainter& p);
 
     TAlignment alignment_ = TAlignment::taRightJustify;
     bool autoSize_ = true;
@@ -218,6 +224,7 @@ protected:
     void ChangeState() override;
     void DialogChar() override;
     void DrawGlyphState(QPainter& p, const QRect& r) override;
+    void SmoothGlyphEdge(QImage& glyph) override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

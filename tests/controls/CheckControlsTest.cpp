@@ -2,6 +2,8 @@
 // radio groups by parent, and the glyph's side.
 #include "controls/buttons/VcCheckControls.h"
 #include "controls/drawing/VcColors.h"
+#include "controls/drawing/VcCommon.h"
+#include "controls/drawing/VcFrameController.h"
 #include "controls/drawing/VcProperties.h"
 
 #include <QAccessible>
@@ -12,6 +14,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -254,6 +259,164 @@ TEST(RadioButton, ClassicDotOnlyWhenChecked)
     img = Grab(*radio);
     EXPECT_EQ(At(img, cell.x() + 5, cell.y() + 5), ColorToRGB(clWindowText)); // the dot
     EXPECT_EQ(At(img, cell.x() + 4, cell.y() + 4), ColorToRGB(clWindow)); // its cut corner
+}
+
+// The hot-track look, with every colour of its own set, probed in the 13 x 13
+// glyph cell; the controls stand on a parent of a colour of its own.
+class HotTrackGlyph : public ShownWindow {
+protected:
+    static constexpr TColor Fill = 0x00A0F0E0;
+    static constexpr TColor Focus = 0x00E0F0A0;
+    static constexpr TColor Disabled = 0x00C0C0FF;
+    static constexpr TColor ReadOnlyC = 0x00B0E0FF;
+    static constexpr TColor Frame = 0x00804020;
+    static constexpr TColor Highlight = 0x000000C0;
+    static constexpr TColor Hot = 0x00209040;
+    static constexpr TColor Parent = 0x0040A0A0;
+
+    struct Probe {
+        const char* name;
+        std::function<void(TVcCustomGlyphButton&)> setup;
+        QPoint at;
+        TColor expected;
+    };
+
+    void SetUp() override
+    {
+        window_.resize(200, 60);
+        SetBackgroundColor(window_, Parent);
+        window_.setAutoFillBackground(true);
+    }
+    // Each probe on a fresh control with the colours set.
+    template<class Control> void Check(const std::vector<Probe>& probes)
+    {
+        Show(window_);
+        for (const Probe& c : probes) {
+            SCOPED_TRACE(c.name);
+            auto* control = new Control(&window_);
+            control->move(10, 10);
+            control->SetCaption(QStringLiteral("Узел"));
+            control->SetHotTrack(true);
+            control->SetFillColor(Fill);
+            control->SetFocusColor(Focus);
+            control->SetDisabledColor(Disabled);
+            control->SetReadOnlyColor(ReadOnlyC);
+            control->SetFrameColor(Frame);
+            control->SetHighlightColor(Highlight);
+            control->SetHotTrackColor(Hot);
+            control->show();
+            c.setup(*control);
+            const QImage img = Grab(window_);
+            const QPoint cell = control->pos() + control->GlyphRect().topLeft();
+            EXPECT_EQ(At(img, cell.x() + c.at.x(), cell.y() + c.at.y()), ColorToRGB(c.expected));
+            delete control;
+        }
+    }
+    // The mouse over the control.
+    static void Hover(TVcCustomGlyphButton& control)
+    {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(&control, &enter);
+    }
+    static TColor Ring(TColor light, TColor dark, int size, QPoint at)
+    {
+        return QColorToColor(
+            GradientImage(size, size, TGradientDirection::gdDiagonalDown, light, dark).pixelColor(at));
+    }
+
+    QWidget window_;
+};
+
+TEST_F(HotTrackGlyph, CheckBoxTakesItsColoursByState)
+{
+    using B = TVcCustomGlyphButton;
+    auto as = [](TCheckBoxState state) {
+        return [state](B& b) { static_cast<TVcCheckBox&>(b).SetState(state); };
+    };
+    const TColor light = BlendColors(clWhite, Hot, 190);
+    Check<TVcCheckBox>({
+        { "frame", [](B&) {}, { 0, 6 }, Frame },
+        { "interior", [](B&) {}, { 6, 6 }, Fill },
+        { "focused interior", [](B& b) { b.setFocus(); }, { 6, 6 }, Focus },
+        { "read-only interior", [](B& b) { b.SetReadOnly(true); }, { 6, 6 }, ReadOnlyC },
+        { "read-only focused", [](B& b) { b.SetReadOnly(true), b.setFocus(); }, { 6, 6 }, Focus },
+        { "read-only colour on focus",
+            [](B& b) { b.SetReadOnly(true), b.SetReadOnlyColorOnFocus(true), b.setFocus(); }, { 6, 6 },
+            ReadOnlyC },
+        { "disabled interior", [](B& b) { b.setEnabled(false); }, { 6, 6 }, Disabled },
+        { "pressed interior", [](B& b) { b.setDown(true); }, { 6, 6 }, DarkerColor(Focus, 20) },
+        // The mark: column 5 runs over rows 7 to 9.
+        { "mark", as(cbChecked), { 5, 8 }, Highlight },
+        { "disabled mark", [&](B& b) { as(cbChecked)(b), b.setEnabled(false); }, { 5, 8 }, clBtnShadow },
+        { "grayed square", as(cbGrayed), { 6, 6 }, Highlight },
+        // Hot, interior style: a gradient ring just inside the frame, light at the upper left.
+        { "hot ring", [](B& b) { Hover(b); }, { 1, 1 }, Ring(light, Hot, 11, { 0, 0 }) },
+        { "hot ring's far corner", [](B& b) { Hover(b); }, { 11, 11 }, Ring(light, Hot, 11, { 10, 10 }) },
+        { "inside the hot ring", [](B& b) { Hover(b); }, { 6, 6 }, Fill },
+        // Hot, frame style: a two-pixel frame in the dark colour.
+        { "hot frame", [](B& b) { b.SetHotTrackStyle(TVcButtonHotTrackStyle::htsFrame), Hover(b); }, { 0, 6 },
+            Hot },
+        { "hot frame's second line",
+            [](B& b) { b.SetHotTrackStyle(TVcButtonHotTrackStyle::htsFrame), Hover(b); }, { 1, 6 }, Hot },
+        { "complementary hot colour",
+            [](B& b) {
+                b.SetHotTrackColorType(TVcHotTrackColorType::htctComplement);
+                b.SetHotTrackStyle(TVcButtonHotTrackStyle::htsFrame);
+                Hover(b);
+            },
+            { 0, 6 }, DarkerColor(ComplementColor(Hot, 180), 30) },
+    });
+}
+
+TEST_F(HotTrackGlyph, RadioButtonTakesItsColoursByState)
+{
+    using B = TVcCustomGlyphButton;
+    const TColor light = BlendColors(clWhite, Hot, 190);
+    auto transparent = [](B& b) { b.SetTransparent(true); };
+    Check<TVcRadioButton>({
+        { "outline", [](B&) {}, { 6, 0 }, Frame },
+        { "lighter outline", [](B&) {}, { 5, 0 }, LighterColor(Frame, 10) },
+        { "outside the circle", [](B&) {}, { 0, 0 }, Parent },
+        { "edge, half", [](B&) {}, { 4, 0 }, BlendColors(Frame, Parent, 128) },
+        { "edge, a little", [](B&) {}, { 3, 0 }, BlendColors(Frame, Parent, 40) },
+        { "interior", [](B&) {}, { 6, 6 }, Fill },
+        // Taking the focus checks it: probed above the dot.
+        { "focused interior", [](B& b) { b.setFocus(); }, { 6, 3 }, Focus },
+        { "read-only interior", [](B& b) { b.SetReadOnly(true); }, { 6, 6 }, ReadOnlyC },
+        { "disabled interior", [](B& b) { b.setEnabled(false); }, { 6, 6 }, Disabled },
+        { "pressed interior", [](B& b) { b.setDown(true); }, { 6, 6 }, DarkerColor(Focus, 20) },
+        { "dot", [](B& b) { b.SetChecked(true); }, { 6, 6 }, Highlight },
+        { "disabled dot", [](B& b) { b.SetChecked(true), b.setEnabled(false); }, { 6, 6 }, clBtnShadow },
+        { "hot ring", [](B& b) { Hover(b); }, { 2, 4 }, Ring(light, Hot, 13, { 2, 4 }) },
+        { "hot outline", [](B& b) { b.SetHotTrackStyle(TVcButtonHotTrackStyle::htsFrame), Hover(b); },
+            { 6, 0 }, Hot },
+        // On a transparent control the key colour shows what lies beneath, and
+        // the edge is blended with FrameColor over it.
+        { "transparent, outside", transparent, { 0, 0 }, Parent },
+        { "transparent, edge half", transparent, { 4, 0 }, BlendColors(Frame, Parent, 128) },
+        { "transparent, edge a little", transparent, { 3, 0 }, BlendColors(Frame, Parent, 40) },
+        { "transparent classic, edge on the ring", [](B& b) { b.SetHotTrack(false), b.SetTransparent(true); },
+            { 4, 0 }, BlendColors(Frame, clBtnShadow, 128) },
+        { "transparent classic, edge outside", [](B& b) { b.SetHotTrack(false), b.SetTransparent(true); },
+            { 3, 0 }, BlendColors(Frame, Parent, 40) },
+    });
+}
+
+// A frame controller's push turns the hot-track look on in its colours.
+TEST_F(HotTrackGlyph, AFrameControllersPushShows)
+{
+    TVcFrameController controller;
+    controller.SetColor(0x0080FFFF);
+    controller.SetFrameColor(0x00004080);
+    controller.SetFrameVisible(true);
+    TVcCheckBox box(&window_);
+    box.SetCaption(QStringLiteral("Узел"));
+    box.SetFrameController(&controller);
+    Show(window_);
+    const QImage img = Grab(window_);
+    const QPoint cell = box.pos() + box.GlyphRect().topLeft();
+    EXPECT_EQ(At(img, cell.x() + 6, cell.y() + 6), ColorToRGB(0x0080FFFF)); // interior
+    EXPECT_EQ(At(img, cell.x() + 0, cell.y() + 6), ColorToRGB(0x00004080)); // frame
 }
 
 // A strip of nine frames, each one colour, the mask colour in one corner.
