@@ -51,6 +51,13 @@ public:
             ::close(FFd);
     }
     int Get() const { return FFd; }
+    // Hands the descriptor over: it is no longer closed here.
+    int Release()
+    {
+        const int fd = FFd;
+        FFd = -1;
+        return fd;
+    }
     // Closes now; false (errno set) when the close reports an error.
     bool Close()
     {
@@ -159,34 +166,51 @@ std::string FaultReason(const TFileFault& fault, std::uintmax_t maxSize, bool ru
     }
 }
 
-bool ReadRegularFile(const fs::path& path, std::uintmax_t maxSize, std::string& bytes, TFileFault& fault)
+namespace {
+
+// Opens a regular file of at most maxSize bytes for reading, or answers -1
+// and the fault; `info` tells its size.
+int OpenRegular(const fs::path& path, std::uintmax_t maxSize, struct stat& info, TFileFault& fault)
 {
     // Without O_NONBLOCK opening a FIFO waits for a writer.
     TDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat info { };
     if (fd.Get() < 0) {
         const int error = errno;
         // A socket cannot be opened at all; say what it is.
         if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
             Fail(fault, TFileFault::NotRegular);
             fault.Type = TypeOf(info.st_mode);
-            return false;
+            return -1;
         }
-        return Fail(fault, TFileFault::CannotOpen, error);
+        Fail(fault, TFileFault::CannotOpen, error);
+        return -1;
     }
-    if (::fstat(fd.Get(), &info) != 0)
-        return Fail(fault, TFileFault::CannotRead, errno);
+    if (::fstat(fd.Get(), &info) != 0) {
+        Fail(fault, TFileFault::CannotRead, errno);
+        return -1;
+    }
     if (!S_ISREG(info.st_mode)) {
         Fail(fault, TFileFault::NotRegular);
         fault.Type = TypeOf(info.st_mode);
-        return false;
+        return -1;
     }
-    const auto size = static_cast<std::uintmax_t>(info.st_size);
-    if (size > maxSize) {
+    if (static_cast<std::uintmax_t>(info.st_size) > maxSize) {
         Fail(fault, TFileFault::TooLarge);
-        fault.Size = size;
-        return false;
+        fault.Size = static_cast<std::uintmax_t>(info.st_size);
+        return -1;
     }
+    return fd.Release();
+}
+
+} // namespace
+
+bool ReadRegularFile(const fs::path& path, std::uintmax_t maxSize, std::string& bytes, TFileFault& fault)
+{
+    struct stat info { };
+    TDescriptor fd(OpenRegular(path, maxSize, info, fault));
+    if (fd.Get() < 0)
+        return false;
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
     // One byte over the size the file has tells that it grew meanwhile (or,
     // as files of /proc do, told no size); it is read on up to the limit.
     bytes.resize(static_cast<std::size_t>(size) + 1);
@@ -215,6 +239,45 @@ bool ReadRegularFile(const fs::path& path, std::uintmax_t maxSize, std::string& 
     }
     bytes.resize(count);
     fault = TFileFault {};
+    return true;
+}
+
+TRegularFile::~TRegularFile()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+bool TRegularFile::Open(const fs::path& path, std::uintmax_t maxSize, TFileFault& fault)
+{
+    struct stat info { };
+    const int fd = OpenRegular(path, maxSize, info, fault);
+    if (fd < 0)
+        return false;
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = fd;
+    FSize = static_cast<std::uint64_t>(info.st_size);
+    fault = TFileFault {};
+    return true;
+}
+
+bool TRegularFile::ReadAt(
+    std::uint64_t offset, void* out, std::size_t count, std::size_t& done, TFileFault& fault) const
+{
+    done = 0;
+    while (done < count) {
+        const ssize_t n
+            = ::pread(FFd, static_cast<char*>(out) + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Fail(fault, TFileFault::CannotRead, errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
     return true;
 }
 

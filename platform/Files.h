@@ -57,6 +57,29 @@ std::string FaultReason(const TFileFault& fault, std::uintmax_t maxSize, bool ru
 bool ReadRegularFile(
     const std::filesystem::path& path, std::uintmax_t maxSize, std::string& bytes, TFileFault& fault);
 
+// A regular file of at most maxSize bytes open for reads at any offset, for a
+// reader that takes only the parts of a large file it needs. It is refused as
+// ReadRegularFile refuses, before anything is read; its size is the one it
+// had when opened.
+class TRegularFile {
+public:
+    TRegularFile() = default;
+    TRegularFile(const TRegularFile&) = delete;
+    TRegularFile& operator=(const TRegularFile&) = delete;
+    ~TRegularFile();
+
+    bool Open(const std::filesystem::path& path, std::uintmax_t maxSize, TFileFault& fault);
+    std::uint64_t Size() const { return FSize; }
+    // Reads up to count bytes at offset and answers in `done` how many: fewer
+    // only where the file ends. False, with the fault, when a read fails.
+    bool ReadAt(
+        std::uint64_t offset, void* out, std::size_t count, std::size_t& done, TFileFault& fault) const;
+
+private:
+    int FFd = -1;
+    std::uint64_t FSize = 0;
+};
+
 // Writes the bytes to a new temporary file beside the target and renames it
 // over the target. First removes the temporary files of this naming beside
 // the target that are older than the running process: what a save that was

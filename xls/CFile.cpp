@@ -68,6 +68,59 @@ cfb::Node ToNode(const TCFileStorage& storage)
     return node;
 }
 
+// The bytes of a file opened read-only, read from the file as they are needed.
+class TDiskSource : public cfb::Source {
+public:
+    // False, with the fault, when the file cannot be opened for reading.
+    bool Open(const std::filesystem::path& fileName, std::uintmax_t maxSize, platform::TFileFault& fault)
+    {
+        return FFile.Open(fileName, maxSize, fault);
+    }
+    std::uint64_t Size() const override { return FFile.Size(); }
+    void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const override
+    {
+        std::size_t done = 0;
+        platform::TFileFault fault;
+        if (!FFile.ReadAt(offset, out, count, done, fault))
+            throw cfb::ReadError(platform::FaultReason(fault, 0, false));
+        // The size the file had when opened is the file: past it, zero bytes
+        // (a last sector written short); short of it, a file cut meanwhile.
+        const std::uint64_t within = offset < FFile.Size() ? FFile.Size() - offset : 0;
+        if (done < std::min<std::uint64_t>(count, within))
+            throw cfb::ReadError("the file became shorter while it was read");
+        std::memset(out + done, 0, count - done);
+    }
+
+private:
+    platform::TRegularFile FFile;
+};
+
+// The bytes of a compound file in memory; past their end, zero.
+class TMemorySource : public cfb::Source {
+public:
+    explicit TMemorySource(std::span<const std::uint8_t> bytes)
+        : FBytes(bytes)
+    {
+    }
+    std::uint64_t Size() const override { return FBytes.size(); }
+    void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const override
+    {
+        std::size_t avail = 0;
+        if (offset < FBytes.size())
+            avail = static_cast<std::size_t>(std::min<std::uint64_t>(FBytes.size() - offset, count));
+        if (avail > 0)
+            std::memcpy(out, FBytes.data() + offset, avail);
+        std::memset(out + avail, 0, count - avail);
+    }
+    std::span<const std::uint8_t> InMemory() const override { return FBytes; }
+
+private:
+    std::span<const std::uint8_t> FBytes;
+};
+
+// A read of a stream of a file takes this much of it at once.
+constexpr std::size_t ReadWindow = 64 * 1024;
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -127,12 +180,75 @@ TCFileStream::TCFileStream(std::string name, std::vector<std::uint8_t> data, boo
 {
 }
 
+void TCFileStream::Open() const
+{
+    if (FFile == nullptr || FSize >= 0)
+        return;
+    FFile->OpenStream(*this);
+}
+
+std::span<const std::uint8_t> TCFileStream::Data() const
+{
+    Open();
+    if (!FView.empty())
+        return FView;
+    if (FFile != nullptr && !FCopied) {
+        std::vector<std::uint8_t> data(static_cast<std::size_t>(FSize));
+        ReadExtents(0, data.data(), data.size());
+        FData = std::move(data);
+        FCopied = true;
+        FWindow = std::vector<std::uint8_t>();
+    }
+    return FData;
+}
+
+void TCFileStream::ReadExtents(std::int64_t position, std::uint8_t* out, std::size_t count) const
+{
+    // The extent that holds the position, then on from extent to extent.
+    std::size_t i = static_cast<std::size_t>(
+        std::upper_bound(FExtentStarts.begin(), FExtentStarts.end(), static_cast<std::uint64_t>(position))
+        - FExtentStarts.begin() - 1);
+    auto at = static_cast<std::uint64_t>(position);
+    while (count > 0) {
+        const std::uint64_t end
+            = i + 1 < FExtentStarts.size() ? FExtentStarts[i + 1] : static_cast<std::uint64_t>(FSize);
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(count, end - at));
+        try {
+            FFile->FSource->ReadAt(FExtentOffsets[i] + (at - FExtentStarts[i]), out, take);
+        } catch (const cfb::ReadError& e) {
+            throw ECFileError(
+                FFile->FFromMemory ? ECFileError::CannotCreateFile : ECFileError::CannotOpenStream, e.what(),
+                FFile->FFileName);
+        }
+        out += take;
+        at += take;
+        count -= take;
+        ++i;
+    }
+}
+
 std::int32_t TCFileStream::Read(void* Buffer, std::int32_t Count)
 {
     if (Buffer == nullptr || Count <= 0 || FPosition >= Size())
         return 0;
     const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(Count, Size() - FPosition));
-    std::memcpy(Buffer, Data().data() + FPosition, static_cast<std::size_t>(count));
+    auto* out = static_cast<std::uint8_t*>(Buffer);
+    if (FFile == nullptr || FCopied || !FView.empty()) {
+        std::memcpy(out, Data().data() + FPosition, static_cast<std::size_t>(count));
+    } else if (static_cast<std::size_t>(count) >= ReadWindow) {
+        ReadExtents(FPosition, out, static_cast<std::size_t>(count));
+    } else {
+        // A stream of a file on disk is read a window at a time: reads go on
+        // from where the last one ended (the record stream takes 1,024
+        // bytes at a time).
+        const std::int64_t windowEnd = FWindowStart + static_cast<std::int64_t>(FWindow.size());
+        if (FPosition < FWindowStart || FPosition + count > windowEnd) {
+            FWindowStart = FPosition;
+            FWindow.resize(static_cast<std::size_t>(std::min<std::int64_t>(ReadWindow, Size() - FPosition)));
+            ReadExtents(FWindowStart, FWindow.data(), FWindow.size());
+        }
+        std::memcpy(out, FWindow.data() + (FPosition - FWindowStart), static_cast<std::size_t>(count));
+    }
     FPosition += count;
     return count;
 }
@@ -253,7 +369,11 @@ TCFileItem* TCFileStorage::FindItem(std::string_view Name) const
 TCFileStream* TCFileStorage::FindStream(std::string_view Name) const
 {
     TCFileItem* item = FindItem(Name);
-    return item != nullptr && !item->IsStorage() ? static_cast<TCFileStream*>(item) : nullptr;
+    if (item == nullptr || item->IsStorage())
+        return nullptr;
+    auto* stream = static_cast<TCFileStream*>(item);
+    stream->Open();
+    return stream;
 }
 
 TCFileStream& TCFileStorage::CreateStream(std::string_view Name)
@@ -290,10 +410,12 @@ TCFile::TCFile(int Mode, const std::filesystem::path& FileName)
     }
     case cfOpenRead: {
         platform::TFileFault fault;
-        if (!platform::ReadRegularFile(FileName, MaxFileSize, FFileBytes, fault))
+        auto source = std::make_unique<TDiskSource>();
+        if (!source->Open(FileName, MaxFileSize, fault))
             throw ECFileError(
                 ECFileError::CannotOpenFile, platform::FaultReason(fault, MaxFileSize, false), FileName);
-        Build(false);
+        FSource = std::move(source);
+        Build();
         break;
     }
     case cfMemory:
@@ -322,8 +444,11 @@ std::unique_ptr<TCFile> TCFile::CreateFromStream(std::span<const std::uint8_t> S
 {
     std::unique_ptr<TCFile> file(new TCFile());
     file->FMode = cfOpenRead;
+    file->FFromMemory = true;
     file->FFileBytes.assign(reinterpret_cast<const char*>(Source.data()), Source.size());
-    file->Build(true);
+    file->FSource = std::make_unique<TMemorySource>(
+        std::span(reinterpret_cast<const std::uint8_t*>(file->FFileBytes.data()), file->FFileBytes.size()));
+    file->Build();
     return file;
 }
 
@@ -332,24 +457,35 @@ std::unique_ptr<TCFile> TCFile::CreateFromStream(const TEasyStream& Source)
     return CreateFromStream(std::span<const std::uint8_t>(Source.Data()));
 }
 
-void TCFile::Build(bool fromMemory)
+namespace {
+
+std::uint8_t ErrorCodeOf(const cfb::FormatError& e, bool fromMemory)
 {
+    if (fromMemory)
+        return ECFileError::CannotCreateFile;
+    if (e.Part() == cfb::FormatErrorPart::Stream)
+        return ECFileError::CannotOpenStream;
+    if (e.Part() == cfb::FormatErrorPart::Storage)
+        return ECFileError::CannotOpenStorage;
+    return ECFileError::CannotOpenFile;
+}
+
+} // namespace
+
+void TCFile::Build()
+{
+    const std::uint8_t failed = FFromMemory ? ECFileError::CannotCreateFile : ECFileError::CannotOpenFile;
     cfb::Node root;
     try {
-        root = cfb::Read(
-            std::span(reinterpret_cast<const std::uint8_t*>(FFileBytes.data()), FFileBytes.size()), true);
+        FReader = std::make_unique<cfb::Reader>(*FSource);
+        root = FReader->Tree();
     } catch (const cfb::FormatError& e) {
-        std::uint8_t code = ECFileError::CannotOpenFile;
-        if (fromMemory)
-            code = ECFileError::CannotCreateFile;
-        else if (e.Part() == cfb::FormatErrorPart::Stream)
-            code = ECFileError::CannotOpenStream;
-        else if (e.Part() == cfb::FormatErrorPart::Storage)
-            code = ECFileError::CannotOpenStorage;
-        throw ECFileError(code, std::string("not a sound compound file: ") + e.what(), FFileName);
+        throw ECFileError(
+            ErrorCodeOf(e, FFromMemory), std::string("not a sound compound file: ") + e.what(), FFileName);
+    } catch (const cfb::ReadError& e) {
+        throw ECFileError(failed, e.what(), FFileName);
     } catch (const std::bad_alloc&) {
-        throw ECFileError(fromMemory ? ECFileError::CannotCreateFile : ECFileError::CannotOpenFile,
-            "out of memory", FFileName);
+        throw ECFileError(failed, "out of memory", FFileName);
     }
     FRoot.reset(new TCFileStorage("Root Entry", true));
     // Enumerate iteratively, storage by storage; the reader bounds the depth.
@@ -367,12 +503,35 @@ void TCFile::Build(bool fromMemory)
                 p.storage->FChildren.emplace_back(storage);
                 pending.push_back({ &child, storage });
             } else {
-                auto* stream = new TCFileStream(Utf16ToUtf8(child.Name), std::move(child.Data), true);
-                stream->FView = child.View;
+                auto* stream = new TCFileStream(Utf16ToUtf8(child.Name), {}, true);
+                stream->FFile = this;
+                stream->FEntry = child.Entry;
                 p.storage->FChildren.emplace_back(stream);
             }
         }
     }
+}
+
+void TCFile::OpenStream(const TCFileStream& stream) const
+{
+    std::vector<cfb::Extent> extents;
+    try {
+        extents = FReader->OpenStream(stream.FEntry);
+    } catch (const cfb::FormatError& e) {
+        throw ECFileError(
+            ErrorCodeOf(e, FFromMemory), std::string("not a sound compound file: ") + e.what(), FFileName);
+    }
+    std::uint64_t size = 0;
+    stream.FExtentStarts.reserve(extents.size());
+    stream.FExtentOffsets.reserve(extents.size());
+    for (const cfb::Extent& e : extents) {
+        stream.FExtentStarts.push_back(size);
+        stream.FExtentOffsets.push_back(e.Offset);
+        size += e.Length;
+    }
+    // Bytes in memory are shown where they lie, when they lie in one run.
+    stream.FView = cfb::ExtentView(*FSource, extents);
+    stream.FSize = static_cast<std::int64_t>(size);
 }
 
 std::vector<std::uint8_t> TCFile::Bytes() const

@@ -2,8 +2,12 @@
 // The compound file that holds a workbook: a tree of storages and streams over
 // our own compound file layer (xls/CompoundFile.h).
 //
-// A file opened read-only is read whole and checked at open; its streams are
-// then served from memory, where the file's bytes lie. A new file is built in
+// A file opened read-only is checked at open (its header, FAT and directory)
+// and each stream when it is opened (found by name, or first read): a damaged
+// stream that nobody opens does not refuse the file. A stream of a file on
+// disk is read from the file as it is read, in pieces, never copied whole
+// unless its Data is asked for; one of bytes in memory is shown where the
+// bytes lie when its sectors follow one another. A new file is built in
 // memory and reaches the disk only through Commit, which writes a temporary
 // file beside the target, piece by piece as its streams lie, and renames it
 // over the target when the whole write succeeded. Freeing a new
@@ -23,6 +27,10 @@
 namespace xls {
 
 class TEasyStream;
+namespace cfb {
+class Reader;
+class Source;
+} // namespace cfb
 
 // Code and fixed message of a compound file failure. The message goes on with
 // the file it concerns, when there is one, and the reason: the system's
@@ -72,6 +80,8 @@ private:
     std::string FName;
 };
 
+class TCFile;
+
 class TCFileStream : public TCFileItem {
 public:
     // Streams are limited to what a 32-bit offset reaches.
@@ -79,13 +89,23 @@ public:
 
     bool IsStorage() const override { return false; }
 
+    // A stream of a file opened read-only is opened by its first use: its
+    // chain is checked then, and a damaged one raises ECFileError (4, or 3
+    // for a damaged mini stream; 0 for a file from memory) from whatever
+    // asked. Opening it again does nothing.
+    void Open() const;
+
     std::int32_t Read(void* Buffer, std::int32_t Count);
     // Fails (answers fewer bytes) on a read-only stream and past MaxSize.
     std::int32_t Write(const void* Buffer, std::int32_t Count);
     // Origin 0 start, 1 current, 2 end. A position before the start, or past
     // the end of a read-only stream, is refused: the position stays.
     std::int64_t Seek(std::int32_t Offset, int Origin);
-    std::int64_t Size() const { return static_cast<std::int64_t>(Data().size()); }
+    std::int64_t Size() const
+    {
+        Open();
+        return FSize >= 0 ? FSize : static_cast<std::int64_t>(FData.size());
+    }
     std::int64_t Position() const { return FPosition; }
     // ECFileError 6 when the position cannot be reached.
     void SetPosition(std::int64_t Position);
@@ -99,10 +119,8 @@ public:
     bool ReadBuffer(void* Buffer, std::int32_t Count);
 
     bool ReadOnly() const { return FReadOnly; }
-    std::span<const std::uint8_t> Data() const
-    {
-        return FView.empty() ? std::span<const std::uint8_t>(FData) : FView;
-    }
+    // The whole stream; one read from a file is copied in here first.
+    std::span<const std::uint8_t> Data() const;
     // Takes the bytes as the whole content of a stream being written (the
     // position goes to their end): a workbook stream built in memory is moved
     // in, not copied. False for a read-only stream or more than a stream holds.
@@ -112,13 +130,29 @@ private:
     friend class TCFileStorage;
     friend class TCFile;
     TCFileStream(std::string name, std::vector<std::uint8_t> data, bool readOnly);
+    // Bytes of a stream of a read-only file from its extents, through FWindow.
+    void ReadExtents(std::int64_t position, std::uint8_t* out, std::size_t count) const;
 
-    std::vector<std::uint8_t> FData;
-    // A read-only stream of a file shows its bytes where the file's bytes
-    // lie, when they lie in one run, instead of FData.
-    std::span<const std::uint8_t> FView;
+    // The bytes of a stream being written, or of a read-only stream that
+    // were copied in.
+    mutable std::vector<std::uint8_t> FData;
+    // A read-only stream of bytes in memory shows them where they lie, when
+    // they lie in one run, instead of FData.
+    mutable std::span<const std::uint8_t> FView;
     std::int64_t FPosition = 0;
     bool FReadOnly;
+    // A stream of a file opened read-only: the file, its directory entry and,
+    // once opened, where its bytes lie; -1 while not opened (and for a
+    // stream being written, whose size is that of FData).
+    const TCFile* FFile = nullptr;
+    std::uint32_t FEntry = 0;
+    mutable std::int64_t FSize = -1;
+    mutable bool FCopied = false;
+    mutable std::vector<std::uint64_t> FExtentStarts;
+    mutable std::vector<std::uint64_t> FExtentOffsets;
+    // The piece read last, and where it begins in the stream.
+    mutable std::vector<std::uint8_t> FWindow;
+    mutable std::int64_t FWindowStart = 0;
 };
 
 class TCFileStorage : public TCFileItem {
@@ -158,8 +192,8 @@ public:
     // nothing is written before Commit.
     // cfOpenRead: ECFileError 3 when the file cannot be read, is no regular
     // file (a FIFO or a device is refused without waiting on it), is larger
-    // than MaxFileSize or is not a sound compound file; 4 or 5 when one of its
-    // streams or storages is damaged.
+    // than MaxFileSize or is not a sound compound file; 5 when one of its
+    // storages is damaged. A damaged stream raises 4 when it is opened.
     TCFile(int Mode, const std::filesystem::path& FileName);
     ~TCFile();
     TCFile(const TCFile&) = delete;
@@ -202,13 +236,20 @@ public:
     void CommitStreamed(TCFileStream& stream, const std::function<void(const TStreamSink& sink)>& produce);
 
 private:
+    friend class TCFileStream;
     TCFile() = default;
-    // Reads the tree from FFileBytes.
-    void Build(bool fromMemory);
+    // Reads the tree from FSource.
+    void Build();
+    // A stream's extents, or the ECFileError of its damage.
+    void OpenStream(const TCFileStream& stream) const;
 
     int FMode = cfMemory;
-    // The bytes of a file opened read-only, which its streams show.
+    // A file opened read-only: its bytes in memory (from a stream) or the
+    // file on disk, and the reader of its structures. They outlive FRoot.
     std::string FFileBytes;
+    bool FFromMemory = false;
+    std::unique_ptr<cfb::Source> FSource;
+    std::unique_ptr<cfb::Reader> FReader;
     std::filesystem::path FFileName;
     std::unique_ptr<TCFileStorage> FRoot;
 };

@@ -78,15 +78,12 @@ struct DirEntry {
 // ---------------------------------------------------------------------------
 // Reading
 
-class FileReader {
-public:
-    FileReader(std::span<const std::uint8_t> file, bool viewStreams)
-        : File(file)
-        , ViewStreams(viewStreams)
-    {
-    }
+} // namespace
 
-    Node ReadAll()
+class Reader::Impl {
+public:
+    explicit Impl(const Source& source)
+        : Src(source)
     {
         ReadHeader();
         ReadFat();
@@ -98,21 +95,73 @@ public:
             Fail(FormatErrorPart::File, "the first directory entry is not the root");
         RootStart = root.Start;
         RootSize = root.Size;
+        RootChild = root.Child;
+    }
+
+    Node Tree()
+    {
         Node node;
         node.Name = u"Root Entry";
         node.Kind = NodeKind::Storage;
         Visited.assign(EntryCount, false);
         Visited[0] = true;
-        ReadChildren(node, root.Child, 0, FormatErrorPart::File);
+        ReadChildren(node, RootChild, 0, FormatErrorPart::File);
         return node;
     }
 
+    std::vector<Extent> StreamExtents(std::uint32_t id)
+    {
+        const DirEntry e = Entry(id, FormatErrorPart::Stream);
+        if (e.Type != TypeStream)
+            Fail(FormatErrorPart::Stream, "not a stream");
+        std::vector<Extent> extents;
+        const auto add = [&](std::uint64_t offset, std::uint64_t length) {
+            if (!extents.empty() && extents.back().Offset + extents.back().Length == offset)
+                extents.back().Length += length;
+            else
+                extents.push_back({ offset, length });
+        };
+        if (e.Size >= MiniStreamCutoff) {
+            const std::vector<std::uint32_t> ids
+                = SizedChain(e.Start, e.Size, FormatErrorPart::Stream, "stream");
+            std::uint64_t left = e.Size;
+            for (std::uint32_t sector : ids) {
+                const std::uint64_t length = std::min<std::uint64_t>(left, SectorSize);
+                add((static_cast<std::uint64_t>(sector) + 1) * SectorSize, length);
+                left -= length;
+            }
+            return extents;
+        }
+        if (e.Size == 0)
+            return extents;
+        LoadMini();
+        if (e.Size > RootSize)
+            Fail(FormatErrorPart::Stream, "small stream larger than the mini stream");
+        std::uint32_t mini = e.Start;
+        for (std::uint64_t offset = 0; offset < e.Size; offset += MiniSectorSize) {
+            if (mini >= MiniFat.size())
+                Fail(FormatErrorPart::Stream, "mini sector id past the end of the mini FAT");
+            const std::uint64_t count = std::min<std::uint64_t>(MiniSectorSize, e.Size - offset);
+            const std::uint64_t from = static_cast<std::uint64_t>(mini) * MiniSectorSize;
+            if (from + count > RootSize)
+                Fail(FormatErrorPart::Stream, "mini sector past the end of the mini stream");
+            if (MiniSectorUsed[mini])
+                Fail(FormatErrorPart::Stream, "mini sector chain loops or crosses another");
+            MiniSectorUsed[mini] = true;
+            // Mini sectors never straddle a sector of the mini stream.
+            const std::uint32_t sector = MiniStreamIds[static_cast<std::size_t>(from / SectorSize)];
+            add((static_cast<std::uint64_t>(sector) + 1) * SectorSize + from % SectorSize, count);
+            mini = MiniFat[mini];
+        }
+        return extents;
+    }
+
 private:
-    std::span<const std::uint8_t> File;
-    bool ViewStreams;
+    const Source& Src;
     int Version = 3;
     std::uint32_t SectorSize = 512;
     std::uint32_t SectorCount = 0;
+    std::vector<std::uint8_t> Header;
     std::vector<std::uint32_t> Fat;
     std::vector<bool> SectorUsed;
     std::uint32_t FatSectorCount = 0;
@@ -124,8 +173,9 @@ private:
     std::vector<bool> Visited;
     std::uint32_t RootStart = EndOfChain;
     std::uint64_t RootSize = 0;
+    std::uint32_t RootChild = NoStream;
     bool MiniLoaded = false;
-    std::vector<std::uint8_t> MiniStream;
+    std::vector<std::uint32_t> MiniStreamIds;
     std::vector<std::uint32_t> MiniFat;
     std::vector<bool> MiniSectorUsed;
 
@@ -134,28 +184,10 @@ private:
         throw FormatError(part, reason);
     }
 
-    // Copies a sector; a short last sector of the file reads as zero-padded.
+    // Reads a sector; a short last sector of the file reads as zero-padded.
     void CopySector(std::uint32_t id, std::uint8_t* out, std::size_t count) const
     {
-        const std::uint64_t offset = (static_cast<std::uint64_t>(id) + 1) * SectorSize;
-        std::size_t avail = 0;
-        if (offset < File.size())
-            avail = static_cast<std::size_t>(std::min<std::uint64_t>(File.size() - offset, count));
-        if (avail > 0)
-            std::memcpy(out, File.data() + offset, avail);
-        std::memset(out + avail, 0, count - avail);
-    }
-
-    // The same onto the end of out.
-    void AppendSector(std::uint32_t id, std::vector<std::uint8_t>& out, std::size_t count) const
-    {
-        const std::uint64_t offset = (static_cast<std::uint64_t>(id) + 1) * SectorSize;
-        std::size_t avail = 0;
-        if (offset < File.size())
-            avail = static_cast<std::size_t>(std::min<std::uint64_t>(File.size() - offset, count));
-        if (avail > 0)
-            out.insert(out.end(), File.data() + offset, File.data() + offset + avail);
-        out.resize(out.size() + (count - avail));
+        Src.ReadAt((static_cast<std::uint64_t>(id) + 1) * SectorSize, out, count);
     }
 
     std::vector<std::uint8_t> SectorBytes(std::uint32_t id) const
@@ -176,9 +208,11 @@ private:
 
     void ReadHeader()
     {
-        if (File.size() < HeaderSize)
+        if (Src.Size() < HeaderSize)
             Fail(FormatErrorPart::File, "shorter than the header");
-        const std::uint8_t* h = File.data();
+        Header.resize(HeaderSize);
+        Src.ReadAt(0, Header.data(), HeaderSize);
+        const std::uint8_t* h = Header.data();
         if (!std::equal(Signature.begin(), Signature.end(), h))
             Fail(FormatErrorPart::File, "no compound file signature");
         if (Get16(h + 28) != 0xFFFE)
@@ -201,7 +235,7 @@ private:
         FirstMiniFatSector = Get32(h + 60);
         FirstDifatSector = Get32(h + 68);
         const std::uint64_t count
-            = File.size() > SectorSize ? CeilDiv(File.size() - SectorSize, SectorSize) : 0;
+            = Src.Size() > SectorSize ? CeilDiv(Src.Size() - SectorSize, SectorSize) : 0;
         SectorCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, MaxRegSect));
         SectorUsed.assign(SectorCount, false);
     }
@@ -212,7 +246,7 @@ private:
             Fail(FormatErrorPart::File, "FAT sector count does not fit the file");
         std::vector<std::uint32_t> fatSectors;
         fatSectors.reserve(FatSectorCount);
-        const std::uint8_t* slots = File.data() + 76;
+        const std::uint8_t* slots = Header.data() + 76;
         for (std::size_t i = 0; i < HeaderDifatSlots && fatSectors.size() < FatSectorCount; ++i) {
             const std::uint32_t id = Get32(slots + 4 * i);
             Claim(id, FormatErrorPart::File, "FAT sector in the header");
@@ -272,29 +306,6 @@ private:
         if (size == 0)
             return {};
         return Chain(start, CeilDiv(size, SectorSize), part, what);
-    }
-
-    std::vector<std::uint8_t> ChainBytes(
-        std::uint32_t start, std::uint64_t size, FormatErrorPart part, const char* what)
-    {
-        return ChainBytes(SizedChain(start, size, part, what), size);
-    }
-
-    std::vector<std::uint8_t> ChainBytes(const std::vector<std::uint32_t>& ids, std::uint64_t size) const
-    {
-        std::vector<std::uint8_t> data;
-        if (size == 0)
-            return data;
-        // Sector by sector onto the end: the bytes are written once, not
-        // zero-filled first.
-        data.reserve(static_cast<std::size_t>(size));
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            const std::size_t count
-                = std::min<std::size_t>(SectorSize, static_cast<std::size_t>(size) - data.size());
-            AppendSector(ids[i], data, count);
-        }
-        data.resize(static_cast<std::size_t>(size));
-        return data;
     }
 
     void ReadDirectory()
@@ -377,10 +388,7 @@ private:
                 Node stream;
                 stream.Name = e.Name;
                 stream.Kind = NodeKind::Stream;
-                if (e.Size >= MiniStreamCutoff && ViewStreams)
-                    ViewOrCopy(e, stream);
-                else
-                    stream.Data = StreamBytes(e);
+                stream.Entry = id;
                 storage.Children.push_back(std::move(stream));
             } else if (e.Type == TypeUnused || e.Type == TypeRoot) {
                 Fail(part, "directory tree holds an unused or second root entry");
@@ -389,12 +397,14 @@ private:
         }
     }
 
+    // The mini FAT and where the mini stream lies, when a small stream is
+    // first opened.
     void LoadMini()
     {
         if (MiniLoaded)
             return;
         MiniLoaded = true;
-        MiniStream = ChainBytes(RootStart, RootSize, FormatErrorPart::File, "mini stream");
+        MiniStreamIds = SizedChain(RootStart, RootSize, FormatErrorPart::File, "mini stream");
         const std::vector<std::uint32_t> ids
             = Chain(FirstMiniFatSector, 0, FormatErrorPart::File, "mini FAT");
         const std::size_t perSector = SectorSize / 4;
@@ -407,49 +417,76 @@ private:
         }
         MiniSectorUsed.assign(MiniFat.size(), false);
     }
-
-    // A large stream: shown where it lies when its sectors follow one another
-    // and the file holds all its bytes, else copied.
-    void ViewOrCopy(const DirEntry& e, Node& stream)
-    {
-        const std::vector<std::uint32_t> ids = SizedChain(e.Start, e.Size, FormatErrorPart::Stream, "stream");
-        const std::uint64_t offset = (static_cast<std::uint64_t>(ids.front()) + 1) * SectorSize;
-        bool inOneRun = offset + e.Size <= File.size();
-        for (std::size_t i = 1; i < ids.size() && inOneRun; ++i)
-            inOneRun = ids[i] == ids[i - 1] + 1;
-        if (inOneRun)
-            stream.View = File.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(e.Size));
-        else
-            stream.Data = ChainBytes(ids, e.Size);
-    }
-
-    std::vector<std::uint8_t> StreamBytes(const DirEntry& e)
-    {
-        if (e.Size >= MiniStreamCutoff)
-            return ChainBytes(e.Start, e.Size, FormatErrorPart::Stream, "stream");
-        std::vector<std::uint8_t> data(static_cast<std::size_t>(e.Size));
-        if (e.Size == 0)
-            return data;
-        LoadMini();
-        if (e.Size > MiniStream.size())
-            Fail(FormatErrorPart::Stream, "small stream larger than the mini stream");
-        std::uint32_t id = e.Start;
-        for (std::size_t offset = 0; offset < data.size(); offset += MiniSectorSize) {
-            if (id >= MiniFat.size())
-                Fail(FormatErrorPart::Stream, "mini sector id past the end of the mini FAT");
-            const std::size_t count = std::min<std::size_t>(MiniSectorSize, data.size() - offset);
-            const std::uint64_t from = static_cast<std::uint64_t>(id) * MiniSectorSize;
-            if (from + count > MiniStream.size())
-                Fail(FormatErrorPart::Stream, "mini sector past the end of the mini stream");
-            if (MiniSectorUsed[id])
-                Fail(FormatErrorPart::Stream, "mini sector chain loops or crosses another");
-            MiniSectorUsed[id] = true;
-            std::memcpy(data.data() + offset, MiniStream.data() + from, count);
-            id = MiniFat[id];
-        }
-        return data;
-    }
 };
+
+namespace {
+
+// A file's bytes in memory; past their end, zero.
+class MemorySource : public Source {
+public:
+    explicit MemorySource(std::span<const std::uint8_t> bytes)
+        : FBytes(bytes)
+    {
+    }
+    std::uint64_t Size() const override { return FBytes.size(); }
+    void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const override
+    {
+        std::size_t avail = 0;
+        if (offset < FBytes.size())
+            avail = static_cast<std::size_t>(std::min<std::uint64_t>(FBytes.size() - offset, count));
+        if (avail > 0)
+            std::memcpy(out, FBytes.data() + offset, avail);
+        std::memset(out + avail, 0, count - avail);
+    }
+    std::span<const std::uint8_t> InMemory() const override { return FBytes; }
+
+private:
+    std::span<const std::uint8_t> FBytes;
+};
+
+} // namespace
+
+Reader::Reader(const Source& source)
+    : FImpl(std::make_unique<Impl>(source))
+{
+}
+
+Reader::~Reader() = default;
+
+Node Reader::Tree()
+{
+    return FImpl->Tree();
+}
+
+std::vector<Extent> Reader::OpenStream(std::uint32_t entry)
+{
+    return FImpl->StreamExtents(entry);
+}
+
+std::vector<std::uint8_t> ExtentBytes(const Source& source, const std::vector<Extent>& extents)
+{
+    std::uint64_t size = 0;
+    for (const Extent& e : extents)
+        size += e.Length;
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+    std::size_t at = 0;
+    for (const Extent& e : extents) {
+        source.ReadAt(e.Offset, data.data() + at, static_cast<std::size_t>(e.Length));
+        at += static_cast<std::size_t>(e.Length);
+    }
+    return data;
+}
+
+std::span<const std::uint8_t> ExtentView(const Source& source, const std::vector<Extent>& extents)
+{
+    const std::span<const std::uint8_t> memory = source.InMemory();
+    if (extents.size() != 1 || memory.empty() || extents[0].Offset + extents[0].Length > memory.size())
+        return {};
+    return memory.subspan(
+        static_cast<std::size_t>(extents[0].Offset), static_cast<std::size_t>(extents[0].Length));
+}
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Writing
@@ -573,10 +610,35 @@ int CompareNames(std::u16string_view a, std::u16string_view b)
     return 0;
 }
 
+namespace {
+
+void ReadStreams(Reader& reader, const Source& source, Node& storage, bool viewStreams)
+{
+    for (Node& child : storage.Children) {
+        if (child.Kind == NodeKind::Storage) {
+            ReadStreams(reader, source, child, viewStreams);
+            continue;
+        }
+        const std::vector<Extent> extents = reader.OpenStream(child.Entry);
+        std::uint64_t size = 0;
+        for (const Extent& e : extents)
+            size += e.Length;
+        if (viewStreams && size >= MiniStreamCutoff)
+            child.View = ExtentView(source, extents);
+        if (child.View.empty())
+            child.Data = ExtentBytes(source, extents);
+    }
+}
+
+} // namespace
+
 Node Read(std::span<const std::uint8_t> file, bool viewStreams)
 {
-    FileReader reader(file, viewStreams);
-    return reader.ReadAll();
+    const MemorySource source(file);
+    Reader reader(source);
+    Node root = reader.Tree();
+    ReadStreams(reader, source, root, viewStreams);
+    return root;
 }
 
 std::vector<std::uint8_t> Write(const Node& root, int version)

@@ -5,12 +5,14 @@
 // small streams, and a directory whose storages hold their children in a
 // red-black tree.
 //
-// The reader takes the whole file as bytes and returns its tree of storages
-// and streams with every stream's bytes copied out (or shown where they lie).
-// It trusts nothing in the file: every sector id, chain, directory id, name
-// and size is checked, a chain may not loop nor share a sector with another
-// one, so the copied data never exceeds the file's own size and a hostile
-// file ends in FormatError.
+// The reader takes the file's bytes from a Source (in memory, or read from
+// an open file as they are needed) and gives its tree of storages and
+// streams; a stream's bytes are found, and its chain checked, when the
+// stream is opened, so that a damaged stream that nobody opens does not
+// refuse the file. It trusts nothing in the file: every sector id, chain,
+// directory id, name and size is checked, a chain may not loop nor share a
+// sector with another one, so the bytes read never exceed the file's own
+// size and a hostile file ends in FormatError.
 //
 // The writer lays out a tree as a version 3 file (512-byte sectors); version 4
 // (4,096-byte sectors) can be written too, which the tests use to check the
@@ -18,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -37,6 +40,8 @@ struct Node {
     std::span<const std::uint8_t> View {};
     // A stream to be written whose bytes are put apart (WriteApart): its size.
     std::uint64_t ApartSize = 0;
+    // A stream of a Reader's tree: its directory id, for Reader::OpenStream.
+    std::uint32_t Entry = 0xFFFFFFFF;
 
     std::span<const std::uint8_t> Bytes() const
     {
@@ -76,10 +81,63 @@ int CompareNames(std::u16string_view a, std::u16string_view b);
 // Storages nested deeper than this are refused (the tree is freed recursively).
 constexpr int MaxStorageDepth = 64;
 
-// The root storage of the file (its name is that of the root entry). With
-// viewStreams, a stream whose sectors follow one another in the file (as
-// most writers lay out the large ones) is shown in View where it lies, not
-// copied: the file's bytes must then outlive the tree.
+// A file that cannot be read (the system's error, or a file that became
+// shorter while it was read).
+class ReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The bytes of a compound file at any offset: in memory, or read from a file.
+class Source {
+public:
+    virtual ~Source() = default;
+    virtual std::uint64_t Size() const = 0;
+    // Copies count bytes from offset on; those past the end read as zero.
+    // ReadError when they cannot be read.
+    virtual void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const = 0;
+    // All the bytes, where they lie in memory; empty for a file.
+    virtual std::span<const std::uint8_t> InMemory() const { return {}; }
+};
+
+// A run of a stream's bytes in the file.
+struct Extent {
+    std::uint64_t Offset = 0;
+    std::uint64_t Length = 0;
+};
+
+// A compound file opened for reading. Its header, FAT, DIFAT and directory
+// are read and checked at once (FormatError of the file or of a storage);
+// a stream's chain only when the stream is opened (FormatError of the
+// stream; a damaged mini stream or mini FAT is found when a small stream is
+// first opened, as an error of the file). The source must outlive it.
+class Reader {
+public:
+    explicit Reader(const Source& source);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // The root storage (its name is that of the root entry): storages, and
+    // streams whose Entry names them for OpenStream, their bytes not read.
+    Node Tree();
+    // Where the stream's bytes lie in the file, in order; a stream opened once.
+    std::vector<Extent> OpenStream(std::uint32_t entry);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> FImpl;
+};
+
+// The bytes of the extents, copied out.
+std::vector<std::uint8_t> ExtentBytes(const Source& source, const std::vector<Extent>& extents);
+// The same where they lie, when they are one run of a source in memory; else empty.
+std::span<const std::uint8_t> ExtentView(const Source& source, const std::vector<Extent>& extents);
+
+// The root storage of the file with every stream read (FormatError at the
+// first damage). With viewStreams, a stream whose sectors follow one another
+// in the file (as most writers lay out the large ones) is shown in View
+// where it lies, not copied: the file's bytes must then outlive the tree.
 Node Read(std::span<const std::uint8_t> file, bool viewStreams = false);
 
 // Streams larger than a version 3 file can hold are refused with length_error.

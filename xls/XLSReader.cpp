@@ -201,6 +201,17 @@ bool HoldsBiff8(TCFileStream& stream)
         && head[5] == 0x06;
 }
 
+// Opens every stream below the storage, so that a damaged one is found now.
+void OpenEveryStream(const TCFileStorage& storage)
+{
+    for (const auto& child : storage.Children()) {
+        if (child->IsStorage())
+            OpenEveryStream(static_cast<const TCFileStorage&>(*child));
+        else
+            static_cast<const TCFileStream&>(*child).Open();
+    }
+}
+
 } // namespace
 
 TXLSReader::TXLSReader(TXLSFile& file)
@@ -235,6 +246,10 @@ void TXLSReader::ReadBytes(std::span<const std::uint8_t> bytes, std::string_view
 
 void TXLSReader::ReadCompoundFile(TCFile& file)
 {
+    // A damaged stream the workbook does not use (a summary stream) is
+    // passed over, as other programs do; strict reading takes none.
+    if (FFile.ReadOptions.StrictFormulas)
+        OpenEveryStream(file.Root());
     TCFileStream* stream = file.Root().FindStream("Workbook");
     // Some writers put BIFF8 records in the stream of older versions ("Book"):
     // its BOF tells which it holds (strict reading takes none of them).

@@ -64,6 +64,12 @@ TEST_P(RefusedRead, FailsAtOnceNamingTheFileAndTheReason)
         EXPECT_EQ(e.Path(), path);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // A file opened for reads at any offset is refused alike, before a read.
+    platform::TRegularFile file;
+    platform::TFileFault fault;
+    EXPECT_FALSE(file.Open(path, Limit, fault));
+    const std::string reason = platform::FaultReason(fault, Limit, true);
+    EXPECT_NE(reason.find(GetParam().Reason), std::string::npos) << reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedRead,
@@ -100,6 +106,26 @@ TEST(ReadFileBytes, TakesAFileOfTheLimitAndOneWithoutAStatedSize)
     EXPECT_EQ(platform::ReadFileBytes(folder / "full.txt", Limit), std::string(Limit, 'y'));
     // Files of /proc say they are empty and are read to their end all the same.
     EXPECT_NE(platform::ReadFileBytes("/proc/self/status", Limit).find("Pid:"), std::string::npos);
+}
+
+// Reads at any offset take what the file has there: fewer bytes only where it
+// ends; the size is the one the file had when opened.
+TEST(RegularFile, ReadsAtAnyOffset)
+{
+    TestFolder folder;
+    std::ofstream(folder / "digits.txt") << "0123456789";
+    platform::TRegularFile file;
+    platform::TFileFault fault;
+    ASSERT_TRUE(file.Open(folder / "digits.txt", Limit, fault));
+    EXPECT_EQ(file.Size(), 10u);
+    char out[8] = {};
+    std::size_t done = 0;
+    ASSERT_TRUE(file.ReadAt(3, out, 4, done, fault));
+    EXPECT_EQ(std::string(out, done), "3456");
+    ASSERT_TRUE(file.ReadAt(7, out, 8, done, fault));
+    EXPECT_EQ(std::string(out, done), "789");
+    ASSERT_TRUE(file.ReadAt(20, out, 8, done, fault));
+    EXPECT_EQ(done, 0u);
 }
 
 TEST(TempNames, AreTheTargetsNameAndAHexadecimalMark)

@@ -69,6 +69,18 @@ void PrintTo(const MalformedCase& c, std::ostream* os)
 
 class Malformed : public testing::TestWithParam<MalformedCase> { };
 
+// Opens every stream of the file, as a reader that uses them all would: a
+// damaged stream is refused when it is opened.
+void OpenEveryStream(const TCFileStorage& storage)
+{
+    for (const auto& child : storage.Children()) {
+        if (child->IsStorage())
+            OpenEveryStream(static_cast<const TCFileStorage&>(*child));
+        else
+            static_cast<const TCFileStream&>(*child).Open();
+    }
+}
+
 } // namespace
 
 TEST(CompoundFileMalformed, SampleLayoutIsAsAssumed)
@@ -93,6 +105,7 @@ TEST_P(Malformed, IsRefused)
     xlstest::WriteFileBytes(dir / "bad.xls", bytes);
     try {
         TCFile file(TCFile::cfOpenRead, dir / "bad.xls");
+        OpenEveryStream(file.Root());
         ADD_FAILURE() << "accepted";
     } catch (const ECFileError& e) {
         EXPECT_EQ(e.ErrorCode(), c.Code) << e.Reason();
@@ -100,7 +113,7 @@ TEST_P(Malformed, IsRefused)
     }
     // From memory every failure is code 0.
     try {
-        TCFile::CreateFromStream(bytes);
+        OpenEveryStream(TCFile::CreateFromStream(bytes)->Root());
         ADD_FAILURE() << "accepted from memory";
     } catch (const ECFileError& e) {
         EXPECT_EQ(e.ErrorCode(), 0);
@@ -201,6 +214,36 @@ INSTANTIATE_TEST_SUITE_P(CompoundFile, Malformed,
             "directory tree loops" }),
     [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.Name); });
 
+// A damaged stream is found when it is opened, not when the file is: the
+// file and its other streams read as they are (a summary stream that claims
+// 4 GB refused workbooks other programs open).
+TEST(CompoundFileMalformed, DamagedStreamRefusedOnlyWhenOpened)
+{
+    std::vector<std::uint8_t> bytes = Sample();
+    const Layout at(bytes);
+    Set32(bytes, at.Entry(Large) + 120, 0xFFFFFFF0);
+    Set32(bytes, at.MiniFat(0), 100); // Small's second mini sector past the mini stream
+    xlstest::TempDir dir;
+    xlstest::WriteFileBytes(dir / "damaged.xls", bytes);
+    TCFile file(TCFile::cfOpenRead, dir / "damaged.xls");
+    ASSERT_EQ(file.Root().Children().size(), 3u);
+    TCFileStream* inner = static_cast<TCFileStorage*>(file.Root().FindItem("Sub"))->FindStream("Inner");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(std::vector<std::uint8_t>(inner->Data().begin(), inner->Data().end()), Pattern(10, 3));
+    for (const char* name : { "Large", "Small" }) {
+        try {
+            file.Root().FindStream(name);
+            ADD_FAILURE() << name << " opened";
+        } catch (const ECFileError& e) {
+            EXPECT_EQ(e.ErrorCode(), ECFileError::CannotOpenStream) << name;
+            EXPECT_NE(e.Reason().find(name == std::string("Large") ? "size past the end of the file"
+                                                                   : "past the end of the mini stream"),
+                std::string::npos)
+                << e.Reason();
+        }
+    }
+}
+
 // Version 3 files may carry garbage in the high half of a stream size; it is
 // ignored, as other readers do.
 TEST(CompoundFileMalformed, HighSizeHalfIgnoredInVersionThree)
@@ -250,7 +293,7 @@ TEST(CompoundFileMalformed, ShortDifat)
 }
 
 // The same sector claimed by two streams would let a small file expand
-// without bound; it is refused.
+// without bound; the stream opened second is refused.
 TEST(CompoundFileMalformed, TwoStreamsShareSectors)
 {
     std::vector<std::uint8_t> bytes = Sample();
@@ -259,7 +302,7 @@ TEST(CompoundFileMalformed, TwoStreamsShareSectors)
     Set32(bytes, at.Entry(Small) + 120, 5000);
     Set32(bytes, at.Entry(Small) + 116, 0);
     try {
-        TCFile::CreateFromStream(bytes);
+        OpenEveryStream(TCFile::CreateFromStream(bytes)->Root());
         ADD_FAILURE() << "accepted";
     } catch (const ECFileError& e) {
         EXPECT_NE(e.Reason().find("crosses another"), std::string::npos) << e.Reason();

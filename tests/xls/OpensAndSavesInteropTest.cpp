@@ -3,9 +3,12 @@
 // "xlstool copy": xlrd reads the copy as it reads the original, LibreOffice
 // computes the same values on both, and xlrd finds the same comments.
 //
-// Documented difference: a NaN number reads as the error #NUM! (xlrd reads
+// Documented differences: a NaN number reads as the error #NUM! (xlrd reads
 // the NaN; LibreOffice shows it and an error of its own in the formulas over
-// it, and #NUM! in the copy).
+// it, and #NUM! in the copy). LibreOffice cannot open the file whose summary
+// stream claims 4 GB: the copy's values are compared with those of the same
+// workbook whose summary stream starts past the end of the file, which it
+// opens.
 #include "CompoundFileTestSupport.h"
 
 #include <map>
@@ -29,6 +32,8 @@ const std::vector<std::string> Fixtures = {
     "formula_old_record_number.xls",
     "biff8_in_book_stream.xls",
     "biff8_in_BOOK_stream.xls",
+    "summary_stream_4gb.xls",
+    "summary_stream_past_the_end.xls",
 };
 
 std::string ReadText(const fs::path& path)
@@ -130,7 +135,8 @@ TEST_F(OpensAndSavesInterop, XlrdReadsTheCopiesAsTheOriginals)
 TEST_F(OpensAndSavesInterop, LibreOfficeComputesTheSameValuesOnTheCopies)
 {
     for (const std::string& name : Fixtures) {
-        const auto original = Cells(Result("lo", name, ".lo"));
+        const auto original = Cells(Result("lo",
+            name == "summary_stream_4gb.xls" ? std::string("summary_stream_past_the_end.xls") : name, ".lo"));
         const auto copy = Cells(Result("lo", "copy_" + name, ".lo"));
         ASSERT_FALSE(original.empty()) << name;
         EXPECT_EQ(copy.size(), original.size()) << name;

@@ -174,6 +174,24 @@ TEST(OpensAndSaves, PicturesKeepTheirTypeAndBytes)
     }
 }
 
+// A damaged stream the workbook does not use (a summary stream that claims
+// 4 GB, or starts past the end of the file) refused the whole file: the
+// compound file is checked stream by stream as each is opened.
+TEST(OpensAndSaves, DamagedSummaryStreamIsPassedOver)
+{
+    for (const char* name : { "summary_stream_4gb.xls", "summary_stream_past_the_end.xls" }) {
+        TXLSFile file;
+        file.OpenFile(Fixture(name));
+        TXLSFile again;
+        Reopen(file, again);
+        for (TXLSFile* read : { &file, &again }) {
+            EXPECT_EQ(CellOf(*read, 0, 0, 0)->GetValue(), TVariant("Рисунок")) << name;
+            EXPECT_EQ(CellOf(*read, 0, 1, 1)->GetFormula(), "A2*4") << name;
+            EXPECT_EQ(read->Workbook().Sheets().GetItem(0).Images().Count(), 1) << name;
+        }
+    }
+}
+
 TEST_P(StrictReading, RefusesWhatItMends)
 {
     TXLSFile file;
@@ -191,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(OpensAndSaves, StrictReading,
     testing::Values(TStrictCase { "format_one_byte_short.xls", "Record 0x041E is shorter than its fields." },
         TStrictCase { "number_nan.xls", "Invalid cell value or type." },
         TStrictCase { "formula_old_record_number.xls", "Formula not recognized." },
-        TStrictCase { "biff8_in_book_stream.xls", "Stream not found: Workbook." }),
+        TStrictCase { "biff8_in_book_stream.xls", "Stream not found: Workbook." },
+        TStrictCase { "summary_stream_4gb.xls", "Can not open a stream" }),
     [](const testing::TestParamInfo<TStrictCase>& info) {
         std::string name = info.param.Fixture;
         name = name.substr(0, name.find('.'));
