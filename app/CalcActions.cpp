@@ -22,7 +22,7 @@ namespace {
 
 // No default extension: the report gets ".xls" when it is saved.
 const TFileRequest ExcelSave { true, QStringLiteral("Сохранение отчета - Ortamir10"),
-    QStringLiteral("Excel file(*.xls)|*.xls;*.xlsx"), QString() };
+    QStringLiteral("Excel file(*.xls)|*.xls;*.xlsx"), QString(), QString() };
 
 const QString NoSectionText
     = QStringLiteral("Недостаточно данных для расчета\rНеобходимо сначала создать описание линии");
@@ -153,7 +153,7 @@ void TFormMain::CalcSelectedMode(bool vdt)
     }
     if (!InputAccepted(project, hit, vdt, catalogues))
         return;
-    const QString fileName = ChooseFile(ExcelSave);
+    const QString fileName = ChooseFileInProjectFolder(ExcelSave);
     if (fileName.isEmpty())
         return;
     if (!project.OpenTemplate(ProgramFolder()))
@@ -216,7 +216,7 @@ void TFormMain::CalcAllModes(bool vdt)
     }();
     if (modes.empty())
         return;
-    const QString fileName = ChooseFile(ExcelSave);
+    const QString fileName = ChooseFileInProjectFolder(ExcelSave);
     if (fileName.isEmpty())
         return;
     if (!project.OpenTemplate(ProgramFolder()))

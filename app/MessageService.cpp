@@ -1,15 +1,18 @@
 #include "app/MessageService.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
-#include <QUrl>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -174,6 +177,8 @@ QString ChooseFile(const TFileRequest& request)
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!request.Directory.isEmpty())
+        dialog.setDirectory(request.Directory);
     if (!request.FileName.isEmpty())
         dialog.selectFile(request.FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -181,11 +186,49 @@ QString ChooseFile(const TFileRequest& request)
     return dialog.selectedFiles().first();
 }
 
+namespace {
+
+// How long the desktop's opener may take to say whether it found a program.
+constexpr int OpenerWaitMs = 5000;
+
+// Runs the desktop's opener on the file and waits for its word. An opener
+// that finds no program for the file exits non-zero at once; one still
+// running after the wait has started a program and is left to finish.
+bool RunDesktopOpener(const QString& path)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(opener);
+    process->setArguments({ path });
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QObject::connect(process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(process.get(), &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(OpenerWaitMs, &loop, &QEventLoop::quit);
+    process->start();
+    // The window keeps painting meanwhile; the user's input waits.
+    if (process->state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process->state() != QProcess::NotRunning) {
+        QProcess* running = process.release();
+        running->setParent(QCoreApplication::instance());
+        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+        return true;
+    }
+    return process->error() == QProcess::UnknownError && process->exitStatus() == QProcess::NormalExit
+        && process->exitCode() == 0;
+}
+
+} // namespace
+
 bool ShellOpen(const QString& path)
 {
     if (shellOpenHook)
         return shellOpenHook(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return RunDesktopOpener(path);
 }
 
 TMessageHook SetMessageHook(TMessageHook hook)

@@ -60,14 +60,19 @@ struct TFileRequest {
     QString Title;
     QString Filter; // "CAD file(*.dxf)|*.dxf"
     QString FileName;
+    // The folder the dialog starts in; empty for Qt's choice.
+    QString Directory;
 };
 QString ChooseFile(const TFileRequest& request);
 // A filter of the form "name|patterns|name|patterns" as Qt's file dialog takes
 // it: "CAD file(*.dxf)|*.dxf" gives "CAD file (*.dxf)".
 QString QtFileFilter(const QString& filter);
 
-// Opens a file with the desktop's default program; the result is reported,
-// callers that the original ignores it may ignore it too.
+// Opens a file with the desktop's default program through the desktop's
+// opener (xdg-open), waiting a few seconds for its exit status with the
+// windows kept painted. False when there is no opener or it found no program
+// for the file (it exited with an error): an opener that merely started was
+// once taken for success.
 bool ShellOpen(const QString& path);
 
 // Hooks; each setter returns the hook it replaces. nullptr restores the real windows.

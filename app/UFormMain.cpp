@@ -4,6 +4,7 @@
 #include "app/Localization.h"
 #include "app/MessageService.h"
 #include "app/Save_project.h"
+#include "app/StartFolders.h"
 #include "app/UFormAbout.h"
 #include "app/catalogues/OvTransBaseForm.h"
 #include "app/catalogues/OvTransVdtBaseForm.h"
@@ -30,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -534,6 +536,23 @@ bool TFormMain::AskToSaveChanges()
     }
 }
 
+QString TFormMain::ChooseFileInProjectFolder(TFileRequest request) const
+{
+    request.Directory = DialogStartFolder(projectFileName_);
+    const QString chosen = ChooseFile(request);
+    RememberDialogFolder(chosen);
+    return chosen;
+}
+
+bool TFormMain::ExecuteInProjectFolder(TVcFileDialog& dialog) const
+{
+    dialog.SetInitialDir(DialogStartFolder(projectFileName_));
+    if (!dialog.Execute())
+        return false;
+    RememberDialogFolder(dialog.GetFileName());
+    return true;
+}
+
 void TFormMain::ActProjectCreateExecute()
 {
     // Unsaved changes are offered for saving first, as on closing.
@@ -551,7 +570,7 @@ void TFormMain::ActProjectOpenExecute()
 {
     if (!AskToSaveChanges())
         return;
-    if (!openProject_->Execute())
+    if (!ExecuteInProjectFolder(*openProject_))
         return;
     const QString fileName = openProject_->GetFileName();
     // Read whole or not at all: a file that fails leaves the open project and
@@ -582,15 +601,16 @@ bool TFormMain::ActProjectSaveExecute()
 {
     if (!projectFileName_.isEmpty())
         return SaveProjectFile(projectFileName_);
-    if (!saveProject_->Execute())
+    if (!ExecuteInProjectFolder(*saveProject_))
         return false;
     return SaveProjectFile(saveProject_->GetFileName());
 }
 
 bool TFormMain::ActProjectSaveAsExecute()
 {
-    saveProject_->SetFileName(projectFileName_);
-    if (!saveProject_->Execute())
+    // The form starts in the project's folder with the file's own name.
+    saveProject_->SetFileName(QFileInfo(projectFileName_).fileName());
+    if (!ExecuteInProjectFolder(*saveProject_))
         return false;
     return SaveProjectFile(saveProject_->GetFileName());
 }

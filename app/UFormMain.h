@@ -8,6 +8,7 @@
 // Every action handler runs inside RunGuarded: an exception is shown as a
 // message and the handler ends; no exception leaves a Qt event handler.
 
+#include "app/MessageService.h"
 #include "app/QtUserInterface.h"
 #include "model/ElDemand.h"
 #include "model/Project.h"
@@ -37,6 +38,7 @@ class TVcButton;
 class TVcCheckBox;
 class TVcGroupBox;
 class TVcLabel;
+class TVcFileDialog;
 class TVcOpenDialog;
 class TVcPageControl;
 class TVcPanel;
@@ -273,6 +275,10 @@ private:
     // The drawing field of a new project: the screen's size in grid cells.
     static model::TGridPoint ScreenFieldExtent();
     void SetProjectName(const QString& fileName);
+    // The file dialogs start in the project's folder (StartFolders.h); a file
+    // chosen is remembered for the next project not yet saved.
+    QString ChooseFileInProjectFolder(TFileRequest request) const;
+    bool ExecuteInProjectFolder(TVcFileDialog& dialog) const;
 
     std::filesystem::path programFolder_;
     TQtUserInterface userInterface_;

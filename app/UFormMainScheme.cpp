@@ -42,7 +42,7 @@ void TFormMain::ActCadExecute()
     request.Title = QStringLiteral("Вывод в CAD - Ortamir10");
     request.Filter = QStringLiteral("CAD file(*.dxf)|*.dxf");
     request.FileName = QString::fromStdString(model::FileBaseName(projectFileName_.toStdString()));
-    const QString chosen = ChooseFile(request);
+    const QString chosen = ChooseFileInProjectFolder(request);
     if (chosen.isEmpty())
         return;
     // Whatever extension was typed, and everything from the name's first ".",

@@ -1,8 +1,12 @@
-// The project's open and save forms and the messages about project files, as
-// a user at the keyboard meets them: the real forms and message boxes, driven
-// by keys and read through accessibility. Mended here: Save As over an
-// existing project asks first; a damaged file's message quotes only the
-// beginning of its bad line, and a file cut short says so.
+// The project's open and save forms, the report and DXF dialogs, the messages
+// about project files and the opening of what was written, as a user at the
+// keyboard meets them: the real forms, dialogs and message boxes, driven by
+// keys and read through accessibility. Mended here: Save As over an existing
+// project asks first; a damaged file's message quotes only the beginning of
+// its bad line, and a file cut short says so; the dialogs start in the
+// project's folder (or the one last used, or home), never the program's; a
+// desktop opener that finds no program for a file is no longer taken for
+// success.
 #include "app/Localization.h"
 #include "app/Program.h"
 #include "app/UFormMain.h"
@@ -11,13 +15,16 @@
 #include "tests/app/ModalDriver.h"
 #include "tests/model/ProjectFixtures.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -27,8 +34,10 @@ class FileForms : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        oldHome_ = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home_.path()));
         InitLocalization(QLocale(QLocale::Russian, QLocale::Russia));
-        windows_ = std::make_unique<TProgramWindows>(Folder());
+        windows_ = std::make_unique<TProgramWindows>(ToPath(program_));
         main_ = windows_->FormMain.get();
         main_->show();
         QApplication::setActiveWindow(main_);
@@ -36,7 +45,11 @@ protected:
         fixtures::RoundTripProject(saved_);
         saved_.SaveToFile(Folder() / "net0.o10");
     }
-    void TearDown() override { windows_.reset(); }
+    void TearDown() override
+    {
+        windows_.reset();
+        qputenv("HOME", oldHome_);
+    }
 
     std::filesystem::path Folder() const { return ToPath(folder_); }
     QString Path(const char* name) const { return QString::fromStdString((Folder() / name).string()); }
@@ -59,6 +72,16 @@ protected:
         Type(name);
         Key(Qt::Key_Return);
     }
+    // In a standard file dialog: the name typed into its name field, then Enter.
+    static void EnterStandardFileName(const QString& name)
+    {
+        for (int i = 0; i < 20 && !qobject_cast<QLineEdit*>(QApplication::focusWidget()); ++i)
+            Key(Qt::Key_Tab);
+        ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type(name);
+        Key(Qt::Key_Return);
+    }
     // The message box's text; it must fit on its screen. Enter closes it.
     static QString ReadMessageAndClose(QWidget& box)
     {
@@ -70,7 +93,10 @@ protected:
     }
 
     ScopedSettings settings_;
-    QTemporaryDir folder_;
+    QTemporaryDir folder_; // the projects
+    QTemporaryDir program_;
+    QTemporaryDir home_;
+    QByteArray oldHome_;
     std::unique_ptr<TProgramWindows> windows_;
     TFormMain* main_ = nullptr;
     model::TProject saved_;
@@ -142,6 +168,115 @@ TEST_F(FileForms, ADamagedProjectIsNamedInAMessageThatFitsTheScreen)
         EXPECT_LT(said.size(), 600);
         EXPECT_EQ(main_->ProjectFileName(), QString());
     }
+}
+
+// The desktop's opener, stood in by a script on PATH that notes the file and
+// exits with the code given; PATH holds nothing else while it lives. Without
+// a code, no opener is there at all.
+class TFakeOpener {
+public:
+    explicit TFakeOpener(std::optional<int> exitCode)
+        : oldPath_(qgetenv("PATH"))
+    {
+        if (exitCode) {
+            const QString script = dir_.filePath(QStringLiteral("xdg-open"));
+            std::ofstream(script.toStdString()) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '"
+                                                << Log().toStdString() << "'\nexit " << *exitCode << "\n";
+            QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(dir_.path()));
+    }
+    ~TFakeOpener() { qputenv("PATH", oldPath_); }
+    QString Log() const { return dir_.filePath(QStringLiteral("opened.txt")); }
+    QStringList Opened() const
+    {
+        QFile log(Log());
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldPath_;
+};
+
+TEST_F(FileForms, AnOpenerThatFindsNoProgramIsSaidAsAMissingOneIs)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> exitCode;
+        bool said;
+    };
+    const Case cases[]
+        = { { "opens", 0, false }, { "no_program", 3, true }, { "no_opener", std::nullopt, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TFakeOpener opener(c.exitCode);
+        QStringList said;
+        driver_.Next([&](QWidget&) { EnterStandardFileName(QString::fromLatin1(c.name)); });
+        if (c.said)
+            driver_.Next([&](QWidget& box) { said << ReadMessageAndClose(box); });
+        ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("CAD"), QStringLiteral("Электрическая схема")));
+        const QString dxf = home_.filePath(QString::fromLatin1(c.name) + QStringLiteral(".dxf"));
+        EXPECT_TRUE(QFile::exists(dxf));
+        EXPECT_EQ(opener.Opened(), c.exitCode ? QStringList { dxf } : QStringList {});
+        ASSERT_EQ(said.size(), c.said ? 1 : 0);
+        if (c.said) {
+            EXPECT_TRUE(said[0].contains(QStringLiteral("Схема сохранена в файл ") + dxf
+                + QStringLiteral(", но открыть её не удалось: не найдена программа для файлов этого типа.")))
+                << said[0].toStdString();
+        }
+    }
+}
+
+// Every file dialog once started in the program's folder (where Enter wrote a
+// drawing beside the catalogues). Now: the project's folder; for a project
+// not yet saved, the folder last chosen in (kept in the settings), else home.
+TEST_F(FileForms, FileDialogsStartInTheProjectsFolderOrTheLastOneOrHome)
+{
+    const TFakeOpener opener(0);
+    saved_.SaveToFile(ToPath(home_) / "athome.o10");
+    // A new project, nothing chosen yet: the open form is at home.
+    driver_.Next([&](QWidget&) { EnterFileName(QStringLiteral("athome")); });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Открыть проект")));
+    EXPECT_EQ(main_->ProjectFileName(), home_.filePath(QStringLiteral("athome.o10")));
+
+    // A project elsewhere: its folder is where the DXF, report and save forms start.
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(ORTAMIR_SOURCE_DIR "/examples/two_sources.o10"), Path("calc.o10")));
+    driver_.Next([&](QWidget&) { EnterFileName(Path("calc.o10")); });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Открыть проект")));
+    ASSERT_EQ(main_->ProjectFileName(), Path("calc.o10"));
+    driver_.Next([&](QWidget&) { EnterStandardFileName(QStringLiteral("plan")); });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("CAD"), QStringLiteral("Электрическая схема")));
+    EXPECT_TRUE(QFile::exists(Path("plan.dxf")));
+    QString reportFolder;
+    driver_.Next([&](QWidget& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        ASSERT_NE(files, nullptr) << AccessibleTexts(dialog).toStdString();
+        reportFolder = files->directory().absolutePath();
+        Key(Qt::Key_Escape);
+    });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("Расчёты"), QStringLiteral("Расчёт режима без ВДТ")));
+    EXPECT_EQ(reportFolder, folder_.path());
+    QString said;
+    driver_.Next([&](QWidget&) { EnterFileName(QStringLiteral("copy")); });
+    driver_.Next([&](QWidget& box) { said = ReadMessageAndClose(box); });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Сохранить проект как ...")));
+    EXPECT_EQ(main_->ProjectFileName(), Path("copy.o10"));
+
+    // A new project starts where a file was last chosen, also after a restart.
+    windows_.reset();
+    windows_ = std::make_unique<TProgramWindows>(ToPath(program_));
+    main_ = windows_->FormMain.get();
+    main_->show();
+    QApplication::setActiveWindow(main_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    driver_.Next([&](QWidget&) { EnterStandardFileName(QStringLiteral("fresh")); });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("CAD"), QStringLiteral("Электрическая схема")));
+    EXPECT_TRUE(QFile::exists(Path("fresh.dxf")));
+    EXPECT_FALSE(QFile::exists(program_.filePath(QStringLiteral("fresh.dxf"))));
 }
 
 } // namespace

@@ -71,8 +71,9 @@ void TModalDriver::Run(QPointer<QWidget> window)
     // The keys go where a user's would: to the window once it is active.
     if (QApplication::activeWindow() != window) {
         window->activateWindow();
-        QTest::qWaitFor([&] { return !window || QApplication::activeWindow() == window; });
-        if (!window || !window->isVisible())
+        const bool active
+            = QTest::qWaitFor([&] { return !window || QApplication::activeWindow() == window; });
+        if (!active || !window || !window->isVisible())
             return;
     }
     Shown << window->windowTitle();

@@ -13,7 +13,6 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -115,9 +114,10 @@ QAccessibleInterface* FindAccessible(QAccessibleInterface* root, QAccessible::Ro
 TEST_F(ProjectCommands, AScreenReaderOpensAProjectThroughTheOpenForm)
 {
     // The real modal form; the reader finds it among the program's windows,
-    // types the name into "Имя файла" and presses "Открыть".
-    const QString savedDir = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(Folder().string()));
+    // types the name into "Имя файла" and presses "Открыть". With nothing
+    // opened or saved yet, the form starts in the home folder.
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(QString::fromStdString(Folder().string())));
     bool typed = false;
     QTimer::singleShot(0, [&] {
         QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
@@ -134,7 +134,7 @@ TEST_F(ProjectCommands, AScreenReaderOpensAProjectThroughTheOpenForm)
         open->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     });
     main_->ActProjectOpen->trigger();
-    QDir::setCurrent(savedDir);
+    qputenv("HOME", savedHome);
     EXPECT_TRUE(typed);
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_TRUE(main_->CurrentProject.IsEqual(expected_));
