@@ -15,6 +15,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -124,6 +125,35 @@ void ApplySourceNumber(model::TSource& source, model::TSourceList& sources)
     sources.FollowLineRenames(renames);
 }
 
+// Enter, F2 and Space on a grid open its record's dialog, as a double click
+// does: without them a record could not be edited without the mouse.
+class TOpenRecordKeys : public QObject {
+public:
+    explicit TOpenRecordKeys(TAlignedStringGrid* grid)
+        : QObject(grid)
+        , grid_(grid)
+    {
+        grid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != grid_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+            || key->key() == Qt::Key_F2 || key->key() == Qt::Key_Space;
+        if (!opens || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !grid_->OnDblClick)
+            return false;
+        grid_->OnDblClick(grid_);
+        return true;
+    }
+
+private:
+    TAlignedStringGrid* grid_;
+};
+
 TAlignedStringGrid* NewDataGrid(int columns, QWidget* parent)
 {
     auto* grid = new TAlignedStringGrid(parent);
@@ -138,6 +168,10 @@ TAlignedStringGrid* NewDataGrid(int columns, QWidget* parent)
     grid->SetSelectedFontColor(clBlack);
     grid->SetEditable(false);
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    new TOpenRecordKeys(grid);
+    // A screen reader names each grid by its group ("Линии", "Режимы работы").
+    if (const auto* group = qobject_cast<TVcGroupBox*>(parent))
+        grid->setAccessibleName(group->GetCaption());
     return grid;
 }
 

@@ -40,8 +40,8 @@ protected:
         windows_ = std::make_unique<TProgramWindows>(ToPath(program_));
         main_ = windows_->FormMain.get();
         main_->show();
-        QApplication::setActiveWindow(main_);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main_; }));
         fixtures::RoundTripProject(saved_);
         saved_.SaveToFile(Folder() / "net0.o10");
     }
@@ -271,8 +271,8 @@ TEST_F(FileForms, FileDialogsStartInTheProjectsFolderOrTheLastOneOrHome)
     windows_ = std::make_unique<TProgramWindows>(ToPath(program_));
     main_ = windows_->FormMain.get();
     main_->show();
-    QApplication::setActiveWindow(main_);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main_; }));
     driver_.Next([&](QWidget&) { EnterStandardFileName(QStringLiteral("fresh")); });
     ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("CAD"), QStringLiteral("Электрическая схема")));
     EXPECT_TRUE(QFile::exists(Path("fresh.dxf")));

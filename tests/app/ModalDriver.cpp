@@ -58,8 +58,18 @@ bool TModalDriver::eventFilter(QObject* watched, QEvent* event)
         auto* widget = static_cast<QWidget*>(watched);
         // The modal loop starts right after the window is shown: the step runs
         // from inside it.
-        if (widget->isWindow() && widget->isModal())
+        if (widget->isWindow() && widget->isModal()) {
+            below_[widget] = QApplication::activeWindow();
             QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(widget)] { Run(window); });
+        }
+    } else if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        // As a window manager does, the window below a closed one gets the
+        // keyboard back (the offscreen platform leaves none active).
+        if (const auto below = below_.take(static_cast<QWidget*>(watched)); below && below->isVisible())
+            QTimer::singleShot(0, below, [below] {
+                if (!QApplication::activeWindow())
+                    below->activateWindow();
+            });
     }
     return false;
 }
@@ -153,6 +163,12 @@ QWidget* KeyTarget()
         return focus;
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
+    // A window just closed hands the keyboard back to the one below it.
+    if (!QApplication::activeWindow()
+        && !QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }))
+        return nullptr;
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
     return QApplication::activeWindow();
 }
 
@@ -195,7 +211,10 @@ bool TabTo(QAccessible::Role role, const QString& name, bool backward)
             if (!first)
                 first = focus;
         }
-        QTest::keyClick(KeyTarget(), Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* target = KeyTarget();
+        if (!target)
+            return false;
+        QTest::keyClick(target, Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
     }
     return false;
 }

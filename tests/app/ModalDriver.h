@@ -11,6 +11,7 @@
 // fails the test instead of hanging it.
 
 #include <QAccessible>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -49,6 +50,7 @@ private:
     void Stalled();
 
     std::deque<TStep> steps_;
+    QHash<QWidget*, QPointer<QWidget>> below_; // the window active before each modal one
     QTimer watchdog_;
 };
 
