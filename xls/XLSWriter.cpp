@@ -5,6 +5,7 @@
 #include "xls/XLSError.h"
 #include "xls/XLSFile.h"
 #include "xls/XLSHyperlink.h"
+#include "xls/XLSPtgParser.h"
 #include "xls/XLSRichText.h"
 #include "xls/XLSStrings.h"
 #include "xls/XLSUnits.h"
@@ -1164,28 +1165,15 @@ namespace {
 // take a value-class one for the cell's value.
 void MakeReferenceClass(std::string& tokens)
 {
-    if (tokens.empty())
-        return;
-    const auto code = static_cast<std::uint8_t>(tokens[0]);
+    int count = 0;
+    std::uint8_t code = 0;
+    ForEachToken(tokens, [&](std::uint8_t each, std::size_t) {
+        code = each;
+        ++count;
+    });
     const std::uint8_t base = (code & 0x1F) | 0x20;
-    std::size_t size = 0;
-    switch (base) {
-    case 0x24: // tRef
-        size = 5;
-        break;
-    case 0x25: // tArea
-        size = 9;
-        break;
-    case 0x3A: // tRef3d
-        size = 7;
-        break;
-    case 0x3B: // tArea3d
-        size = 11;
-        break;
-    default:
-        return;
-    }
-    if (code >= 0x40 && tokens.size() == size)
+    // tRef, tArea, tRef3d, tArea3d
+    if (count == 1 && code >= 0x40 && (base == 0x24 || base == 0x25 || base == 0x3A || base == 0x3B))
         tokens[0] = static_cast<char>(base);
 }
 

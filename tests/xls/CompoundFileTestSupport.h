@@ -77,6 +77,28 @@ inline std::string RunOracle(const std::string& script, const std::vector<std::s
     return output;
 }
 
+// A whole file as text; empty when it cannot be read.
+inline std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// One run of the corpus oracle over many files (a LibreOffice start costs
+// seconds); a failing run fails the test.
+inline void RunCorpusOracle(
+    const std::string& command, const fs::path& out, const std::vector<fs::path>& files)
+{
+    std::string line = Quote(ORTAMIR_PYTHON) + " "
+        + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "corpus_oracle.py").string()) + " "
+        + command + " " + Quote(out.string());
+    for (const fs::path& file : files)
+        line += " " + Quote(file.string());
+    int status = 0;
+    const std::string output = RunCommand(line + " 2>&1", status);
+    ASSERT_EQ(status, 0) << command << ":\n" << output;
+}
+
 // The compound file oracle.
 inline std::string Oracle(const std::vector<std::string>& args)
 {

@@ -27,12 +27,6 @@ const fs::path CorpusDir = fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "corpus";
 const fs::path WorkDir = fs::path(ORTAMIR_BINARY_DIR) / "tests" / "xls" / "corpus_work";
 const std::string Password = "Corpus18";
 
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
 std::vector<fs::path> XlsFiles(const fs::path& dir)
 {
     std::vector<fs::path> files;
@@ -52,19 +46,6 @@ bool Enciphered(const fs::path& file)
 std::string Tool()
 {
     return Quote((fs::path(ORTAMIR_BINARY_DIR) / "tools" / "xlstool" / "xlstool").string());
-}
-
-// One oracle run over many files.
-void RunCorpusOracle(const std::string& command, const fs::path& out, const std::vector<fs::path>& files)
-{
-    std::string line = Quote(ORTAMIR_PYTHON) + " "
-        + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "corpus_oracle.py").string()) + " "
-        + command + " " + Quote(out.string());
-    for (const fs::path& file : files)
-        line += " " + Quote(file.string());
-    int status = 0;
-    const std::string output = RunCommand(line + " 2>&1", status);
-    ASSERT_EQ(status, 0) << command << ":\n" << output;
 }
 
 // Sheet name -> its cell lines, from a dump.

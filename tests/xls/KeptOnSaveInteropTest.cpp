@@ -21,24 +21,6 @@ const std::vector<std::string> Fixtures = {
     "names_with_relative_references.xls",
 };
 
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
-void RunCorpusOracle(const std::string& command, const fs::path& out, const std::vector<fs::path>& files)
-{
-    std::string line = Quote(ORTAMIR_PYTHON) + " "
-        + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "corpus_oracle.py").string()) + " "
-        + command + " " + Quote(out.string());
-    for (const fs::path& file : files)
-        line += " " + Quote(file.string());
-    int status = 0;
-    const std::string output = RunCommand(line + " 2>&1", status);
-    ASSERT_EQ(status, 0) << command << ":\n" << output;
-}
-
 } // namespace
 
 TEST(KeptOnSaveInterop, CopiesReadAndComputeAsTheOriginals)
