@@ -375,8 +375,15 @@ void TVcCustomShellList::SetFileFilter(const QString& value)
 
 void TVcCustomShellList::SetViewStyle(TViewStyle value)
 {
+    if (GetViewStyle() == TViewStyle::vsReport && value != TViewStyle::vsReport)
+        SaveColumnWidths();
     TVcCustomListView::SetViewStyle(value);
     model_->SetLargeIcons(value == TViewStyle::vsIcon);
+    // The report shows the widths the shell lists share.
+    if (value == TViewStyle::vsReport && columnsSet_) {
+        ApplyColumnWidths();
+        FitLastColumn();
+    }
 }
 
 void TVcCustomShellList::showEvent(QShowEvent* event)
@@ -546,18 +553,23 @@ void TVcCustomShellList::ForgetColumnWidths()
     RememberedWidths().clear();
 }
 
-void TVcCustomShellList::SetupColumns()
+void TVcCustomShellList::ApplyColumnWidths()
 {
-    // The namespace's folders all show the same four columns: the list's own.
-    model_->SetColumns({ { LoadShellStr(ssColumnName), Qt::AlignLeft },
-        { LoadShellStr(ssColumnSize), Qt::AlignRight }, { LoadShellStr(ssColumnType), Qt::AlignLeft },
-        { LoadShellStr(ssColumnModified), Qt::AlignLeft } });
     const std::vector<int>& remembered = RememberedWidths();
     for (int c = 0; c < model_->columnCount(); ++c) {
         const int width = c < static_cast<int>(remembered.size()) ? remembered[static_cast<size_t>(c)]
                                                                   : DefaultColumnWidths[c];
         header()->resizeSection(c, width);
     }
+}
+
+void TVcCustomShellList::SetupColumns()
+{
+    // The namespace's folders all show the same four columns: the list's own.
+    model_->SetColumns({ { LoadShellStr(ssColumnName), Qt::AlignLeft },
+        { LoadShellStr(ssColumnSize), Qt::AlignRight }, { LoadShellStr(ssColumnType), Qt::AlignLeft },
+        { LoadShellStr(ssColumnModified), Qt::AlignLeft } });
+    ApplyColumnWidths();
     for (int c = 1; c < header()->count(); ++c)
         setColumnHidden(c, GetViewStyle() != TViewStyle::vsReport);
     columnsSet_ = true;

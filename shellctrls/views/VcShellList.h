@@ -196,6 +196,8 @@ private:
         const std::shared_ptr<TVcShellFolder>& folder, const TItemIdList& item, quint32 attributes);
     quint32 EnumFlags() const;
     void SetupColumns();
+    // The remembered widths, else the defaults.
+    void ApplyColumnWidths();
     void SaveColumnWidths();
     // The order of rows with these relative lists by the sort column.
     std::vector<int> SortOrder(const std::vector<TItemIdList>& items) const;

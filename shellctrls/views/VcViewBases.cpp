@@ -524,6 +524,9 @@ void TVcCustomListView::SetFillLastColumn(bool value)
 void TVcCustomListView::SetViewStyle(TViewStyle value)
 {
     if (viewStyle_ != value) {
+        // Column 0 fills the other styles; the report gets its width back.
+        if (viewStyle_ == TViewStyle::vsReport)
+            reportColumnWidth_ = header()->sectionSize(0);
         viewStyle_ = value;
         ApplyViewStyle();
     }
@@ -537,8 +540,9 @@ void TVcCustomListView::ApplyViewStyle()
         setColumnHidden(c, !report);
     const int icon = viewStyle_ == TViewStyle::vsIcon ? 32 : 16;
     setIconSize(QSize(icon, icon));
-    if (report)
-        FitLastColumn();
+    if (report && reportColumnWidth_ > 0 && header()->count() > 0)
+        header()->resizeSection(0, reportColumnWidth_);
+    FitLastColumn();
 }
 
 int TVcCustomListView::LastColumnWidth(int clientWidth, int otherColumns, bool hasRows, int scrollBarWidth)
@@ -552,7 +556,16 @@ int TVcCustomListView::LastColumnWidth(int clientWidth, int otherColumns, bool h
 void TVcCustomListView::FitLastColumn()
 {
     const int count = header()->count();
-    if (!fillLastColumn_ || viewStyle_ != TViewStyle::vsReport || count < 1)
+    if (count < 1)
+        return;
+    if (viewStyle_ != TViewStyle::vsReport) {
+        // The names alone, as wide as the list: none is cut while the list
+        // has room.
+        if (header()->sectionSize(0) != std::max(viewport()->width(), 5))
+            header()->resizeSection(0, std::max(viewport()->width(), 5));
+        return;
+    }
+    if (!fillLastColumn_)
         return;
     if (count == 1 || isHeaderHidden()) {
         if (count == 1)
@@ -573,6 +586,15 @@ void TVcCustomListView::resizeEvent(QResizeEvent* event)
 {
     TVcCustomItemView::resizeEvent(event);
     FitLastColumn();
+}
+
+bool TVcCustomListView::viewportEvent(QEvent* event)
+{
+    const bool result = TVcCustomItemView::viewportEvent(event);
+    // A scroll bar shown or hidden changes the room left, not the list's size.
+    if (event->type() == QEvent::Resize && viewStyle_ != TViewStyle::vsReport)
+        FitLastColumn();
+    return result;
 }
 
 void TVcCustomListView::ColClick(int column)

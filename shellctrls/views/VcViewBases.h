@@ -213,6 +213,8 @@ public:
     // columns, at least 5; -1 (left as it is) when the others fill the
     // client already. Without rows the vertical bar's width is kept free.
     static int LastColumnWidth(int clientWidth, int otherColumns, bool hasRows, int scrollBarWidth);
+    // In the report style the last column (with FillLastColumn); in the
+    // others column 0, the only one shown, fills the list's width.
     void FitLastColumn();
 
     // Sender, row, position (viewport, may be moved), menu (may be replaced
@@ -230,6 +232,7 @@ protected:
     // empty texts last).
     void SortByText(int column, bool descending);
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     friend class TVcListHeader;
@@ -242,5 +245,7 @@ private:
     int lastSorted_ = -1;
     bool fillLastColumn_ = true;
     TViewStyle viewStyle_ = TViewStyle::vsReport;
+    // Column 0's width in the report style while another style shows.
+    int reportColumnWidth_ = -1;
     QStandardItemModel* items_;
 };

@@ -20,6 +20,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -400,6 +401,31 @@ TEST_F(FormKeys, TreeKeepsItsFolderFramedWhileTheListHasTheFocus)
                 + std::abs(corner.blue() - pen.blue()),
             3)
             << corner.name().toStdString();
+        return mrCancel;
+    });
+}
+
+TEST_F(FormKeys, NamesTakeTheListsWholeWidthInTheListView)
+{
+    // Names were cut at 200 pixels while half the list was empty.
+    const QByteArray longName = "a project with a name far longer than two hundred pixels of text.o10";
+    sandbox_.Write("home/Documents/projects/" + longName);
+    TVcCustomShellList::ForgetColumnWidths();
+    RunSave([&](TVcShellOpenSaveForm& form) -> int {
+        TVcShellList* list = form.ShellList();
+        form.resize(900, 500);
+        const QModelIndex row = list->FindRow(QFile::decodeName(longName));
+        EXPECT_TRUE(row.isValid());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return list->visualRect(row).width() == list->viewport()->width(); }, Patience))
+            << list->visualRect(row).width() << " of " << list->viewport()->width();
+        EXPECT_GE(list->visualRect(row).width(),
+            list->fontMetrics().horizontalAdvance(QFile::decodeName(longName)) + 20);
+        // The details view keeps its columns, and the list view fills again.
+        QTest::mouseClick(form.DetailsButton(), Qt::LeftButton);
+        EXPECT_EQ(list->header()->sectionSize(0), 200); // the Name column's own width
+        QTest::mouseClick(form.ListButton(), Qt::LeftButton);
+        EXPECT_EQ(list->visualRect(row).width(), list->viewport()->width());
         return mrCancel;
     });
 }
