@@ -104,5 +104,6 @@ enum class TVcShellOwnText {
     FileList,
     FolderTree,
     SplitterBar,
+    NoDesktopFolder, // %1 the desktop folder's path
 };
 QString ShellOwnText(TVcShellOwnText text);

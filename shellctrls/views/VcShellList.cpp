@@ -5,6 +5,7 @@
 #include "shellctrls/shell/VcShellConsts.h"
 #include "shellctrls/shell/VcShellDragDrop.h"
 #include "shellctrls/shell/VcShellMenus.h"
+#include "shellctrls/shell/VcShellUI.h"
 #include "shellctrls/shell/VcShellUtils.h"
 #include "shellctrls/views/VcShellCombo.h"
 #include "shellctrls/views/VcShellTree.h"
@@ -852,8 +853,15 @@ void TVcCustomShellList::InvokeVerbOnFolder(const QString& verb)
     std::shared_ptr<TVcShellFolder> parent;
     TItemIdList parentList;
     TItemIdList child;
-    if (!SplitPidl(folderPidl_, parent, parentList, child) || !parent)
+    if (!SplitPidl(folderPidl_, parent, parentList, child) || !parent) {
+        // The desktop stands for its folder, which a user may not have.
+        if (folderPidl_.Count() == 0) {
+            ShellUserInterface().ShowMessage(this,
+                ShellOwnText(TVcShellOwnText::NoDesktopFolder).arg(QFile::decodeName(DesktopDirectory())));
+            return;
+        }
         throw EVcShellError("the folder's own folder cannot be opened");
+    }
     if (auto menu = GetItemsContextMenu(parent, { child }))
         InvokeVerb(this, *menu, verb);
 }

@@ -430,4 +430,23 @@ TEST_F(FormKeys, NamesTakeTheListsWholeWidthInTheListView)
     });
 }
 
+TEST_F(FormKeys, PasteOnADesktopWithoutItsFolderSaysSoInRussian)
+{
+    // Once an internal English text came up here.
+    ASSERT_EQ(::rmdir(sandbox_.Desktop().constData()), 0);
+    SetShellLanguage(TVcShellLanguage::slRussian);
+    RunSave([&](TVcShellOpenSaveForm& form) -> int {
+        QTest::mouseClick(form.findChild<TVcToolButton*>(QStringLiteral("btnShowDesktop")), Qt::LeftButton);
+        form.ShellList()->setFocus();
+        QTest::keyClick(form.ShellList(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(form.isVisible());
+        return mrCancel;
+    });
+    SetShellLanguage(TVcShellLanguage::slEnglish);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0],
+        QStringLiteral("Папки рабочего стола '%1' нет: объекты некуда поместить.")
+            .arg(QFile::decodeName(sandbox_.Desktop())));
+}
+
 } // namespace
