@@ -3,6 +3,7 @@
 #include "app/Localization.h"
 #include "app/MessageService.h"
 #include "app/Save_project.h"
+#include "app/ScreenFit.h"
 #include "app/ShellPrompts.h"
 #include "app/UFormAbout.h"
 #include "app/UFormMain.h"
@@ -31,6 +32,7 @@ bool TOrtamirApplication::notify(QObject* receiver, QEvent* event)
 TProgramWindows::TProgramWindows(const std::filesystem::path& programFolder)
 {
     InitShellControls();
+    KeepDialogsOnScreen();
     try {
         const auto files = catalogues::FirstInstallCatalogues();
         platform::InstallMissingFiles(programFolder, files);
