@@ -596,6 +596,9 @@ void TFormMain::BitBtnShift(int tag)
     if (tag >= 0 && tag < 4)
         CurrentProject.MoveSelected(offsets[tag].X, offsets[tag].Y);
     RefreshSchemeView();
+    // The elements moved under a mouse that did not: the highlight once
+    // stayed at their old place.
+    HoverHitTest();
 }
 
 void TFormMain::BitBtnExtFieldClick(int tag)
@@ -626,4 +629,5 @@ void TFormMain::ExtendField(int tag)
         v->setValue(tag == 1 ? 0 : oldV);
     }
     RefreshSchemeView();
+    HoverHitTest();
 }

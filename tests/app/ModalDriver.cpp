@@ -197,14 +197,29 @@ QString FocusName()
     return object ? object->text(QAccessible::Name) : QString();
 }
 
-bool TabTo(QAccessible::Role role, const QString& name, bool backward)
+namespace {
+
+bool Inside(QAccessibleInterface* object, const QString& within)
+{
+    if (within.isEmpty())
+        return true;
+    for (QAccessibleInterface* p = object->parent(); p; p = p->parent())
+        if (p->text(QAccessible::Name) == within)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TabTo(QAccessible::Role role, const QString& name, const QString& within)
 {
     QWidget* first = nullptr;
     for (int i = 0; i < 200; ++i) {
         QWidget* focus = QApplication::focusWidget();
         if (focus) {
             QAccessibleInterface* object = QAccessible::queryAccessibleInterface(focus);
-            if (object && object->role() == role && object->text(QAccessible::Name) == name)
+            if (object && object->role() == role && object->text(QAccessible::Name) == name
+                && Inside(object, within))
                 return true;
             if (focus == first)
                 return false;
@@ -214,7 +229,7 @@ bool TabTo(QAccessible::Role role, const QString& name, bool backward)
         QWidget* target = KeyTarget();
         if (!target)
             return false;
-        QTest::keyClick(target, Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(target, Qt::Key_Tab);
     }
     return false;
 }

@@ -67,9 +67,10 @@ QAccessibleInterface* FindAccessible(QWidget& window, QAccessible::Role role, co
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Text typed into the focus widget.
 void Type(const QString& text);
-// Tab (or Shift+Tab) until the focus widget is an accessible object of this
-// role and name; false when a whole round did not find it.
-bool TabTo(QAccessible::Role role, const QString& name, bool backward = false);
+// Tab until the focus widget is an accessible object of this role and name
+// (inside an object named `within`, when given: "→" of "Сдвиг элементов");
+// false when a whole round did not find it.
+bool TabTo(QAccessible::Role role, const QString& name, const QString& within = QString());
 // The focus widget's accessible name.
 QString FocusName();
 // Chooses a command of the window's menu bar from the keyboard: Alt, the

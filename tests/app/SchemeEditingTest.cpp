@@ -16,6 +16,7 @@
 #include "controls/edits/VcEdits.h"
 #include "controls/labels/VcLabel.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ModalDriver.h"
 #include "tests/model/ProjectFixtures.h"
 
 #include <QAccessible>
@@ -156,6 +157,38 @@ TEST_F(SchemeEditing, ShiftClickMarksAndTheShiftButtonMovesTheMarked)
     EXPECT_EQ(item.X, 2);
     EXPECT_EQ(item.Y, 6);
     EXPECT_EQ(Line(0, 1).Parcels.Items(1).DrawItem.Y, 5); // not marked
+}
+
+// The highlight once stayed at the element's old place after a shift made
+// from the keyboard: it shows what is under the mouse now.
+TEST_F(SchemeEditing, AfterAShiftFromTheKeyboardTheHighlightShowsWhatIsUnderTheMouse)
+{
+    QAccessibleInterface* tab
+        = apptest::FindAccessible(*main_, QAccessible::PageTab, QStringLiteral("Схема"));
+    ASSERT_NE(tab, nullptr);
+    tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main_; }));
+    const model::TDrawItem& item = Line(0, 1).Parcels.Items(0).DrawItem;
+    const QPoint at = Centre(item);
+    Hover(at);
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::ShiftModifier);
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::ShiftModifier);
+    const scheme::TDragLayer& layer = main_->SchemeView()->Painter().DragLayer();
+    ASSERT_TRUE(layer.Visible);
+    const QPoint before = layer.Location;
+
+    ASSERT_TRUE(apptest::TabTo(QAccessible::Button, QStringLiteral("↓"), QStringLiteral("Сдвиг элементов")));
+    apptest::Key(Qt::Key_Space);
+    ASSERT_EQ(item.Y, 6);
+    EXPECT_FALSE(layer.Visible && layer.Location == before);
+    const bool shownAfterShift = layer.Visible;
+    const QPoint placeAfterShift = layer.Location;
+    Hover(at);
+    EXPECT_EQ(layer.Visible, shownAfterShift);
+    if (layer.Visible) {
+        EXPECT_EQ(layer.Location, placeAfterShift);
+    }
 }
 
 TEST_F(SchemeEditing, PopupDeleteAsksAndNoChangesNothing)
