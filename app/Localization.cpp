@@ -113,14 +113,13 @@ QString GetLocalText(const QString& key)
 
 QString GetContactMessage()
 {
+    // No address or telephone: invented ones once stood here.
     if (IsEnglish())
-        return QStringLiteral(
-            "\r\n\r\nPlease describe what you were doing when the error occurred and send the "
-            "description, with the project file, to the developers of Ortamir10: "
-            "support@zelt.example, phone +7 (000) 000-00-00.");
-    return QStringLiteral("\r\n\r\nОпишите, пожалуйста, что вы делали, когда возникла ошибка, и пришлите это "
-                          "описание вместе с файлом проекта разработчикам Ortamir10: support@zelt.example, "
-                          "телефон +7 (000) 000-00-00.");
+        return QStringLiteral("\r\n\r\nPlease describe what you were doing when the error occurred and pass "
+                              "the description, with the project file, to the developers of Ortamir10.");
+    return QStringLiteral(
+        "\r\n\r\nОпишите, пожалуйста, что вы делали, когда возникла ошибка, и передайте это "
+        "описание вместе с файлом проекта разработчикам Ortamir10.");
 }
 
 bool InstallQtTranslations()

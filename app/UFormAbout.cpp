@@ -42,9 +42,9 @@ TFormAbout::TFormAbout(QWidget* mainWindow)
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("О программе"));
     // As high as its texts: it once had an empty band at the bottom.
-    setFixedSize(400, 252);
+    setFixedSize(400, 232);
     auto* panel = new TVcPanel(this);
-    panel->setGeometry(8, 8, 384, 236);
+    panel->setGeometry(8, 8, 384, 216);
     panel->SetBorderOuter(TFrameStyleEx::fsLowered);
     panel->SetVisualStyle(TVcVisualStyle::vsGradient);
     productName_ = MakeLabel(this, "ProductName", 24, 36, MakeFont(QStringLiteral("Arial"), -28, true));
@@ -53,7 +53,7 @@ TFormAbout::TFormAbout(QWidget* mainWindow)
     version_ = MakeLabel(this, "Version", 112, 20, MakeFont(QStringLiteral("Arial"), -13, true));
     auto* maker = MakeLabel(this, "Maker", 146, 40, MakeFont(QStringLiteral("Arial"), -12));
     maker->SetCaption(QStringLiteral("ООО «Зельт»\nПрограммы для проектирования электрических сетей"));
-    developer_ = MakeLabel(this, "Developer", 196, 40, MakeFont(QStringLiteral("Arial"), -12));
+    developer_ = MakeLabel(this, "Developer", 196, 20, MakeFont(QStringLiteral("Arial"), -12));
     for (QObject* child : children())
         if (auto* widget = qobject_cast<QWidget*>(child))
             widget->installEventFilter(this);
@@ -74,9 +74,9 @@ void TFormAbout::Prepare()
                                          "на потери напряжения и токи короткого замыкания"));
     version_->SetCaption(
         (IsEnglish() ? QStringLiteral("Version ") : QStringLiteral("Версия ")) + ProgramVersionText());
-    developer_->SetCaption(IsEnglish()
-            ? QStringLiteral("Developer: Zelt Ltd.\nsupport@zelt.example, +7 (000) 000-00-00")
-            : QStringLiteral("Разработчик: ООО «Зельт»\nsupport@zelt.example, тел. +7 (000) 000-00-00"));
+    // No address or telephone: the box once showed invented ones.
+    developer_->SetCaption(
+        IsEnglish() ? QStringLiteral("Developer: Zelt Ltd.") : QStringLiteral("Разработчик: ООО «Зельт»"));
 }
 
 void TFormAbout::showEvent(QShowEvent* event)

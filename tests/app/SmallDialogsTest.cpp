@@ -10,6 +10,7 @@
 #include "controls/panels/VcPanels.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <QAccessible>
 #include <QMainWindow>
 #include <QTest>
 
@@ -126,8 +127,7 @@ TEST(AboutBox, EndsCloseBelowItsLastText)
     const auto* developer = about.findChild<TVcLabel*>(QStringLiteral("Developer"));
     ASSERT_NE(developer, nullptr);
     const QFontMetrics metrics(developer->font());
-    const int textBottom
-        = developer->y() + (developer->height() + 2 * metrics.height()) / 2; // two centred lines
+    const int textBottom = developer->y() + (developer->height() + metrics.height()) / 2; // one centred line
     EXPECT_LE(about.height() - textBottom, 24);
     EXPECT_GE(developer->y() + developer->height(), textBottom);
     EXPECT_LE(developer->y() + developer->height(), about.height());
@@ -149,6 +149,27 @@ TEST(AboutBox, ShowsNameSubtitleAndVersionAndClosesOnAClick)
     EXPECT_FALSE(about.Developer()->GetCaption().isEmpty());
     QTest::mouseClick(about.Subtitle(), Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());
+}
+
+// The box and the message of an unexpected error once gave an invented
+// address and telephone (an .example domain, +7 (000) 000-00-00).
+TEST(AboutBox, ShowsNoInventedContact)
+{
+    ScopedSettings settings;
+    for (const int language : { 1, 0 }) {
+        SetLanguage(settings, language);
+        TFormAbout about;
+        about.show();
+        QStringList texts { GetContactMessage() };
+        for (QObject* child : about.findChildren<QWidget*>())
+            if (QAccessibleInterface* object = QAccessible::queryAccessibleInterface(child))
+                texts << object->text(QAccessible::Name);
+        for (const QString& text : texts) {
+            EXPECT_FALSE(text.contains(QStringLiteral(".example"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("000-00-00"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(u'@')) << text.toStdString();
+        }
+    }
 }
 
 TEST(MessageService, GuardShowsWhatABodyThrowsAndGoesOn)
