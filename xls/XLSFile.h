@@ -97,10 +97,10 @@ public:
     // cells with their values and formats, rows and columns, merged and named
     // ranges, page setup, page breaks, pictures, validations, comments, the
     // view and protection settings and the sheet's type; not the name nor the
-    // place. Formats are
-    // shared through the workbook's tables, so the source is a sheet of the same
-    // workbook (listed or not), else std::invalid_argument; a sheet that is not
-    // new raises std::logic_error. Either refusal leaves the sheet as it was.
+    // place. Formats are shared through the workbook's tables, so the source
+    // is a sheet of the same workbook (listed or not), else
+    // std::invalid_argument; a sheet that is not new raises std::logic_error.
+    // Either refusal leaves the sheet as it was.
     void Assign(const TSheet& source);
 
     std::uint16_t ProtectionHash = 0;

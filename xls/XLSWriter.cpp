@@ -1275,7 +1275,7 @@ std::string KeptNameBody(const TDefinedName& name, TXLSLinkTable& links, const s
                 throw EXLSError::CreateExtra(8, name.Name + " uses a link to a workbook that is gone.");
             index = links.FindOrAddXti(document, link.FirstSheet, link.LastSheet, true);
         }
-        if (link.Offset + 2 > body.size())
+        if (index == 0xFFFF || link.Offset + 2 > body.size())
             throw EXLSError::CreateExtra(8, name.Name);
         body[link.Offset] = static_cast<char>(index & 0xFF);
         body[link.Offset + 1] = static_cast<char>(index >> 8);
