@@ -8,6 +8,7 @@
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QShortcutEvent>
 
 namespace {
@@ -598,6 +599,9 @@ void TVcCustomGroupBox::paintEvent(QPaintEvent*)
     }
     if (!GetTransparent())
         p.fillRect(rect(), ColorToQColor(GetColor()));
+    else if (!capRect.isEmpty() && groupStyle_ != TVcGroupBoxStyle::gsBanner)
+        // Nothing fills the caption's gap: the frame must not be drawn through it.
+        p.setClipRegion(QRegion(rect()).subtracted(QRegion(capRect)));
     const QRect frame(0, hp / 2 - 1, w, hgt - (hp / 2 - 1));
     TColor frameColor;
     int adjustment;
@@ -647,9 +651,16 @@ void TVcCustomGroupBox::paintEvent(QPaintEvent*)
         break;
     case TVcGroupBoxStyle::gsBanner:
         if (!capRect.isEmpty()) {
-            DrawRoundedFlatBorder(p, capRect, flat, AllSides);
-            PaintGradient(p, capRect.adjusted(1, 1, -1, -1), TGradientDirection::gdHorizontalEnd,
-                DarkerColor(clBtnFace, 20), clWindow);
+            TColor start, stop, line;
+            if (GetGradientColorStyle() == TVcGradientColorStyle::gcsCustom) {
+                start = GetGradientColorStart();
+                stop = GetGradientColorStop();
+                line = flat;
+            } else {
+                GetGroupBarColors(GetGradientColorStyle(), start, stop, line);
+            }
+            DrawRoundedFlatBorder(p, capRect, line, AllSides);
+            PaintGradient(p, capRect.adjusted(1, 1, -1, -1), TGradientDirection::gdHorizontalEnd, start, stop);
         }
         break;
     case TVcGroupBoxStyle::gsUnderline:
@@ -659,6 +670,7 @@ void TVcCustomGroupBox::paintEvent(QPaintEvent*)
     case TVcGroupBoxStyle::gsCustom:
         break;
     }
+    p.setClipping(false);
     if (caption.isEmpty()) {
         DoPaint(p);
         return;

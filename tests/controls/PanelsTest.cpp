@@ -158,6 +158,62 @@ TEST(GroupBox, CaptionOpensAGapInTheFrame)
     EXPECT_EQ(image.pixelColor(0, frameTop), QColor(255, 255, 255));
 }
 
+TEST(GroupBox, TransparentBoxLeavesTheCaptionsGapOpen)
+{
+    TVcPanel parent;
+    parent.resize(200, 100);
+    parent.SetBorderOuter(fsNone);
+    parent.SetColor(clRed);
+    auto* box = new TVcGroupBox(&parent);
+    box->setGeometry(10, 10, 160, 80);
+    box->SetTransparent(true);
+    box->SetCaption(QStringLiteral("...."));
+    const int frameTop = QFontMetrics(box->font()).height() / 2 - 1;
+    const int gapEnd = 8 + QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("...."));
+    const QImage image = parent.grab().toImage();
+    const QColor flat = ColorToQColor(AdjustColor(clBtnShadow, 30));
+    EXPECT_EQ(image.pixelColor(10 + 4, 10 + frameTop), flat);
+    for (int x = 8; x < gapEnd; ++x)
+        EXPECT_EQ(image.pixelColor(10 + x, 10 + frameTop), QColor(255, 0, 0)) << x; // the parent shows
+    EXPECT_EQ(image.pixelColor(10 + gapEnd + 1, 10 + frameTop), flat);
+}
+
+// The banner: a box with cut corners round the caption's band, filled with
+// a gradient from top to bottom; its colours come from the colour style.
+TEST(GroupBox, BannerTakesItsColoursFromTheColourStyle)
+{
+    struct Case {
+        const char* name;
+        TVcGradientColorStyle style;
+        TColor start, stop, line;
+    };
+    TColor first, second, third;
+    GetGroupBarColors(TVcGradientColorStyle::gcsSystem, first, second, third);
+    const Case cases[] = {
+        { "system", TVcGradientColorStyle::gcsSystem, first, second, DarkerColor(clBtnFace, 40) },
+        { "custom", TVcGradientColorStyle::gcsCustom, 0x000000FF, 0x00FF0000, AdjustColor(clBtnShadow, 30) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVcGroupBox box;
+        box.resize(160, 80);
+        box.SetGroupStyle(TVcGroupBoxStyle::gsBanner);
+        box.SetCaption(QStringLiteral("."));
+        box.SetGradientColorStyle(c.style);
+        box.SetGradientColorStart(0x000000FF);
+        box.SetGradientColorStop(0x00FF0000);
+        const int band = QFontMetrics(box.font()).height() + 6;
+        const QImage image = box.grab().toImage();
+        EXPECT_EQ(QColorToColor(image.pixelColor(0, band / 2)), ColorToRGB(c.line)); // left side of the box
+        EXPECT_EQ(QColorToColor(image.pixelColor(80, band - 1)), ColorToRGB(c.line)); // bottom side
+        // Inside: the gradient, start at the top, stop at the bottom (right of the caption).
+        const QImage gradient
+            = GradientImage(158, band - 2, TGradientDirection::gdHorizontalEnd, c.start, c.stop);
+        for (int y : { 1, band / 2, band - 2 })
+            EXPECT_EQ(image.pixelColor(150, y), gradient.pixelColor(149, y - 1)) << y;
+    }
+}
+
 } // namespace
 
 namespace {
