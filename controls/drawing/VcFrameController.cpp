@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -354,4 +355,33 @@ void ChangeFrameController(QObject& control, QPointer<TVcFrameController>& field
     field = value;
     if (value)
         value->AddControl(&control);
+}
+
+bool PanelLikeStoresProperty(std::string_view name, TVcFrameControllerNotifications accepted)
+{
+    using enum TVcFrameControllerProperty;
+    static const std::pair<const char*, TVcFrameControllerProperty> controlled[] = {
+        { "BorderOuter", fcpFrameStyle },
+        { "BorderSides", fcpFrameSides },
+        { "FlatColor", fcpFrameColor },
+        { "FlatColorAdjustment", fcpFrameColor },
+        { "Color", fcpColor },
+        { "ParentColor", fcpParentColor },
+        { "BorderHighlight", fcpColor },
+        { "BorderShadow", fcpColor },
+    };
+    for (const auto& [property, setting] : controlled)
+        if (SameIdentifier(name, property))
+            return !accepted.Contains(setting);
+    return true;
+}
+
+bool ReadRetiredFrameSides(const QObject& control, std::string_view name, const TStoredValue& value)
+{
+    if (!SameIdentifier(name, "FrameSides"))
+        return false;
+    if (value.Kind != TStoredKind::Set)
+        throw EStoredValueError(
+            std::string(control.metaObject()->className()) + ".FrameSides: a set is expected", 0);
+    return true;
 }

@@ -191,3 +191,11 @@ bool ReadRetiredFrameEntry(QObject& control, std::string_view name, const TStore
 // Moves a control from the controller it names to another one (which pushes
 // every setting to it at once).
 void ChangeFrameController(QObject& control, QPointer<TVcFrameController>& field, TVcFrameController* value);
+
+// What the panel-like controls (panels, group boxes, labels) store while a
+// frame controller is assigned: not a property the controller sets
+// (BorderOuter, BorderSides, FlatColor and FlatColorAdjustment, Color,
+// ParentColor, BorderHighlight, BorderShadow) while they accept its setting.
+bool PanelLikeStoresProperty(std::string_view name, TVcFrameControllerNotifications accepted);
+// Their retired stored "FrameSides", a set: read and dropped.
+bool ReadRetiredFrameSides(const QObject& control, std::string_view name, const TStoredValue& value);

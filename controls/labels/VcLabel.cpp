@@ -61,7 +61,8 @@ private:
         const std::vector<TVcLabel*> labels = labels_;
         const bool phase = phaseOn_;
         for (TVcLabel* label : labels) {
-            if (!instance_ || std::find(instance_->labels_.begin(), instance_->labels_.end(), label)
+            if (!instance_
+                || std::find(instance_->labels_.begin(), instance_->labels_.end(), label)
                     == instance_->labels_.end())
                 continue;
             if (label->GetBlinking())
@@ -145,13 +146,15 @@ QString PathEllipsis(const QString& text, const QFontMetrics& fm, int width)
 
 // The caption as it is laid out: each line that does not fit the width
 // condensed with an ellipsis (word-wrapped text keeps its lines).
-QString Condensed(const QString& text, TVcCondenseCaption condense, const QFontMetrics& fm, int width, bool wrap)
+QString Condensed(
+    const QString& text, TVcCondenseCaption condense, const QFontMetrics& fm, int width, bool wrap)
 {
     if (condense == TVcCondenseCaption::ccNone || wrap)
         return text;
     QStringList lines = text.split(u'\n');
     for (QString& line : lines)
-        line = condense == TVcCondenseCaption::ccAtEnd ? EndEllipsis(line, fm, width) : PathEllipsis(line, fm, width);
+        line = condense == TVcCondenseCaption::ccAtEnd ? EndEllipsis(line, fm, width)
+                                                       : PathEllipsis(line, fm, width);
     return lines.join(u'\n');
 }
 
@@ -179,7 +182,21 @@ void TVcLabel::UpdateShownText()
 {
     // The platform label's text serves the accelerator of FocusControl and
     // the screen reader's name; with ShowAccelChar off an "&" is plain text.
-    setText(showAccelChar_ || !buddy() ? caption_ : QString(caption_).replace(u'&', QStringLiteral("&&")));
+    // Without a FocusControl the text is only the name: no "&" of an accelerator in it.
+    if (showAccelChar_)
+        setText(buddy() ? caption_ : StripAccelChars(caption_));
+    else
+        setText(buddy() ? QString(caption_).replace(u'&', QStringLiteral("&&")) : caption_);
+}
+
+bool TVcLabel::ReadStoredEntry(std::string_view name, const TStoredValue& value)
+{
+    return ReadRetiredFrameSides(*this, name, value);
+}
+
+bool TVcLabel::StoresProperty(std::string_view name) const
+{
+    return !frameController_ || PanelLikeStoresProperty(name, notifications_);
 }
 
 void TVcLabel::SetCaption(const QString& caption)
@@ -576,8 +593,8 @@ void TVcLabel::AdjustBounds()
     QRect r = rect().adjusted(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_);
     for (TFrameStyleEx style : { borderOuter_, borderInner_ }) {
         const int w = FrameInset(style, bevelWidth_);
-        r.adjust(borderSides_.Contains(TSide::sdLeft) ? w : 0, 0, borderSides_.Contains(TSide::sdRight) ? -w : 0,
-            0);
+        r.adjust(borderSides_.Contains(TSide::sdLeft) ? w : 0, 0,
+            borderSides_.Contains(TSide::sdRight) ? -w : 0, 0);
     }
     const QSize size = AutoSizeFor(r.width());
     int left = x();
@@ -653,8 +670,8 @@ enum class TTextAlign { LeftTop, CenterTop, LeftBaseline, CenterBaseline };
 
 // The text with its reference point at (x, y), turned counter-clockwise by
 // angle degrees about it, as a font with that escapement draws it.
-void DrawTurnedText(QPainter& p, double x, double y, double angle, TTextAlign align, const QString& text,
-    const QColor& color)
+void DrawTurnedText(
+    QPainter& p, double x, double y, double angle, TTextAlign align, const QString& text, const QColor& color)
 {
     const QFontMetrics fm = p.fontMetrics();
     double dx = 0;
@@ -804,7 +821,8 @@ void TVcLabel::PaintCurvedText(QPainter& p)
         const int y = cy - static_cast<int>(std::lround(std::cos(angle) * (ry - hy)));
         const double degrees = std::lround(angle * 1800 / Pi) / 10.0;
         auto pass = [&](int dx, int dy, TColor color) {
-            DrawTurnedText(p, x + dx, y + dy, degrees, TTextAlign::CenterBaseline, QString(c), ColorToQColor(color));
+            DrawTurnedText(
+                p, x + dx, y + dy, degrees, TTextAlign::CenterBaseline, QString(c), ColorToQColor(color));
         };
         if (!isEnabled()) {
             pass(1, 1, clBtnHighlight);

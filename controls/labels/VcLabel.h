@@ -19,7 +19,7 @@
 
 class QTimer;
 
-class TVcLabel : public QLabel, public IFrameControllerClient {
+class TVcLabel : public QLabel, public IFrameControllerClient, public IVcStoredEntries {
     Q_OBJECT
     // The platform label's properties the layouts set.
     Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
@@ -178,6 +178,10 @@ public:
     TVcFrameControllerNotifications GetFrameControllerNotifications() const { return notifications_; }
     void SetFrameControllerNotifications(TVcFrameControllerNotifications value) { notifications_ = value; }
     void FrameControllerChanged() override;
+    // The retired "FrameSides" is read and dropped; what a frame controller
+    // sets is not stored while it does.
+    bool ReadStoredEntry(std::string_view name, const TStoredValue& value) override;
+    bool StoresProperty(std::string_view name) const override;
 
     TTextLayout GetLayout() const { return layout_; }
     void SetLayout(TTextLayout value);

@@ -77,23 +77,7 @@ void TVcCustomPanel::SetFrameController(TVcFrameController* value)
 
 bool TVcCustomPanel::StoresProperty(std::string_view name) const
 {
-    if (!frameController_)
-        return true;
-    using enum TVcFrameControllerProperty;
-    // The panel's own names of what the controller sets.
-    static const std::pair<const char*, TVcFrameControllerProperty> controlled[] = {
-        { "BorderOuter", fcpFrameStyle },
-        { "BorderSides", fcpFrameSides },
-        { "FlatColor", fcpFrameColor },
-        { "FlatColorAdjustment", fcpFrameColor },
-        { "Color", fcpColor },
-        { "BorderHighlight", fcpColor },
-        { "BorderShadow", fcpColor },
-    };
-    for (const auto& [property, setting] : controlled)
-        if (SameIdentifier(name, property))
-            return !notifications_.Contains(setting) || !AppliesFrameController();
-    return true;
+    return !frameController_ || !AppliesFrameController() || PanelLikeStoresProperty(name, notifications_);
 }
 
 void TVcCustomPanel::FrameControllerChanged()
@@ -124,12 +108,8 @@ void TVcCustomPanel::ApplyFrameController()
 
 bool TVcCustomPanel::ReadStoredEntry(std::string_view name, const TStoredValue& value)
 {
-    if (SameIdentifier(name, "FrameSides")) {
-        if (value.Kind != TStoredKind::Set)
-            throw EStoredValueError(
-                std::string(metaObject()->className()) + ".FrameSides: a set is expected", 0);
+    if (ReadRetiredFrameSides(*this, name, value))
         return true;
-    }
     const bool themeAware = SameIdentifier(name, "ThemeAware");
     if (themeAware || SameIdentifier(name, "UseGradients")) {
         bool on = false;
@@ -660,7 +640,8 @@ void TVcCustomGroupBox::paintEvent(QPaintEvent*)
                 GetGroupBarColors(GetGradientColorStyle(), start, stop, line);
             }
             DrawRoundedFlatBorder(p, capRect, line, AllSides);
-            PaintGradient(p, capRect.adjusted(1, 1, -1, -1), TGradientDirection::gdHorizontalEnd, start, stop);
+            PaintGradient(
+                p, capRect.adjusted(1, 1, -1, -1), TGradientDirection::gdHorizontalEnd, start, stop);
         }
         break;
     case TVcGroupBoxStyle::gsUnderline:

@@ -3,6 +3,7 @@
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
 #include "controls/drawing/VcFrameController.h"
+#include "controls/drawing/VcProperties.h"
 #include "controls/labels/VcLabel.h"
 
 #include <QAccessible>
@@ -364,6 +365,48 @@ TEST(Label, FrameControllerPushesItsFrameWhenVisible)
     EXPECT_EQ(label.GetFlatColorAdjustment(), 0);
     label.SetFrameController(nullptr);
     EXPECT_FALSE(controller.HasControl(&label));
+}
+
+// A screen reader reads the caption without the accelerator's "&" (plain
+// text without ShowAccelChar).
+TEST(Label, NameLeavesOutTheAcceleratorMarkWithoutAFocusControl)
+{
+    TVcLabel label;
+    label.SetCaption(QStringLiteral("&Узел && ветвь"));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&label);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Узел & ветвь"));
+    label.SetShowAccelChar(false);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("&Узел && ветвь"));
+}
+
+TEST(Label, RetiredFrameSidesIsReadAndDropped)
+{
+    TVcLabel label;
+    label.SetBorderSides(TSides { TSide::sdTop });
+    ApplyStoredValue(label, "FrameSides", ParseStoredValue("[sdLeft]"));
+    EXPECT_EQ(label.GetBorderSides(), TSides { TSide::sdTop });
+    EXPECT_THROW(ApplyStoredValue(label, "FrameSides", ParseStoredValue("'left'")), EStoredValueError);
+}
+
+// What a frame controller sets is the controller's to store.
+TEST(Label, PropertiesAFrameControllerSetsAreNotStored)
+{
+    const char* const controlled[] = { "BorderOuter", "BorderSides", "FlatColor", "FlatColorAdjustment",
+        "Color", "ParentColor", "BorderHighlight", "BorderShadow" };
+    TVcFrameController controller;
+    TVcLabel label;
+    for (const char* name : controlled)
+        EXPECT_TRUE(IsPropertyStored(label, name)) << name;
+    label.SetFrameController(&controller);
+    for (const char* name : controlled)
+        EXPECT_FALSE(IsPropertyStored(label, name)) << name;
+    EXPECT_TRUE(IsPropertyStored(label, "TextStyle"));
+    label.SetFrameControllerNotifications(AllFrameControllerNotifications
+        - TVcFrameControllerNotifications { TVcFrameControllerProperty::fcpColor });
+    EXPECT_TRUE(IsPropertyStored(label, "Color"));
+    EXPECT_TRUE(IsPropertyStored(label, "BorderShadow"));
+    EXPECT_FALSE(IsPropertyStored(label, "BorderOuter"));
 }
 
 } // namespace
