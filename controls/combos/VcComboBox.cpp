@@ -96,6 +96,7 @@ TVcCustomComboBox::TVcCustomComboBox(QWidget* parent)
 {
     setInsertPolicy(QComboBox::NoInsert);
     setMouseTracking(true);
+    setMaxVisibleItems(8); // DropDownCount's default (Qt's own is 10)
     searchTimer_.setInterval(SearchResetInterval);
     connect(&searchTimer_, &QTimer::timeout, this, [this] {
         // A prefix being matched is not forgotten under it.

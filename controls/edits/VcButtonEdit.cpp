@@ -508,8 +508,10 @@ void TVcCustomButtonEdit::PositionButtons()
     const bool hidden = isReadOnly() && hideButtonsOnReadOnly_;
     pair_->setVisible(!hidden);
     const int w = pair_->ButtonsWidth();
+    // Inside a frame the pair starts at the frame's inner corner, without one
+    // a pixel in; either way it is three pixels lower than the edit.
     const int inset = GetFrameVisible() || hasFrame() ? 2 : 1;
-    const int h = std::max(1, height() - 2 * inset + 1);
+    const int h = std::max(1, height() - 3);
     if (layoutDirection() == Qt::RightToLeft)
         pair_->setGeometry(inset, inset, w, h);
     else

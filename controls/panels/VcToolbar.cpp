@@ -56,7 +56,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return QStringLiteral("»");
+            return QStringLiteral("Скрытые кнопки");
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override { return { pressAction(), showMenuAction() }; }
@@ -131,6 +131,13 @@ void TVcToolbar::SetAutoResize(bool value)
     if (autoResize_ == value)
         return;
     autoResize_ = value;
+    if (!value) {
+        // The size it took stays, free to change again.
+        const QSize size = this->size();
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(size);
+    }
     PositionControls();
     update();
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -184,6 +185,25 @@ TEST_F(Combos, ListIsAsWideAsItsWidestItem)
     EXPECT_EQ(combo->ComputedDropDownWidth(), std::max(textWidth + 8, combo->width()));
     combo->SetDropDownWidth(300);
     EXPECT_EQ(combo->ComputedDropDownWidth(), 300);
+}
+
+// More items than DropDownCount (8 by default) give the list a scroll bar,
+// and room for it.
+TEST_F(Combos, ListWidthMakesRoomForAScrollBarPastDropDownCount)
+{
+    auto* combo = Add<TVcComboBox>();
+    EXPECT_EQ(combo->GetDropDownCount(), 8);
+    EXPECT_EQ(combo->property("DropDownCount").toInt(), 8);
+    combo->resize(40, combo->height());
+    const QString widest = QStringLiteral("a rather long item text");
+    const int textWidth = combo->fontMetrics().horizontalAdvance(widest);
+    const int scrollBar = combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int i = 0; i < 8; ++i)
+        combo->Add(i == 0 ? widest : QStringLiteral("x"));
+    EXPECT_EQ(combo->ComputedDropDownWidth(), textWidth + 8);
+    combo->Add(QStringLiteral("x"));
+    combo->Add(QStringLiteral("x"));
+    EXPECT_EQ(combo->ComputedDropDownWidth(), textWidth + scrollBar + 8);
 }
 
 TEST_F(Combos, ValuesStandForTheirItems)

@@ -347,6 +347,18 @@ TEST_F(EditWindow, ButtonEditTextStopsBeforeTheButtons)
     EXPECT_GE(edit->textMargins().right(), pair.width() + 2);
 }
 
+// Without any frame the buttons stand a pixel in from the top and right and
+// are three pixels lower than the edit, as within a frame.
+TEST_F(EditWindow, ButtonEditWithoutAFrameKeepsItsButtonsInside)
+{
+    auto* edit = Add<TVcButtonEdit>();
+    edit->setFrame(false);
+    Show();
+    const QRect pair = edit->Buttons()->geometry();
+    EXPECT_EQ(pair, QRect(edit->width() - pair.width() - 1, 1, pair.width(), edit->height() - 3));
+    EXPECT_EQ(edit->Buttons()->MainButton()->height(), pair.height() - 1);
+}
+
 TEST_F(EditWindow, ReadOnlyButtonEditHidesItsButtons)
 {
     auto* edit = Add<TVcButtonEdit>();

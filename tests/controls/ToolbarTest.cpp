@@ -62,6 +62,22 @@ TEST_F(ToolbarWindow, WrapsToASecondRowAndGrowsToIt)
     EXPECT_EQ(toolbar_->height(), 2 * 25 + 2 * 2);
 }
 
+// AutoResize holds the height to the rows; off, the size is the user's again.
+TEST_F(ToolbarWindow, SwitchingAutoResizeOffFreesTheSize)
+{
+    AddButton(QStringLiteral("B0"));
+    Show();
+    ASSERT_EQ(toolbar_->height(), 29);
+    toolbar_->resize(toolbar_->width(), 50);
+    EXPECT_EQ(toolbar_->height(), 29);
+    toolbar_->SetAutoResize(false);
+    EXPECT_EQ(toolbar_->height(), 29);
+    toolbar_->resize(toolbar_->width(), 50);
+    EXPECT_EQ(toolbar_->height(), 50);
+    toolbar_->resize(toolbar_->width(), 10);
+    EXPECT_EQ(toolbar_->height(), 10);
+}
+
 TEST_F(ToolbarWindow, AHiddenControlLeavesItsPlaceToTheNext)
 {
     toolbar_->resize(400, 32);
@@ -199,6 +215,9 @@ TEST_F(ToolbarWindow, ChevronPopsUpTheHiddenButtonsAndClicksTheSourceOnce)
     EXPECT_EQ(chevron->geometry(), QRect(86, 0, 14, 29));
     EXPECT_TRUE(chevron->isVisible());
     EXPECT_EQ(toolbar_->ToolbarControls().size(), 5u);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(chevron);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Скрытые кнопки"));
 
     std::vector<QString> held;
     QTimer::singleShot(0, [&] {
