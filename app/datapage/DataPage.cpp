@@ -112,11 +112,18 @@ void ApplySourceNumber(model::TSource& source, model::TSourceList& sources)
     for (int i = 0; i < source.Lines.GetCount(); ++i) {
         model::TLine& line = source.Lines.Items(i);
         const std::string oldName = line.Name.str();
-        try {
-            line.SetSourceNumber(source.Number);
-        } catch (const model::EConvertError&) {
-            // A name that is no number cannot carry the source number.
-        }
+        const auto oldCode = platform::ParseInt32(oldName);
+        if (!oldCode)
+            continue; // a name that is no number cannot carry the source number
+        model::TLine renamed;
+        renamed.Name = line.Name;
+        renamed.SetSourceNumber(source.Number);
+        // A name that already is the code ("101" as a file gives back "0101")
+        // stays as it is: OK with nothing changed rewrote it, and the modes
+        // naming it, in the project saved next.
+        if (platform::ParseInt32(renamed.Name.str()) == oldCode)
+            continue;
+        line.SetSourceNumber(source.Number);
         renames.emplace_back(oldName, line.Name.str());
     }
     // The modes that named the lines follow them: the source dialog's OK (even

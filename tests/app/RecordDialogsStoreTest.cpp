@@ -144,9 +144,9 @@ model::TParcel& Section(model::TProject& p, int index) // of line 101
     return North(p).Lines.Items(0).Parcels.Items(index);
 }
 
-// OK in the source dialog gives the source's lines its number (source 1, line
-// 1: "0101"), and a file keeps line names without their leading zeros: the
-// lines of a source numbered from 10 on keep their names.
+// The sources of the rows about the source's own fields are numbered from 10
+// on, so their lines' names read back as they were written whatever OK does
+// with them; the first row checks that OK leaves a source numbered 1 alone.
 void NumberedFromTen(model::TProject& p)
 {
     model::TSource& north = North(p);
@@ -174,6 +174,8 @@ struct KeptCase {
 constexpr double ManyDigits = 0.123456789012; // the spin edits show 9 significant digits
 
 const KeptCase KeptCases[] = {
+    { "SourceNumberedOneWithItsLinesAsTheFileNamesThem", "Источник питания", TWay::SourceGrid, 0,
+        [](model::TProject&) {} },
     { "SourceVoltageWithAFraction", "Источник питания", TWay::SourceGrid, 0,
         [](model::TProject& p) {
             NumberedFromTen(p);
