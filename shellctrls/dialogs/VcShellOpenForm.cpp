@@ -24,7 +24,6 @@
 #include <QAbstractItemView>
 #include <QActionGroup>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -345,7 +344,6 @@ void TVcShellOpenSaveForm::CreateControls()
         if (btnOpen_)
             btnOpen_->Click();
     };
-    shellList_->viewport()->installEventFilter(this);
     shellCombo_->SetShellList(shellList_);
     splitter_->GetUpperLeft()->SetVisible(false);
 
@@ -440,6 +438,8 @@ void TVcShellOpenSaveForm::CreateControls()
     properties1Mitm_->setObjectName(QStringLiteral("Properties1Mitm"));
     connect(properties1Mitm_, &QAction::triggered, this,
         [this] { shellList_->InvokeVerbOnSelection(QStringLiteral("properties")); });
+    // The list's background menu; its rows show the shell's.
+    shellList_->SetPopupMenu(lvPopup_);
 
     // The tab order of the layout: the edits first, then the buttons, the look-in box and the views.
     setTabOrder(edtFileName_, cbxFileTypes_);
@@ -1064,19 +1064,6 @@ void TVcShellOpenSaveForm::UpdatePlaceButtons()
 
 bool TVcShellOpenSaveForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == shellList_->viewport() && event->type() == QEvent::ContextMenu) {
-        // The list's own menu on its items; the view menu elsewhere.
-        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-        const QPoint at = menuEvent->reason() == QContextMenuEvent::Keyboard ? QPoint() : menuEvent->pos();
-        if (!shellList_->indexAt(at).isValid() || menuEvent->reason() == QContextMenuEvent::Keyboard) {
-            if (menuEvent->reason() != QContextMenuEvent::Keyboard
-                || shellList_->selectionModel()->selectedRows().isEmpty()) {
-                lvPopup_->popup(menuEvent->globalPos());
-                return true;
-            }
-        }
-        return false;
-    }
     if (watched == cbxFileTypes_ && event->type() == QEvent::KeyPress) {
         // The list opens with the down arrow.
         auto* key = static_cast<QKeyEvent*>(event);

@@ -1001,8 +1001,11 @@ void TVcCustomShellList::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool TVcCustomShellList::ShowItemMenu(const QModelIndex& item, const QPoint& pos)
 {
-    if (!options_.Contains(TVcShellListOption::sloContextMenus) || dragRunning_ || !shellFolder_)
+    if (!options_.Contains(TVcShellListOption::sloContextMenus) || dragRunning_)
         return false;
+    // The shell's menu takes the place of the control's own.
+    if (!shellFolder_)
+        return true;
     if (!selectionModel()->isSelected(item))
         selectionModel()->setCurrentIndex(
             item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -1012,7 +1015,7 @@ bool TVcCustomShellList::ShowItemMenu(const QModelIndex& item, const QPoint& pos
     std::unique_ptr<TVcContextMenu> contextMenu;
     std::unique_ptr<QMenu> menu;
     if (!GetContextMenu(shellFolder_, lists, contextMenu, menu, flags, 1000))
-        return false;
+        return true;
     ConnectMenuHints(menu.get(), contextMenu.get(), [this](const QString& hint) {
         if (OnPopupHint)
             OnPopupHint(this, hint);

@@ -1090,16 +1090,20 @@ void TVcCustomShellTree::mousePressEvent(QMouseEvent* event)
 bool TVcCustomShellTree::ShowNodeMenu(const QModelIndex& index, const QPoint& pos)
 {
     TVcTreeNode* node = NodeAt(index);
-    if (!options_.Contains(TVcShellTreeOption::stoContextMenus) || !node || !node->data)
+    if (!options_.Contains(TVcShellTreeOption::stoContextMenus) || !node)
         return false;
+    // The shell's menu takes the place of the control's own, also where the
+    // node has none (the desktop).
+    if (!node->data)
+        return true;
     auto parentFolder = node->data->ParentFolder();
     if (!parentFolder || node->data->AbsolutePidl().Count() == 0)
-        return false;
+        return true;
     std::unique_ptr<TVcContextMenu> contextMenu;
     std::unique_ptr<QMenu> menu;
     const quint32 flags = cmfExplore | cmfCanRename;
     if (!GetContextMenu(parentFolder, { node->data->RelativePidl() }, contextMenu, menu, flags, 1000))
-        return false;
+        return true;
     busy_ = true;
     refresh_.SetBusy(true);
     ConnectMenuHints(menu.get(), contextMenu.get(), [this](const QString& hint) {

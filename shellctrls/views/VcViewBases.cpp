@@ -7,13 +7,17 @@
 #include "controls/stored/StoredValue.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -23,6 +27,49 @@ namespace {
 constexpr int FrameBand = 2;
 
 } // namespace
+
+// The list's own rows; with Checkboxes each row has a check box, whose
+// change the list may refuse.
+class TVcListItems : public QStandardItemModel {
+public:
+    explicit TVcListItems(TVcCustomListView* list)
+        : QStandardItemModel(list)
+        , list_(list)
+    {
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = QStandardItemModel::flags(index);
+        if (list_->checkboxes_ && index.column() == 0)
+            f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const QVariant value = QStandardItemModel::data(index, role);
+        if (role == Qt::CheckStateRole && list_->checkboxes_ && index.column() == 0 && !value.isValid())
+            return Qt::Unchecked;
+        return value;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::CheckStateRole || index.column() != 0)
+            return QStandardItemModel::setData(index, value, role);
+        const bool checked = value.toInt() == Qt::Checked;
+        if (checked == (data(index, role).toInt() == Qt::Checked))
+            return true;
+        if (!list_->CanChangeCheckState(index, checked))
+            return false;
+        if (!QStandardItemModel::setData(index, value, role))
+            return false;
+        if (list_->OnItemChecked)
+            list_->OnItemChecked(list_, index);
+        return true;
+    }
+
+private:
+    TVcCustomListView* list_;
+};
 
 // The list's header: its items drawn by the list, the sort arrow where the
 // list's HeaderSortDisplayMode puts it.
@@ -49,6 +96,13 @@ protected:
         option.text.clear();
         option.sortIndicator = QStyleOptionHeader::None;
         style()->drawControl(QStyle::CE_HeaderSection, &option, p, this);
+        if (!list_->drawHeaderSort_
+            && list_->sortDisplayMode_ != TVcCustomListView::TVcLVHeaderSortDisplayMode::hsdmNone) {
+            if (list_->OnDrawHeaderItem)
+                list_->OnDrawHeaderItem(list_, *p, column, rect.adjusted(4, 0, -4, 0));
+            p->restore();
+            return;
+        }
         const TVcCustomListView::THeaderItemLayout layout
             = list_->HeaderItemLayout(column, rect, p->fontMetrics());
         const QVariant alignment
@@ -248,10 +302,28 @@ void TVcCustomItemView::changeEvent(QEvent* event)
 
 void TVcCustomItemView::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The menu key and Shift+F10 come as keyboard context menu events.
+    // A click's position comes through the viewport, in its coordinates.
     const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
-    ContextMenuAt(keyboard ? QPoint() : viewport()->mapFrom(this, event->pos()), keyboard);
+    ContextMenuAt(keyboard ? QPoint() : event->pos(), keyboard);
     event->accept();
+}
+
+void TVcCustomItemView::keyPressEvent(QKeyEvent* event)
+{
+    // The menu key and Shift+F10 open the context menu of the current node.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        ContextMenuAt(QPoint(), true);
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void TVcCustomItemView::SetPopupMenu(QMenu* value)
+{
+    popupMenu_ = value;
 }
 
 void TVcCustomItemView::PopupMenuAt(QMenu* menu, const QPoint& pos)
@@ -380,18 +452,16 @@ void TVcCustomTreeView::ContextMenuAt(const QPoint& pos, bool fromKeyboard)
     QPoint at = pos;
     if (fromKeyboard)
         at = node.isValid() ? visualRect(node).center() : QPoint();
-    if (!node.isValid()) {
-        PopupMenuAt(nullptr, at);
-        return;
+    // Without a node the control's own menu (the background's), at the
+    // client origin from the keyboard.
+    QMenu* menu = GetPopupMenu();
+    if (node.isValid()) {
+        if (OnNodeContextMenu)
+            OnNodeContextMenu(this, node, at, menu);
+        if (ShowNodeMenu(node, at))
+            menu = nullptr;
     }
-    QMenu* menu = nullptr;
-    if (OnNodeContextMenu)
-        OnNodeContextMenu(this, node, at, menu);
-    if (menu) {
-        PopupMenuAt(menu, at);
-        return;
-    }
-    ShowNodeMenu(node, at);
+    PopupMenuAt(menu, at);
 }
 
 bool TVcCustomTreeView::ShowNodeMenu(const QModelIndex&, const QPoint&)
@@ -419,7 +489,7 @@ void TVcCustomTreeView::paintEvent(QPaintEvent* event)
 
 TVcCustomListView::TVcCustomListView(QWidget* parent)
     : TVcCustomItemView(parent)
-    , items_(new QStandardItemModel(this))
+    , items_(new TVcListItems(this))
 {
     setHeader(new TVcListHeader(this));
     setModel(items_);
@@ -588,8 +658,104 @@ void TVcCustomListView::resizeEvent(QResizeEvent* event)
     FitLastColumn();
 }
 
+void TVcCustomListView::SetShowItemHints(bool value)
+{
+    showItemHints_ = value;
+    viewport()->setMouseTracking(value || viewport()->hasMouseTracking());
+    if (!value)
+        HideItemHint();
+}
+
+void TVcCustomListView::SetCheckboxes(bool value)
+{
+    if (checkboxes_ == value)
+        return;
+    checkboxes_ = value;
+    // Rows, flags and check marks read again.
+    if (items_->rowCount() > 0)
+        emit items_->dataChanged(items_->index(0, 0), items_->index(items_->rowCount() - 1, 0));
+    viewport()->update();
+}
+
+void TVcCustomListView::SetDrawHeaderSort(bool value)
+{
+    drawHeaderSort_ = value;
+    header()->viewport()->update();
+}
+
+QWidget* TVcCustomListView::ItemHintWindow() const
+{
+    return hintWindow_;
+}
+
+void TVcCustomListView::GetItemHint(const QModelIndex&, QString&) { }
+
+bool TVcCustomListView::CanChangeCheckState(const QModelIndex&, bool)
+{
+    return true;
+}
+
+void TVcCustomListView::UpdateItemHint(const QPoint& pos)
+{
+    const QModelIndex item = showItemHints_ ? indexAt(pos).siblingAtColumn(0) : QModelIndex();
+    if (!item.isValid()) {
+        HideItemHint();
+        return;
+    }
+    QString hint = item.data(Qt::DisplayRole).toString();
+    GetItemHint(item, hint);
+    if (hint.isEmpty()) {
+        HideItemHint();
+        return;
+    }
+    // The label: the row's rectangle right of its icon.
+    QRect label = visualRect(item);
+    if (!item.data(Qt::DecorationRole).isNull())
+        label.setLeft(label.left() + iconSize().width() + 4);
+    const QPoint at = viewport()->mapToGlobal(QPoint(label.left() + 5, label.bottom() + 1 - 3));
+    if (!hintWindow_) {
+        hintWindow_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+        hintWindow_->setObjectName(QStringLiteral("ItemHint"));
+        hintWindow_->setPalette(QToolTip::palette());
+        hintWindow_->setAutoFillBackground(true);
+        hintWindow_->setFrameShape(QFrame::Box);
+        hintWindow_->setMargin(1);
+    }
+    // Shown once at a place: moving within the row keeps it as it is.
+    if (hintWindow_->isVisible() && hintWindow_->pos() == at && hintWindow_->text() == hint)
+        return;
+    hintWindow_->setFont(font());
+    hintWindow_->setText(hint);
+    hintWindow_->adjustSize();
+    hintWindow_->move(at);
+    hintWindow_->show();
+}
+
+void TVcCustomListView::HideItemHint()
+{
+    if (hintWindow_)
+        hintWindow_->hide();
+}
+
+void TVcCustomListView::enterEvent(QEnterEvent* event)
+{
+    TVcCustomItemView::enterEvent(event);
+    if (showItemHints_)
+        UpdateItemHint(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void TVcCustomListView::leaveEvent(QEvent* event)
+{
+    TVcCustomItemView::leaveEvent(event);
+    HideItemHint();
+}
+
 bool TVcCustomListView::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::MouseMove && showItemHints_)
+        UpdateItemHint(static_cast<QMouseEvent*>(event)->position().toPoint());
+    else if (event->type() == QEvent::Leave)
+        HideItemHint();
     const bool result = TVcCustomItemView::viewportEvent(event);
     // A scroll bar shown or hidden changes the room left, not the list's size.
     if (event->type() == QEvent::Resize && viewStyle_ != TViewStyle::vsReport)
@@ -634,22 +800,21 @@ void TVcCustomListView::SortByText(int column, bool descending)
 
 void TVcCustomListView::ContextMenuAt(const QPoint& pos, bool fromKeyboard)
 {
+    // From the keyboard the focused row's menu; a click off the rows, or the
+    // keyboard without a focused row, gets the control's own menu (the
+    // background's), from the keyboard at the client origin.
     QModelIndex item = fromKeyboard ? currentIndex() : indexAt(pos);
     QPoint at = pos;
     if (fromKeyboard)
         at = item.isValid() ? visualRect(item).center() : QPoint();
-    if (!item.isValid()) {
-        PopupMenuAt(nullptr, at);
-        return;
+    QMenu* menu = GetPopupMenu();
+    if (item.isValid()) {
+        if (OnItemContextMenu)
+            OnItemContextMenu(this, item, at, menu);
+        if (ShowItemMenu(item, at))
+            menu = nullptr;
     }
-    QMenu* menu = nullptr;
-    if (OnItemContextMenu)
-        OnItemContextMenu(this, item, at, menu);
-    if (menu) {
-        PopupMenuAt(menu, at);
-        return;
-    }
-    ShowItemMenu(item, at);
+    PopupMenuAt(menu, at);
 }
 
 bool TVcCustomListView::ShowItemMenu(const QModelIndex&, const QPoint&)

@@ -17,12 +17,15 @@
 #include "controls/drawing/VcFrameController.h"
 #include "controls/drawing/VcTypes.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTreeView>
 
 #include <functional>
 #include <stdexcept>
 
+class QLabel;
 class QMenu;
 
 // The tree view's misuse ("Invalid level (%d) for item "%s"").
@@ -37,6 +40,7 @@ class TVcCustomItemView : public QTreeView, public IVcStoredEntries, public TVcC
     Q_PROPERTY(TColor DisabledColor READ GetDisabledColor WRITE SetDisabledColor)
     Q_PROPERTY(TColor FocusColor READ GetFocusColor WRITE SetFocusColor)
     VC_CONTROL_FRAME_PROPERTIES
+    Q_PROPERTY(QMenu* PopupMenu READ GetPopupMenu WRITE SetPopupMenu)
 public:
     explicit TVcCustomItemView(QWidget* parent = nullptr);
     ~TVcCustomItemView() override;
@@ -50,6 +54,10 @@ public:
     void SetDisabledColor(TColor value);
     TColor GetFocusColor() const { return focusColor_; }
     void SetFocusColor(TColor value);
+    // The control's own context menu: offered to the node and row menu
+    // events first, and shown on the background.
+    QMenu* GetPopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(QMenu* value);
     // A node's or row's caption is being edited.
     bool IsEditingLabel() const { return state() == EditingState; }
     // The colour shown now.
@@ -84,7 +92,7 @@ protected:
     // The context menu of what lies at `pos` (viewport coordinates), or of
     // the current item when it comes from the keyboard.
     virtual void ContextMenuAt(const QPoint& pos, bool fromKeyboard) = 0;
-    // Shows a menu at a viewport position; the control's own menu otherwise.
+    // Shows a menu (when there is one) at a viewport position.
     void PopupMenuAt(QMenu* menu, const QPoint& pos);
     // Enter the control takes before a window's default button: while a
     // caption is edited, it ends the editing. A control that opens something
@@ -98,9 +106,12 @@ protected:
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ApplyFrameMargins();
+
+    QPointer<QMenu> popupMenu_;
 
     TColor color_ = clWindow;
     TColor disabledColor_ = clBtnFace;
@@ -144,13 +155,15 @@ public:
     void LoadFromStrings(const QStringList& lines);
     QStringList SaveToStrings() const;
 
-    // Sender, node, position (viewport), menu (may be replaced or set to null).
+    // Sender, node, position (viewport), menu (the control's PopupMenu; may
+    // be replaced or set to null).
     std::function<void(QObject* Sender, const QModelIndex& Node, const QPoint& Position, QMenu*& Menu)>
         OnNodeContextMenu;
 
 protected:
     void ContextMenuAt(const QPoint& pos, bool fromKeyboard) override;
-    // After OnNodeContextMenu: the node's own menu; true when shown.
+    // After OnNodeContextMenu: the node's own menu; true when it takes the
+    // place of the menu the event left.
     virtual bool ShowNodeMenu(const QModelIndex& node, const QPoint& pos);
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -173,6 +186,8 @@ class TVcCustomListView : public TVcCustomItemView {
     Q_PROPERTY(bool SortOnColumnClick READ GetSortOnColumnClick WRITE SetSortOnColumnClick)
     Q_PROPERTY(bool FillLastColumn READ GetFillLastColumn WRITE SetFillLastColumn)
     Q_PROPERTY(TViewStyle ViewStyle READ GetViewStyle WRITE SetViewStyle)
+    Q_PROPERTY(bool ShowItemHints READ GetShowItemHints WRITE SetShowItemHints)
+    Q_PROPERTY(bool Checkboxes READ GetCheckboxes WRITE SetCheckboxes)
 public:
     enum class TVcLVHeaderSortDisplayMode { hsdmNone, hsdmLeftAlign, hsdmRightOfText, hsdmRightAlign };
     Q_ENUM(TVcLVHeaderSortDisplayMode)
@@ -196,6 +211,18 @@ public:
     void SetFillLastColumn(bool value);
     TViewStyle GetViewStyle() const { return viewStyle_; }
     virtual void SetViewStyle(TViewStyle value);
+    // The caption of the row under the mouse in a hint window at its label.
+    bool GetShowItemHints() const { return showItemHints_; }
+    void SetShowItemHints(bool value);
+    // A check box in front of each row of the own model.
+    bool GetCheckboxes() const { return checkboxes_; }
+    void SetCheckboxes(bool value);
+    // Off: the header's items are the OnDrawHeaderItem event's to draw
+    // (while HeaderSortDisplayMode has them drawn here).
+    bool GetDrawHeaderSort() const { return drawHeaderSort_; }
+    void SetDrawHeaderSort(bool value);
+    // The item hint's window (null until a hint was shown).
+    QWidget* ItemHintWindow() const;
 
     // The rows of the list's own model, one column a cell (the shell list
     // has a model of its own and none of these).
@@ -217,15 +244,23 @@ public:
     // others column 0, the only one shown, fills the list's width.
     void FitLastColumn();
 
-    // Sender, row, position (viewport, may be moved), menu (may be replaced
-    // or set to null).
+    // Sender, row, position (viewport, may be moved), menu (the control's
+    // PopupMenu; may be replaced or set to null).
     std::function<void(QObject* Sender, const QModelIndex& Item, QPoint& Position, QMenu*& Menu)>
         OnItemContextMenu;
     std::function<void(QObject* Sender, int Column)> OnColumnClick;
+    // A row's check box changed.
+    std::function<void(QObject* Sender, const QModelIndex& Item)> OnItemChecked;
+    // Sender, canvas, column, the item's content rectangle (header coordinates).
+    std::function<void(QObject* Sender, QPainter& Canvas, int Index, const QRect& Rect)> OnDrawHeaderItem;
 
 protected:
     void ContextMenuAt(const QPoint& pos, bool fromKeyboard) override;
     virtual bool ShowItemMenu(const QModelIndex& item, const QPoint& pos);
+    // The hint of a row: its caption, to be adjusted.
+    virtual void GetItemHint(const QModelIndex& item, QString& hint);
+    // Asked before a row's check box changes; false keeps it as it is.
+    virtual bool CanChangeCheckState(const QModelIndex& item, bool checked);
     // A header click (after sorting by it when SortOnColumnClick).
     virtual void ColClick(int column);
     // Sorts the own model's rows by a column's text (letter case ignored,
@@ -233,9 +268,15 @@ protected:
     void SortByText(int column, bool descending);
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     friend class TVcListHeader;
+    friend class TVcListItems;
+    // Shows the hint of the row at a viewport position, or hides it.
+    void UpdateItemHint(const QPoint& pos);
+    void HideItemHint();
     void ApplyViewStyle();
 
     TVcLVHeaderSortDisplayMode sortDisplayMode_ = TVcLVHeaderSortDisplayMode::hsdmRightOfText;
@@ -247,5 +288,9 @@ private:
     TViewStyle viewStyle_ = TViewStyle::vsReport;
     // Column 0's width in the report style while another style shows.
     int reportColumnWidth_ = -1;
+    bool showItemHints_ = false;
+    bool checkboxes_ = false;
+    bool drawHeaderSort_ = true;
+    QLabel* hintWindow_ = nullptr;
     QStandardItemModel* items_;
 };

@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QStandardItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -245,6 +248,190 @@ TEST(ViewBases, ANodesMenuEventMayReplaceTheMenu)
     EXPECT_EQ(asked, child);
     EXPECT_TRUE(replacement.isVisible());
     replacement.hide();
+}
+
+// A tree and a list over three rows, shown, with a menu of their own.
+class ViewMenus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        own_.addAction(QStringLiteral("Свой"));
+        tree_.LoadFromStrings({ "Root", "\tChild" });
+        tree_.expandAll();
+        tree_.SetPopupMenu(&own_);
+        list_.SetPopupMenu(&own_);
+        for (const char* text : { "a", "b", "c" })
+            list_.Items()->appendRow(new QStandardItem(QString::fromLatin1(text)));
+        list_.resize(300, 200);
+        for (QWidget* view : { static_cast<QWidget*>(&tree_), static_cast<QWidget*>(&list_) }) {
+            view->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+        }
+    }
+    void TearDown() override { own_.hide(); }
+    // A right click on the viewport.
+    static void RightClick(TVcCustomItemView& view, const QPoint& at)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &event);
+    }
+
+    QMenu own_;
+    TestTree tree_;
+    TestList list_;
+};
+
+TEST_F(ViewMenus, NodeAndRowEventsStartWithThePopupMenu)
+{
+    QMenu* offered = nullptr;
+    tree_.OnNodeContextMenu
+        = [&](QObject*, const QModelIndex&, const QPoint&, QMenu*& menu) { offered = menu; };
+    const QModelIndex child = tree_.Items()->index(0, 0, tree_.Items()->index(0, 0));
+    RightClick(tree_, tree_.visualRect(child).center());
+    EXPECT_EQ(offered, &own_);
+    // Left as it is, the control's menu shows.
+    EXPECT_TRUE(own_.isVisible());
+    own_.hide();
+
+    offered = nullptr;
+    list_.OnItemContextMenu = [&](QObject*, const QModelIndex&, QPoint&, QMenu*& menu) {
+        offered = menu;
+        menu = nullptr;
+    };
+    RightClick(list_, list_.visualRect(list_.Items()->index(1, 0)).center());
+    EXPECT_EQ(offered, &own_);
+    // Set to none, no menu shows.
+    EXPECT_FALSE(own_.isVisible());
+}
+
+TEST_F(ViewMenus, TheMenuKeyWithoutACurrentNodeShowsTheBackgroundMenu)
+{
+    struct Case {
+        TVcCustomItemView* view;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = { { &tree_, Qt::Key_Menu, Qt::NoModifier }, { &list_, Qt::Key_Menu, Qt::NoModifier },
+        { &tree_, Qt::Key_F10, Qt::ShiftModifier }, { &list_, Qt::Key_F10, Qt::ShiftModifier } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view->metaObject()->className());
+        c.view->setCurrentIndex(QModelIndex());
+        c.view->setFocus();
+        int asked = 0;
+        tree_.OnNodeContextMenu = [&](QObject*, const QModelIndex&, const QPoint&, QMenu*&) { ++asked; };
+        list_.OnItemContextMenu = [&](QObject*, const QModelIndex&, QPoint&, QMenu*&) { ++asked; };
+        QTest::keyClick(c.view, c.key, c.modifiers);
+        EXPECT_TRUE(own_.isVisible());
+        EXPECT_EQ(asked, 0);
+        // At the client origin.
+        EXPECT_EQ(own_.pos(), c.view->viewport()->mapToGlobal(QPoint(0, 0)));
+        own_.hide();
+    }
+    // With a current row, its menu.
+    QModelIndex asked;
+    list_.OnItemContextMenu = [&](QObject*, const QModelIndex& item, QPoint&, QMenu*&) { asked = item; };
+    list_.setCurrentIndex(list_.Items()->index(2, 0));
+    QTest::keyClick(&list_, Qt::Key_Menu);
+    EXPECT_EQ(asked, list_.Items()->index(2, 0));
+}
+
+class HintedList : public TestList {
+public:
+    using TestList::TestList;
+
+protected:
+    void GetItemHint(const QModelIndex& item, QString& hint) override
+    {
+        if (item.row() == 1)
+            hint += QStringLiteral(" (вторая)");
+    }
+};
+
+TEST(ViewBases, ItemHintsShowTheCaptionOfTheRowUnderTheMouse)
+{
+    HintedList list;
+    for (const char* text : { "первая строка", "вторая строка" })
+        list.Items()->appendRow(new QStandardItem(QString::fromUtf8(text)));
+    list.resize(300, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_EQ(list.property("ShowItemHints"), QVariant(false));
+    const QRect second = list.visualRect(list.Items()->index(1, 0));
+    QTest::mouseMove(list.viewport(), second.center());
+    EXPECT_EQ(list.ItemHintWindow(), nullptr) << "off unless asked for";
+
+    list.SetShowItemHints(true);
+    QTest::mouseMove(list.viewport(), second.center() + QPoint(1, 0));
+    auto* hint = qobject_cast<QLabel*>(list.ItemHintWindow());
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), QStringLiteral("вторая строка (вторая)"));
+    EXPECT_EQ(hint->font(), list.font());
+    // At the label, 5 pixels right and 3 up from its bottom.
+    EXPECT_EQ(hint->pos(), list.viewport()->mapToGlobal(QPoint(second.left() + 5, second.bottom() + 1 - 3)));
+    // Off the rows it goes.
+    QTest::mouseMove(list.viewport(), QPoint(10, list.viewport()->height() - 5));
+    EXPECT_FALSE(hint->isVisible());
+}
+
+class CheckedList : public TestList {
+public:
+    using TestList::TestList;
+
+protected:
+    bool CanChangeCheckState(const QModelIndex& item, bool) override { return item.row() != 1; }
+};
+
+TEST(ViewBases, ACheckBoxChangeIsAskedFirstAndReportedAfter)
+{
+    CheckedList list;
+    for (const char* text : { "a", "b" })
+        list.Items()->appendRow(new QStandardItem(QString::fromLatin1(text)));
+    list.SetCheckboxes(true);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    std::vector<int> reported;
+    list.OnItemChecked = [&](QObject*, const QModelIndex& item) { reported.push_back(item.row()); };
+    list.setFocus();
+    for (int row : { 0, 1 }) {
+        list.setCurrentIndex(list.Items()->index(row, 0));
+        QTest::keyClick(&list, Qt::Key_Space);
+    }
+    EXPECT_EQ(list.Items()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(list.Items()->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked) << "refused";
+    EXPECT_EQ(reported, std::vector<int> { 0 });
+}
+
+TEST(ViewBases, WithoutItsOwnSortDrawingTheHeaderItemsGoToTheEvent)
+{
+    TestList list;
+    list.Items()->setHorizontalHeaderLabels({ QStringLiteral("Имя"), QStringLiteral("Размер") });
+    list.header()->resizeSection(0, 150);
+    list.SetSortColumn(0);
+    list.resize(400, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    std::vector<std::pair<int, QRect>> drawn;
+    list.OnDrawHeaderItem = [&](QObject*, QPainter& canvas, int index, const QRect& rect) {
+        drawn.emplace_back(index, rect);
+        canvas.fillRect(rect, Qt::red);
+    };
+    list.SetDrawHeaderSort(false);
+    const QImage image = list.header()->grab().toImage();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].first, 0);
+    const int height = list.header()->height();
+    EXPECT_EQ(drawn[0].second, QRect(4, 0, 150 - 8, height));
+    // The arrow's place: what the event painted, no arrow.
+    const QRect arrow
+        = list.HeaderItemLayout(0, QRect(0, 0, 150, height), list.header()->fontMetrics()).arrow;
+    EXPECT_EQ(image.pixelColor(arrow.center()).rgb(), QColor(Qt::red).rgb());
+    // Its own drawing back: the arrow again, and the event not asked.
+    drawn.clear();
+    list.SetDrawHeaderSort(true);
+    const QImage own = list.header()->grab().toImage();
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_NE(own.pixelColor(arrow.center()).rgb(), QColor(Qt::red).rgb());
 }
 
 } // namespace
