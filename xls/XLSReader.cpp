@@ -114,36 +114,67 @@ double DecodeRK(std::uint32_t rk)
     return (rk & 1) ? value / 100 : value;
 }
 
-// UTF-16 units as UTF-8, sized once; an unpaired surrogate becomes U+FFFD.
-std::string U16ToUtf8(std::u16string_view text)
+// UTF-16 units (count of them, the i-th from unit(i)) as UTF-8, sized once;
+// an unpaired surrogate becomes U+FFFD.
+template<class TUnit> std::string UnitsToUtf8(std::size_t count, TUnit unit)
 {
     const auto pairAt = [&](std::size_t i) {
-        return text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
-            && text[i + 1] <= 0xDFFF;
+        return unit(i) >= 0xD800 && unit(i) <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00
+            && unit(i + 1) <= 0xDFFF;
     };
     std::size_t size = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        const char16_t u = unit(i);
         if (pairAt(i)) {
             size += 4;
             ++i;
         } else {
-            size += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+            size += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
         }
     }
-    std::string out;
-    out.reserve(size);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t ch = text[i];
+    std::string out(size, '\0');
+    char* at = out.data();
+    const auto put = [&](char32_t bits) { *at++ = static_cast<char>(bits); };
+    for (std::size_t i = 0; i < count; ++i) {
+        char32_t ch = unit(i);
         if (pairAt(i)) {
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
             ++i;
         } else if (ch >= 0xD800 && ch <= 0xDFFF) {
             ch = 0xFFFD;
         }
-        platform::AppendUtf8(out, ch);
+        if (ch < 0x80) {
+            put(ch);
+        } else if (ch < 0x800) {
+            put(0xC0 | ch >> 6);
+            put(0x80 | (ch & 0x3F));
+        } else if (ch < 0x10000) {
+            put(0xE0 | ch >> 12);
+            put(0x80 | (ch >> 6 & 0x3F));
+            put(0x80 | (ch & 0x3F));
+        } else {
+            put(0xF0 | ch >> 18);
+            put(0x80 | (ch >> 12 & 0x3F));
+            put(0x80 | (ch >> 6 & 0x3F));
+            put(0x80 | (ch & 0x3F));
+        }
     }
     return out;
+}
+
+std::string U16ToUtf8(std::u16string_view text)
+{
+    return UnitsToUtf8(text.size(), [&](std::size_t i) { return text[i]; });
+}
+
+// The characters of a BIFF string as UTF-8: UTF-16LE, or compressed (the low
+// bytes of UTF-16 units, Latin-1, whatever code page the workbook names).
+std::string BiffCharsToUtf8(std::span<const std::uint8_t> bytes, bool wide)
+{
+    if (wide)
+        return UnitsToUtf8(bytes.size() / 2,
+            [&](std::size_t i) { return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8); });
+    return UnitsToUtf8(bytes.size(), [&](std::size_t i) { return static_cast<char16_t>(bytes[i]); });
 }
 
 void AppendChars(std::u16string& out, std::string_view bytes, bool wide)
@@ -805,11 +836,20 @@ void TXLSReader::ReadSST()
             break;
         if ((flags & 4) && !word(extended, 4))
             break;
-        text.clear();
-        const bool complete = ReadContinuedChars(at, count, flags & 1, text);
-        FSST.push_back(TVariant(U16ToUtf8(text)));
-        if (!complete)
-            break;
+        // Most strings lie whole in one record: their characters are made
+        // UTF-8 where they lie.
+        const bool wide = flags & 1;
+        const std::size_t size = static_cast<std::size_t>(count) * (wide ? 2 : 1);
+        if (at < FRec.Body.size() && size <= FRec.Body.size() - at) {
+            FSST.push_back(TVariant(BiffCharsToUtf8(FRec.Body.subspan(at, size), wide)));
+            at += size;
+        } else {
+            text.clear();
+            const bool complete = ReadContinuedChars(at, count, wide, text);
+            FSST.push_back(TVariant(U16ToUtf8(text)));
+            if (!complete)
+                break;
+        }
         if (!skip(static_cast<std::size_t>(runs) * 4 + extended))
             break;
     }

@@ -1007,14 +1007,27 @@ void TXLSWriter::WriteCell(const TCell& cell, std::uint32_t stringIndex)
             return;
         }
     }
+    // The records of most cells, NUMBER and LABELSST, laid down in one piece.
+    const auto fixed = [&](std::uint16_t number, std::uint64_t tail, std::size_t tailSize) {
+        std::uint8_t record[4 + 6 + 8];
+        const std::size_t size = 6 + tailSize;
+        const std::uint16_t head[5] = { number, static_cast<std::uint16_t>(size),
+            static_cast<std::uint16_t>(cell.Row()), static_cast<std::uint16_t>(cell.Column()), xf };
+        for (std::size_t i = 0; i < 5; ++i) {
+            record[2 * i] = static_cast<std::uint8_t>(head[i]);
+            record[2 * i + 1] = static_cast<std::uint8_t>(head[i] >> 8);
+        }
+        for (std::size_t i = 0; i < tailSize; ++i)
+            record[10 + i] = static_cast<std::uint8_t>(tail >> (8 * i));
+        FOut.insert(FOut.end(), record, record + 4 + size);
+    };
     switch (value.VarType()) {
     case TVarType::Empty:
         End(address(RecBlank));
         return;
     case TVarType::Date:
-        h = address(RecNumber);
-        Double(DateTimeToSerial(value.AsDateTime(), FWorkbook.Date1904));
-        End(h);
+        fixed(RecNumber,
+            std::bit_cast<std::uint64_t>(DateTimeToSerial(value.AsDateTime(), FWorkbook.Date1904)), 8);
         return;
     case TVarType::Boolean:
         h = address(RecBoolErr);
@@ -1029,16 +1042,11 @@ void TXLSWriter::WriteCell(const TCell& cell, std::uint32_t stringIndex)
         End(h);
         return;
     case TVarType::String:
-        h = address(RecLabelSST);
-        DWord(stringIndex);
-        End(h);
+        fixed(RecLabelSST, stringIndex, 4);
         return;
     default:
-        if (value.IsNumber()) {
-            h = address(RecNumber);
-            Double(value.AsDouble());
-            End(h);
-        }
+        if (value.IsNumber())
+            fixed(RecNumber, std::bit_cast<std::uint64_t>(value.AsDouble()), 8);
         return;
     }
 }
