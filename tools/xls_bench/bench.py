@@ -6,19 +6,27 @@ rounds in one process. Cold: one open, copy or save in a fresh process, as a
 user's report save or open is, timed as the whole process (wall clock and
 CPU), on three files: numbers only from xlwt, 100,000 distinct texts among
 numbers from xlwt, and the library's own. Beside each file's whole-process
-"xlstool copy": xlrd reading plus xlwt writing the same cells in one fresh
-Python process, and the ratio of the two.
+"xlstool copy": xlrd reading plus xlwt writing the same cells, timed inside
+a fresh Python process from its imports of xlrd and xlwt on (without the
+interpreter's own start), and the ratio of the two; CPU time (user and
+system), the median of runs taken in turns, so that a busy machine weighs
+on both alike.
 
     /usr/bin/python3 tools/xls_bench/bench.py [BUILD_DIR] [ROWS]
+
+XLS_BENCH_COPY_RUNS sets the runs of each copy (3 by default).
 """
 import os
 import resource
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
 COLUMNS = 10
+# Runs of each whole-process copy, taken in turns with the other program's.
+COPY_RUNS = int(os.environ.get("XLS_BENCH_COPY_RUNS", "3"))
 
 
 def text(row, column):
@@ -78,8 +86,11 @@ def xlwt_distinct_texts(path, rows):
     book.save(path)
 
 
-# One fresh Python process: xlrd reads every cell, xlwt writes them again.
+# One fresh Python process: xlrd reads every cell, xlwt writes them again;
+# prints the CPU milliseconds from the imports on.
 PYTHON_COPY = """
+import time
+start = time.process_time()
 import sys, xlrd, xlwt
 book = xlrd.open_workbook(sys.argv[1])
 out = xlwt.Workbook(encoding="utf-8")
@@ -91,17 +102,22 @@ for sheet in book.sheets():
             if cell.ctype in (1, 2, 3, 4):
                 row.write(c, cell.value)
 out.save(sys.argv[2])
+print((time.process_time() - start) * 1000)
 """
 
 
-def whole_process(command):
-    """Wall-clock and CPU milliseconds of one run of a fresh process."""
+def whole_process(command, output=None):
+    """Wall-clock and CPU milliseconds of one run of a fresh process; its
+    standard output goes into the list `output` when one is given."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    run = subprocess.run(command, check=True, stdout=subprocess.PIPE if output is not None else subprocess.DEVNULL,
+                         text=True)
     wall = (time.perf_counter() - start) * 1000
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     cpu = (after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime) * 1000
+    if output is not None:
+        output.append(run.stdout)
     return wall, cpu
 
 
@@ -117,12 +133,19 @@ def cold(build, work, files):
             print("  %-12s %-22s %8.0f   %8.0f" % (label, step, wall, cpu))
     wall, cpu = whole_process([bench, "--once", "save", os.path.join(work, "cold_save.xls")])
     print("  %-12s %-22s %8.0f   %8.0f" % ("own", "fill and save", wall, cpu))
-    print("whole-process copy: xlstool against xlrd + xlwt (CPU ms, best of 3)")
+    print("copy: whole-process xlstool against xlrd + xlwt in-process (CPU ms, median of %d)" % COPY_RUNS)
     for label, path in files:
-        ours = min(whole_process([tool, "copy", path, os.path.join(work, "tool_copy.xls")])[1] for _ in range(3))
-        theirs = min(whole_process([sys.executable, "-c", PYTHON_COPY, path, os.path.join(work, "py_copy.xls")])[1]
-                     for _ in range(3))
-        print("  %-12s xlstool %8.0f   xlrd+xlwt %8.0f   ratio %5.1f x" % (label, ours, theirs, theirs / ours))
+        ours = []
+        theirs = []
+        for _ in range(COPY_RUNS):
+            ours.append(whole_process([tool, "copy", path, os.path.join(work, "tool_copy.xls")])[1])
+            output = []
+            whole_process([sys.executable, "-c", PYTHON_COPY, path, os.path.join(work, "py_copy.xls")], output)
+            theirs.append(float(output[0]))
+        ours_ms = statistics.median(ours)
+        theirs_ms = statistics.median(theirs)
+        print("  %-12s xlstool %8.0f   xlrd+xlwt %8.0f   ratio %5.1f x" % (label, ours_ms, theirs_ms,
+                                                                          theirs_ms / ours_ms))
 
 
 def main():
