@@ -95,29 +95,6 @@ private:
     platform::TRegularFile FFile;
 };
 
-// The bytes of a compound file in memory; past their end, zero.
-class TMemorySource : public cfb::Source {
-public:
-    explicit TMemorySource(std::span<const std::uint8_t> bytes)
-        : FBytes(bytes)
-    {
-    }
-    std::uint64_t Size() const override { return FBytes.size(); }
-    void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const override
-    {
-        std::size_t avail = 0;
-        if (offset < FBytes.size())
-            avail = static_cast<std::size_t>(std::min<std::uint64_t>(FBytes.size() - offset, count));
-        if (avail > 0)
-            std::memcpy(out, FBytes.data() + offset, avail);
-        std::memset(out + avail, 0, count - avail);
-    }
-    std::span<const std::uint8_t> InMemory() const override { return FBytes; }
-
-private:
-    std::span<const std::uint8_t> FBytes;
-};
-
 // A read of a stream of a file takes this much of it at once.
 constexpr std::size_t ReadWindow = 64 * 1024;
 
@@ -446,7 +423,7 @@ std::unique_ptr<TCFile> TCFile::CreateFromStream(std::span<const std::uint8_t> S
     file->FMode = cfOpenRead;
     file->FFromMemory = true;
     file->FFileBytes.assign(reinterpret_cast<const char*>(Source.data()), Source.size());
-    file->FSource = std::make_unique<TMemorySource>(
+    file->FSource = std::make_unique<cfb::MemorySource>(
         std::span(reinterpret_cast<const std::uint8_t*>(file->FFileBytes.data()), file->FFileBytes.size()));
     file->Build();
     return file;

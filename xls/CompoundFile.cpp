@@ -419,32 +419,20 @@ private:
     }
 };
 
-namespace {
+MemorySource::MemorySource(std::span<const std::uint8_t> bytes)
+    : FBytes(bytes)
+{
+}
 
-// A file's bytes in memory; past their end, zero.
-class MemorySource : public Source {
-public:
-    explicit MemorySource(std::span<const std::uint8_t> bytes)
-        : FBytes(bytes)
-    {
-    }
-    std::uint64_t Size() const override { return FBytes.size(); }
-    void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const override
-    {
-        std::size_t avail = 0;
-        if (offset < FBytes.size())
-            avail = static_cast<std::size_t>(std::min<std::uint64_t>(FBytes.size() - offset, count));
-        if (avail > 0)
-            std::memcpy(out, FBytes.data() + offset, avail);
-        std::memset(out + avail, 0, count - avail);
-    }
-    std::span<const std::uint8_t> InMemory() const override { return FBytes; }
-
-private:
-    std::span<const std::uint8_t> FBytes;
-};
-
-} // namespace
+void MemorySource::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const
+{
+    std::size_t avail = 0;
+    if (offset < FBytes.size())
+        avail = static_cast<std::size_t>(std::min<std::uint64_t>(FBytes.size() - offset, count));
+    if (avail > 0)
+        std::memcpy(out, FBytes.data() + offset, avail);
+    std::memset(out + avail, 0, count - avail);
+}
 
 Reader::Reader(const Source& source)
     : FImpl(std::make_unique<Impl>(source))

@@ -100,6 +100,18 @@ public:
     virtual std::span<const std::uint8_t> InMemory() const { return {}; }
 };
 
+// A file's bytes in memory, which must outlive it.
+class MemorySource : public Source {
+public:
+    explicit MemorySource(std::span<const std::uint8_t> bytes);
+    std::uint64_t Size() const override { return FBytes.size(); }
+    void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const override;
+    std::span<const std::uint8_t> InMemory() const override { return FBytes; }
+
+private:
+    std::span<const std::uint8_t> FBytes;
+};
+
 // A run of a stream's bytes in the file.
 struct Extent {
     std::uint64_t Offset = 0;
