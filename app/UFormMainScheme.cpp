@@ -32,6 +32,8 @@ void TFormMain::RefreshSchemeView()
     if (!schemeView_)
         return;
     schemeView_->Painter().TransList = FormTransBase ? &FormTransBase->List : nullptr;
+    // Every change of the project ends here.
+    schemeView_->Painter().ModelChanged();
     schemeView_->DrawScheme();
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace model {
@@ -275,10 +277,19 @@ void TProject::LinkParcelDrawItems()
         TSource& source = Sources.Items(s);
         for (int l = 0; l < source.Lines.GetCount(); ++l) {
             TLine& line = source.Lines.Items(l);
+            // The first section of each end name, as DrawItemOfEnd finds it,
+            // without a search of the list for every section.
+            std::unordered_map<std::string_view, TDrawItem*> ends;
             for (int p = 0; p < line.Parcels.GetCount(); ++p) {
                 TParcel& parcel = line.Parcels.Items(p);
-                parcel.DrawItem.Parent
-                    = p == 0 ? &line.DrawItem : line.Parcels.DrawItemOfEnd(parcel.StartName.str());
+                ends.try_emplace(parcel.EndName.str(), &parcel.DrawItem);
+            }
+            for (int p = 0; p < line.Parcels.GetCount(); ++p) {
+                TParcel& parcel = line.Parcels.Items(p);
+                const auto found = ends.find(parcel.StartName.str());
+                parcel.DrawItem.Parent = p == 0 ? &line.DrawItem
+                    : found == ends.end()       ? nullptr
+                                                : found->second;
             }
         }
     }

@@ -2,6 +2,10 @@
 
 #include "model/SchemeGeometry.h"
 
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 namespace model {
 
 void TSource::Assign(const TSource& other)
@@ -50,6 +54,20 @@ void TSource::LinkDrawItems(int LineIndex)
 {
     TLine& line = Lines.Items(LineIndex);
     TParcelList& parcels = line.Parcels;
+    // The sections by end (the first of a name, as IndexOfEnd finds it) and by
+    // start (in list order): looked up for every node, a search of the list
+    // each made a line of a few hundred sections slow to draw.
+    std::unordered_map<std::string_view, int> ends;
+    std::unordered_map<std::string_view, std::vector<int>> starts;
+    for (int i = 0; i < parcels.GetCount(); ++i) {
+        const TParcel& s = parcels.Items(i);
+        ends.try_emplace(s.EndName.str(), i);
+        starts[s.StartName.str()].push_back(i);
+    }
+    const auto endOf = [&](std::string_view name) {
+        const auto found = ends.find(name);
+        return found == ends.end() ? -1 : found->second;
+    };
     for (int i = 0; i < parcels.GetCount(); ++i) {
         TParcel& s = parcels.Items(i);
         if (s.DrawItem.Kind != dkNode)
@@ -58,25 +76,20 @@ void TSource::LinkDrawItems(int LineIndex)
         if (s.StartName == line.Name) {
             SetLinkSides(s.DrawItem, line.DrawItem);
         } else {
-            const int j = parcels.IndexOfEnd(s.StartName);
+            const int j = endOf(s.StartName.str());
             if (j >= 0)
                 SetLinkSides(s.DrawItem, parcels.Items(j).DrawItem);
         }
         // A node shows at most four outgoing connections.
-        int from = 0;
-        for (int n = 0; n < 4; ++n) {
-            const int j = parcels.IndexOfStart(from, s.EndName);
-            if (j < 0)
-                break;
-            SetLinkSides(s.DrawItem, parcels.Items(j).DrawItem);
-            from = j + 1;
-        }
+        if (const auto outgoing = starts.find(s.EndName.str()); outgoing != starts.end())
+            for (std::size_t n = 0; n < 4 && n < outgoing->second.size(); ++n)
+                SetLinkSides(s.DrawItem, parcels.Items(outgoing->second[n]).DrawItem);
     }
     for (int m = 0; m < ModeWorks.GetCount(); ++m) {
         const TModeWork& mode = ModeWorks.Items(m);
         if (!(mode.From == line.Name) || mode.JumperStart.empty())
             continue;
-        const int j = parcels.IndexOfEnd(mode.JumperStart);
+        const int j = endOf(mode.JumperStart);
         if (j >= 0)
             SetLinkSides(parcels.Items(j).DrawItem, *mode.DrawItem);
     }

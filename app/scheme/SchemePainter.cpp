@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace scheme {
 
@@ -114,10 +115,9 @@ private:
 TSchemePainter::TSchemePainter()
 {
     // Measured as on the bitmap (its resolution, not the screen's).
-    const QImage probe(1, 1, QImage::Format_RGB32);
     for (TTextStyle style : { TTextStyle::Plain, TTextStyle::Bold, TTextStyle::Underline }) {
         fonts_[static_cast<int>(style)] = SchemeFont(style);
-        metrics_.emplace_back(fonts_[static_cast<int>(style)], &probe);
+        metrics_.emplace_back(fonts_[static_cast<int>(style)], &probe_);
     }
 }
 
@@ -179,10 +179,25 @@ bool TSchemePainter::Visible(const QRect& imageRect) const
 // ---------------------------------------------------------------------------
 // Texts
 
+namespace {
+
+// Kept texts are dropped all at once beyond this many of a style.
+constexpr std::size_t MaxKeptTexts = 4096;
+
+} // namespace
+
 QSize TSchemePainter::MeasureText(const std::string& text, TTextStyle style) const
 {
-    const QFontMetrics& metrics = metrics_[static_cast<int>(style)];
-    return { metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height() };
+    const auto s = static_cast<std::size_t>(style);
+    const QFontMetrics& metrics = metrics_[s];
+    auto& widths = widths_[s];
+    auto found = widths.find(text);
+    if (found == widths.end()) {
+        if (widths.size() >= MaxKeptTexts)
+            widths.clear();
+        found = widths.emplace(text, metrics.horizontalAdvance(QString::fromStdString(text))).first;
+    }
+    return { found->second, metrics.height() };
 }
 
 void TSchemePainter::DrawLabelText(TPixelPoint at, const std::string& text, TTextStyle style)
@@ -193,10 +208,29 @@ void TSchemePainter::DrawLabelText(TPixelPoint at, const std::string& text, TTex
     if (!scope.Active())
         return;
     QPainter& p = Painter();
-    const QFont& font = fonts_[static_cast<int>(style)];
-    p.setFont(font);
+    const auto s = static_cast<std::size_t>(style);
+    p.setFont(fonts_[s]);
     p.setPen(Qt::black);
-    p.drawText(QPoint(at.X, at.Y + metrics_[static_cast<int>(style)].ascent()), QString::fromStdString(text));
+    auto& laidOut = laidOut_[s];
+    auto found = laidOut.find(text);
+    if (found == laidOut.end()) {
+        if (laidOut.size() >= MaxKeptTexts)
+            laidOut.clear();
+        auto layout = std::make_unique<QTextLayout>(QString::fromStdString(text), fonts_[s], &probe_);
+        layout->setCacheEnabled(true);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setLineWidth(std::numeric_limits<int>::max() / 4);
+        // The layout's origin is the baseline's start.
+        line.setPosition(QPointF(0, -line.ascent()));
+        layout->endLayout();
+        found = laidOut.emplace(text, std::move(layout)).first;
+    }
+    // The baseline a whole-pixel ascent below the top-left corner.
+    found->second->draw(&p, QPointF(at.X, at.Y + metrics_[s].ascent()));
 }
 
 QSize TSchemePainter::MeasureWrappedText(const std::string& text, int width, TTextStyle style) const
@@ -344,18 +378,22 @@ void TSchemePainter::DrawParcelVdt(
     DrawParcelAt(parcel, moving ? mouse : PixelOf(parcel.DrawItem), loadLabel, parcel.HasVdt());
 }
 
+bool TSchemePainter::ParcelVisible(const model::TParcel& parcel, TPixelPoint at) const
+{
+    const TDrawItem& item = parcel.DrawItem;
+    QRect reach = ToQRect(model::ItemRect(item, at));
+    if (item.Parent)
+        reach = reach.united(Around(model::ParentLinkPoint(*item.Parent, PixelOf(*item.Parent)), at));
+    return Visible(reach);
+}
+
 void TSchemePainter::DrawParcelAt(
     const model::TParcel& parcel, TPixelPoint at, const std::string& loadLabel, bool vdt)
 {
     const TDrawItem& item = parcel.DrawItem;
-    QRect reach = ToQRect(model::ItemRect(item, at));
-    TPixelPoint from = at;
-    if (item.Parent) {
-        from = model::ParentLinkPoint(*item.Parent, PixelOf(*item.Parent));
-        reach = reach.united(Around(from, at));
-    }
-    if (!Visible(reach))
+    if (!ParcelVisible(parcel, at))
         return;
+    const TPixelPoint from = item.Parent ? model::ParentLinkPoint(*item.Parent, PixelOf(*item.Parent)) : at;
     PaintScope scope(*this);
     if (!scope.Active())
         return;
@@ -519,11 +557,49 @@ void TSchemePainter::DrawModeWork(const model::TModeWork& mode, TGridPoint jumpe
 // ---------------------------------------------------------------------------
 // The full redraw
 
+void TSchemePainter::CollectItems(const model::TProject& project, std::vector<const model::TDrawItem*>& items)
+{
+    items.clear();
+    const model::TSourceList& sources = project.Sources;
+    for (int s = 0; s < sources.GetCount(); ++s) {
+        const model::TSource& source = sources.Items(s);
+        for (int l = 0; l < source.Lines.GetCount(); ++l) {
+            const model::TLine& line = source.Lines.Items(l);
+            items.push_back(&line.DrawItem);
+            for (int p = 0; p < line.Parcels.GetCount(); ++p)
+                items.push_back(&line.Parcels.Items(p).DrawItem);
+        }
+    }
+}
+
+void TSchemePainter::LinkScheme(model::TProject& project)
+{
+    project.LinkParcelDrawItems();
+    model::TSourceList& sources = project.Sources;
+    for (int s = 0; s < sources.GetCount(); ++s) {
+        model::TSource& source = sources.Items(s);
+        for (int l = 0; l < source.Lines.GetCount(); ++l) {
+            model::TParcelList& parcels = source.Lines.Items(l).Parcels;
+            // The link flags are kept for branch points only.
+            for (int p = 0; p < parcels.GetCount(); ++p)
+                parcels.Items(p).DrawItem.Kind = model::ParcelKind(parcels.Items(p));
+            source.LinkDrawItems(l);
+        }
+    }
+    CollectItems(project, linked_);
+    linksStale_ = false;
+}
+
 void TSchemePainter::DrawScheme(model::TProject& project)
 {
     PaintScope scope(*this);
-    if (!Move.On)
-        project.LinkParcelDrawItems();
+    // While an element follows the mouse its stored place stays: the links
+    // wait for its release.
+    if (!Move.On) {
+        CollectItems(project, current_);
+        if (linksStale_ || current_ != linked_)
+            LinkScheme(project);
+    }
     DrawBackground();
     const model::TTransList& trans = TransList ? *TransList : NoTransformers();
     model::TSourceList& sources = project.Sources;
@@ -541,6 +617,9 @@ void TSchemePainter::DrawScheme(model::TProject& project)
                 const int kind = parcel.DrawItem.Kind;
                 const bool moving = Move.On && Move.Kind == kind && Move.SourceIndex == s
                     && Move.LineIndex == l && Move.ParcelIndex == p;
+                // Off the view: not even its texts are made.
+                if (!moving && !ParcelVisible(parcel, PixelOf(parcel.DrawItem)))
+                    continue;
                 const std::string label = kind == model::dkNode ? std::string() : parcel.LoadLabel(trans);
                 if (parcel.HasVdt())
                     DrawParcelVdt(parcel, moving, MousePoint, label);
@@ -553,7 +632,6 @@ void TSchemePainter::DrawScheme(model::TProject& project)
     for (int s = 0; s < sources.GetCount(); ++s) {
         model::TSource& source = sources.Items(s);
         for (int l = 0; l < source.Lines.GetCount(); ++l) {
-            source.LinkDrawItems(l);
             const model::TParcelList& parcels = source.Lines.Items(l).Parcels;
             for (int p = 0; p < parcels.GetCount(); ++p)
                 if (parcels.Items(p).DrawItem.Kind == model::dkNode)

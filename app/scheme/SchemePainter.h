@@ -20,9 +20,12 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QTextLayout>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -105,8 +108,13 @@ public:
     // Called once after each finished drawing, so that the view repaints.
     std::function<void()> OnChanged;
 
-    // The full redraw.
+    // The full redraw. Parent references and link flags of the model's draw
+    // items are computed anew only after ModelChanged (or when the model's
+    // items are no longer those linked last): recomputed at every paint they
+    // took most of a redraw of a large network.
     void DrawScheme(model::TProject& project);
+    // The project changed: its links are computed at the next redraw.
+    void ModelChanged() { linksStale_ = true; }
 
     // One element each; `moving` draws it at `mouse` (image pixels) in place of
     // its stored position.
@@ -155,7 +163,15 @@ private:
     void DrawParcelSymbol(const model::TParcel& parcel, TPixelPoint at);
     void DrawLoadTexts(const model::TParcel& parcel, TPixelPoint at, const std::string& loadLabel);
     void DrawParcelAt(const model::TParcel& parcel, TPixelPoint at, const std::string& loadLabel, bool vdt);
+    // Whether anything of the section drawn at `at` (its symbol, texts and
+    // connection) falls on the bitmap.
+    bool ParcelVisible(const model::TParcel& parcel, TPixelPoint at) const;
     void DrawVdtSymbol(const model::TParcel& parcel, TPixelPoint a, TPixelPoint b);
+    // Kinds, parent references and link flags of every draw item.
+    void LinkScheme(model::TProject& project);
+    // The draw items of the project, in order, as a check that the ones
+    // linked last still are the project's (a section added or removed since).
+    static void CollectItems(const model::TProject& project, std::vector<const model::TDrawItem*>& items);
 
     QSize fieldSize_;
     QRect viewport_;
@@ -165,8 +181,17 @@ private:
     TDragLayer dragLayer_;
     QPainter* painter_ = nullptr; // while a drawing is under way
     int paintDepth_ = 0;
+    // The bitmap's kind of device, for the texts' metrics.
+    QImage probe_ { 1, 1, QImage::Format_RGB32 };
     QFont fonts_[3];
     std::vector<QFontMetrics> metrics_;
+    // Texts repeat from redraw to redraw (wires, lengths, point names): their
+    // widths and layouts are kept, not shaped anew each time.
+    mutable std::unordered_map<std::string, int> widths_[3];
+    std::unordered_map<std::string, std::unique_ptr<QTextLayout>> laidOut_[3];
+    bool linksStale_ = true;
+    std::vector<const model::TDrawItem*> linked_;
+    std::vector<const model::TDrawItem*> current_;
 };
 
 } // namespace scheme

@@ -4,9 +4,11 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/tools/scheme_bench/scheme_bench [--png FILE]
 //
-// It prints the redraw of a 1920 x 1080 view (what the program repaints) at
-// the field's start, middle and end, and the drawing of the whole field in
-// tiles of that size. With --png the view at the start is saved.
+// It prints the redraw of a 1920 x 1080 view (what the program repaints when
+// the view is scrolled or uncovered) at the field's start, middle and end,
+// the redraw after a change of the model (its links computed anew), and the
+// drawing of the whole field in tiles of that size. With --png the view at
+// the start is saved.
 #include "app/scheme/SchemePainter.h"
 #include "model/Project.h"
 
@@ -121,7 +123,16 @@ int main(int argc, char** argv)
             painter.Bitmap().save(QString::fromLocal8Bit(png));
     }
 
-    // The model's share of a redraw: parent references and link flags.
+    // After a change of the model the links are computed anew, once.
+    painter.SetViewport(QRect(places[1], view));
+    std::vector<double> changed;
+    for (int run = 0; run < 15; ++run) {
+        painter.ModelChanged();
+        timer.start();
+        painter.DrawScheme(project);
+        changed.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("redraw at the middle after a change of the model: median %.1f ms\n", MedianMs(changed));
     std::vector<double> links;
     for (int run = 0; run < 15; ++run) {
         timer.start();

@@ -278,6 +278,25 @@ TEST(SchemePainter, LinkWhoseStartIsMissingIsLeftOut)
     EXPECT_NE(At(s.image(), 450, 400), scheme::colors::Jumper);
 }
 
+// Parent references and link flags are computed when the project changes,
+// not at every redraw (they took most of a large scheme's redraw). A section
+// added unannounced is linked at the next redraw all the same.
+TEST(SchemePainter, LinksFollowTheProjectWhenItChanges)
+{
+    DrawnScheme s;
+    model::TParcelList& parcels = s.project.Sources.Items(0).Lines.Items(0).Parcels;
+    ASSERT_EQ(parcels.Items(2).DrawItem.Parent, &parcels.Items(0).DrawItem); // 1 - 3 leaves point 1
+    parcels.Items(2).StartName = "2";
+    s.painter.ModelChanged();
+    s.painter.DrawScheme(s.project);
+    EXPECT_EQ(parcels.Items(2).DrawItem.Parent, &parcels.Items(1).DrawItem); // now 2 - 3
+
+    parcels.Add(fixtures::SchemeParcel("3", "4", 5, 4));
+    s.painter.DrawScheme(s.project);
+    EXPECT_EQ(parcels.Items(3).DrawItem.Parent, &parcels.Items(2).DrawItem);
+    EXPECT_TRUE(parcels.Items(3).DrawItem.LinkLeft); // point 4 is reached from its left
+}
+
 TEST(SchemePainter, ViewportHoldsTheSamePixelsAsTheWholeField)
 {
     DrawnScheme s;
