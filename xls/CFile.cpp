@@ -181,6 +181,8 @@ std::span<const std::uint8_t> TCFileStream::Data() const
 
 void TCFileStream::ReadExtents(std::int64_t position, std::uint8_t* out, std::size_t count) const
 {
+    if (count == 0)
+        return;
     // The extent that holds the position, then on from extent to extent.
     std::size_t i = static_cast<std::size_t>(
         std::upper_bound(FExtentStarts.begin(), FExtentStarts.end(), static_cast<std::uint64_t>(position))
