@@ -165,6 +165,14 @@ protected:
 
     bool Check(const QString& text) { return CheckFileNames(form, text, accepted); }
     QByteArray P(const char* relative) const { return sandbox.Path(QByteArray("data/") + relative); }
+    // Full paths of names below data/.
+    QList<QByteArray> Paths(const QList<QByteArray>& relatives) const
+    {
+        QList<QByteArray> paths;
+        for (const QByteArray& relative : relatives)
+            paths << P(relative.constData());
+        return paths;
+    }
 
     fixtures::ShellSandbox sandbox;
     fixtures::RecordingUserInterface ui;
@@ -199,10 +207,7 @@ TEST_F(FileNameCheckFolder, NamesBecomeFullPaths)
         form.folder = projects;
         form.options = mainWindowOptions;
         ASSERT_TRUE(Check(QString::fromUtf8(c.text)));
-        QList<QByteArray> expected;
-        for (const QByteArray& relative : c.accepted)
-            expected << P(relative.constData());
-        EXPECT_EQ(accepted, expected);
+        EXPECT_EQ(accepted, Paths(c.accepted));
         EXPECT_EQ(form.options.Contains(osoExtensionDifferent), c.extensionDifferent);
     }
     EXPECT_TRUE(ui.shellMessages.empty());
@@ -376,12 +381,12 @@ TEST_F(FileNameCheckFolder, SymbolicLinksAreReturnedAsChosen)
     ASSERT_EQ(vcfs::MakeLink("../x.o10", projects + "/link.o10"), 0);
     struct Case {
         const char* text;
-        QList<QByteArray> accepted; // below projects/
+        QList<QByteArray> accepted; // below data/
     };
     const Case cases[] = {
-        { "p.o10", { "p.o10" } },
-        { "p", { "p.o10" } },
-        { "\"link.o10\" \"a.o10\"", { "link.o10", "a.o10" } },
+        { "p.o10", { "projects/p.o10" } },
+        { "p", { "projects/p.o10" } },
+        { "\"link.o10\" \"a.o10\"", { "projects/link.o10", "projects/a.o10" } },
     };
     for (const TVcOpenSaveOptions options :
         { mainWindowOptions, mainWindowOptions + TVcOpenSaveOptions { osoNoDereferenceLinks } })
@@ -390,10 +395,7 @@ TEST_F(FileNameCheckFolder, SymbolicLinksAreReturnedAsChosen)
             form.folder = projects;
             form.options = options;
             ASSERT_TRUE(Check(QString::fromUtf8(c.text)));
-            QList<QByteArray> expected;
-            for (const QByteArray& name : c.accepted)
-                expected << projects + "/" + name;
-            EXPECT_EQ(accepted, expected);
+            EXPECT_EQ(accepted, Paths(c.accepted));
         }
 }
 

@@ -38,7 +38,8 @@ const TVcOpenSaveOptions MainWindowOptions { osoHideReadOnly, osoNoChangeDir, os
 
 constexpr int Patience = 5000;
 
-// The editor a view opened for a caption, once it has the focus.
+// The editor a view opened for a caption, once it has the focus; a failure
+// of the test when none opens.
 QLineEdit* CaptionEditor(TVcCustomItemView* view)
 {
     QLineEdit* editor = nullptr;
@@ -48,6 +49,8 @@ QLineEdit* CaptionEditor(TVcCustomItemView* view)
             return view->IsEditingLabel() && editor && view->isAncestorOf(editor);
         },
         Patience);
+    if (!opened)
+        ADD_FAILURE() << "no caption editor";
     return opened ? editor : nullptr;
 }
 
@@ -102,6 +105,12 @@ protected:
         Type(form.FileNameEdit(), name);
         QTest::keyClick(form.FileNameEdit(), Qt::Key_Return);
     }
+    // The form stayed open and shows this folder.
+    static void ExpectOpenIn(const TVcShellOpenSaveForm& form, const QByteArray& folder)
+    {
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.CurrentFolder(), QFile::decodeName(folder));
+    }
     static void ClickRow(TVcShellList* list, const QString& name)
     {
         const QModelIndex row = list->FindRow(name);
@@ -132,10 +141,8 @@ TEST_F(FormKeys, EnterNamesANewFolderAndTheFormStaysOpen)
         QTest::mouseClick(
             form.findChild<TVcToolButton*>(QStringLiteral("btnCreateNewFolder")), Qt::LeftButton);
         QLineEdit* editor = CaptionEditor(form.ShellList());
-        if (!editor) {
-            ADD_FAILURE() << "no caption editor";
+        if (!editor)
             return mrCancel;
-        }
         TypeName(editor, QStringLiteral("Архив"), Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return vcfs::IsDirectory(Project("Архив")); }, Patience));
         EXPECT_TRUE(form.isVisible());
@@ -154,10 +161,8 @@ TEST_F(FormKeys, EnterEndsARenameAndTheFormStaysOpen)
         Select(form.ShellList(), QStringLiteral("a.o10"));
         QTest::keyClick(form.ShellList(), Qt::Key_F2);
         QLineEdit* editor = CaptionEditor(form.ShellList());
-        if (!editor) {
-            ADD_FAILURE() << "no caption editor";
+        if (!editor)
             return mrCancel;
-        }
         TypeName(editor, QStringLiteral("c.o10"), Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return vcfs::Exists(Project("c.o10")); }, Patience));
         EXPECT_FALSE(vcfs::Exists(Project("a.o10")));
@@ -173,10 +178,8 @@ TEST_F(FormKeys, EscapeCancelsARenameAndTheFormStaysOpen)
         Select(form.ShellList(), QStringLiteral("a.o10"));
         QTest::keyClick(form.ShellList(), Qt::Key_F2);
         QLineEdit* editor = CaptionEditor(form.ShellList());
-        if (!editor) {
-            ADD_FAILURE() << "no caption editor";
+        if (!editor)
             return mrCancel;
-        }
         TypeName(editor, QStringLiteral("c.o10"), Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !form.ShellList()->IsEditingLabel(); }, Patience));
         EXPECT_TRUE(form.isVisible());
@@ -191,8 +194,7 @@ TEST_F(FormKeys, EnterOnAFolderRowOpensTheFolder)
     RunSave([&](TVcShellOpenSaveForm& form) -> int {
         Select(form.ShellList(), QStringLiteral("sub"));
         QTest::keyClick(form.ShellList(), Qt::Key_Return);
-        EXPECT_TRUE(form.isVisible());
-        EXPECT_EQ(form.CurrentFolder(), QFile::decodeName(Project("sub")));
+        ExpectOpenIn(form, Project("sub"));
         return mrCancel;
     });
     EXPECT_TRUE(save_.Files().isEmpty());
@@ -240,10 +242,8 @@ TEST_F(FormKeys, EnterInTheTreeAndItsEditorStaysInTheForm)
         QTest::mouseClick(
             form.findChild<TVcToolButton*>(QStringLiteral("btnCreateNewFolder")), Qt::LeftButton);
         QLineEdit* editor = CaptionEditor(tree);
-        if (!editor) {
-            ADD_FAILURE() << "no caption editor";
+        if (!editor)
             return mrCancel;
-        }
         TypeName(editor, QStringLiteral("Архив"), Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return vcfs::IsDirectory(Project("Архив")); }, Patience));
         EXPECT_TRUE(form.isVisible());
@@ -253,8 +253,7 @@ TEST_F(FormKeys, EnterInTheTreeAndItsEditorStaysInTheForm)
         EXPECT_TRUE(node.isValid());
         tree->selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
         QTest::keyClick(tree, Qt::Key_Return);
-        EXPECT_TRUE(form.isVisible());
-        EXPECT_EQ(form.CurrentFolder(), QFile::decodeName(Project("sub")));
+        ExpectOpenIn(form, Project("sub"));
         return mrCancel;
     }));
     EXPECT_TRUE(save_.Files().isEmpty());
@@ -287,8 +286,7 @@ TEST_F(FormKeys, FolderChosenAfterAFileOpensTheFolder)
         EXPECT_EQ(form.FileNameEdit()->text(), QStringLiteral("a.o10"));
         ClickRow(form.ShellList(), QStringLiteral("sub"));
         QTest::mouseClick(form.OpenButton(), Qt::LeftButton);
-        EXPECT_TRUE(form.isVisible());
-        EXPECT_EQ(form.CurrentFolder(), QFile::decodeName(Project("sub")));
+        ExpectOpenIn(form, Project("sub"));
         return mrCancel;
     }));
     EXPECT_TRUE(open_.Files().isEmpty());
@@ -314,8 +312,7 @@ TEST_F(FormKeys, FolderThatCannotBeOpenedSaysWhichAndWhy)
     RunSave([&](TVcShellOpenSaveForm& form) -> int {
         const fixtures::PermissionsBindRoot bound;
         EnterName(form, QStringLiteral("закрыта"));
-        EXPECT_TRUE(form.isVisible());
-        EXPECT_EQ(form.CurrentFolder(), QFile::decodeName(projects_));
+        ExpectOpenIn(form, projects_);
         return mrCancel;
     });
     ::chmod(locked.constData(), 0700);
