@@ -26,7 +26,6 @@
 #include <stdexcept>
 
 class QLabel;
-class QMenu;
 
 // The tree view's misuse ("Invalid level (%d) for item "%s"").
 class ETreeViewError : public std::runtime_error {
