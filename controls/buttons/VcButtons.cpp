@@ -588,16 +588,14 @@ void TVcButton::PaintHotTrack(QPainter& p, QRect& face)
         p.fillRect(f.left(), f.bottom() - 1, f.width(), 1, ColorToQColor(DarkerColor(GetColor(), 20)));
         p.fillRect(f.left(), f.bottom(), f.width(), 1, ColorToQColor(DarkerColor(GetColor(), 30)));
         f.setBottom(f.bottom() - 2);
-        PaintGradient(p, f, TGradientDirection::gdHorizontalEnd, LighterColor(GetColor(), 30),
-            DarkerColor(GetColor(), 10));
+        if (HighColorDisplay())
+            PaintGradient(p, f, TGradientDirection::gdHorizontalEnd, LighterColor(GetColor(), 30),
+                DarkerColor(GetColor(), 10));
+        else
+            p.fillRect(f, ColorToQColor(GetColor()));
     };
     auto ring = [&](TColor start, TColor stop) {
-        p.save();
-        QRegion clip(face);
-        clip -= QRegion(face.adjusted(2, 2, -2, -2));
-        p.setClipRegion(clip);
-        PaintGradient(p, face, TGradientDirection::gdHorizontalEnd, start, stop);
-        p.restore();
+        DrawGradientRing(p, face, TGradientDirection::gdHorizontalEnd, start, stop);
     };
     shading();
     if (MouseOver()) {
@@ -631,12 +629,10 @@ void TVcButton::paintEvent(QPaintEvent*)
         PaintClassic(p, face);
     if (groupIndex_ != 0 && down_ && showDownPattern_) {
         const TColor patternColor = ColorToRGB(GetColor()) == 0xC0C0C0 ? 0x808080 : 0xC0C0C0;
-        QImage pattern(8, 8, QImage::Format_RGB32);
-        pattern.fill(ColorToQColor(GetColor()));
-        for (int y = 0; y < 8; ++y)
-            for (int x = y % 2; x < 8; x += 2)
-                pattern.setPixelColor(x, y, ColorToQColor(patternColor));
-        p.fillRect(face, QBrush(pattern));
+        p.save();
+        p.setBrushOrigin(0, 0);
+        p.fillRect(face, DitherPatternBrush(patternColor, GetColor()));
+        p.restore();
     }
     DrawContent(p);
     if (hasFocus() && showFocusRect_)

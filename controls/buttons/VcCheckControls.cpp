@@ -14,11 +14,6 @@ namespace {
 
 constexpr int BuiltInGlyph = 13;
 
-void Pixel(QPainter& p, int x, int y, TColor color)
-{
-    p.fillRect(QRect(x, y, 1, 1), ColorToQColor(color));
-}
-
 // The platform's classic check box in a 13 x 13 cell: a sunken two-pixel
 // frame, the interior, and the check mark (grey on a dithered interior for
 // the third state).
@@ -28,9 +23,10 @@ void DrawClassicCheckBox(QPainter& p, const QRect& r, TCheckBoxState state, bool
     const QRect inside = DrawBevel(p, cell, true);
     const bool grayed = state == TCheckBoxState::cbGrayed;
     if (grayed && !pushed && !inactive) {
-        for (int y = inside.top(); y < inside.top() + inside.height(); ++y)
-            for (int x = inside.left(); x < inside.left() + inside.width(); ++x)
-                Pixel(p, x, y, ((x + y) % 2 == 0) ? clBtnHighlight : clBtnFace);
+        p.save();
+        p.setBrushOrigin(0, 0);
+        p.fillRect(inside, DitherPatternBrush(clBtnHighlight, clBtnFace));
+        p.restore();
     } else {
         p.fillRect(inside, ColorToQColor(pushed || inactive ? clBtnFace : clWindow));
     }
@@ -88,7 +84,7 @@ void DrawClassicRadio(QPainter& p, const QRect& r, bool checked, bool pushed, bo
             default:
                 continue;
             }
-            Pixel(p, x0 + x, y0 + y, c);
+            DrawPixel(p, x0 + x, y0 + y, c);
         }
     if (!checked)
         return;

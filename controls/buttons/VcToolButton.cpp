@@ -535,16 +535,9 @@ void TVcToolButton::paintEvent(QPaintEvent*)
         p.fillRect(r, ColorToQColor(color_));
     if (!gradient && state == TState::bsExclusive && (!flat_ || !hovered)) {
         // The framework's dither of the face and its lighter shade.
-        QImage dither(2, 2, QImage::Format_RGB32);
-        const QRgb face = ColorToQColor(clBtnFace).rgb();
-        const QRgb light = ColorToQColor(LighterColor(clBtnFace, 20)).rgb();
-        dither.setPixel(0, 0, face);
-        dither.setPixel(1, 1, face);
-        dither.setPixel(1, 0, light);
-        dither.setPixel(0, 1, light);
         p.save();
         p.setBrushOrigin(0, 0);
-        p.fillRect(r, QBrush(dither));
+        p.fillRect(r, DitherPatternBrush(clBtnFace, LighterColor(clBtnFace, 20)));
         p.restore();
     }
 

@@ -46,12 +46,6 @@ QRect Shrink(const QRect& r, TSides sides, int d)
         Bottom(r) - (sides.Contains(TSide::sdBottom) ? d : 0));
 }
 
-void Pixel(QPainter& p, int x, int y, TColor color)
-{
-    if (color != clNone)
-        p.fillRect(QRect(x, y, 1, 1), ColorToQColor(color));
-}
-
 // The pen's line from (x1, y1) towards (x2, y2), the end point left out; a
 // line runs backwards as well (in a rectangle turned inside out).
 void Line(QPainter& p, int x1, int y1, int x2, int y2, TColor color)
@@ -79,21 +73,21 @@ void GrooveOrBump(QPainter& p, const QRect& bounds, TColor ul, TColor lr, TSides
     const bool R = sides.Contains(TSide::sdRight), B = sides.Contains(TSide::sdBottom);
     // The corner pixels where a side ends without its neighbour.
     if (R)
-        Pixel(p, r - 1, t, lr);
+        DrawPixel(p, r - 1, t, lr);
     if (T && !R)
-        Pixel(p, r - 1, t, ul);
+        DrawPixel(p, r - 1, t, ul);
     if (B)
-        Pixel(p, l, b - 1, lr);
+        DrawPixel(p, l, b - 1, lr);
     if (L && !B)
-        Pixel(p, l, b - 1, ul);
+        DrawPixel(p, l, b - 1, ul);
     if (T && !L)
-        Pixel(p, l, t + 1, lr);
+        DrawPixel(p, l, t + 1, lr);
     if (L && !T)
-        Pixel(p, l + 1, t, lr);
+        DrawPixel(p, l + 1, t, lr);
     if (B && !R)
-        Pixel(p, r - 1, b - 2, ul);
+        DrawPixel(p, r - 1, b - 2, ul);
     if (R && !B)
-        Pixel(p, r - 2, b - 1, ul);
+        DrawPixel(p, r - 2, b - 1, ul);
     QRect inner = MakeRect(l + 1, t + 1, r, b);
     DrawSides(p, inner, lr, lr, sides);
     inner.translate(-1, -1);
@@ -101,6 +95,12 @@ void GrooveOrBump(QPainter& p, const QRect& bounds, TColor ul, TColor lr, TSides
 }
 
 } // namespace
+
+void DrawPixel(QPainter& p, int x, int y, TColor color)
+{
+    if (color != clNone)
+        p.fillRect(QRect(x, y, 1, 1), ColorToQColor(color));
+}
 
 QRect DrawSides(QPainter& p, QRect bounds, TColor ulColor, TColor lrColor, TSides sides)
 {
@@ -256,12 +256,12 @@ QRect DrawFocusBorder(QPainter& p, QRect bounds)
 {
     const int l = bounds.left(), t = bounds.top(), r = Right(bounds), b = Bottom(bounds);
     for (int y = t + 1; y < b; y += 2) {
-        Pixel(p, l, y, clBlack);
-        Pixel(p, r - 1, y, clBlack);
+        DrawPixel(p, l, y, clBlack);
+        DrawPixel(p, r - 1, y, clBlack);
     }
     for (int x = l + 1; x < r; x += 2) {
-        Pixel(p, x, t, clBlack);
-        Pixel(p, x, b - 1, clBlack);
+        DrawPixel(p, x, t, clBlack);
+        DrawPixel(p, x, b - 1, clBlack);
     }
     return Inflate(bounds, -1);
 }
@@ -281,13 +281,13 @@ QRect DrawRoundedFlatBorder(QPainter& p, QRect bounds, TColor color, TSides side
     if (B)
         Line(p, left, b - 1, right, b - 1, color);
     if (L && T)
-        Pixel(p, l + 1, t + 1, color);
+        DrawPixel(p, l + 1, t + 1, color);
     if (T && R)
-        Pixel(p, r - 2, t + 1, color);
+        DrawPixel(p, r - 2, t + 1, color);
     if (R && B)
-        Pixel(p, r - 2, b - 2, color);
+        DrawPixel(p, r - 2, b - 2, color);
     if (B && L)
-        Pixel(p, l + 1, b - 2, color);
+        DrawPixel(p, l + 1, b - 2, color);
     return Shrink(bounds, sides, 2);
 }
 

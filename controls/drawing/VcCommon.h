@@ -24,6 +24,8 @@ class QPainter;
 class QScreen;
 class QWidget;
 
+// One pixel in a colour (nothing for clNone).
+void DrawPixel(QPainter& p, int x, int y, TColor color);
 QRect DrawSides(QPainter& p, QRect bounds, TColor ulColor, TColor lrColor, TSides sides);
 // width lines, each inside the one before; width 0 or less draws nothing.
 QRect DrawSidesWidth(QPainter& p, QRect bounds, TColor ulColor, TColor lrColor, int width, TSides sides);

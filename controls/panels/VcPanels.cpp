@@ -588,8 +588,7 @@ void TVcCustomGroupBox::paintEvent(QPaintEvent*)
     GetFrameColors(frameColor, adjustment);
     const TColor flat = AdjustColor(frameColor, adjustment);
     const QColor flatQ = ColorToQColor(flat);
-    const int l = frame.left(), t = frame.top(), r = frame.left() + frame.width(),
-              b = frame.top() + frame.height();
+    const int l = frame.left(), t = frame.top(), r = frame.left() + frame.width();
     switch (groupStyle_) {
     case TVcGroupBoxStyle::gsStandard:
         switch (GetBorderOuter()) {
@@ -620,14 +619,7 @@ void TVcCustomGroupBox::paintEvent(QPaintEvent*)
         }
         break;
     case TVcGroupBoxStyle::gsFlat:
-        p.fillRect(l, t + 2, 1, b - t - 4, flatQ);
-        p.fillRect(l + 2, t, r - l - 4, 1, flatQ);
-        p.fillRect(r - 1, t + 2, 1, b - t - 4, flatQ);
-        p.fillRect(l + 2, b - 1, r - l - 4, 1, flatQ);
-        p.fillRect(l + 1, t + 1, 1, 1, flatQ);
-        p.fillRect(r - 2, t + 1, 1, 1, flatQ);
-        p.fillRect(r - 2, b - 2, 1, 1, flatQ);
-        p.fillRect(l + 1, b - 2, 1, 1, flatQ);
+        DrawRoundedFlatBorder(p, frame, flat, AllSides);
         break;
     case TVcGroupBoxStyle::gsBanner:
         if (!capRect.isEmpty()) {

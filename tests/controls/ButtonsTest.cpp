@@ -5,6 +5,7 @@
 #include "controls/buttons/VcToolButton.h"
 #include "controls/panels/VcToolbar.h"
 
+#include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcProperties.h"
 
 #include <QAccessible>
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -196,6 +199,59 @@ TEST(Button, ScreenReaderFindsItByCaptionAndPressesIt)
     QAccessibleInterface* b = QAccessible::queryAccessibleInterface(&ok);
     EXPECT_EQ(b->text(QAccessible::Name), QStringLiteral("OK"));
     EXPECT_TRUE(b->state().defaultButton);
+}
+
+// The hot-track look on a face of clBtnFace: outer ring, outline, the face's
+// gradient, and under the mouse the two-pixel ring in the hot-track colours;
+// a 256-colour screen gets neither gradient.
+TEST(Button, HotTrackLookShadesTheFaceAndRingsItUnderTheMouse)
+{
+    struct Case {
+        const char* name;
+        bool hover;
+        bool highColour;
+        QPoint at;
+        std::function<TColor()> expected;
+    };
+    const TColor face = clBtnFace;
+    const TColor hot = 0x00149BF0;
+    auto shade = [=](int x, int y) {
+        return QColorToColor(GradientImage(
+            71, 19, TGradientDirection::gdHorizontalEnd, LighterColor(face, 30), DarkerColor(face, 10))
+                                 .pixelColor(x - 2, y - 2));
+    };
+    auto ring = [=](int x, int y) {
+        return QColorToColor(
+            GradientImage(71, 21, TGradientDirection::gdHorizontalEnd, BlendColors(clWhite, hot, 190), hot)
+                .pixelColor(x - 2, y - 2));
+    };
+    const Case cases[] = {
+        { "outer ring", false, true, { 0, 12 }, [=] { return DarkerColor(face, 20); } },
+        { "outline", false, true, { 1, 12 }, [] { return cl3DDkShadow; } },
+        { "shaded face", false, true, { 37, 10 }, [=] { return shade(37, 10); } },
+        { "shadow line", false, true, { 37, 21 }, [=] { return DarkerColor(face, 20); } },
+        { "hot ring", true, true, { 37, 2 }, [=] { return ring(37, 2); } },
+        { "hot ring, bottom", true, true, { 37, 22 }, [=] { return ring(37, 22); } },
+        { "inside the hot ring", true, true, { 37, 10 }, [=] { return shade(37, 10); } },
+        { "low colour face", false, false, { 37, 10 }, [=] { return face; } },
+        { "low colour, no ring", true, false, { 37, 2 }, [=] { return face; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetHighColorDisplay(c.highColour);
+        QWidget window;
+        window.resize(100, 40);
+        auto* button = new TVcButton(&window);
+        button->setGeometry(0, 0, 75, 25);
+        button->SetHotTrack(true);
+        if (c.hover) {
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+            QApplication::sendEvent(button, &enter);
+        }
+        const QImage img = window.grab().toImage();
+        EXPECT_EQ(QColorToColor(img.pixelColor(c.at)), ColorToRGB(c.expected()));
+    }
+    SetHighColorDisplay(true);
 }
 
 TEST(Button, RetiredFrameFlatIsReadIntoHotTrack)
