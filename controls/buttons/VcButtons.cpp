@@ -12,68 +12,6 @@
 #include <QPainter>
 #include <QShortcut>
 
-// ---- Accessibility ----------------------------------------------------------------
-
-TVcButtonAccessible::TVcButtonAccessible(QWidget* widget)
-    : QAccessibleWidget(widget)
-{
-}
-
-TVcCustomButton* TVcButtonAccessible::Button() const
-{
-    return static_cast<TVcCustomButton*>(widget());
-}
-
-QAccessible::Role TVcButtonAccessible::role() const
-{
-    return Button()->AccessibleRole();
-}
-
-QAccessible::State TVcButtonAccessible::state() const
-{
-    QAccessible::State s = QAccessibleWidget::state();
-    Button()->AccessibleState(s);
-    return s;
-}
-
-QString TVcButtonAccessible::text(QAccessible::Text t) const
-{
-    if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-        return StripAccelChars(Button()->GetCaption());
-    return QAccessibleWidget::text(t);
-}
-
-QStringList TVcButtonAccessible::actionNames() const
-{
-    QStringList names;
-    if (widget()->isEnabled()) {
-        const QAccessible::Role r = role();
-        if (r == QAccessible::CheckBox || r == QAccessible::RadioButton)
-            names << toggleAction();
-        names << pressAction();
-    }
-    return names + QAccessibleWidget::actionNames();
-}
-
-void TVcButtonAccessible::doAction(const QString& actionName)
-{
-    if (actionName == pressAction() || actionName == toggleAction()) {
-        if (widget()->isEnabled())
-            Button()->AccessiblePress();
-        return;
-    }
-    QAccessibleWidget::doAction(actionName);
-}
-
-QStringList TVcButtonAccessible::keyBindingsForAction(const QString& actionName) const
-{
-    if (actionName == pressAction()) {
-        const QKeySequence key = QKeySequence::mnemonic(Button()->GetCaption());
-        return key.isEmpty() ? QStringList() : QStringList { key.toString(QKeySequence::NativeText) };
-    }
-    return QAccessibleWidget::keyBindingsForAction(actionName);
-}
-
 VC_ACCESSIBLE(TVcCustomButton, TVcButtonAccessible);
 
 // ---- TVcCustomButton ---------------------------------------------------------

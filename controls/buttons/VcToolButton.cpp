@@ -1,5 +1,6 @@
 #include "controls/buttons/VcToolButton.h"
 
+#include "controls/buttons/VcButtonAccessible.h"
 #include "controls/drawing/ImageList.h"
 #include "controls/drawing/VcAccessibility.h"
 #include "controls/drawing/VcActionLink.h"
@@ -9,7 +10,6 @@
 #include "controls/drawing/VcRepeatTimer.h"
 #include "controls/panels/VcToolbar.h"
 
-#include <QAccessibleWidget>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
@@ -28,58 +28,50 @@ QElapsedTimer& MenuClosedTimer()
     return timer;
 }
 
-class TVcToolButtonAccessible : public QAccessibleWidget {
+class TVcToolButtonAccessible : public TVcPushButtonAccessible {
 public:
     explicit TVcToolButtonAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::Button)
+        : TVcPushButtonAccessible(widget)
     {
     }
-    TVcToolButton* Button() const { return static_cast<TVcToolButton*>(widget()); }
     QAccessible::Role role() const override
     {
         return Button()->GetToolStyle() == TVcToolStyle::tsDropDown ? QAccessible::ButtonDropDown
                                                                     : QAccessible::Button;
     }
-    QAccessible::State state() const override
+    QStringList actionNames() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QStringList names = TVcPushButtonAccessible::actionNames();
+        if (widget()->isEnabled() && Button()->GetToolStyle() == TVcToolStyle::tsDropDown
+            && Button()->GetDropDownMenu())
+            names.insert(1, showMenuAction());
+        return names;
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == showMenuAction()) {
+            if (widget()->isEnabled())
+                Button()->DropDown();
+            return;
+        }
+        TVcPushButtonAccessible::doAction(name);
+    }
+
+protected:
+    QString Caption() const override { return Button()->GetCaption(); }
+    void GroupState(QAccessible::State& s) const override
+    {
         if (Button()->GetGroupIndex() != 0) {
             s.checkable = true;
             s.checked = Button()->GetDown();
         }
         s.pressed = Button()->isDown();
         s.hotTracked = Button()->Hovered();
-        return s;
     }
-    QString text(QAccessible::Text t) const override
-    {
-        switch (t) {
-        case QAccessible::Name:
-            if (!widget()->accessibleName().isEmpty())
-                return widget()->accessibleName();
-            return StripAccelChars(Button()->GetCaption());
-        case QAccessible::Description:
-            return Button()->GetHint();
-        default:
-            return QAccessibleWidget::text(t);
-        }
-    }
-    QStringList actionNames() const override
-    {
-        QStringList names { pressAction() };
-        if (Button()->GetToolStyle() == TVcToolStyle::tsDropDown && Button()->GetDropDownMenu())
-            names << showMenuAction();
-        return names;
-    }
-    void doAction(const QString& name) override
-    {
-        if (!widget()->isEnabled())
-            return;
-        if (name == pressAction())
-            Button()->click();
-        else if (name == showMenuAction())
-            Button()->DropDown();
-    }
+    void Press() override { Button()->click(); }
+
+private:
+    TVcToolButton* Button() const { return static_cast<TVcToolButton*>(widget()); }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "controls/flat/FlatSpeedButton.h"
 
+#include "controls/buttons/VcButtonAccessible.h"
 #include "controls/drawing/VcAccessibility.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
@@ -7,7 +8,6 @@
 #include "controls/drawing/VcRepeatTimer.h"
 #include "controls/flat/FlatUtils.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QMouseEvent>
@@ -77,36 +77,28 @@ private:
 namespace {
 
 // Read by its caption; a press clicks at once.
-class TFlatSpeedButtonAccessible : public QAccessibleWidget {
+class TFlatSpeedButtonAccessible : public TVcPushButtonAccessible {
 public:
     explicit TFlatSpeedButtonAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::Button)
+        : TVcPushButtonAccessible(widget)
     {
     }
-    TFlatSpeedButton* Button() const { return static_cast<TFlatSpeedButton*>(widget()); }
-    QAccessible::State state() const override
+
+protected:
+    QString Caption() const override { return Button()->GetCaption(); }
+    void GroupState(QAccessible::State& s) const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
         if (Button()->GetGroupIndex() != 0) {
             s.checkable = true;
             s.checked = Button()->GetDown();
         }
         s.pressed = Button()->isDown();
         s.hotTracked = Button()->MouseIn();
-        return s;
     }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return StripAccelChars(Button()->GetCaption());
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override { return { pressAction() }; }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction() && widget()->isEnabled())
-            Button()->click();
-    }
+    void Press() override { Button()->click(); }
+
+private:
+    TFlatSpeedButton* Button() const { return static_cast<TFlatSpeedButton*>(widget()); }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "controls/tabs/VcTabButtons.h"
 
+#include "controls/buttons/VcButtonAccessible.h"
 #include "controls/drawing/VcAccessibility.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
@@ -15,20 +16,15 @@
 namespace {
 
 // The buttons are push buttons to a screen reader, pressed as by a click.
-class TVcTabButtonAccessible : public QAccessibleWidget {
+class TVcTabButtonAccessible : public TVcPushButtonAccessible {
 public:
     explicit TVcTabButtonAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::Button)
+        : TVcPushButtonAccessible(widget)
     {
     }
-    QStringList actionNames() const override { return { pressAction() }; }
-    void doAction(const QString& name) override
-    {
-        auto* button = static_cast<TVcTabButtonBase*>(widget());
-        if (name == pressAction() && button->isEnabled())
-            button->Press();
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    void Press() override { static_cast<TVcTabButtonBase*>(widget())->Press(); }
 };
 
 class TVcTabScrollerAccessible : public QAccessibleWidget {
