@@ -430,15 +430,8 @@ TColor TVcCustomComboBox::CurrentColor() const
 
 void TVcCustomComboBox::ApplyStateColor()
 {
-    QPalette pal = palette();
-    const QColor c = ColorToQColor(CurrentColor());
-    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-        pal.setColor(group, QPalette::Base, c);
-        if (!isEditable())
-            pal.setColor(group, QPalette::Button, c);
-    }
     settingColor_ = true;
-    setPalette(pal);
+    SetEditBackgroundColor(*this, CurrentColor(), !isEditable());
     settingColor_ = false;
     update();
 }

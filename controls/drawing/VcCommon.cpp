@@ -1014,11 +1014,29 @@ TColor GetInheritedColor(const QWidget& widget)
     return QColorToColor(widget.palette().color(QPalette::Window));
 }
 
-void SetBackgroundColor(QWidget& widget, TColor color)
+namespace {
+
+void SetRoleColors(QWidget& widget, TColor color, std::initializer_list<QPalette::ColorRole> roles)
 {
     QPalette pal = widget.palette();
     const QColor c = ColorToQColor(color);
     for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
-        pal.setColor(group, QPalette::Window, c);
+        for (QPalette::ColorRole role : roles)
+            pal.setColor(group, role, c);
     widget.setPalette(pal);
+}
+
+} // namespace
+
+void SetBackgroundColor(QWidget& widget, TColor color)
+{
+    SetRoleColors(widget, color, { QPalette::Window });
+}
+
+void SetEditBackgroundColor(QWidget& widget, TColor color, bool faceToo)
+{
+    if (faceToo)
+        SetRoleColors(widget, color, { QPalette::Base, QPalette::Button });
+    else
+        SetRoleColors(widget, color, { QPalette::Base });
 }

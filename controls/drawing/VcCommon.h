@@ -200,3 +200,7 @@ TColor GetFontColor(const QWidget& widget);
 // window colour, which Qt inherits from the parent.
 TColor GetInheritedColor(const QWidget& widget);
 void SetBackgroundColor(QWidget& widget, TColor color);
+// The background of an edit-like control's text (the edits, the combo boxes'
+// edit field and list), in every colour group; a combo box without an edit
+// field shows it on its face too (faceToo).
+void SetEditBackgroundColor(QWidget& widget, TColor color, bool faceToo = false);

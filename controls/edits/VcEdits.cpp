@@ -175,19 +175,10 @@ TColor TVcCustomEdit::CurrentColor() const
     return color_;
 }
 
-void TVcCustomEdit::ApplyPalette(TColor color)
-{
-    QPalette pal = palette();
-    const QColor c = ColorToQColor(color);
-    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
-        pal.setColor(group, QPalette::Base, c);
-    setPalette(pal);
-}
-
 void TVcCustomEdit::UpdateColors()
 {
     updatingColors_ = true;
-    ApplyPalette(CurrentColor());
+    SetEditBackgroundColor(*this, CurrentColor());
     updatingColors_ = false;
     update();
 }

@@ -156,7 +156,6 @@ protected:
 
 private:
     void ApplyTextHint();
-    void ApplyPalette(TColor color);
 
     TAlignment alignment_ = TAlignment::taLeftJustify;
     bool tabOnEnter_ = false;

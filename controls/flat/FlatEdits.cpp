@@ -130,11 +130,7 @@ TColor TCustomFlatEdit::CurrentColor() const
 
 void TCustomFlatEdit::UpdateColors()
 {
-    QPalette pal = palette();
-    const QColor c = ColorToQColor(CurrentColor());
-    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
-        pal.setColor(group, QPalette::Base, c);
-    setPalette(pal);
+    SetEditBackgroundColor(*this, CurrentColor());
     update();
 }
 
