@@ -25,26 +25,71 @@ TVcCustomButton::TVcCustomButton(QWidget* parent)
     connect(this, &QAbstractButton::pressed, this, [this] { NotifyAccessibleState(QAccessible::State()); });
 }
 
-#define VC_BUTTON_SETTER(Class, Name, field)                                                                 \
-    void Class::Set##Name(decltype(field) value)                                                             \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        update();                                                                                            \
-    }
+void TVcCustomButton::SetAlignmentVertical(TAlignmentVertical value)
+{
+    if (ChangeField(alignmentVertical_, value))
+        update();
+}
 
-VC_BUTTON_SETTER(TVcCustomButton, AlignmentVertical, alignmentVertical_)
-VC_BUTTON_SETTER(TVcCustomButton, TextStyle, textStyle_)
-VC_BUTTON_SETTER(TVcCustomButton, LightTextStyle, lightTextStyle_)
-VC_BUTTON_SETTER(TVcCustomButton, TextHighlightColor, textHighlightColor_)
-VC_BUTTON_SETTER(TVcCustomButton, TextShadowColor, textShadowColor_)
-VC_BUTTON_SETTER(TVcCustomButton, TextShadowDepth, textShadowDepth_)
-VC_BUTTON_SETTER(TVcCustomButton, HighlightColor, highlightColor_)
-VC_BUTTON_SETTER(TVcCustomButton, HotTrack, hotTrack_)
-VC_BUTTON_SETTER(TVcCustomButton, ThemeAware, themeAware_)
-VC_BUTTON_SETTER(TVcCustomButton, Transparent, transparent_)
-VC_BUTTON_SETTER(TVcCustomButton, Color, color_)
+void TVcCustomButton::SetTextStyle(TTextStyle value)
+{
+    if (ChangeField(textStyle_, value))
+        update();
+}
+
+void TVcCustomButton::SetLightTextStyle(bool value)
+{
+    if (ChangeField(lightTextStyle_, value))
+        update();
+}
+
+void TVcCustomButton::SetTextHighlightColor(TColor value)
+{
+    if (ChangeField(textHighlightColor_, value))
+        update();
+}
+
+void TVcCustomButton::SetTextShadowColor(TColor value)
+{
+    if (ChangeField(textShadowColor_, value))
+        update();
+}
+
+void TVcCustomButton::SetTextShadowDepth(int value)
+{
+    if (ChangeField(textShadowDepth_, value))
+        update();
+}
+
+void TVcCustomButton::SetHighlightColor(TColor value)
+{
+    if (ChangeField(highlightColor_, value))
+        update();
+}
+
+void TVcCustomButton::SetHotTrack(bool value)
+{
+    if (ChangeField(hotTrack_, value))
+        update();
+}
+
+void TVcCustomButton::SetThemeAware(bool value)
+{
+    if (ChangeField(themeAware_, value))
+        update();
+}
+
+void TVcCustomButton::SetTransparent(bool value)
+{
+    if (ChangeField(transparent_, value))
+        update();
+}
+
+void TVcCustomButton::SetColor(TColor value)
+{
+    if (ChangeField(color_, value))
+        update();
+}
 
 void TVcCustomButton::SetCaption(const QString& value)
 {
@@ -251,11 +296,29 @@ TVcButton::TVcButton(QWidget* parent)
     resize(75, 25);
 }
 
-VC_BUTTON_SETTER(TVcButton, Alignment, alignment_)
-VC_BUTTON_SETTER(TVcButton, ShowDownPattern, showDownPattern_)
-VC_BUTTON_SETTER(TVcButton, ShowFocusRect, showFocusRect_)
-VC_BUTTON_SETTER(TVcButton, FrameColor, frameColor_)
-#undef VC_BUTTON_SETTER
+void TVcButton::SetAlignment(TAlignment value)
+{
+    if (ChangeField(alignment_, value))
+        update();
+}
+
+void TVcButton::SetShowDownPattern(bool value)
+{
+    if (ChangeField(showDownPattern_, value))
+        update();
+}
+
+void TVcButton::SetShowFocusRect(bool value)
+{
+    if (ChangeField(showFocusRect_, value))
+        update();
+}
+
+void TVcButton::SetFrameColor(TColor value)
+{
+    if (ChangeField(frameColor_, value))
+        update();
+}
 
 QSize TVcButton::sizeHint() const
 {

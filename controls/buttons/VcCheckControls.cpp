@@ -117,26 +117,65 @@ void TVcCustomGlyphButton::SetCaption(const QString& value)
     AdjustSize();
 }
 
-#define VC_GLYPH_SETTER(Name, field)                                                                         \
-    void TVcCustomGlyphButton::Set##Name(decltype(field) value)                                              \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        update();                                                                                            \
-    }
+void TVcCustomGlyphButton::SetAlignment(TAlignment value)
+{
+    if (ChangeField(alignment_, value))
+        update();
+}
 
-VC_GLYPH_SETTER(Alignment, alignment_)
-VC_GLYPH_SETTER(FrameColor, frameColor_)
-VC_GLYPH_SETTER(FillColor, fillColor_)
-VC_GLYPH_SETTER(FocusColor, focusColor_)
-VC_GLYPH_SETTER(DisabledColor, disabledColor_)
-VC_GLYPH_SETTER(ReadOnlyColor, readOnlyColor_)
-VC_GLYPH_SETTER(ReadOnlyColorOnFocus, readOnlyColorOnFocus_)
-VC_GLYPH_SETTER(TransparentColor, transparentColor_)
-VC_GLYPH_SETTER(WinMaskColor, winMaskColor_)
-VC_GLYPH_SETTER(HotTrackStyle, hotTrackStyle_)
-#undef VC_GLYPH_SETTER
+void TVcCustomGlyphButton::SetFrameColor(TColor value)
+{
+    if (ChangeField(frameColor_, value))
+        update();
+}
+
+void TVcCustomGlyphButton::SetFillColor(TColor value)
+{
+    if (ChangeField(fillColor_, value))
+        update();
+}
+
+void TVcCustomGlyphButton::SetFocusColor(TColor value)
+{
+    if (ChangeField(focusColor_, value))
+        update();
+}
+
+void TVcCustomGlyphButton::SetDisabledColor(TColor value)
+{
+    if (ChangeField(disabledColor_, value))
+        update();
+}
+
+void TVcCustomGlyphButton::SetReadOnlyColor(TColor value)
+{
+    if (ChangeField(readOnlyColor_, value))
+        update();
+}
+
+void TVcCustomGlyphButton::SetReadOnlyColorOnFocus(bool value)
+{
+    if (ChangeField(readOnlyColorOnFocus_, value))
+        update();
+}
+
+void TVcCustomGlyphButton::SetTransparentColor(TColor value)
+{
+    if (ChangeField(transparentColor_, value))
+        update();
+}
+
+void TVcCustomGlyphButton::SetWinMaskColor(TColor value)
+{
+    if (ChangeField(winMaskColor_, value))
+        update();
+}
+
+void TVcCustomGlyphButton::SetHotTrackStyle(TVcButtonHotTrackStyle value)
+{
+    if (ChangeField(hotTrackStyle_, value))
+        update();
+}
 
 void TVcCustomGlyphButton::SetAutoSize(bool value)
 {

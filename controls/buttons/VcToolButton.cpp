@@ -119,27 +119,71 @@ void TVcToolButton::SetToolStyle(TVcToolStyle value)
     update();
 }
 
-#define VC_TOOL_SETTER(Name, field)                                                                          \
-    void TVcToolButton::Set##Name(decltype(field) value)                                                     \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        update();                                                                                            \
-    }
+void TVcToolButton::SetImageIndex(int value)
+{
+    if (ChangeField(imageIndex_, value))
+        update();
+}
 
-VC_TOOL_SETTER(ImageIndex, imageIndex_)
-VC_TOOL_SETTER(DisabledIndex, disabledIndex_)
-VC_TOOL_SETTER(HotIndex, hotIndex_)
-VC_TOOL_SETTER(DownIndex, downIndex_)
-VC_TOOL_SETTER(Flat, flat_)
-VC_TOOL_SETTER(Alignment, alignment_)
-VC_TOOL_SETTER(Color, color_)
-VC_TOOL_SETTER(Transparent, transparent_)
-VC_TOOL_SETTER(SelectionColorStart, selectionColorStart_)
-VC_TOOL_SETTER(SelectionColorStop, selectionColorStop_)
-VC_TOOL_SETTER(SelectionFrameColor, selectionFrameColor_)
-#undef VC_TOOL_SETTER
+void TVcToolButton::SetDisabledIndex(int value)
+{
+    if (ChangeField(disabledIndex_, value))
+        update();
+}
+
+void TVcToolButton::SetHotIndex(int value)
+{
+    if (ChangeField(hotIndex_, value))
+        update();
+}
+
+void TVcToolButton::SetDownIndex(int value)
+{
+    if (ChangeField(downIndex_, value))
+        update();
+}
+
+void TVcToolButton::SetFlat(bool value)
+{
+    if (ChangeField(flat_, value))
+        update();
+}
+
+void TVcToolButton::SetAlignment(TAlignment value)
+{
+    if (ChangeField(alignment_, value))
+        update();
+}
+
+void TVcToolButton::SetColor(TColor value)
+{
+    if (ChangeField(color_, value))
+        update();
+}
+
+void TVcToolButton::SetTransparent(bool value)
+{
+    if (ChangeField(transparent_, value))
+        update();
+}
+
+void TVcToolButton::SetSelectionColorStart(TColor value)
+{
+    if (ChangeField(selectionColorStart_, value))
+        update();
+}
+
+void TVcToolButton::SetSelectionColorStop(TColor value)
+{
+    if (ChangeField(selectionColorStop_, value))
+        update();
+}
+
+void TVcToolButton::SetSelectionFrameColor(TColor value)
+{
+    if (ChangeField(selectionFrameColor_, value))
+        update();
+}
 
 void TVcToolButton::SetImages(TImageList* value)
 {

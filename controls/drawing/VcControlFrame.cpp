@@ -4,10 +4,8 @@
 
 template<class T> void TVcControlFrame::Change(T& field, T value)
 {
-    if (field == value)
-        return;
-    field = value;
-    RepaintFrame();
+    if (ChangeField(field, value))
+        RepaintFrame();
 }
 
 void TVcControlFrame::SetFrameVisible(bool value)

@@ -240,29 +240,84 @@ bool TVcFrameController::StoresProperty(std::string_view name) const
 }
 
 // Each setter compares, stores and pushes its own setting.
-#define VC_FRAME_CONTROLLER_SETTER(Name, Type, field, setting)                                               \
-    void TVcFrameController::Set##Name(Type value)                                                           \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        UpdateFrames(TVcFrameControllerProperty::setting);                                                   \
-    }
 
-VC_FRAME_CONTROLLER_SETTER(DisabledColor, TColor, disabledColor_, fcpDisabledColor)
-VC_FRAME_CONTROLLER_SETTER(ReadOnlyColor, TColor, readOnlyColor_, fcpReadOnlyColor)
-VC_FRAME_CONTROLLER_SETTER(ReadOnlyColorOnFocus, bool, readOnlyColorOnFocus_, fcpReadOnlyColorOnFocus)
-VC_FRAME_CONTROLLER_SETTER(FocusColor, TColor, focusColor_, fcpFocusColor)
-VC_FRAME_CONTROLLER_SETTER(FlatButtonColor, TColor, flatButtonColor_, fcpFlatButtonColor)
-VC_FRAME_CONTROLLER_SETTER(FlatButtons, bool, flatButtons_, fcpFlatButtons)
-VC_FRAME_CONTROLLER_SETTER(FrameColor, TColor, frameColor_, fcpFrameColor)
-VC_FRAME_CONTROLLER_SETTER(FrameHotColor, TColor, frameHotColor_, fcpFrameHotColor)
-VC_FRAME_CONTROLLER_SETTER(FrameHotStyle, TFrameStyle, frameHotStyle_, fcpFrameHotStyle)
-VC_FRAME_CONTROLLER_SETTER(FrameSides, TSides, frameSides_, fcpFrameSides)
-VC_FRAME_CONTROLLER_SETTER(FrameStyle, TFrameStyle, frameStyle_, fcpFrameStyle)
-VC_FRAME_CONTROLLER_SETTER(FrameVisible, bool, frameVisible_, fcpFrameVisible)
-VC_FRAME_CONTROLLER_SETTER(FramingPreference, TFramingPreference, framingPreference_, fcpFramingPreference)
-#undef VC_FRAME_CONTROLLER_SETTER
+void TVcFrameController::SetDisabledColor(TColor value)
+{
+    if (ChangeField(disabledColor_, value))
+        UpdateFrames(TVcFrameControllerProperty::fcpDisabledColor);
+}
+
+void TVcFrameController::SetReadOnlyColor(TColor value)
+{
+    if (ChangeField(readOnlyColor_, value))
+        UpdateFrames(TVcFrameControllerProperty::fcpReadOnlyColor);
+}
+
+void TVcFrameController::SetReadOnlyColorOnFocus(bool value)
+{
+    if (ChangeField(readOnlyColorOnFocus_, value))
+        UpdateFrames(TVcFrameControllerProperty::fcpReadOnlyColorOnFocus);
+}
+
+void TVcFrameController::SetFocusColor(TColor value)
+{
+    if (ChangeField(focusColor_, value))
+        UpdateFrames(TVcFrameControllerProperty::fcpFocusColor);
+}
+
+void TVcFrameController::SetFlatButtonColor(TColor value)
+{
+    if (ChangeField(flatButtonColor_, value))
+        UpdateFrames(TVcFrameControllerProperty::fcpFlatButtonColor);
+}
+
+void TVcFrameController::SetFlatButtons(bool value)
+{
+    if (ChangeField(flatButtons_, value))
+        UpdateFrames(TVcFrameControllerProperty::fcpFlatButtons);
+}
+
+void TVcFrameController::SetFrameColor(TColor value)
+{
+    if (ChangeField(frameColor_, value))
+        UpdateFrames(TVcFrameControllerProperty::fcpFrameColor);
+}
+
+void TVcFrameController::SetFrameHotColor(TColor value)
+{
+    if (ChangeField(frameHotColor_, value))
+        UpdateFrames(TVcFrameControllerProperty::fcpFrameHotColor);
+}
+
+void TVcFrameController::SetFrameHotStyle(TFrameStyle value)
+{
+    if (ChangeField(frameHotStyle_, value))
+        UpdateFrames(TVcFrameControllerProperty::fcpFrameHotStyle);
+}
+
+void TVcFrameController::SetFrameSides(TSides value)
+{
+    if (ChangeField(frameSides_, value))
+        UpdateFrames(TVcFrameControllerProperty::fcpFrameSides);
+}
+
+void TVcFrameController::SetFrameStyle(TFrameStyle value)
+{
+    if (ChangeField(frameStyle_, value))
+        UpdateFrames(TVcFrameControllerProperty::fcpFrameStyle);
+}
+
+void TVcFrameController::SetFrameVisible(bool value)
+{
+    if (ChangeField(frameVisible_, value))
+        UpdateFrames(TVcFrameControllerProperty::fcpFrameVisible);
+}
+
+void TVcFrameController::SetFramingPreference(TFramingPreference value)
+{
+    if (ChangeField(framingPreference_, value))
+        UpdateFrames(TVcFrameControllerProperty::fcpFramingPreference);
+}
 
 void TVcFrameController::SetColor(TColor value)
 {

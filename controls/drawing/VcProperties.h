@@ -54,6 +54,17 @@ std::string ReadStoredPropertyText(const QObject& object, std::string_view name)
 // range throws EStoredValueError).
 void WriteOrdinalProperty(QObject& object, std::string_view name, int ordinal);
 
+// What every setter of a published property does first: a value equal to the
+// field's changes nothing; another is stored, and the setter goes on to what
+// the change asks of the control (a repaint, a new layout).
+template<class T> bool ChangeField(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 // Entries a control stores besides its published properties (its own stored
 // definitions, such as a grid's cell formats), and retired names it still reads.
 class IVcStoredEntries {

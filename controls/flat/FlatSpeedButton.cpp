@@ -152,38 +152,71 @@ void TFlatSpeedButton::SetParentColor(bool value)
     update();
 }
 
-#define VC_FLAT_SETTER(Name, field)                                                                          \
-    void TFlatSpeedButton::Set##Name(decltype(field) value)                                                  \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        update();                                                                                            \
-    }
+void TFlatSpeedButton::SetColorFocused(TColor value)
+{
+    if (ChangeField(colorFocused_, value))
+        update();
+}
 
-VC_FLAT_SETTER(ColorFocused, colorFocused_)
-VC_FLAT_SETTER(ColorDown, colorDown_)
-VC_FLAT_SETTER(ColorBorder, colorBorder_)
-VC_FLAT_SETTER(ColorHighLight, colorHighLight_)
-VC_FLAT_SETTER(ColorShadow, colorShadow_)
-VC_FLAT_SETTER(TransparentMode, transparentMode_)
-VC_FLAT_SETTER(Layout, layout_)
-VC_FLAT_SETTER(Spacing, spacing_)
-#undef VC_FLAT_SETTER
+void TFlatSpeedButton::SetColorDown(TColor value)
+{
+    if (ChangeField(colorDown_, value))
+        update();
+}
 
-#define VC_FLAT_ADV_SETTER(Name, field)                                                                      \
-    void TFlatSpeedButton::Set##Name(int value)                                                              \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        UpdateAdvColors();                                                                                   \
-    }
+void TFlatSpeedButton::SetColorBorder(TColor value)
+{
+    if (ChangeField(colorBorder_, value))
+        update();
+}
 
-VC_FLAT_ADV_SETTER(AdvColorFocused, advColorFocused_)
-VC_FLAT_ADV_SETTER(AdvColorDown, advColorDown_)
-VC_FLAT_ADV_SETTER(AdvColorBorder, advColorBorder_)
-#undef VC_FLAT_ADV_SETTER
+void TFlatSpeedButton::SetColorHighLight(TColor value)
+{
+    if (ChangeField(colorHighLight_, value))
+        update();
+}
+
+void TFlatSpeedButton::SetColorShadow(TColor value)
+{
+    if (ChangeField(colorShadow_, value))
+        update();
+}
+
+void TFlatSpeedButton::SetTransparentMode(TTransparentMode value)
+{
+    if (ChangeField(transparentMode_, value))
+        update();
+}
+
+void TFlatSpeedButton::SetLayout(TButtonLayout value)
+{
+    if (ChangeField(layout_, value))
+        update();
+}
+
+void TFlatSpeedButton::SetSpacing(int value)
+{
+    if (ChangeField(spacing_, value))
+        update();
+}
+
+void TFlatSpeedButton::SetAdvColorFocused(int value)
+{
+    if (ChangeField(advColorFocused_, value))
+        UpdateAdvColors();
+}
+
+void TFlatSpeedButton::SetAdvColorDown(int value)
+{
+    if (ChangeField(advColorDown_, value))
+        UpdateAdvColors();
+}
+
+void TFlatSpeedButton::SetAdvColorBorder(int value)
+{
+    if (ChangeField(advColorBorder_, value))
+        UpdateAdvColors();
+}
 
 void TFlatSpeedButton::SetUseAdvColors(bool value)
 {

@@ -209,41 +209,157 @@ void TVcLabel::SetCaption(const QString& caption)
     update();
 }
 
-#define VC_LABEL_SETTER(Name, field, resize)                                                                 \
-    void TVcLabel::Set##Name(decltype(field) value)                                                          \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        if (resize)                                                                                          \
-            AdjustBounds();                                                                                  \
-        update();                                                                                            \
-    }
+void TVcLabel::SetAlignment(TAlignment value)
+{
+    if (!ChangeField(alignment_, value))
+        return;
+    AdjustBounds();
+    update();
+}
 
-VC_LABEL_SETTER(Alignment, alignment_, true)
-VC_LABEL_SETTER(Transparent, transparent_, false)
-VC_LABEL_SETTER(WordWrap, wordWrap_, true)
-VC_LABEL_SETTER(TextStyle, textStyle_, false)
-VC_LABEL_SETTER(LightTextStyle, lightTextStyle_, false)
-VC_LABEL_SETTER(HighlightColor, highlightColor_, false)
-VC_LABEL_SETTER(ShadowColor, shadowColor_, false)
-VC_LABEL_SETTER(ShadowDepth, shadowDepth_, false)
-VC_LABEL_SETTER(TextMargin, textMargin_, false)
-VC_LABEL_SETTER(BorderOuter, borderOuter_, true)
-VC_LABEL_SETTER(BorderInner, borderInner_, true)
-VC_LABEL_SETTER(BorderSides, borderSides_, true)
-VC_LABEL_SETTER(BorderWidth, borderWidth_, true)
-VC_LABEL_SETTER(BevelWidth, bevelWidth_, true)
-VC_LABEL_SETTER(BorderColor, borderColor_, false)
-VC_LABEL_SETTER(BorderHighlight, borderHighlight_, false)
-VC_LABEL_SETTER(BorderShadow, borderShadow_, false)
-VC_LABEL_SETTER(FlatColor, flatColor_, false)
-VC_LABEL_SETTER(FlatColorAdjustment, flatColorAdjustment_, false)
-VC_LABEL_SETTER(CenterPoint, centerPoint_, false)
-VC_LABEL_SETTER(BlinkColor, blinkColor_, false)
-VC_LABEL_SETTER(FlyByColor, flyByColor_, false)
-VC_LABEL_SETTER(Layout, layout_, false)
-#undef VC_LABEL_SETTER
+void TVcLabel::SetTransparent(bool value)
+{
+    if (ChangeField(transparent_, value))
+        update();
+}
+
+void TVcLabel::SetWordWrap(bool value)
+{
+    if (!ChangeField(wordWrap_, value))
+        return;
+    AdjustBounds();
+    update();
+}
+
+void TVcLabel::SetTextStyle(TTextStyle value)
+{
+    if (ChangeField(textStyle_, value))
+        update();
+}
+
+void TVcLabel::SetLightTextStyle(bool value)
+{
+    if (ChangeField(lightTextStyle_, value))
+        update();
+}
+
+void TVcLabel::SetHighlightColor(TColor value)
+{
+    if (ChangeField(highlightColor_, value))
+        update();
+}
+
+void TVcLabel::SetShadowColor(TColor value)
+{
+    if (ChangeField(shadowColor_, value))
+        update();
+}
+
+void TVcLabel::SetShadowDepth(int value)
+{
+    if (ChangeField(shadowDepth_, value))
+        update();
+}
+
+void TVcLabel::SetTextMargin(int value)
+{
+    if (ChangeField(textMargin_, value))
+        update();
+}
+
+void TVcLabel::SetBorderOuter(TFrameStyleEx value)
+{
+    if (!ChangeField(borderOuter_, value))
+        return;
+    AdjustBounds();
+    update();
+}
+
+void TVcLabel::SetBorderInner(TFrameStyleEx value)
+{
+    if (!ChangeField(borderInner_, value))
+        return;
+    AdjustBounds();
+    update();
+}
+
+void TVcLabel::SetBorderSides(TSides value)
+{
+    if (!ChangeField(borderSides_, value))
+        return;
+    AdjustBounds();
+    update();
+}
+
+void TVcLabel::SetBorderWidth(int value)
+{
+    if (!ChangeField(borderWidth_, value))
+        return;
+    AdjustBounds();
+    update();
+}
+
+void TVcLabel::SetBevelWidth(int value)
+{
+    if (!ChangeField(bevelWidth_, value))
+        return;
+    AdjustBounds();
+    update();
+}
+
+void TVcLabel::SetBorderColor(TColor value)
+{
+    if (ChangeField(borderColor_, value))
+        update();
+}
+
+void TVcLabel::SetBorderHighlight(TColor value)
+{
+    if (ChangeField(borderHighlight_, value))
+        update();
+}
+
+void TVcLabel::SetBorderShadow(TColor value)
+{
+    if (ChangeField(borderShadow_, value))
+        update();
+}
+
+void TVcLabel::SetFlatColor(TColor value)
+{
+    if (ChangeField(flatColor_, value))
+        update();
+}
+
+void TVcLabel::SetFlatColorAdjustment(int value)
+{
+    if (ChangeField(flatColorAdjustment_, value))
+        update();
+}
+
+void TVcLabel::SetCenterPoint(TCenterPoint value)
+{
+    if (ChangeField(centerPoint_, value))
+        update();
+}
+
+void TVcLabel::SetBlinkColor(TColor value)
+{
+    if (ChangeField(blinkColor_, value))
+        update();
+}
+
+void TVcLabel::SetFlyByColor(TColor value)
+{
+    if (ChangeField(flyByColor_, value))
+        update();
+}
+
+void TVcLabel::SetLayout(TTextLayout value)
+{
+    if (ChangeField(layout_, value))
+        update();
+}
 
 void TVcLabel::SetAutoSize(bool value)
 {

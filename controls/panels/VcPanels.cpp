@@ -140,54 +140,165 @@ void TVcCustomPanel::Changed()
     update();
 }
 
-#define VC_PANEL_SETTER(Name, field, relayout)                                                               \
-    void TVcCustomPanel::Set##Name(decltype(field) value)                                                    \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        if (relayout)                                                                                        \
-            UpdateClientMargins();                                                                           \
-        Changed();                                                                                           \
-    }
+void TVcCustomPanel::SetAlignment(TAlignment value)
+{
+    if (ChangeField(alignment_, value))
+        Changed();
+}
 
-VC_PANEL_SETTER(Alignment, alignment_, false)
-VC_PANEL_SETTER(AlignmentVertical, alignmentVertical_, false)
-VC_PANEL_SETTER(WordWrap, wordWrap_, false)
-VC_PANEL_SETTER(TextMargin, textMargin_, false)
-VC_PANEL_SETTER(TextMarginVertical, textMarginVertical_, false)
-VC_PANEL_SETTER(BorderOuter, borderOuter_, true)
-VC_PANEL_SETTER(BorderInner, borderInner_, true)
-VC_PANEL_SETTER(BorderSides, borderSides_, true)
-VC_PANEL_SETTER(BorderWidth, borderWidth_, true)
-VC_PANEL_SETTER(BevelWidth, bevelWidth_, true)
-VC_PANEL_SETTER(BorderColor, borderColor_, false)
-VC_PANEL_SETTER(BorderHighlight, borderHighlight_, false)
-VC_PANEL_SETTER(BorderShadow, borderShadow_, false)
-VC_PANEL_SETTER(FlatColor, flatColor_, false)
-VC_PANEL_SETTER(FlatColorAdjustment, flatColorAdjustment_, false)
-VC_PANEL_SETTER(PaintClientArea, paintClientArea_, false)
-VC_PANEL_SETTER(VisualStyle, visualStyle_, false)
-VC_PANEL_SETTER(GradientColorStyle, gradientColorStyle_, false)
-VC_PANEL_SETTER(ShowGrid, showGrid_, false)
-VC_PANEL_SETTER(GridStyle, gridStyle_, false)
-VC_PANEL_SETTER(GridColor, gridColor_, false)
-#undef VC_PANEL_SETTER
+void TVcCustomPanel::SetAlignmentVertical(TAlignmentVertical value)
+{
+    if (ChangeField(alignmentVertical_, value))
+        Changed();
+}
 
-#define VC_PANEL_BACKGROUND_SETTER(Name, field)                                                              \
-    void TVcCustomPanel::Set##Name(decltype(field) value)                                                    \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        Changed();                                                                                           \
-        InvalidateTransparentChildren(*this);                                                                \
-    }
+void TVcCustomPanel::SetWordWrap(bool value)
+{
+    if (ChangeField(wordWrap_, value))
+        Changed();
+}
 
-VC_PANEL_BACKGROUND_SETTER(GradientColorStart, gradientColorStart_)
-VC_PANEL_BACKGROUND_SETTER(GradientColorStop, gradientColorStop_)
-VC_PANEL_BACKGROUND_SETTER(GradientDirection, gradientDirection_)
-#undef VC_PANEL_BACKGROUND_SETTER
+void TVcCustomPanel::SetTextMargin(int value)
+{
+    if (ChangeField(textMargin_, value))
+        Changed();
+}
+
+void TVcCustomPanel::SetTextMarginVertical(int value)
+{
+    if (ChangeField(textMarginVertical_, value))
+        Changed();
+}
+
+void TVcCustomPanel::SetBorderOuter(TFrameStyleEx value)
+{
+    if (!ChangeField(borderOuter_, value))
+        return;
+    UpdateClientMargins();
+    Changed();
+}
+
+void TVcCustomPanel::SetBorderInner(TFrameStyleEx value)
+{
+    if (!ChangeField(borderInner_, value))
+        return;
+    UpdateClientMargins();
+    Changed();
+}
+
+void TVcCustomPanel::SetBorderSides(TSides value)
+{
+    if (!ChangeField(borderSides_, value))
+        return;
+    UpdateClientMargins();
+    Changed();
+}
+
+void TVcCustomPanel::SetBorderWidth(int value)
+{
+    if (!ChangeField(borderWidth_, value))
+        return;
+    UpdateClientMargins();
+    Changed();
+}
+
+void TVcCustomPanel::SetBevelWidth(int value)
+{
+    if (!ChangeField(bevelWidth_, value))
+        return;
+    UpdateClientMargins();
+    Changed();
+}
+
+void TVcCustomPanel::SetBorderColor(TColor value)
+{
+    if (ChangeField(borderColor_, value))
+        Changed();
+}
+
+void TVcCustomPanel::SetBorderHighlight(TColor value)
+{
+    if (ChangeField(borderHighlight_, value))
+        Changed();
+}
+
+void TVcCustomPanel::SetBorderShadow(TColor value)
+{
+    if (ChangeField(borderShadow_, value))
+        Changed();
+}
+
+void TVcCustomPanel::SetFlatColor(TColor value)
+{
+    if (ChangeField(flatColor_, value))
+        Changed();
+}
+
+void TVcCustomPanel::SetFlatColorAdjustment(int value)
+{
+    if (ChangeField(flatColorAdjustment_, value))
+        Changed();
+}
+
+void TVcCustomPanel::SetPaintClientArea(bool value)
+{
+    if (ChangeField(paintClientArea_, value))
+        Changed();
+}
+
+void TVcCustomPanel::SetVisualStyle(TVcVisualStyle value)
+{
+    if (ChangeField(visualStyle_, value))
+        Changed();
+}
+
+void TVcCustomPanel::SetGradientColorStyle(TVcGradientColorStyle value)
+{
+    if (ChangeField(gradientColorStyle_, value))
+        Changed();
+}
+
+void TVcCustomPanel::SetShowGrid(bool value)
+{
+    if (ChangeField(showGrid_, value))
+        Changed();
+}
+
+void TVcCustomPanel::SetGridStyle(TVcGridStyle value)
+{
+    if (ChangeField(gridStyle_, value))
+        Changed();
+}
+
+void TVcCustomPanel::SetGridColor(TColor value)
+{
+    if (ChangeField(gridColor_, value))
+        Changed();
+}
+
+void TVcCustomPanel::SetGradientColorStart(TColor value)
+{
+    if (!ChangeField(gradientColorStart_, value))
+        return;
+    Changed();
+    InvalidateTransparentChildren(*this);
+}
+
+void TVcCustomPanel::SetGradientColorStop(TColor value)
+{
+    if (!ChangeField(gradientColorStop_, value))
+        return;
+    Changed();
+    InvalidateTransparentChildren(*this);
+}
+
+void TVcCustomPanel::SetGradientDirection(TGradientDirection value)
+{
+    if (!ChangeField(gradientDirection_, value))
+        return;
+    Changed();
+    InvalidateTransparentChildren(*this);
+}
 
 void TVcCustomPanel::SetTransparent(bool value)
 {

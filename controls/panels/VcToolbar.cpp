@@ -105,21 +105,37 @@ void TVcToolbar::RequestLayout()
     QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
-#define VC_TOOLBAR_SETTER(Name, field)                                                                       \
-    void TVcToolbar::Set##Name(decltype(field) value)                                                        \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        PositionControls();                                                                                  \
-        update();                                                                                            \
-    }
+void TVcToolbar::SetRowHeight(int value)
+{
+    if (!ChangeField(rowHeight_, value))
+        return;
+    PositionControls();
+    update();
+}
 
-VC_TOOLBAR_SETTER(RowHeight, rowHeight_)
-VC_TOOLBAR_SETTER(Margin, margin_)
-VC_TOOLBAR_SETTER(TopMargin, topMargin_)
-VC_TOOLBAR_SETTER(WrapControls, wrapControls_)
-#undef VC_TOOLBAR_SETTER
+void TVcToolbar::SetMargin(int value)
+{
+    if (!ChangeField(margin_, value))
+        return;
+    PositionControls();
+    update();
+}
+
+void TVcToolbar::SetTopMargin(int value)
+{
+    if (!ChangeField(topMargin_, value))
+        return;
+    PositionControls();
+    update();
+}
+
+void TVcToolbar::SetWrapControls(bool value)
+{
+    if (!ChangeField(wrapControls_, value))
+        return;
+    PositionControls();
+    update();
+}
 
 void TVcToolbar::SetAutoResize(bool value)
 {

@@ -111,19 +111,29 @@ int TVcTabSheet::GetTabIndex() const
     return -1;
 }
 
-#define VC_SHEET_SETTER(Type, Name, field)                                                                   \
-    void TVcTabSheet::Set##Name(Type value)                                                                  \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        TabChanged();                                                                                        \
-    }
-VC_SHEET_SETTER(bool, TabVisible, tabVisible_)
-VC_SHEET_SETTER(bool, TabEnabled, tabEnabled_)
-VC_SHEET_SETTER(int, ImageIndex, imageIndex_)
-VC_SHEET_SETTER(int, DisabledIndex, disabledIndex_)
-#undef VC_SHEET_SETTER
+void TVcTabSheet::SetTabVisible(bool value)
+{
+    if (ChangeField(tabVisible_, value))
+        TabChanged();
+}
+
+void TVcTabSheet::SetTabEnabled(bool value)
+{
+    if (ChangeField(tabEnabled_, value))
+        TabChanged();
+}
+
+void TVcTabSheet::SetImageIndex(int value)
+{
+    if (ChangeField(imageIndex_, value))
+        TabChanged();
+}
+
+void TVcTabSheet::SetDisabledIndex(int value)
+{
+    if (ChangeField(disabledIndex_, value))
+        TabChanged();
+}
 
 void TVcTabSheet::SetColor(TColor value)
 {

@@ -48,31 +48,41 @@ void TVcTabDataList::Assign(const TVcTabDataList& source)
         items_.push_back(std::make_unique<TVcTabData>(*item));
 }
 
-namespace {
-
-template<class T> bool Change(T& field, T value)
+void TVcTabColors::SetHighlightBar(TColor value)
 {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
+    if (ChangeField(highlightBar_, value))
+        emit Changed();
 }
 
-} // namespace
+void TVcTabColors::SetShadow(TColor value)
+{
+    if (ChangeField(shadow_, value))
+        emit Changed();
+}
 
-#define VC_COLOR_SETTER(Class, Name, field)                                                                  \
-    void Class::Set##Name(TColor value)                                                                      \
-    {                                                                                                        \
-        if (Change(field, value))                                                                            \
-            emit Changed();                                                                                  \
-    }
-VC_COLOR_SETTER(TVcTabColors, HighlightBar, highlightBar_)
-VC_COLOR_SETTER(TVcTabColors, Shadow, shadow_)
-VC_COLOR_SETTER(TVcTabColors, Unselected, unselected_)
-VC_COLOR_SETTER(TVcTextColors, Disabled, disabled_)
-VC_COLOR_SETTER(TVcTextColors, Selected, selected_)
-VC_COLOR_SETTER(TVcTextColors, Unselected, unselected_)
-#undef VC_COLOR_SETTER
+void TVcTabColors::SetUnselected(TColor value)
+{
+    if (ChangeField(unselected_, value))
+        emit Changed();
+}
+
+void TVcTextColors::SetDisabled(TColor value)
+{
+    if (ChangeField(disabled_, value))
+        emit Changed();
+}
+
+void TVcTextColors::SetSelected(TColor value)
+{
+    if (ChangeField(selected_, value))
+        emit Changed();
+}
+
+void TVcTextColors::SetUnselected(TColor value)
+{
+    if (ChangeField(unselected_, value))
+        emit Changed();
+}
 
 void TVcTabColors::Assign(const TVcTabColors& source)
 {
@@ -185,71 +195,183 @@ void ReportTabHandlerError(const std::exception& error)
 
 // ---- Properties ---------------------------------------------------------------------------
 
-#define VC_LAYOUT_SETTER(Type, Name, field)                                                                  \
-    void TVcCustomTabControl::Set##Name(Type value)                                                          \
-    {                                                                                                        \
-        if (Change(field, value))                                                                            \
-            Invalidate();                                                                                    \
-    }
-#define VC_LAYOUT_SETTER_MIN0(Name, field)                                                                   \
-    void TVcCustomTabControl::Set##Name(int value)                                                           \
-    {                                                                                                        \
-        if (value >= 0 && Change(field, value))                                                              \
-            Invalidate();                                                                                    \
-    }
-#define VC_REPAINT_SETTER(Type, Name, field)                                                                 \
-    void TVcCustomTabControl::Set##Name(Type value)                                                          \
-    {                                                                                                        \
-        if (Change(field, value))                                                                            \
-            update();                                                                                        \
-    }
+void TVcCustomTabControl::SetBoldCurrentTab(bool value)
+{
+    if (ChangeField(boldCurrentTab_, value))
+        Invalidate();
+}
 
-VC_LAYOUT_SETTER(bool, BoldCurrentTab, boldCurrentTab_)
-VC_LAYOUT_SETTER(TVcTabHorzAlignment, ImageAlignment, imageAlignment_)
-VC_LAYOUT_SETTER(TVcTabVertAlignment, ImageAlignmentVertical, imageAlignmentVertical_)
-VC_LAYOUT_SETTER(TVcTabImagePosition, ImagePosition, imagePosition_)
-VC_LAYOUT_SETTER(bool, MultiLine, multiLine_)
-VC_LAYOUT_SETTER(bool, ShowCardFrame, showCardFrame_)
-VC_LAYOUT_SETTER(bool, SoftCorners, softCorners_)
-VC_LAYOUT_SETTER(int, TabOverlap, tabOverlap_)
-VC_LAYOUT_SETTER(TVcTabSequence, TabSequence, tabSequence_)
-VC_LAYOUT_SETTER(TVcTabStyle, TabStyle, tabStyle_)
-VC_LAYOUT_SETTER(TVcTabHorzAlignment, TextAlignment, textAlignment_)
-VC_LAYOUT_SETTER(TVcTabVertAlignment, TextAlignmentVertical, textAlignmentVertical_)
-VC_LAYOUT_SETTER(bool, ShowCard, showCard_)
-VC_LAYOUT_SETTER_MIN0(ImageMargin, imageMargin_)
-VC_LAYOUT_SETTER_MIN0(Margin, margin_)
-VC_LAYOUT_SETTER_MIN0(RowIndent, rowIndent_)
-VC_LAYOUT_SETTER_MIN0(RowOverlap, rowOverlap_)
-VC_LAYOUT_SETTER_MIN0(TabHeight, tabHeight_)
-VC_LAYOUT_SETTER_MIN0(TabWidth, tabWidth_)
-VC_REPAINT_SETTER(TColor, ButtonColor, buttonColor_)
-VC_REPAINT_SETTER(TColor, HotTrackColor, hotTrackColor_)
-VC_REPAINT_SETTER(TVcHotTrackColorSource, HotTrackColorSource, hotTrackColorSource_)
-VC_REPAINT_SETTER(TVcHotTrackColorType, HotTrackColorType, hotTrackColorType_)
-VC_REPAINT_SETTER(TVcTabHotTrackStyle, HotTrackStyle, hotTrackStyle_)
-VC_REPAINT_SETTER(bool, ShowFocusRect, showFocusRect_)
-VC_REPAINT_SETTER(bool, Transparent, transparent_)
-VC_REPAINT_SETTER(bool, UseGradients, useGradients_)
-#undef VC_LAYOUT_SETTER
-#undef VC_LAYOUT_SETTER_MIN0
-#undef VC_REPAINT_SETTER
+void TVcCustomTabControl::SetImageAlignment(TVcTabHorzAlignment value)
+{
+    if (ChangeField(imageAlignment_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetImageAlignmentVertical(TVcTabVertAlignment value)
+{
+    if (ChangeField(imageAlignmentVertical_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetImagePosition(TVcTabImagePosition value)
+{
+    if (ChangeField(imagePosition_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetMultiLine(bool value)
+{
+    if (ChangeField(multiLine_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetShowCardFrame(bool value)
+{
+    if (ChangeField(showCardFrame_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetSoftCorners(bool value)
+{
+    if (ChangeField(softCorners_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetTabOverlap(int value)
+{
+    if (ChangeField(tabOverlap_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetTabSequence(TVcTabSequence value)
+{
+    if (ChangeField(tabSequence_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetTabStyle(TVcTabStyle value)
+{
+    if (ChangeField(tabStyle_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetTextAlignment(TVcTabHorzAlignment value)
+{
+    if (ChangeField(textAlignment_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetTextAlignmentVertical(TVcTabVertAlignment value)
+{
+    if (ChangeField(textAlignmentVertical_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetShowCard(bool value)
+{
+    if (ChangeField(showCard_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetImageMargin(int value)
+{
+    if (value >= 0 && ChangeField(imageMargin_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetMargin(int value)
+{
+    if (value >= 0 && ChangeField(margin_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetRowIndent(int value)
+{
+    if (value >= 0 && ChangeField(rowIndent_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetRowOverlap(int value)
+{
+    if (value >= 0 && ChangeField(rowOverlap_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetTabHeight(int value)
+{
+    if (value >= 0 && ChangeField(tabHeight_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetTabWidth(int value)
+{
+    if (value >= 0 && ChangeField(tabWidth_, value))
+        Invalidate();
+}
+
+void TVcCustomTabControl::SetButtonColor(TColor value)
+{
+    if (ChangeField(buttonColor_, value))
+        update();
+}
+
+void TVcCustomTabControl::SetHotTrackColor(TColor value)
+{
+    if (ChangeField(hotTrackColor_, value))
+        update();
+}
+
+void TVcCustomTabControl::SetHotTrackColorSource(TVcHotTrackColorSource value)
+{
+    if (ChangeField(hotTrackColorSource_, value))
+        update();
+}
+
+void TVcCustomTabControl::SetHotTrackColorType(TVcHotTrackColorType value)
+{
+    if (ChangeField(hotTrackColorType_, value))
+        update();
+}
+
+void TVcCustomTabControl::SetHotTrackStyle(TVcTabHotTrackStyle value)
+{
+    if (ChangeField(hotTrackStyle_, value))
+        update();
+}
+
+void TVcCustomTabControl::SetShowFocusRect(bool value)
+{
+    if (ChangeField(showFocusRect_, value))
+        update();
+}
+
+void TVcCustomTabControl::SetTransparent(bool value)
+{
+    if (ChangeField(transparent_, value))
+        update();
+}
+
+void TVcCustomTabControl::SetUseGradients(bool value)
+{
+    if (ChangeField(useGradients_, value))
+        update();
+}
 
 void TVcCustomTabControl::SetAlignTabs(bool value)
 {
-    if (Change(alignTabs_, value) && multiLine_)
+    if (ChangeField(alignTabs_, value) && multiLine_)
         Invalidate();
 }
 
 void TVcCustomTabControl::SetCutCornerSize(int value)
 {
-    if (value >= 0 && Change(cutCornerSize_, value) && tabStyle_ == TVcTabStyle::tsCutCorner)
+    if (value >= 0 && ChangeField(cutCornerSize_, value) && tabStyle_ == TVcTabStyle::tsCutCorner)
         Invalidate();
 }
 
 void TVcCustomTabControl::SetFlatColor(TColor value)
 {
-    if (Change(flatColor_, value)) {
+    if (ChangeField(flatColor_, value)) {
         UpdateButtons();
         update();
     }
@@ -257,7 +379,7 @@ void TVcCustomTabControl::SetFlatColor(TColor value)
 
 void TVcCustomTabControl::SetFlatColorAdjustment(int value)
 {
-    if (Change(flatColorAdjustment_, value)) {
+    if (ChangeField(flatColorAdjustment_, value)) {
         UpdateButtons();
         update();
     }
@@ -265,7 +387,7 @@ void TVcCustomTabControl::SetFlatColorAdjustment(int value)
 
 void TVcCustomTabControl::SetHotTrack(bool value)
 {
-    if (!Change(hotTrack_, value))
+    if (!ChangeField(hotTrack_, value))
         return;
     if (!value && !tabHints_)
         EndHotTracking();
@@ -274,7 +396,7 @@ void TVcCustomTabControl::SetHotTrack(bool value)
 
 void TVcCustomTabControl::SetTabHints(bool value)
 {
-    if (!Change(tabHints_, value))
+    if (!ChangeField(tabHints_, value))
         return;
     if (!value && !hotTrack_)
         EndHotTracking();
@@ -296,7 +418,7 @@ void TVcCustomTabControl::SetImages(TImageList* value)
 
 void TVcCustomTabControl::SetColor(TColor value)
 {
-    if (Change(color_, value))
+    if (ChangeField(color_, value))
         update();
 }
 
@@ -316,7 +438,7 @@ void TVcCustomTabControl::SetBackgroundColor(TColor value)
 
 void TVcCustomTabControl::SetParentBackgroundColor(bool value)
 {
-    if (Change(parentBackgroundColor_, value))
+    if (ChangeField(parentBackgroundColor_, value))
         update();
 }
 
@@ -334,13 +456,13 @@ void TVcCustomTabControl::SetTextColors(TVcTextColors* value)
 
 void TVcCustomTabControl::SetUseColoredTabs(bool value)
 {
-    if (Change(useColoredTabs_, value))
+    if (ChangeField(useColoredTabs_, value))
         update();
 }
 
 void TVcCustomTabControl::SetShowFullFrame(bool value)
 {
-    if (!Change(showFullFrame_, value))
+    if (!ChangeField(showFullFrame_, value))
         return;
     if (!value)
         showShadow_ = false;
@@ -349,7 +471,7 @@ void TVcCustomTabControl::SetShowFullFrame(bool value)
 
 void TVcCustomTabControl::SetShowShadow(bool value)
 {
-    if (!Change(showShadow_, value))
+    if (!ChangeField(showShadow_, value))
         return;
     if (value)
         showFullFrame_ = true;
@@ -358,7 +480,7 @@ void TVcCustomTabControl::SetShowShadow(bool value)
 
 void TVcCustomTabControl::SetShowCloseButton(bool value)
 {
-    if (!Change(showCloseButton_, value))
+    if (!ChangeField(showCloseButton_, value))
         return;
     if (value && !closeButton_) {
         closeButton_ = new TVcTabControlCloseButton(this);
@@ -371,7 +493,7 @@ void TVcCustomTabControl::SetShowCloseButton(bool value)
 
 void TVcCustomTabControl::SetShowCloseButtonOnActiveTab(bool value)
 {
-    if (!Change(showCloseButtonOnActiveTab_, value))
+    if (!ChangeField(showCloseButtonOnActiveTab_, value))
         return;
     if (value && !activeCloseButton_) {
         activeCloseButton_ = new TVcActiveTabCloseButton(this);
@@ -383,7 +505,7 @@ void TVcCustomTabControl::SetShowCloseButtonOnActiveTab(bool value)
 
 void TVcCustomTabControl::SetShowMenuButton(bool value)
 {
-    if (!Change(showMenuButton_, value))
+    if (!ChangeField(showMenuButton_, value))
         return;
     if (value && !menuButton_)
         menuButton_ = new TVcTabMenuButton(this);
@@ -394,13 +516,13 @@ void TVcCustomTabControl::SetShowMenuButton(bool value)
 
 void TVcCustomTabControl::SetTabOrientation(TVcTabOrientation value)
 {
-    if (Change(tabOrientation_, value) && !loading_)
+    if (ChangeField(tabOrientation_, value) && !loading_)
         Invalidate();
 }
 
 void TVcCustomTabControl::SetTextOrientation(TOrientation value)
 {
-    if (!Change(textOrientation_, value))
+    if (!ChangeField(textOrientation_, value))
         return;
     if (!loading_)
         UseOutlineFont();
