@@ -1,6 +1,7 @@
 #include "tests/app/AppTestSupport.h"
 
 #include <QDialog>
+#include <QFile>
 
 ScopedSettings::ScopedSettings()
 {
@@ -52,6 +53,43 @@ std::vector<QString> ScriptedUi::Texts() const
     for (const auto& m : Messages)
         texts.push_back(m.Text);
     return texts;
+}
+
+TFakeDesktopOpener::TFakeDesktopOpener(std::optional<int> exitCode)
+    : oldPath_(qgetenv("PATH"))
+{
+    QByteArray path = QFile::encodeName(dir_.path());
+    if (exitCode) {
+        const QString script = dir_.filePath(QStringLiteral("xdg-open"));
+        QFile file(script);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\nexit %2\n")
+                           .arg(Log())
+                           .arg(*exitCode)
+                           .toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        path += ':' + oldPath_;
+    }
+    qputenv("PATH", path);
+}
+
+TFakeDesktopOpener::~TFakeDesktopOpener()
+{
+    qputenv("PATH", oldPath_);
+}
+
+QString TFakeDesktopOpener::Log() const
+{
+    return dir_.filePath(QStringLiteral("opened.txt"));
+}
+
+QStringList TFakeDesktopOpener::Opened() const
+{
+    QFile log(Log());
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 std::filesystem::path ToPath(const QTemporaryDir& dir)

@@ -7,9 +7,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <QStringList>
+
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -47,6 +50,22 @@ private:
     TMessageHook oldMessage_;
     TDialogHook oldDialog_;
     TShellOpenHook oldShell_;
+};
+
+// The desktop's opener (xdg-open), stood in by a script first on PATH that
+// notes the file and exits with the code given. Without a code no opener is
+// found at all: PATH holds only an empty folder.
+class TFakeDesktopOpener {
+public:
+    explicit TFakeDesktopOpener(std::optional<int> exitCode);
+    ~TFakeDesktopOpener();
+    // The files it was asked to open, in order.
+    QStringList Opened() const;
+
+private:
+    QString Log() const;
+    QTemporaryDir dir_;
+    QByteArray oldPath_;
 };
 
 std::filesystem::path ToPath(const QTemporaryDir& dir);

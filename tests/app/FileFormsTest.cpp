@@ -170,37 +170,6 @@ TEST_F(FileForms, ADamagedProjectIsNamedInAMessageThatFitsTheScreen)
     }
 }
 
-// The desktop's opener, stood in by a script on PATH that notes the file and
-// exits with the code given; PATH holds nothing else while it lives. Without
-// a code, no opener is there at all.
-class TFakeOpener {
-public:
-    explicit TFakeOpener(std::optional<int> exitCode)
-        : oldPath_(qgetenv("PATH"))
-    {
-        if (exitCode) {
-            const QString script = dir_.filePath(QStringLiteral("xdg-open"));
-            std::ofstream(script.toStdString()) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '"
-                                                << Log().toStdString() << "'\nexit " << *exitCode << "\n";
-            QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        qputenv("PATH", QFile::encodeName(dir_.path()));
-    }
-    ~TFakeOpener() { qputenv("PATH", oldPath_); }
-    QString Log() const { return dir_.filePath(QStringLiteral("opened.txt")); }
-    QStringList Opened() const
-    {
-        QFile log(Log());
-        if (!log.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray oldPath_;
-};
-
 TEST_F(FileForms, AnOpenerThatFindsNoProgramIsSaidAsAMissingOneIs)
 {
     struct Case {
@@ -212,7 +181,7 @@ TEST_F(FileForms, AnOpenerThatFindsNoProgramIsSaidAsAMissingOneIs)
         = { { "opens", 0, false }, { "no_program", 3, true }, { "no_opener", std::nullopt, true } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TFakeOpener opener(c.exitCode);
+        const TFakeDesktopOpener opener(c.exitCode);
         QStringList said;
         driver_.Next([&](QWidget&) { EnterStandardFileName(QString::fromLatin1(c.name)); });
         if (c.said)
@@ -235,7 +204,7 @@ TEST_F(FileForms, AnOpenerThatFindsNoProgramIsSaidAsAMissingOneIs)
 // not yet saved, the folder last chosen in (kept in the settings), else home.
 TEST_F(FileForms, FileDialogsStartInTheProjectsFolderOrTheLastOneOrHome)
 {
-    const TFakeOpener opener(0);
+    const TFakeDesktopOpener opener(0);
     saved_.SaveToFile(ToPath(home_) / "athome.o10");
     // A new project, nothing chosen yet: the open form is at home.
     driver_.Next([&](QWidget&) { EnterFileName(QStringLiteral("athome")); });

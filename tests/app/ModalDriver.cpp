@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -54,15 +55,22 @@ void TModalDriver::Next(TStep step)
 
 bool TModalDriver::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    const auto isWindow = [](QObject* object) {
+        if (!object->isWidgetType())
+            return false;
+        const auto* widget = static_cast<QWidget*>(object);
+        const Qt::WindowType type = widget->windowType();
+        return widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip;
+    };
+    if (event->type() == QEvent::Show && isWindow(watched)) {
         auto* widget = static_cast<QWidget*>(watched);
+        if (QWidget* active = QApplication::activeWindow(); active && active != widget)
+            below_[widget] = active;
         // The modal loop starts right after the window is shown: the step runs
         // from inside it.
-        if (widget->isWindow() && widget->isModal()) {
-            below_[widget] = QApplication::activeWindow();
+        if (widget->isModal())
             QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(widget)] { Run(window); });
-        }
-    } else if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+    } else if (event->type() == QEvent::Hide && isWindow(watched)) {
         // As a window manager does, the window below a closed one gets the
         // keyboard back (the offscreen platform leaves none active).
         if (const auto below = below_.take(static_cast<QWidget*>(watched)); below && below->isVisible())
@@ -156,36 +164,51 @@ namespace {
 
 QWidget* KeyTarget()
 {
-    // An open menu takes every key, as it grabs the keyboard.
+    // An open menu or list takes every key, as it grabs the keyboard.
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup;
-    if (QWidget* focus = QApplication::focusWidget())
-        return focus;
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    // A window just closed hands the keyboard back to the one below it.
+    // A window just closed hands the keyboard back to the one below it: the
+    // modal window still open, else the one the window manager activates.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && QApplication::activeWindow() != modal) {
+        modal->activateWindow();
+        if (!QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }))
+            return nullptr;
+    }
     if (!QApplication::activeWindow()
         && !QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }))
         return nullptr;
-    if (QWidget* focus = QApplication::focusWidget())
-        return focus;
     return QApplication::activeWindow();
+}
+
+// The keys go to the window, as the desktop sends them: Qt hands them to its
+// focus widget, to an open list or menu, and through the shortcuts.
+QWindow* KeyWindow()
+{
+    QWidget* target = KeyTarget();
+    return target ? target->window()->windowHandle() : nullptr;
 }
 
 } // namespace
 
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QWidget* target = KeyTarget();
-    ASSERT_NE(target, nullptr) << "no window takes keys";
-    QTest::keyClick(target, key, modifiers);
+    QWindow* window = KeyWindow();
+    ASSERT_NE(window, nullptr) << "no window takes keys";
+    QTest::keyClick(window, key, modifiers);
 }
 
 void Type(const QString& text)
 {
-    QWidget* target = KeyTarget();
-    ASSERT_NE(target, nullptr) << "no window takes keys";
-    QTest::keyClicks(target, text);
+    for (const QChar c : text) {
+        QWindow* window = KeyWindow();
+        ASSERT_NE(window, nullptr) << "no window takes keys";
+        // A letter of no Latin key comes as the text of a key press, as an
+        // input method gives it.
+        if (c.unicode() < 0x80)
+            QTest::keyClick(window, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 QString FocusName()
@@ -215,6 +238,9 @@ bool TabTo(QAccessible::Role role, const QString& name, const QString& within)
 {
     QWidget* first = nullptr;
     for (int i = 0; i < 200; ++i) {
+        QWindow* window = KeyWindow();
+        if (!window)
+            return false;
         QWidget* focus = QApplication::focusWidget();
         if (focus) {
             QAccessibleInterface* object = QAccessible::queryAccessibleInterface(focus);
@@ -226,10 +252,7 @@ bool TabTo(QAccessible::Role role, const QString& name, const QString& within)
             if (!first)
                 first = focus;
         }
-        QWidget* target = KeyTarget();
-        if (!target)
-            return false;
-        QTest::keyClick(target, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Tab);
     }
     return false;
 }
@@ -237,37 +260,36 @@ bool TabTo(QAccessible::Role role, const QString& name, const QString& within)
 bool MenuCommand(QWidget& window, const QString& menu, const QString& item)
 {
     auto* bar = window.findChild<QMenuBar*>();
-    if (!bar)
+    if (!bar || !window.windowHandle())
         return false;
     // Alt pressed and released alone puts the keyboard on the menu bar.
-    QTest::keyPress(&window, Qt::Key_Alt);
-    QTest::keyRelease(&window, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyPress(window.windowHandle(), Qt::Key_Alt);
+    QTest::keyRelease(window.windowHandle(), Qt::Key_Alt, Qt::AltModifier);
     const auto menuText = [&] { return bar->activeAction() ? bar->activeAction()->text() : QString(); };
     const int menus = static_cast<int>(bar->actions().size());
     for (int i = 0; i < menus && menuText() != menu; ++i)
-        QTest::keyClick(bar, Qt::Key_Right);
+        Key(Qt::Key_Right);
     if (menuText() != menu) {
-        QTest::keyClick(bar, Qt::Key_Escape);
+        Key(Qt::Key_Escape);
         return false;
     }
-    QTest::keyClick(bar, Qt::Key_Down);
-    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!popup)
+    Key(Qt::Key_Down);
+    if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }))
         return false;
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     const auto itemText = [&] { return popup->activeAction() ? popup->activeAction()->text() : QString(); };
     const int items = static_cast<int>(popup->actions().size());
     if (!popup->activeAction())
-        QTest::keyClick(popup, Qt::Key_Down);
+        Key(Qt::Key_Down);
     for (int i = 0; i < items && itemText() != item; ++i)
-        QTest::keyClick(popup, Qt::Key_Down);
+        Key(Qt::Key_Down);
     if (itemText() != item || !popup->activeAction()->isEnabled()) {
-        QTest::keyClick(popup, Qt::Key_Escape);
-        if (QApplication::activePopupWidget())
-            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-        QTest::keyClick(bar, Qt::Key_Escape);
+        while (QApplication::activePopupWidget())
+            Key(Qt::Key_Escape);
+        Key(Qt::Key_Escape);
         return false;
     }
-    QTest::keyClick(popup, Qt::Key_Return);
+    Key(Qt::Key_Return);
     return true;
 }
 
