@@ -56,3 +56,14 @@ QStringList TVcPushButtonAccessible::keyBindingsForAction(const QString& actionN
     }
     return QAccessibleWidget::keyBindingsForAction(actionName);
 }
+
+void TVcPushButtonAccessible::GroupedButtonState(
+    QAccessible::State& state, int groupIndex, bool down, bool pressed, bool hot)
+{
+    if (groupIndex != 0) {
+        state.checkable = true;
+        state.checked = down;
+    }
+    state.pressed = pressed;
+    state.hotTracked = hot;
+}

@@ -27,6 +27,10 @@ protected:
     virtual QString Caption() const { return QString(); }
     // What the button's grouping and look add to the widget's state.
     virtual void GroupState(QAccessible::State& /*state*/) const { }
+    // The state of a button that may stand in a group (groupIndex not 0)
+    // that keeps one of its buttons down.
+    static void GroupedButtonState(
+        QAccessible::State& state, int groupIndex, bool down, bool pressed, bool hot);
     // A screen reader's press of an enabled button.
     virtual void Press() = 0;
 };

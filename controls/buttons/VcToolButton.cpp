@@ -61,12 +61,8 @@ protected:
     QString Caption() const override { return Button()->GetCaption(); }
     void GroupState(QAccessible::State& s) const override
     {
-        if (Button()->GetGroupIndex() != 0) {
-            s.checkable = true;
-            s.checked = Button()->GetDown();
-        }
-        s.pressed = Button()->isDown();
-        s.hotTracked = Button()->Hovered();
+        GroupedButtonState(
+            s, Button()->GetGroupIndex(), Button()->GetDown(), Button()->isDown(), Button()->Hovered());
     }
     void Press() override { Button()->click(); }
 

@@ -137,45 +137,36 @@ TEST(GroupBox, FlatStyleLeavesRoomForTheCaption)
     EXPECT_EQ(box.contentsMargins(), QMargins(6, 5 + down + 1, 6, 6));
 }
 
+// The caption opens a gap in the flat frame: filled with the box's colour,
+// or, on a transparent box, showing what lies beneath (a red parent).
 TEST(GroupBox, CaptionOpensAGapInTheFrame)
 {
-    TVcGroupBox box;
-    box.resize(160, 80);
-    box.SetColor(clWhite);
-    // Dots sit on the baseline, so the frame's height of the gap shows no ink.
-    box.SetCaption(QStringLiteral("...."));
-    const int frameTop = QFontMetrics(box.font()).height() / 2 - 1;
-    const int gapEnd = 8 + QFontMetrics(box.font()).horizontalAdvance(QStringLiteral("...."));
-    const QImage image = box.grab().toImage();
-    const QColor flat = ColorToQColor(AdjustColor(clBtnShadow, 30));
-    EXPECT_EQ(image.pixelColor(4, frameTop), flat);
-    for (int x = 8; x < gapEnd; ++x)
-        EXPECT_EQ(image.pixelColor(x, frameTop), QColor(255, 255, 255)) << x;
-    EXPECT_EQ(image.pixelColor(gapEnd + 1, frameTop), flat);
-    EXPECT_EQ(image.pixelColor(0, 40), flat);
-    EXPECT_EQ(image.pixelColor(159, 40), flat);
-    // The corners are cut.
-    EXPECT_EQ(image.pixelColor(0, frameTop), QColor(255, 255, 255));
-}
-
-TEST(GroupBox, TransparentBoxLeavesTheCaptionsGapOpen)
-{
-    TVcPanel parent;
-    parent.resize(200, 100);
-    parent.SetBorderOuter(fsNone);
-    parent.SetColor(clRed);
-    auto* box = new TVcGroupBox(&parent);
-    box->setGeometry(10, 10, 160, 80);
-    box->SetTransparent(true);
-    box->SetCaption(QStringLiteral("...."));
-    const int frameTop = QFontMetrics(box->font()).height() / 2 - 1;
-    const int gapEnd = 8 + QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("...."));
-    const QImage image = parent.grab().toImage();
-    const QColor flat = ColorToQColor(AdjustColor(clBtnShadow, 30));
-    EXPECT_EQ(image.pixelColor(10 + 4, 10 + frameTop), flat);
-    for (int x = 8; x < gapEnd; ++x)
-        EXPECT_EQ(image.pixelColor(10 + x, 10 + frameTop), QColor(255, 0, 0)) << x; // the parent shows
-    EXPECT_EQ(image.pixelColor(10 + gapEnd + 1, 10 + frameTop), flat);
+    for (const bool transparent : { false, true }) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque");
+        TVcPanel parent;
+        parent.resize(200, 100);
+        parent.SetBorderOuter(fsNone);
+        parent.SetColor(clRed);
+        auto* box = new TVcGroupBox(&parent);
+        box->setGeometry(10, 10, 160, 80);
+        box->SetColor(clWhite);
+        box->SetTransparent(transparent);
+        // Dots sit on the baseline, so the frame's height of the gap shows no ink.
+        box->SetCaption(QStringLiteral("...."));
+        const int frameTop = 10 + QFontMetrics(box->font()).height() / 2 - 1;
+        const int gapEnd = 10 + 8 + QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("...."));
+        const QImage image = parent.grab().toImage();
+        const QColor flat = ColorToQColor(AdjustColor(clBtnShadow, 30));
+        const QColor gap = transparent ? QColor(255, 0, 0) : QColor(255, 255, 255);
+        EXPECT_EQ(image.pixelColor(10 + 4, frameTop), flat);
+        for (int x = 10 + 8; x < gapEnd; ++x)
+            EXPECT_EQ(image.pixelColor(x, frameTop), gap) << x;
+        EXPECT_EQ(image.pixelColor(gapEnd + 1, frameTop), flat);
+        EXPECT_EQ(image.pixelColor(10 + 0, 10 + 40), flat);
+        EXPECT_EQ(image.pixelColor(10 + 159, 10 + 40), flat);
+        // The corners are cut.
+        EXPECT_EQ(image.pixelColor(10 + 0, frameTop), transparent ? gap : QColor(255, 255, 255));
+    }
 }
 
 // The banner: a box with cut corners round the caption's band, filled with
