@@ -175,8 +175,14 @@ QWidget* KeyTarget()
             return nullptr;
     }
     if (!QApplication::activeWindow()
-        && !QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }))
-        return nullptr;
+        && !QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 500)) {
+        // Nothing took the keyboard back: the program's main window does.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->inherits("QMainWindow"))
+                window->activateWindow();
+        if (!QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }))
+            return nullptr;
+    }
     return QApplication::activeWindow();
 }
 
