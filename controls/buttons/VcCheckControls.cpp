@@ -624,8 +624,41 @@ TVcCheckBox::TVcCheckBox(QWidget* parent)
 TVcRadioButton::TVcRadioButton(QWidget* parent)
     : TVcCustomGlyphButton(parent, 6)
 {
-    // Only the checked button of a group is a tab stop.
+    // Only the checked button of a group is a tab stop (see UpdateGroupTabStops).
     setFocusPolicy(Qt::ClickFocus);
+}
+
+QList<TVcRadioButton*> TVcRadioButton::Group() const
+{
+    QList<TVcRadioButton*> group;
+    if (!parentWidget())
+        return { const_cast<TVcRadioButton*>(this) };
+    for (QObject* o : parentWidget()->children())
+        if (auto* r = qobject_cast<TVcRadioButton*>(o))
+            group << r;
+    return group;
+}
+
+void TVcRadioButton::UpdateGroupTabStops()
+{
+    // The checked button is the group's tab stop. A group with none checked
+    // (a stored value none of its buttons stands for) has its first button
+    // as the stop, or the keyboard could never reach the group at all.
+    const QList<TVcRadioButton*> group = Group();
+    TVcRadioButton* stop = nullptr;
+    for (TVcRadioButton* r : group)
+        if (r->checked_) {
+            stop = r;
+            break;
+        }
+    if (!stop)
+        for (TVcRadioButton* r : group)
+            if (r->CanFocusByArrow()) {
+                stop = r;
+                break;
+            }
+    for (TVcRadioButton* r : group)
+        r->setFocusPolicy(r == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TVcRadioButton::SetChecked(bool value)
@@ -633,17 +666,28 @@ void TVcRadioButton::SetChecked(bool value)
     if (checked_ == value)
         return;
     checked_ = value;
-    setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
     update();
     NotifyCheckedChanged();
-    if (!value)
-        return;
-    if (parentWidget())
+    if (value && parentWidget())
         for (QObject* o : parentWidget()->children())
             if (auto* r = qobject_cast<TVcRadioButton*>(o); r && r != this)
                 r->SetChecked(false);
-    if (!ActionUpdating())
+    UpdateGroupTabStops();
+    if (value && !ActionUpdating())
         Click();
+}
+
+void TVcRadioButton::showEvent(QShowEvent* event)
+{
+    TVcCustomGlyphButton::showEvent(event);
+    UpdateGroupTabStops();
+}
+
+void TVcRadioButton::changeEvent(QEvent* event)
+{
+    TVcCustomGlyphButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        UpdateGroupTabStops();
 }
 
 void TVcRadioButton::SetReadOnly(bool value)
@@ -673,8 +717,21 @@ void TVcRadioButton::DialogChar()
 void TVcRadioButton::focusInEvent(QFocusEvent* event)
 {
     TVcCustomGlyphButton::focusInEvent(event);
-    if (event->reason() != Qt::MouseFocusReason && !GetReadOnly())
-        SetChecked(true);
+    // Tab reaches an unchecked button only in a group with none checked, and a
+    // window given back the focus returns it to the button that had it: neither
+    // may choose for the user (Space or an arrow key does), or reopening a
+    // dialog would change a value nobody touched.
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        return;
+    default:
+        if (!GetReadOnly())
+            SetChecked(true);
+    }
 }
 
 TVcRadioButton* TVcRadioButton::NeighbourInGroup(bool forward) const

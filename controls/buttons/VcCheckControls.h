@@ -228,11 +228,15 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The next (or previous) radio button of the same parent that an arrow
     // key reaches, going round; null when there is none.
     TVcRadioButton* NeighbourInGroup(bool forward) const;
+    QList<TVcRadioButton*> Group() const;
+    void UpdateGroupTabStops();
     bool CanFocusByArrow() const;
 
     bool checked_ = false;

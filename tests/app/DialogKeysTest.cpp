@@ -185,6 +185,52 @@ TEST_F(DialogKeys, TheVdtRiseIsChosenWithTheArrowKeys)
     EXPECT_EQ(section.Vdt->Setting, 1);
 }
 
+// A rise neither button stands for (20 %) leaves both unchecked: Tab still
+// reaches the group, passing through keeps the rise, and Space or an arrow
+// chooses one. The dialog reopened gives the focus back to the button that
+// last had it, which must not check it either.
+TEST_F(DialogKeys, ARiseOfNeitherButtonIsReachedByTabAndKeptUntilChosen)
+{
+    auto& section = parcels_.Items(1);
+    auto& vdt = section.AddVdt();
+    vdt.Brand = "ВДТ-1";
+    vdt.Position = 0.3;
+    vdt.Setting = 2;
+    auto& d = dialogs_->Parcel;
+    struct Case {
+        const char* name;
+        int key; // pressed on the group's first button; 0: none
+        int stored;
+    };
+    for (const Case& c : { Case { "passed through", 0, 2 }, Case { "space", Qt::Key_Space, 0 },
+             Case { "right arrow", Qt::Key_Right, 1 } }) {
+        SCOPED_TRACE(c.name);
+        section.Vdt->Setting = 2;
+        d.ShowElement(section, parcels_, false, true);
+        ShowAndActivate(d);
+        ASSERT_FALSE(d.RbVdt_10->GetChecked());
+        ASSERT_FALSE(d.RbVdt_15->GetChecked());
+        d.TransVdtButEdit->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Tab);
+        ASSERT_TRUE(d.RbVdt_10->hasFocus()) << "Tab reaches a group with none checked";
+        EXPECT_FALSE(d.RbVdt_10->GetChecked()) << "Tab alone chooses nothing";
+        if (c.key) {
+            Press(c.key);
+        } else {
+            Press(Qt::Key_Tab);
+            EXPECT_FALSE(d.RbVdt_15->hasFocus()) << "one tab stop for the group";
+            Press(Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_TRUE(d.RbVdt_10->hasFocus());
+            EXPECT_FALSE(d.RbVdt_10->GetChecked()) << "Shift+Tab alone chooses nothing";
+        }
+        Press(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, Patience));
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        d.StoreElement(section);
+        EXPECT_EQ(section.Vdt->Setting, c.stored);
+    }
+}
+
 // The element chooser's kinds go round with the arrows, past the kinds that
 // cannot be chosen here.
 TEST_F(DialogKeys, TheChoosersKindIsChosenWithTheArrowKeys)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,47 @@ TEST(RadioButton, ArrowKeysGoRoundTheGroupCheckingTheButtonTheyReach)
     r[1]->SetReadOnly(true);
     QTest::keyClick(r[1], Qt::Key_Down);
     EXPECT_TRUE(r[1]->hasFocus());
+    EXPECT_TRUE(r[1]->GetChecked());
+}
+
+// The checked button is the group's one tab stop; with none checked, the first
+// button that can take the focus is, and Tab does not check it.
+TEST(RadioButton, TabReachesTheGroupByItsCheckedButtonElseItsFirst)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    layout->addWidget(before);
+    auto* group = new QWidget(&window);
+    auto* groupLayout = new QVBoxLayout(group);
+    TVcRadioButton* r[3];
+    for (auto*& radio : r) {
+        radio = new TVcRadioButton(group);
+        groupLayout->addWidget(radio);
+    }
+    layout->addWidget(group);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(after);
+    r[0]->setEnabled(false);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    auto tabFromBefore = [&] {
+        before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(tabFromBefore(), r[1]) << "none checked: the first enabled button";
+    EXPECT_FALSE(r[1]->GetChecked());
+    QTest::keyClick(r[1], Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after) << "one stop for the group";
+
+    r[2]->SetChecked(true);
+    EXPECT_EQ(tabFromBefore(), r[2]);
+    r[2]->SetChecked(false);
+    EXPECT_EQ(tabFromBefore(), r[1]);
+    QTest::keyClick(r[1], Qt::Key_Space);
     EXPECT_TRUE(r[1]->GetChecked());
 }
 
