@@ -13,11 +13,11 @@
 #include "platform/TextFile.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ModalDriver.h"
+#include "tests/app/RunningProgram.h"
 #include "tests/model/ProjectFixtures.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 
@@ -34,21 +34,10 @@ class FileForms : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        oldHome_ = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home_.path()));
-        InitLocalization(QLocale(QLocale::Russian, QLocale::Russia));
-        windows_ = std::make_unique<TProgramWindows>(ToPath(program_));
-        main_ = windows_->FormMain.get();
-        main_->show();
-        main_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main_; }));
+        program_.Start();
+        main_ = &program_.Main();
         fixtures::RoundTripProject(saved_);
         saved_.SaveToFile(Folder() / "net0.o10");
-    }
-    void TearDown() override
-    {
-        windows_.reset();
-        qputenv("HOME", oldHome_);
     }
 
     std::filesystem::path Folder() const { return ToPath(folder_); }
@@ -63,25 +52,6 @@ protected:
         std::ofstream(Folder() / name, std::ios::binary) << bytes;
     }
 
-    // In the open or save form: the name typed into "Имя файла", then Enter.
-    static void EnterFileName(const QString& name)
-    {
-        ASSERT_TRUE(TabTo(QAccessible::EditableText, QStringLiteral("Имя файла")))
-            << FocusName().toStdString();
-        Key(Qt::Key_A, Qt::ControlModifier);
-        Type(name);
-        Key(Qt::Key_Return);
-    }
-    // In a standard file dialog: the name typed into its name field, then Enter.
-    static void EnterStandardFileName(const QString& name)
-    {
-        for (int i = 0; i < 20 && !qobject_cast<QLineEdit*>(QApplication::focusWidget()); ++i)
-            Key(Qt::Key_Tab);
-        ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
-        Key(Qt::Key_A, Qt::ControlModifier);
-        Type(name);
-        Key(Qt::Key_Return);
-    }
     // The message box's text; it must fit on its screen. Enter closes it.
     static QString ReadMessageAndClose(QWidget& box)
     {
@@ -92,12 +62,8 @@ protected:
         return text;
     }
 
-    ScopedSettings settings_;
+    TRunningProgram program_;
     QTemporaryDir folder_; // the projects
-    QTemporaryDir program_;
-    QTemporaryDir home_;
-    QByteArray oldHome_;
-    std::unique_ptr<TProgramWindows> windows_;
     TFormMain* main_ = nullptr;
     model::TProject saved_;
     TModalDriver driver_;
@@ -187,7 +153,7 @@ TEST_F(FileForms, AnOpenerThatFindsNoProgramIsSaidAsAMissingOneIs)
         if (c.said)
             driver_.Next([&](QWidget& box) { said << ReadMessageAndClose(box); });
         ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("CAD"), QStringLiteral("Электрическая схема")));
-        const QString dxf = home_.filePath(QString::fromLatin1(c.name) + QStringLiteral(".dxf"));
+        const QString dxf = program_.Home(QString::fromLatin1(c.name) + QStringLiteral(".dxf"));
         EXPECT_TRUE(QFile::exists(dxf));
         EXPECT_EQ(opener.Opened(), c.exitCode ? QStringList { dxf } : QStringList {});
         ASSERT_EQ(said.size(), c.said ? 1 : 0);
@@ -205,11 +171,11 @@ TEST_F(FileForms, AnOpenerThatFindsNoProgramIsSaidAsAMissingOneIs)
 TEST_F(FileForms, FileDialogsStartInTheProjectsFolderOrTheLastOneOrHome)
 {
     const TFakeDesktopOpener opener(0);
-    saved_.SaveToFile(ToPath(home_) / "athome.o10");
+    saved_.SaveToFile(program_.HomeFolder() / "athome.o10");
     // A new project, nothing chosen yet: the open form is at home.
     driver_.Next([&](QWidget&) { EnterFileName(QStringLiteral("athome")); });
     ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Открыть проект")));
-    EXPECT_EQ(main_->ProjectFileName(), home_.filePath(QStringLiteral("athome.o10")));
+    EXPECT_EQ(main_->ProjectFileName(), program_.Home(QStringLiteral("athome.o10")));
 
     // A project elsewhere: its folder is where the DXF, report and save forms start.
     ASSERT_TRUE(
@@ -236,16 +202,12 @@ TEST_F(FileForms, FileDialogsStartInTheProjectsFolderOrTheLastOneOrHome)
     EXPECT_EQ(main_->ProjectFileName(), Path("copy.o10"));
 
     // A new project starts where a file was last chosen, also after a restart.
-    windows_.reset();
-    windows_ = std::make_unique<TProgramWindows>(ToPath(program_));
-    main_ = windows_->FormMain.get();
-    main_->show();
-    main_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main_; }));
+    program_.Start();
+    main_ = &program_.Main();
     driver_.Next([&](QWidget&) { EnterStandardFileName(QStringLiteral("fresh")); });
     ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("CAD"), QStringLiteral("Электрическая схема")));
     EXPECT_TRUE(QFile::exists(Path("fresh.dxf")));
-    EXPECT_FALSE(QFile::exists(program_.filePath(QStringLiteral("fresh.dxf"))));
+    EXPECT_FALSE(std::filesystem::exists(program_.ProgramFolder() / "fresh.dxf"));
 }
 
 } // namespace

@@ -3,11 +3,10 @@
 // Mended here: Enter, F2 and Space on the data grids open the record's
 // dialog, as a double click does (a line, source or load could not be edited
 // without the mouse).
-#include "app/Localization.h"
-#include "app/Program.h"
 #include "app/UFormMain.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ModalDriver.h"
+#include "tests/app/RunningProgram.h"
 
 #include <QApplication>
 #include <QTest>
@@ -22,18 +21,11 @@ class Keyboard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InitLocalization(QLocale(QLocale::Russian, QLocale::Russia));
-        windows_ = std::make_unique<TProgramWindows>(ToPath(program_));
-        main_ = windows_->FormMain.get();
-        main_->show();
-        main_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main_; }));
+        program_.Start();
+        main_ = &program_.Main();
     }
-    void TearDown() override { windows_.reset(); }
 
-    ScopedSettings settings_;
-    QTemporaryDir program_;
-    std::unique_ptr<TProgramWindows> windows_;
+    TRunningProgram program_;
     TFormMain* main_ = nullptr;
     TModalDriver driver_;
 };

@@ -6,17 +6,15 @@
 // the focus widget; the menus, grids, dialogs, catalogue windows, file forms
 // and message boxes are the program's real windows, found and read through
 // accessibility.
-#include "app/Localization.h"
-#include "app/Program.h"
 #include "app/UFormMain.h"
 #include "app/datapage/DataPage.h"
 #include "controls/grid/AlignedGrid.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ModalDriver.h"
 #include "tests/app/ReportReadBack.h"
+#include "tests/app/RunningProgram.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -62,57 +60,26 @@ void ChooseRow(QWidget& window, const char* name, const char* chooseButton)
     Press(chooseButton);
 }
 
-// In a standard file dialog: the name typed into its name field, then Enter.
-void EnterStandardFileName(const QString& name)
+// What a screen reader reads of a data grid.
+QString ReadGrid(QWidget& window, const char* name)
 {
-    for (int i = 0; i < 20 && !qobject_cast<QLineEdit*>(QApplication::focusWidget()); ++i)
-        Key(Qt::Key_Tab);
-    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
-    Key(Qt::Key_A, Qt::ControlModifier);
-    Type(name);
-    Key(Qt::Key_Return);
-}
-
-std::vector<QStringList> Rows(TAlignedStringGrid* grid)
-{
-    std::vector<QStringList> rows;
-    for (int r = 0; r < grid->GetRowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid->GetColCount(); ++c)
-            cells << grid->GetCells(c, r);
-        rows.push_back(cells);
-    }
-    return rows;
+    QAccessibleInterface* grid = FindAccessible(window, QAccessible::Table, Text(name));
+    EXPECT_NE(grid, nullptr) << name;
+    return AccessibleTexts(grid);
 }
 
 class KeyboardWalk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        oldHome_ = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home_.path()));
-        InitLocalization(QLocale(QLocale::Russian, QLocale::Russia));
-        InstallQtTranslations();
-        windows_ = std::make_unique<TProgramWindows>(ToPath(program_));
-        main_ = windows_->FormMain.get();
+        program_.Start();
+        main_ = &program_.Main();
         main_->CurrentProject.Engine.WorkFolderParent = ToPath(work_);
-        main_->show();
-        main_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main_; }));
     }
-    void TearDown() override
-    {
-        windows_.reset();
-        qputenv("HOME", oldHome_);
-    }
-    QString Home(const char* name) const { return home_.filePath(QString::fromUtf8(name)); }
+    QString Home(const char* name) const { return program_.Home(QString::fromUtf8(name)); }
 
-    ScopedSettings settings_;
-    QTemporaryDir program_;
-    QTemporaryDir home_;
+    TRunningProgram program_;
     QTemporaryDir work_;
-    QByteArray oldHome_;
-    std::unique_ptr<TProgramWindows> windows_;
     TFormMain* main_ = nullptr;
     TModalDriver driver_;
 };
@@ -224,11 +191,7 @@ TEST_F(KeyboardWalk, ANewNetworkFromTheKeyboardAlone)
 
     // Saved, a new project, and the saved one reopened as it was.
     QString said;
-    driver_.Next([](QWidget&) {
-        ASSERT_TRUE(TabTo(QAccessible::EditableText, Text("Имя файла")));
-        Type(Text("сеть"));
-        Key(Qt::Key_Return);
-    });
+    driver_.Next([](QWidget&) { EnterFileName(Text("сеть")); });
     driver_.Next([&](QWidget& box) {
         said = AccessibleTexts(box);
         Key(Qt::Key_Return);
@@ -237,21 +200,18 @@ TEST_F(KeyboardWalk, ANewNetworkFromTheKeyboardAlone)
     EXPECT_TRUE(said.contains(Home("сеть.o10") + Text(" успешно сохранен."))) << said.toStdString();
     model::TProject saved;
     saved.Assign(main_->CurrentProject);
-    const auto shownBefore = Rows(page->FrameParcel->ParcelGrid);
+    const QString shownBefore = ReadGrid(*main_, "Описание линий");
+    EXPECT_TRUE(shownBefore.contains(Text("ТМ-250"))) << shownBefore.toStdString();
     ASSERT_TRUE(MenuCommand(*main_, Text("Проект"), Text("Новый проект")));
     EXPECT_EQ(main_->CurrentProject.Sources.GetCount(), 0);
-    driver_.Next([](QWidget&) {
-        ASSERT_TRUE(TabTo(QAccessible::EditableText, Text("Имя файла")));
-        Type(Text("сеть"));
-        Key(Qt::Key_Return);
-    });
+    driver_.Next([](QWidget&) { EnterFileName(Text("сеть")); });
     ASSERT_TRUE(MenuCommand(*main_, Text("Проект"), Text("Открыть проект")));
     EXPECT_TRUE(main_->CurrentProject.IsEqual(saved));
-    EXPECT_EQ(Rows(page->FrameParcel->ParcelGrid), shownBefore);
+    EXPECT_EQ(ReadGrid(*main_, "Описание линий"), shownBefore);
     EXPECT_EQ(driver_.Pending(), 0);
 
     // The report holds the line with the VDT's two halves.
-    const TReadBack book = ReadWithXlrd(ToPath(home_) / "отчёт.xls");
+    const TReadBack book = ReadWithXlrd(program_.HomeFolder() / "отчёт.xls");
     bool vdtRow = false;
     for (const auto& [ref, value] : book.Cells)
         vdtRow = vdtRow || value == "ВДТ";

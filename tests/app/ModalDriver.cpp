@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -261,6 +262,24 @@ bool TabTo(QAccessible::Role role, const QString& name, const QString& within)
         QTest::keyClick(window, Qt::Key_Tab);
     }
     return false;
+}
+
+void EnterFileName(const QString& name)
+{
+    ASSERT_TRUE(TabTo(QAccessible::EditableText, QStringLiteral("Имя файла"))) << FocusName().toStdString();
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(name);
+    Key(Qt::Key_Return);
+}
+
+void EnterStandardFileName(const QString& name)
+{
+    for (int i = 0; i < 20 && !qobject_cast<QLineEdit*>(QApplication::focusWidget()); ++i)
+        Key(Qt::Key_Tab);
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(name);
+    Key(Qt::Key_Return);
 }
 
 bool MenuCommand(QWidget& window, const QString& menu, const QString& item)

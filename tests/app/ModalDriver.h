@@ -73,6 +73,12 @@ void Type(const QString& text);
 bool TabTo(QAccessible::Role role, const QString& name, const QString& within = QString());
 // The focus widget's accessible name.
 QString FocusName();
+// In the project's open or save form: the name typed into "Имя файла" over
+// what it holds, then Enter.
+void EnterFileName(const QString& name);
+// In a standard file dialog (the report's, the drawing's): the name typed
+// into its name field, then Enter.
+void EnterStandardFileName(const QString& name);
 // Chooses a command of the window's menu bar from the keyboard: Alt, the
 // arrows to the menu and the item, Enter. False when the menu or the item is
 // not found (or the item is disabled).

@@ -6,17 +6,15 @@
 // ("Excel file", "CAD file"), as the program has always written them.
 // Names of files and folders the dialogs list are the user's, not the
 // program's, and are not read.
-#include "app/Localization.h"
-#include "app/Program.h"
 #include "app/UFormMain.h"
 #include "app/UWaitDlg.h"
 #include "app/scheme/SchemeView.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ModalDriver.h"
+#include "tests/app/RunningProgram.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -65,14 +63,8 @@ class RussianTexts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The home folder's name shows on the forms' places bar.
-        oldHome_ = qgetenv("HOME");
-        ASSERT_TRUE(QDir(home_.path()).mkdir(Text("дом")));
-        qputenv("HOME", QFile::encodeName(home_.filePath(Text("дом"))));
-        InitLocalization(QLocale(QLocale::Russian, QLocale::Russia));
-        InstallQtTranslations();
-        windows_ = std::make_unique<TProgramWindows>(ToPath(program_));
-        main_ = windows_->FormMain.get();
+        program_.Start();
+        main_ = &program_.Main();
         main_->CurrentProject.LoadFromFile(
             std::filesystem::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10");
         // A branch point beyond the last load, for the branch point's dialog.
@@ -85,15 +77,7 @@ protected:
         knot->DrawItem.Y = 2;
         main_->CurrentProject.Sources.Items(0).Lines.Items(0).Parcels.Add(std::move(knot));
         main_->SavedProject.Assign(main_->CurrentProject);
-        main_->show();
         main_->RefreshDataPage();
-        main_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main_; }));
-    }
-    void TearDown() override
-    {
-        windows_.reset();
-        qputenv("HOME", oldHome_);
     }
 
     // Reads everything a screen reader gives of the window.
@@ -122,11 +106,7 @@ protected:
         });
     }
 
-    ScopedSettings settings_;
-    QTemporaryDir program_;
-    QTemporaryDir home_;
-    QByteArray oldHome_;
-    std::unique_ptr<TProgramWindows> windows_;
+    TRunningProgram program_;
     TFormMain* main_ = nullptr;
     TModalDriver driver_;
     QStringList english_;

@@ -1,12 +1,11 @@
 // Where the program's dialogs open: within the available area of their
 // screen. The element chooser opens where the scheme is clicked; a click low
 // on the scheme once put its OK and Cancel below the screen's edge.
-#include "app/Localization.h"
-#include "app/Program.h"
 #include "app/UFormMain.h"
 #include "app/scheme/SchemeView.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ModalDriver.h"
+#include "tests/app/RunningProgram.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -20,14 +19,9 @@ using namespace apptest;
 
 TEST(ScreenPlacement, TheElementChooserOpensWithinTheScreenWhereverTheSchemeIsClicked)
 {
-    ScopedSettings settings;
-    QTemporaryDir program;
-    InitLocalization(QLocale(QLocale::Russian, QLocale::Russia));
-    TProgramWindows windows(ToPath(program));
-    TFormMain* main = windows.FormMain.get();
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main; }));
+    TRunningProgram program;
+    program.Start();
+    TFormMain* main = &program.Main();
     TModalDriver driver;
 
     QAccessibleInterface* tab = FindAccessible(*main, QAccessible::PageTab, QStringLiteral("Схема"));
