@@ -5,6 +5,7 @@
 #include "controls/drawing/VcAccessibility.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcCommon.h"
+#include "controls/drawing/VcProperties.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -398,23 +399,47 @@ void TVcSplitter::SetHotSpotSizePercent(int value)
     update();
 }
 
-#define VC_SPLITTER_REPAINT_SETTER(Name, field)                                                              \
-    void TVcSplitter::Set##Name(decltype(field) value)                                                       \
-    {                                                                                                        \
-        if (field == value)                                                                                  \
-            return;                                                                                          \
-        field = value;                                                                                       \
-        update();                                                                                            \
-    }
+void TVcSplitter::SetHotSpotColor(TColor value)
+{
+    if (ChangeField(hotSpotColor_, value))
+        update();
+}
 
-VC_SPLITTER_REPAINT_SETTER(HotSpotColor, hotSpotColor_)
-VC_SPLITTER_REPAINT_SETTER(HotSpotHighlight, hotSpotHighlight_)
-VC_SPLITTER_REPAINT_SETTER(HotSpotDotColor, hotSpotDotColor_)
-VC_SPLITTER_REPAINT_SETTER(HotSpotFrameColor, hotSpotFrameColor_)
-VC_SPLITTER_REPAINT_SETTER(HotSpotDirection, hotSpotDirection_)
-VC_SPLITTER_REPAINT_SETTER(GradientColorAdjustment, gradientColorAdjustment_)
-VC_SPLITTER_REPAINT_SETTER(GradientPath, gradientPath_)
-#undef VC_SPLITTER_REPAINT_SETTER
+void TVcSplitter::SetHotSpotHighlight(TColor value)
+{
+    if (ChangeField(hotSpotHighlight_, value))
+        update();
+}
+
+void TVcSplitter::SetHotSpotDotColor(TColor value)
+{
+    if (ChangeField(hotSpotDotColor_, value))
+        update();
+}
+
+void TVcSplitter::SetHotSpotFrameColor(TColor value)
+{
+    if (ChangeField(hotSpotFrameColor_, value))
+        update();
+}
+
+void TVcSplitter::SetHotSpotDirection(TVcHotSpotDirection value)
+{
+    if (ChangeField(hotSpotDirection_, value))
+        update();
+}
+
+void TVcSplitter::SetGradientColorAdjustment(int value)
+{
+    if (ChangeField(gradientColorAdjustment_, value))
+        update();
+}
+
+void TVcSplitter::SetGradientPath(TVcGroupBarGradientPath value)
+{
+    if (ChangeField(gradientPath_, value))
+        update();
+}
 
 void TVcSplitter::SetUpperLeft(TVcPaneData* value)
 {

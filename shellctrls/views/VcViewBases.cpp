@@ -219,9 +219,7 @@ void TVcCustomItemView::UpdateColors()
 {
     if (loading_)
         return;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, ColorToQColor(CurrentColor()));
-    setPalette(pal);
+    SetEditBackgroundColor(*this, CurrentColor(), false);
 }
 
 void TVcCustomItemView::UpdateFrame(bool viaMouse, bool hot)
