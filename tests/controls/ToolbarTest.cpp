@@ -366,6 +366,9 @@ TEST_F(ToolbarWindow, DropDownButtonSeparatorAndMenuZone)
 
     button->SetToolStyle(TVcToolStyle::tsButton);
     EXPECT_EQ(button->width(), 25);
+    // The mouse leaves as a user's would, so the next window starts without
+    // the closed menu's last press.
+    QTest::mouseMove(&window_, QPoint(390, 190));
 }
 
 TEST(ToolButton, StoredRulesAndRetiredNames)
