@@ -64,6 +64,51 @@ void TSectionDialog::Remember(model::TParcel& parcel, model::TParcelList& parcel
     loaded_.Clear();
 }
 
+void TSectionDialog::ShowFields(const TSectionFields& fields, const model::TParcel& parcel)
+{
+    if (fields.begin)
+        loaded_.ShowText(fields.begin, Q(parcel.StartName.str()));
+    loaded_.ShowText(fields.end, Q(parcel.EndName.str()));
+    loaded_.ShowNumber(fields.length, parcel.Length);
+    if (fields.category)
+        ShowCategory(fields.category, parcel.Category);
+    if (fields.power)
+        loaded_.ShowNumber(fields.power, parcel.Power);
+    loaded_.ShowText(fields.wire, Q(parcel.Wire));
+    if (fields.trans)
+        loaded_.ShowText(fields.trans, Q(parcel.Trans));
+    loaded_.ShowNumber(fields.x, parcel.DrawItem.X);
+    loaded_.ShowNumber(fields.y, parcel.DrawItem.Y);
+    if (fields.direction)
+        loaded_.ShowIndex(fields.direction, parcel.DrawItem.Direction);
+}
+
+void TSectionDialog::StoreFields(const TSectionFields& fields, model::TParcel& parcel) const
+{
+    // A field the dialog lacks is never changed.
+    const auto changed = [this](const QWidget* field) { return field && loaded_.Changed(field); };
+    if (changed(fields.begin))
+        parcel.StartName = Cut(fields.begin->GetText(), NameWidth);
+    if (changed(fields.end))
+        parcel.EndName = Cut(fields.end->GetText(), NameWidth);
+    if (changed(fields.length))
+        parcel.Length = static_cast<double>(fields.length->GetValue());
+    if (changed(fields.category))
+        parcel.Category = S(fields.category->GetText());
+    if (changed(fields.power))
+        parcel.Power = static_cast<double>(fields.power->GetValue());
+    if (changed(fields.wire))
+        parcel.Wire = S(fields.wire->GetText());
+    if (changed(fields.trans))
+        parcel.Trans = S(fields.trans->GetText());
+    if (changed(fields.x))
+        parcel.DrawItem.X = fields.x->GetValue();
+    if (changed(fields.y))
+        parcel.DrawItem.Y = fields.y->GetValue();
+    if (changed(fields.direction))
+        parcel.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, fields.direction->GetItemIndex()));
+}
+
 bool TSectionDialog::EndNameUsed(const QString& name) const
 {
     return parcels_ && parcels_->IndexOfEnd(Cut(name, NameWidth)) >= 0;
@@ -279,6 +324,12 @@ void TFormParcel::SetVdtShown(bool shown)
     setFixedHeight(shown ? HeightWithVdt : HeightWithoutVdt);
 }
 
+TSectionDialog::TSectionFields TFormParcel::Fields() const
+{
+    return { .end = L_End, .length = Dlina, .category = Gr_Nagr, .power = Max_Nagr, .wire = ProvodButEdit,
+        .trans = TransButEdit, .x = pX, .y = pY, .direction = dd };
+}
+
 void TFormParcel::ShowElement(model::TParcel& parcel, model::TParcelList& parcels, bool isNew, bool showVdt)
 {
     Remember(parcel, parcels, isNew);
@@ -293,15 +344,7 @@ void TFormParcel::ShowElement(model::TParcel& parcel, model::TParcelList& parcel
         loaded_.ShowText(L_Begin, Q(parcel.StartName.str()));
     else
         L_Begin->SetItemIndex(L_Begin->Count() - 1);
-    loaded_.ShowText(L_End, Q(parcel.EndName.str()));
-    loaded_.ShowNumber(Dlina, parcel.Length);
-    ShowCategory(Gr_Nagr, parcel.Category);
-    loaded_.ShowNumber(Max_Nagr, parcel.Power);
-    loaded_.ShowText(ProvodButEdit, Q(parcel.Wire));
-    loaded_.ShowText(TransButEdit, Q(parcel.Trans));
-    loaded_.ShowNumber(pX, parcel.DrawItem.X);
-    loaded_.ShowNumber(pY, parcel.DrawItem.Y);
-    loaded_.ShowIndex(dd, parcel.DrawItem.Direction);
+    ShowFields(Fields(), parcel);
     if (parcel.Vdt) {
         loaded_.ShowText(VdtName, Q(parcel.Vdt->Caption.str()));
         loaded_.ShowNumber(VdtDlina, parcel.Vdt->Position);
@@ -326,26 +369,10 @@ void TFormParcel::ShowVdtSetting(int setting)
 
 void TFormParcel::StoreElement(model::TParcel& parcel) const
 {
+    // The start is chosen from a list here, not typed.
     if (loaded_.Changed(L_Begin))
         parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
-    if (loaded_.Changed(L_End))
-        parcel.EndName = Cut(L_End->GetText(), NameWidth);
-    if (loaded_.Changed(Dlina))
-        parcel.Length = static_cast<double>(Dlina->GetValue());
-    if (loaded_.Changed(Gr_Nagr))
-        parcel.Category = S(Gr_Nagr->GetText());
-    if (loaded_.Changed(Max_Nagr))
-        parcel.Power = static_cast<double>(Max_Nagr->GetValue());
-    if (loaded_.Changed(ProvodButEdit))
-        parcel.Wire = S(ProvodButEdit->GetText());
-    if (loaded_.Changed(TransButEdit))
-        parcel.Trans = S(TransButEdit->GetText());
-    if (loaded_.Changed(pX))
-        parcel.DrawItem.X = pX->GetValue();
-    if (loaded_.Changed(pY))
-        parcel.DrawItem.Y = pY->GetValue();
-    if (loaded_.Changed(dd))
-        parcel.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, dd->GetItemIndex()));
+    StoreFields(Fields(), parcel);
     if (parcel.Vdt) {
         if (loaded_.Changed(VdtName))
             parcel.Vdt->Caption = Cut(VdtName->GetText(), CaptionWidth);
@@ -429,31 +456,20 @@ TFormKnot::TFormKnot(TDialogContext& context, QWidget* parent)
     resize(360, 300);
 }
 
+TSectionDialog::TSectionFields TFormKnot::Fields() const
+{
+    return { .begin = L_Begin, .end = L_End, .length = Dlina, .wire = ProvodButEdit, .x = pX, .y = pY };
+}
+
 void TFormKnot::ShowElement(model::TParcel& parcel, model::TParcelList& parcels, bool isNew)
 {
     Remember(parcel, parcels, isNew);
-    loaded_.ShowText(L_Begin, Q(parcel.StartName.str()));
-    loaded_.ShowText(L_End, Q(parcel.EndName.str()));
-    loaded_.ShowNumber(Dlina, parcel.Length);
-    loaded_.ShowText(ProvodButEdit, Q(parcel.Wire));
-    loaded_.ShowNumber(pX, parcel.DrawItem.X);
-    loaded_.ShowNumber(pY, parcel.DrawItem.Y);
+    ShowFields(Fields(), parcel);
 }
 
 void TFormKnot::StoreElement(model::TParcel& parcel) const
 {
-    if (loaded_.Changed(L_Begin))
-        parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
-    if (loaded_.Changed(L_End))
-        parcel.EndName = Cut(L_End->GetText(), NameWidth);
-    if (loaded_.Changed(Dlina))
-        parcel.Length = static_cast<double>(Dlina->GetValue());
-    if (loaded_.Changed(ProvodButEdit))
-        parcel.Wire = S(ProvodButEdit->GetText());
-    if (loaded_.Changed(pX))
-        parcel.DrawItem.X = pX->GetValue();
-    if (loaded_.Changed(pY))
-        parcel.DrawItem.Y = pY->GetValue();
+    StoreFields(Fields(), parcel);
     // A branch point carries no load.
     parcel.Power = 0;
     parcel.Category.clear();
@@ -546,46 +562,24 @@ TFormLoad::TFormLoad(TDialogContext& context, TFormElDemand& loadGraphs, QWidget
     resize(380, 420);
 }
 
+TSectionDialog::TSectionFields TFormLoad::Fields() const
+{
+    return { .begin = L_Begin, .end = L_End, .length = Dlina, .category = Gr_Nagr, .power = Max_Nagr,
+        .wire = ProvodButEdit, .trans = TransButEdit, .x = pX, .y = pY, .direction = dd };
+}
+
 void TFormLoad::ShowElement(model::TParcel& parcel, model::TParcelList& parcels, bool isNew)
 {
     Remember(parcel, parcels, isNew);
-    loaded_.ShowText(L_Begin, Q(parcel.StartName.str()));
-    loaded_.ShowText(L_End, Q(parcel.EndName.str()));
+    ShowFields(Fields(), parcel);
     loaded_.ShowText(NagrNameEdit, Q(parcel.LoadName));
-    loaded_.ShowNumber(Dlina, parcel.Length);
-    ShowCategory(Gr_Nagr, parcel.Category);
-    loaded_.ShowNumber(Max_Nagr, parcel.Power);
-    loaded_.ShowText(ProvodButEdit, Q(parcel.Wire));
-    loaded_.ShowText(TransButEdit, Q(parcel.Trans));
-    loaded_.ShowNumber(pX, parcel.DrawItem.X);
-    loaded_.ShowNumber(pY, parcel.DrawItem.Y);
-    loaded_.ShowIndex(dd, parcel.DrawItem.Direction);
 }
 
 void TFormLoad::StoreElement(model::TParcel& parcel) const
 {
-    if (loaded_.Changed(L_Begin))
-        parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
-    if (loaded_.Changed(L_End))
-        parcel.EndName = Cut(L_End->GetText(), NameWidth);
+    StoreFields(Fields(), parcel);
     if (loaded_.Changed(NagrNameEdit))
         parcel.LoadName = S(NagrNameEdit->GetText());
-    if (loaded_.Changed(Dlina))
-        parcel.Length = static_cast<double>(Dlina->GetValue());
-    if (loaded_.Changed(Gr_Nagr))
-        parcel.Category = S(Gr_Nagr->GetText());
-    if (loaded_.Changed(Max_Nagr))
-        parcel.Power = static_cast<double>(Max_Nagr->GetValue());
-    if (loaded_.Changed(ProvodButEdit))
-        parcel.Wire = S(ProvodButEdit->GetText());
-    if (loaded_.Changed(TransButEdit))
-        parcel.Trans = S(TransButEdit->GetText());
-    if (loaded_.Changed(pX))
-        parcel.DrawItem.X = pX->GetValue();
-    if (loaded_.Changed(pY))
-        parcel.DrawItem.Y = pY->GetValue();
-    if (loaded_.Changed(dd))
-        parcel.DrawItem.Direction = static_cast<std::int8_t>(std::max(0, dd->GetItemIndex()));
     // The sections that start at the load point follow its new name, as in the
     // section and branch-point dialogs: left behind, they (and their VDTs) fell
     // off the network without a word.

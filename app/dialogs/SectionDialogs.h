@@ -39,8 +39,27 @@ public:
     TSectionDialog(TDialogContext& context, QWidget* parent);
 
 protected:
+    // The fields of a section that the dialogs have in common; those a dialog
+    // lacks stay null.
+    struct TSectionFields {
+        TVcEdit* begin = nullptr;
+        TVcEdit* end = nullptr;
+        TFlatSpinEditFloat* length = nullptr;
+        TVcButtonEdit* category = nullptr;
+        TFlatSpinEditFloat* power = nullptr;
+        TVcButtonEdit* wire = nullptr;
+        TVcButtonEdit* trans = nullptr;
+        TFlatSpinEditInteger* x = nullptr;
+        TFlatSpinEditInteger* y = nullptr;
+        TVcImageComboBox* direction = nullptr;
+    };
+
     // Starts a showing: the element, its line and what the fields show.
     void Remember(model::TParcel& parcel, model::TParcelList& parcels, bool isNew);
+    // Shows the section in the fields; a field the user then changes is the
+    // only one StoreFields writes back.
+    void ShowFields(const TSectionFields& fields, const model::TParcel& parcel);
+    void StoreFields(const TSectionFields& fields, model::TParcel& parcel) const;
     // True when another section of the line already ends at `name` (cut to the
     // width the model keeps).
     bool EndNameUsed(const QString& name) const;
@@ -100,6 +119,7 @@ public:
     TOkCancel Buttons;
 
 private:
+    TSectionFields Fields() const;
     void SetVdtShown(bool shown);
     void ShowVdtSetting(int setting);
     void DeleteVdtClick();
@@ -126,6 +146,7 @@ public:
     TOkCancel Buttons;
 
 private:
+    TSectionFields Fields() const;
     void OkClick();
 };
 
@@ -151,6 +172,7 @@ public:
     TOkCancel Buttons;
 
 private:
+    TSectionFields Fields() const;
     void OkClick();
 
     TFormElDemand& loadGraphs_;
