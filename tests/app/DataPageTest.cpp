@@ -25,14 +25,11 @@ using namespace apptest;
 
 namespace {
 
-class DataPage : public ::testing::Test {
+class DataPage : public TElementDialogsTest {
 protected:
     void SetUp() override
     {
-        FormatSettings().DecimalSeparator = u'.';
-        context_.Choosers = &choosers_;
-        context_.LoadGraphs = &LoadGraphs();
-        dialogs_ = std::make_unique<app::TElementDialogs>(context_, nullptr);
+        TElementDialogsTest::SetUp();
         page_ = std::make_unique<app::TDataPage>(*dialogs_);
         page_->resize(875, 600);
         page_->SetProject(&project_);
@@ -101,11 +98,6 @@ protected:
 
     model::TProject project_;
     model::TSourceList& sources_ = project_.Sources;
-    TScriptedMessages messages_;
-    TScriptedChoosers choosers_;
-    TScriptedRunner runner_;
-    app::TDialogContext context_;
-    std::unique_ptr<app::TElementDialogs> dialogs_;
     std::unique_ptr<app::TDataPage> page_;
     int changes_ = 0;
 };

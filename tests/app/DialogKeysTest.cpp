@@ -41,14 +41,11 @@ void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(target->windowHandle(), static_cast<Qt::Key>(key), modifiers);
 }
 
-class DialogKeys : public ::testing::Test {
+class DialogKeys : public TElementDialogsTest {
 protected:
     void SetUp() override
     {
-        FormatSettings().DecimalSeparator = u'.';
-        context_.Choosers = &choosers_;
-        context_.LoadGraphs = &LoadGraphs();
-        dialogs_ = std::make_unique<app::TElementDialogs>(context_, nullptr);
+        TElementDialogsTest::SetUp();
         // Two sources of three lines; a line "0101" with sections 0101-1, 1-2, 1-3.
         for (const char* s : { "1", "2" }) {
             auto source = std::make_unique<model::TSource>();
@@ -109,11 +106,6 @@ protected:
         };
     }
 
-    TScriptedMessages messages_;
-    TScriptedChoosers choosers_;
-    TScriptedRunner runner_;
-    app::TDialogContext context_;
-    std::unique_ptr<app::TElementDialogs> dialogs_;
     model::TSourceList sources_;
     model::TParcelList parcels_;
 };

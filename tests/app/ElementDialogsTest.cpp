@@ -28,15 +28,8 @@ using namespace apptest;
 
 namespace {
 
-class ElementDialogs : public ::testing::Test {
+class ElementDialogs : public TElementDialogsTest {
 protected:
-    void SetUp() override
-    {
-        FormatSettings().DecimalSeparator = u'.';
-        context_.Choosers = &choosers_;
-        context_.LoadGraphs = &LoadGraphs();
-        dialogs_ = std::make_unique<app::TElementDialogs>(context_, nullptr);
-    }
     // A line "0101" with sections 0101-1 (node), 1-2 (load 100 kVA), 1-3 (node).
     void MakeLine()
     {
@@ -53,11 +46,6 @@ protected:
         add("1", "3", 0);
     }
 
-    TScriptedMessages messages_;
-    TScriptedChoosers choosers_;
-    TScriptedRunner runner_;
-    app::TDialogContext context_;
-    std::unique_ptr<app::TElementDialogs> dialogs_;
     model::TParcelList parcels_;
 };
 

@@ -403,14 +403,11 @@ INSTANTIATE_TEST_SUITE_P(CatalogueDialogs, UntouchedCatalogueRecords, ::testing:
 // The dialogs by themselves: what an odd stored value looks like, and what a
 // typed value becomes.
 
-class RecordDialogs : public ::testing::Test {
+class RecordDialogs : public apptest::TElementDialogsTest {
 protected:
     void SetUp() override
     {
-        FormatSettings().DecimalSeparator = u'.';
-        context_.Choosers = &choosers_;
-        context_.LoadGraphs = &apptest::LoadGraphs();
-        dialogs_ = std::make_unique<app::TElementDialogs>(context_, nullptr);
+        TElementDialogsTest::SetUp();
         OddLine(parcels_);
     }
 
@@ -469,10 +466,6 @@ protected:
         return mode;
     }
 
-    apptest::TScriptedMessages messages_;
-    apptest::TScriptedChoosers choosers_;
-    app::TDialogContext context_;
-    std::unique_ptr<app::TElementDialogs> dialogs_;
     model::TParcelList parcels_;
     model::TSourceList sources_;
 };

@@ -6,14 +6,19 @@
 
 #include "app/MessageService.h"
 #include "app/dialogs/DialogServices.h"
+#include "app/dialogs/ElementDialogs.h"
+#include "controls/drawing/NumberFormat.h"
 #include "model/ElDemand.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +90,26 @@ public:
 
 private:
     TDialogHook old_;
+};
+
+// The element dialogs as the program makes them, with scripted messages,
+// choosers and modal dialogs, the carried load graphs, and "." as the decimal
+// separator. A fixture that fills more calls this SetUp first.
+class TElementDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormatSettings().DecimalSeparator = u'.';
+        context_.Choosers = &choosers_;
+        context_.LoadGraphs = &LoadGraphs();
+        dialogs_ = std::make_unique<app::TElementDialogs>(context_, nullptr);
+    }
+
+    TScriptedMessages messages_;
+    TScriptedChoosers choosers_;
+    TScriptedRunner runner_;
+    app::TDialogContext context_;
+    std::unique_ptr<app::TElementDialogs> dialogs_;
 };
 
 } // namespace apptest
