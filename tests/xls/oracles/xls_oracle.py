@@ -286,6 +286,26 @@ def cmd_lo_dump(path, password=None):
     sys.stdout.write("\n".join(out) + "\n")
 
 
+def add_tiny_picture(office, doc, sheet, work, x, y):
+    """Puts tiny_png() on the sheet, 20 x 10 mm with its corner at (x, y) in 1/100 mm."""
+    import uno
+    from com.sun.star.awt import Point, Size
+    png = os.path.join(work, "dot.png")
+    with open(png, "wb") as f:
+        f.write(tiny_png())
+    provider = office.ctx.ServiceManager.createInstanceWithContext("com.sun.star.graphic.GraphicProvider",
+                                                                    office.ctx)
+    shape = doc.createInstance("com.sun.star.drawing.GraphicObjectShape")
+    shape.Graphic = provider.queryGraphic((prop("URL", uno.systemPathToFileUrl(png)),))
+    sheet.DrawPage.add(shape)
+    size = Size()
+    size.Width, size.Height = 2000, 1000
+    shape.setSize(size)
+    point = Point()
+    point.X, point.Y = x, y
+    shape.setPosition(point)
+
+
 def tiny_png():
     """A 4 x 3 red PNG."""
     import struct
@@ -342,22 +362,7 @@ def cmd_lo_make(dst, password=None):
         validation.setFormula1("1")
         validation.setFormula2("10")
         target.Validation = validation
-        png = os.path.join(office.work, "dot.png")
-        with open(png, "wb") as f:
-            f.write(tiny_png())
-        provider = office.ctx.ServiceManager.createInstanceWithContext("com.sun.star.graphic.GraphicProvider",
-                                                                        office.ctx)
-        graphic = provider.queryGraphic((prop("URL", uno.systemPathToFileUrl(png)),))
-        shape = doc.createInstance("com.sun.star.drawing.GraphicObjectShape")
-        shape.Graphic = graphic
-        first.DrawPage.add(shape)
-        from com.sun.star.awt import Size, Point
-        size = Size()
-        size.Width, size.Height = 2000, 1000
-        shape.setSize(size)
-        point = Point()
-        point.X, point.Y = 8000, 3000
-        shape.setPosition(point)
+        add_tiny_picture(office, doc, first, office.work, 8000, 3000)
         office.store(doc, dst, password or None)
         doc.close(True)
 
