@@ -49,13 +49,18 @@ void InitLocalization()
     InitLocalization(QLocale::system());
 }
 
+QSettings ProgramSettings()
+{
+    return QSettings(
+        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelt"), QStringLiteral("OrtaS"));
+}
+
 void InitLocalization(const QLocale& systemLocale)
 {
     languageFlag = SystemLanguageFlag(systemLocale);
     textTable.clear();
 
-    QSettings settings(
-        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelt"), QStringLiteral("OrtaS"));
+    QSettings settings = ProgramSettings();
     settings.beginGroup(QStringLiteral("Param"));
     if (const auto stored = ReadInteger(settings, QStringLiteral("Language"), 1))
         languageFlag = *stored;

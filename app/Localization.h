@@ -5,6 +5,7 @@
 // and written back at every start, so that they always exist after the first.
 
 #include <QLocale>
+#include <QSettings>
 #include <QString>
 
 #include <stdexcept>
@@ -14,6 +15,9 @@ class ELocalizationError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The program's own settings (organisation "Zelt", application "OrtaS").
+QSettings ProgramSettings();
 
 // Reads "Language" (1 Russian, 0 English; default 1) and "Units" (default 0),
 // writes both back and fills the text table. A value that cannot be read is

@@ -1,16 +1,12 @@
 #include "app/StartFolders.h"
 
+#include "app/Localization.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
 namespace {
-
-QSettings Settings()
-{
-    return QSettings(
-        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelt"), QStringLiteral("OrtaS"));
-}
 
 const QString LastFolderKey = QStringLiteral("Files/LastFolder");
 
@@ -28,7 +24,7 @@ QString DialogStartFolder(const QString& projectFileName)
         if (IsFolder(folder))
             return folder;
     }
-    const QString last = Settings().value(LastFolderKey).toString();
+    const QString last = ProgramSettings().value(LastFolderKey).toString();
     if (IsFolder(last))
         return last;
     return QDir::homePath();
@@ -38,6 +34,6 @@ void RememberDialogFolder(const QString& chosenFile)
 {
     if (chosenFile.isEmpty())
         return;
-    QSettings settings = Settings();
+    QSettings settings = ProgramSettings();
     settings.setValue(LastFolderKey, QFileInfo(chosenFile).absolutePath());
 }
