@@ -130,7 +130,10 @@ namespace {
 
 std::string FullMessage(std::uint8_t code, const std::string& reason, const std::filesystem::path& fileName)
 {
-    std::string message = ECFileError::MessageOf(code);
+    // The guess at why a file does not open stands only where no reason is known.
+    std::string message = code == ECFileError::CannotOpenFile && !reason.empty()
+        ? "Can not open a file"
+        : ECFileError::MessageOf(code);
     if (!fileName.empty())
         message += ": \"" + fileName.string() + "\"";
     if (!reason.empty())

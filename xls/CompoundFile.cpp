@@ -215,8 +215,9 @@ private:
         const std::uint8_t* h = Header.data();
         if (!std::equal(Signature.begin(), Signature.end(), h))
             Fail(FormatErrorPart::File, "no compound file signature");
-        if (Get16(h + 28) != 0xFFFE)
-            Fail(FormatErrorPart::File, "wrong byte order mark");
+        // The byte order field (bytes 28-29) says nothing a reader needs: the
+        // format is little-endian whatever it holds, and some writers put
+        // FF FE there.
         const std::uint16_t major = Get16(h + 26);
         const std::uint16_t shift = Get16(h + 30);
         if (major == 3 && shift == 9)

@@ -118,8 +118,8 @@ TEST_P(CFileOpen, NamesTheFileAndTheReason)
     TempDir dir;
     const std::filesystem::path path = GetParam().Make(dir);
     const auto start = std::chrono::steady_clock::now();
-    ExpectCFileError([&] { TCFile file(TCFile::cfOpenRead, path); }, 3,
-        "Can not open a file (probably it is already opened or does not exist)", path, GetParam().Reason);
+    ExpectCFileError(
+        [&] { TCFile file(TCFile::cfOpenRead, path); }, 3, "Can not open a file", path, GetParam().Reason);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 

@@ -96,6 +96,22 @@ TEST(CompoundFileMalformed, SampleLayoutIsAsAssumed)
     EXPECT_NO_THROW(TCFile::CreateFromStream(bytes));
 }
 
+// The byte order field is not read: FF FE there (as some writers put it)
+// opens as FE FF does, and files are still written with FE FF.
+TEST(CompoundFileMalformed, ByteOrderFieldIsNotRead)
+{
+    std::vector<std::uint8_t> bytes = Sample();
+    EXPECT_EQ(bytes[28], 0xFE);
+    EXPECT_EQ(bytes[29], 0xFF);
+    bytes[28] = 0xFF;
+    bytes[29] = 0xFE;
+    xlstest::TempDir dir;
+    xlstest::WriteFileBytes(dir / "fffe.xls", bytes);
+    TCFile file(TCFile::cfOpenRead, dir / "fffe.xls");
+    OpenEveryStream(file.Root());
+    EXPECT_EQ(file.Root().Children().size(), TCFile::CreateFromStream(Sample())->Root().Children().size());
+}
+
 TEST_P(Malformed, IsRefused)
 {
     const MalformedCase& c = GetParam();
@@ -124,7 +140,6 @@ INSTANTIATE_TEST_SUITE_P(CompoundFile, Malformed,
     testing::Values(MalformedCase { "ShorterThanHeader", [](auto& b, auto&) { b.resize(300); }, 3,
                         "shorter than the header" },
         MalformedCase { "NoSignature", [](auto& b, auto&) { b[0] = 'P'; }, 3, "signature" },
-        MalformedCase { "WrongByteOrder", [](auto& b, auto&) { b[28] = 0xFF; }, 3, "byte order" },
         MalformedCase {
             "VersionAndSectorSizeDisagree", [](auto& b, auto&) { b[30] = 12; }, 3, "sector size" },
         MalformedCase { "MiniSectorNot64", [](auto& b, auto&) { b[32] = 7; }, 3, "mini sector size" },
