@@ -51,6 +51,9 @@ void TBIFFStream::Reset()
     FBlockValid = false;
     FBlockNumber = -1;
     FBlockPos = 0;
+    FBlockEnd = 0;
+    FRecordStart = 0;
+    FRunPastEnd = -1;
     FWriteBlockNumber = -1;
     FWriteBlockPos = 0;
     FBuffer.fill(0);
@@ -90,6 +93,7 @@ bool TBIFFStream::ReadBlock()
     FReadOffset += count;
     ++FBlockNumber;
     FBlockPos = 0;
+    FBlockEnd = static_cast<std::size_t>(count);
     if (FReadEncrypted)
         CryptBlock(FBuffer.data(), FCryptBuffer.data(), static_cast<std::uint32_t>(FBlockNumber),
             FReadKeyHash, FReadRc4State);
@@ -125,55 +129,114 @@ bool TBIFFStream::ReadBytes(std::uint8_t* out, std::size_t count, std::size_t pl
 // The next record: its number and size into Rec; clear() once the header is
 // read whole, take(bytes, size) with the body once it is. False at the end of
 // the stream or of its bytes, with nothing taken.
+//
+// Records of number 0 are passed over like any record nobody reads: some
+// writers leave empty ones among a sheet's records, and the zero filling that
+// ends a stream reads as such. The zeros a short last block is filled up with
+// are no records: the stream ends where its bytes do, and a record that runs
+// on past them is noted (its body is completed with zeros).
 template<class TClear, class TTake> bool TBIFFStream::ReadRecordWith(TClear clear, TTake take)
 {
-    if (!FBlockValid || FBlockPos == BlockSize)
-        FBlockValid = ReadBlock();
-    if (!FBlockValid)
-        return false;
-    // Most records lie inside the block read: header and a plain body are
-    // taken from it directly.
-    if (FBlockPos + 4 <= BlockSize) {
-        const std::uint8_t* at = FBuffer.data() + FBlockPos;
-        FRec.RecordNumber = static_cast<std::uint32_t>(at[0] | (at[1] << 8));
-        if (FRec.RecordNumber == 0) {
-            FBlockPos += 2;
+    for (;;) {
+        if (!FBlockValid || FBlockPos == BlockSize) {
+            // A record that ended exactly at the end of a short block ran past
+            // the stream's bytes.
+            if (FBlockValid && FBlockPos > FBlockEnd)
+                NoteRunPastEnd();
+            FBlockValid = ReadBlock();
+        }
+        if (!FBlockValid)
+            return false;
+        // Most records lie inside the block read: header and a plain body are
+        // taken from it directly.
+        if (FBlockPos + 4 <= BlockSize) {
+            const std::uint8_t* at = FBuffer.data() + FBlockPos;
+            FRec.RecordNumber = static_cast<std::uint32_t>(at[0] | (at[1] << 8));
+            FRec.Size = static_cast<std::uint32_t>(at[2] | (at[3] << 8));
+            if (FRec.RecordNumber == 0) {
+                if (FBlockPos + 4 > FBlockEnd) {
+                    // The filling past the stream's last byte.
+                    if (FBlockPos > FBlockEnd)
+                        NoteRunPastEnd();
+                    FBlockPos = FBlockEnd = BlockSize;
+                    return false;
+                }
+                FBlockPos += 4;
+                if (FRec.Size > 0 && !SkipBytes(FRec.Size))
+                    return false;
+                continue;
+            }
+            FRecordStart = static_cast<std::int64_t>(FBlockNumber) * static_cast<std::int64_t>(BlockSize)
+                + static_cast<std::int64_t>(FBlockPos);
+            FBlockPos += 4;
+            clear();
+            if (FRec.Size == 0) {
+                take(FBuffer.data(), 0);
+                return true;
+            }
+            if (!FReadEncrypted && FBlockPos + FRec.Size <= BlockSize) {
+                take(FBuffer.data() + FBlockPos, FRec.Size);
+                FBlockPos += FRec.Size;
+                return true;
+            }
+        } else {
+            if (FBlockPos >= FBlockEnd) {
+                if (FBlockPos > FBlockEnd)
+                    NoteRunPastEnd();
+                FBlockPos = FBlockEnd = BlockSize;
+                return false;
+            }
+            const std::int64_t start
+                = static_cast<std::int64_t>(FBlockNumber) * static_cast<std::int64_t>(BlockSize)
+                + static_cast<std::int64_t>(FBlockPos);
+            std::uint8_t header[4] = {};
+            if (!ReadBytes(header, 4, 4)) {
+                // A header cut by the end of the stream: zero bytes are filling.
+                if (header[0] != 0 || header[1] != 0 || header[2] != 0 || header[3] != 0) {
+                    FRecordStart = start;
+                    NoteRunPastEnd();
+                }
+                return false;
+            }
+            FRec.RecordNumber = static_cast<std::uint32_t>(header[0] | (header[1] << 8));
+            FRec.Size = static_cast<std::uint32_t>(header[2] | (header[3] << 8));
+            if (FRec.RecordNumber == 0) {
+                if (FBlockPos > FBlockEnd) {
+                    FBlockPos = FBlockEnd = BlockSize;
+                    return false;
+                }
+                if (FRec.Size > 0 && !SkipBytes(FRec.Size))
+                    return false;
+                continue;
+            }
+            FRecordStart = start;
+            clear();
+            if (FRec.Size == 0) {
+                take(FBuffer.data(), 0);
+                return true;
+            }
+        }
+        // The body buffer keeps its room from record to record.
+        FBody.resize(FRec.Size);
+        if (!ReadBytes(FBody.data(), FBody.size(), PlainBodyBytes(FRec.RecordNumber, FBody.size()))) {
+            NoteRunPastEnd();
             return false;
         }
-        FRec.Size = static_cast<std::uint32_t>(at[2] | (at[3] << 8));
-        FBlockPos += 4;
-        clear();
-        if (FRec.Size == 0) {
-            take(FBuffer.data(), 0);
-            return true;
-        }
-        if (!FReadEncrypted && FBlockPos + FRec.Size <= BlockSize) {
-            take(FBuffer.data() + FBlockPos, FRec.Size);
-            FBlockPos += FRec.Size;
-            return true;
-        }
-    } else {
-        std::uint8_t header[4];
-        if (!ReadBytes(header, 2, 2))
-            return false;
-        FRec.RecordNumber = static_cast<std::uint32_t>(header[0] | (header[1] << 8));
-        if (FRec.RecordNumber == 0)
-            return false;
-        if (!ReadBytes(header + 2, 2, 2))
-            return false;
-        FRec.Size = static_cast<std::uint32_t>(header[2] | (header[3] << 8));
-        clear();
-        if (FRec.Size == 0) {
-            take(FBuffer.data(), 0);
-            return true;
-        }
+        take(FBody.data(), FBody.size());
+        return true;
     }
-    // The body buffer keeps its room from record to record.
-    FBody.resize(FRec.Size);
-    if (!ReadBytes(FBody.data(), FBody.size(), PlainBodyBytes(FRec.RecordNumber, FBody.size())))
-        return false;
-    take(FBody.data(), FBody.size());
-    return true;
+}
+
+bool TBIFFStream::SkipBytes(std::size_t count)
+{
+    FBody.resize(count);
+    return ReadBytes(FBody.data(), count, count);
+}
+
+void TBIFFStream::NoteRunPastEnd()
+{
+    if (FRunPastEnd < 0)
+        FRunPastEnd = FRecordStart;
 }
 
 bool TBIFFStream::ReadRecord()

@@ -52,13 +52,17 @@ public:
 
     TBIFFRecord& Rec() { return FRec; }
 
-    // The next record into Rec; false at the end of the stream (no more
-    // bytes, or a record number 0, which the zero filling of a stream reads as).
+    // The next record into Rec; false at the end of the stream's bytes.
+    // Records of number 0 (the zero filling of a stream reads as such) are
+    // passed over.
     bool ReadRecord();
     // The same with the body not copied into Rec.Data, which stays as it was:
     // body shows it where the stream holds it, until the next read. At the end
     // body is left as it was (the bytes it shows may have changed).
     bool ReadRecord(std::span<const std::uint8_t>& body);
+    // The offset of the record that ran on past the end of the stream's
+    // bytes (read completed with zeros, or not at all), or -1.
+    std::int64_t RunPastEndAt() const { return FRunPastEnd; }
     // Writes Rec (its number and body; the size is the body's). A body longer
     // than 65,535 bytes is std::length_error; a write the stream refuses is
     // ECFileError 7.
@@ -75,6 +79,8 @@ private:
     bool ReadBlock();
     bool ReadBytes(std::uint8_t* out, std::size_t count, std::size_t plainCount);
     template<class TClear, class TTake> bool ReadRecordWith(TClear clear, TTake take);
+    bool SkipBytes(std::size_t count);
+    void NoteRunPastEnd();
     void WriteBytes(const std::uint8_t* bytes, std::size_t count, std::size_t plainCount);
     void WriteBlock();
 
@@ -91,7 +97,10 @@ private:
     std::vector<std::uint8_t> FBody;
     std::int32_t FBlockNumber = -1;
     std::size_t FBlockPos = 0;
+    std::size_t FBlockEnd = 0; // the stream's bytes in the block; the rest is filling
     std::int64_t FReadOffset = 0;
+    std::int64_t FRecordStart = 0;
+    std::int64_t FRunPastEnd = -1;
 
     // Writing: the plain block being filled, which of its bytes stay plain.
     bool FWriteEncrypted = false;

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -232,6 +233,27 @@ bool HoldsBiff8(TCFileStream& stream)
         && head[5] == 0x06;
 }
 
+// The bytes begin with the BOF record of Excel 2.x, 3.x or 4.x: a bare record
+// stream, which those versions store without a compound file.
+bool HoldsOlderBiff(std::span<const std::uint8_t> head)
+{
+    if (head.size() < 4 || head[0] != 0x09 || (head[1] != 0x00 && head[1] != 0x02 && head[1] != 0x04))
+        return false;
+    const unsigned size = head[2] | head[3] << 8;
+    return size >= 4 && size <= 16;
+}
+
+bool FileHoldsOlderBiff(const std::filesystem::path& fileName)
+{
+    // Only a regular file is read: a FIFO would wait for a writer.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error))
+        return false;
+    std::ifstream in(fileName, std::ios::binary);
+    std::uint8_t head[4] = {};
+    return in.read(reinterpret_cast<char*>(head), 4) && HoldsOlderBiff(head);
+}
+
 // Opens every stream below the storage, so that a damaged one is found now.
 void OpenEveryStream(const TCFileStorage& storage)
 {
@@ -259,8 +281,15 @@ void TXLSReader::Read(const std::filesystem::path& fileName, std::string_view pa
         FPassword += static_cast<char16_t>(
             static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8);
     FFile.Clear();
-    TCFile file(TCFile::cfOpenRead, fileName);
-    ReadCompoundFile(file);
+    std::unique_ptr<TCFile> file;
+    try {
+        file = std::make_unique<TCFile>(TCFile::cfOpenRead, fileName);
+    } catch (const ECFileError&) {
+        if (FileHoldsOlderBiff(fileName))
+            throw EXLSError::CreateFmt(2, "Workbook");
+        throw;
+    }
+    ReadCompoundFile(*file);
 }
 
 void TXLSReader::ReadBytes(std::span<const std::uint8_t> bytes, std::string_view password)
@@ -271,7 +300,14 @@ void TXLSReader::ReadBytes(std::span<const std::uint8_t> bytes, std::string_view
         FPassword += static_cast<char16_t>(
             static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8);
     FFile.Clear();
-    auto file = TCFile::CreateFromStream(bytes);
+    std::unique_ptr<TCFile> file;
+    try {
+        file = TCFile::CreateFromStream(bytes);
+    } catch (const ECFileError&) {
+        if (HoldsOlderBiff(bytes))
+            throw EXLSError::CreateFmt(2, "Workbook");
+        throw;
+    }
     ReadCompoundFile(*file);
 }
 
@@ -298,6 +334,12 @@ void TXLSReader::ReadCompoundFile(TCFile& file)
     FStream->Reset();
     while (Next())
         Dispatch();
+    // Records cut off before the first sheet leave nothing of the workbook:
+    // that is a damaged file, not an empty workbook.
+    if (const std::int64_t cut = FStream->RunPastEndAt(); cut >= 0 && !FGlobalsDone)
+        throw EXLSError::CreateExtra(1,
+            "The workbook stream is damaged: its record at offset " + std::to_string(cut)
+                + " runs past the end of the stream.");
     FStream.reset();
     // Post-processing.
     const TXLSLinkTable& links = FWorkbook.LinkTable();
@@ -362,8 +404,16 @@ void TXLSReader::Dispatch()
         break;
     }
     case 0x000A: // EOF
-        if (FSubstreamDepth == FSkipFromDepth)
+        if (FSubstreamDepth == FSkipFromDepth) {
             FSkipFromDepth = 0;
+            // The end of a chart in a sheet: the sheet's next shape may follow
+            // in a CONTINUE.
+            if (FSubstreamDepth > 1 && options.ReadDrawings && CurrentSheet()) {
+                --FSubstreamDepth;
+                ReadDrawingInContinue();
+                break;
+            }
+        }
         --FSubstreamDepth;
         if (FSubstreamDepth <= 0) {
             FSubstreamDepth = 0;
@@ -433,6 +483,15 @@ void TXLSReader::Dispatch()
         if (FFile.ReadOptions.StrictFormulas)
             throw EXLSError::CreateExtra(13, "A formula record of an older version (0x0206).");
         ReadFormula();
+        break;
+    case 0x0406: // another writer's number for a FORMULA with a BIFF8 body
+        // The body is 20 bytes of fields, the token count and the tokens; the
+        // older layout, 4 bytes shorter before the count, is not read.
+        if (FRec.Body.size() >= 22 && FRec.Body.size() == 22u + (FRec.Body[20] | FRec.Body[21] << 8)) {
+            if (FFile.ReadOptions.StrictFormulas)
+                throw EXLSError::CreateExtra(13, "A formula record of an older version (0x0406).");
+            ReadFormula();
+        }
         break;
     case 0x0207:
         ReadString();
@@ -564,11 +623,13 @@ void TXLSReader::Dispatch()
         break;
     case 0x00EC:
         if (options.ReadDrawings && CurrentSheet())
-            FMsoData.ReadDrawing(BodyText(), FSheetIndex);
+            ReadDrawingRecords();
         break;
     case 0x005D:
-        if (options.ReadDrawings && CurrentSheet())
+        if (options.ReadDrawings && CurrentSheet()) {
             FMsoData.ReadObj(BodyText());
+            ReadDrawingInContinue();
+        }
         break;
     case 0x01B6:
         if (options.ReadDrawings && CurrentSheet())
@@ -770,9 +831,12 @@ bool TXLSReader::ReadContinuedChars(std::size_t& at, std::size_t count, bool wid
             left -= take;
             continue;
         }
-        // The characters go on in a CONTINUE that starts with their flags.
-        if (!FetchContinue() || FRec.Body.empty())
-            return false;
+        // The characters go on in a CONTINUE that starts with their flags; an
+        // empty CONTINUE holds neither.
+        do {
+            if (!FetchContinue())
+                return false;
+        } while (FRec.Body.empty());
         wide = FRec.Body[0] & 1;
         at = 1;
     }
@@ -1302,13 +1366,29 @@ void TXLSReader::ReadTextObject()
             break;
     }
     // Some writers go on with the next shape's drawing (the next comment's
-    // shape container) in a CONTINUE after these: it is drawing data, without
-    // which the next NOTE finds no comment.
-    if (FetchContinue() && FRec.Body.size() >= 8) {
-        const unsigned type = FRec.Body[2] | FRec.Body[3] << 8;
-        if (type >= 0xF000 && type <= 0xF122)
-            FMsoData.ReadDrawing(BodyText(), FSheetIndex);
-    }
+    // shape container) in a CONTINUE after these: without it the next NOTE
+    // finds no comment.
+    ReadDrawingInContinue();
+}
+
+void TXLSReader::ReadDrawingRecords()
+{
+    // A shape container may be split anywhere: the pieces are one stream.
+    FDrawing.assign(BodyText());
+    while (FetchContinue())
+        FDrawing += BodyText();
+    FMsoData.ReadDrawing(FDrawing, FSheetIndex);
+}
+
+void TXLSReader::ReadDrawingInContinue()
+{
+    // Drawing data begins with a drawing record's header; any other CONTINUE
+    // here goes on with the record before it.
+    if (!FetchContinue() || FRec.Body.size() < 8)
+        return;
+    const unsigned type = FRec.Body[2] | FRec.Body[3] << 8;
+    if (type >= 0xF000 && type <= 0xF122)
+        ReadDrawingRecords();
 }
 
 void TXLSReader::ApplyNames()

@@ -91,6 +91,11 @@ private:
     void SetNumber(TCell& cell, double value, int xf);
     void ReadValidation();
     void ReadDrawingGroup();
+    // A drawing record and the CONTINUE records after it, as one.
+    void ReadDrawingRecords();
+    // Drawing data some writers store in a CONTINUE record after an OBJ, a
+    // TXO's parts or a nested substream.
+    void ReadDrawingInContinue();
     void ReadTextObject();
     void ApplyNames();
     bool KeepName(const TXLSLinkName& name, int index);
@@ -125,6 +130,7 @@ private:
     std::unique_ptr<TBIFFStream> FStream;
     TRecord FRec;
     bool FHeld = false;
+    std::string FDrawing;
 
     int FSubstreamDepth = 0;
     // The depth of the BOF whose substream is being passed over; 0 when none.

@@ -134,6 +134,50 @@ TEST(BIFFStream, EndsAtBlockBoundaryOrZeroNumber)
     }
 }
 
+// Records of number 0 among the others are passed over with their bodies, in
+// a block and across blocks, and the zero filling of a written stream reads
+// as no records at all; the stream ends where its bytes do.
+TEST(BIFFStream, RecordsOfNumberZeroArePassedOver)
+{
+    const std::vector<Record> kept = { { 0x0809, Pattern(16, 1) }, { 0x0203, Pattern(14, 2) },
+        { 0x00FC, Pattern(990, 3) }, { 0x0203, Pattern(14, 4) }, { 0x000A, {} } };
+    const std::vector<Record> stored = { kept[0], { 0, {} }, { 0, {} }, kept[1], { 0, Pattern(7, 5) },
+        kept[2], { 0, Pattern(40, 6) }, kept[3], { 0, {} }, kept[4] };
+    TCFile file(TCFile::cfMemory, {});
+    TBIFFStream biff(StreamWith(file, Raw(stored)));
+    EXPECT_EQ(ReadRecords(biff), kept);
+    EXPECT_EQ(biff.RunPastEndAt(), -1);
+
+    TCFile filled(TCFile::cfMemory, {});
+    TCFileStream& written = filled.Root().CreateStream("Workbook");
+    TBIFFStream writer(written);
+    WriteRecords(writer, kept);
+    writer.Flush();
+    TBIFFStream reader(written);
+    EXPECT_EQ(ReadRecords(reader), kept);
+    EXPECT_EQ(reader.RunPastEndAt(), -1);
+}
+
+// A record that runs on past the stream's last byte is noted with its offset,
+// whether the stream ends inside a block or at a block's end; a record that
+// ends where the stream does is no fault.
+TEST(BIFFStream, RecordRunningPastTheEndIsNoted)
+{
+    const auto bytes = Raw({ { 0x0809, Pattern(16, 1) }, { 0x00FC, Pattern(100, 2) } });
+    for (const std::ptrdiff_t cut : { 0, 40, 102 }) {
+        TCFile file(TCFile::cfMemory, {});
+        TBIFFStream biff(StreamWith(file, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - cut)));
+        ReadRecords(biff);
+        EXPECT_EQ(biff.RunPastEndAt(), cut == 0 ? -1 : 20) << cut;
+    }
+    // The second record's body crosses into a block the stream does not have.
+    const auto across = Raw({ { 0x00FC, Pattern(1000, 1) }, { 0x0203, Pattern(100, 2) } });
+    TCFile file(TCFile::cfMemory, {});
+    TBIFFStream biff(StreamWith(file, std::vector<std::uint8_t>(across.begin(), across.begin() + 1024)));
+    EXPECT_EQ(ReadRecords(biff).size(), 1u);
+    EXPECT_EQ(biff.RunPastEndAt(), 1004);
+}
+
 TEST(BIFFStream, HeaderAndBodyAcrossBlocks)
 {
     // The second header starts at 1023: one byte in block 0, three in block 1.

@@ -3,7 +3,13 @@
 // independent programs read the copy as they read the original: xlrd the same
 // cells, the same format text for every cell and the same names with the same
 // scope and areas; LibreOffice computes the same values.
+//
+// xlrd cannot read a shared string that goes on after an empty CONTINUE
+// record: of that file only the copy is read by xlrd (and LibreOffice compares
+// both).
 #include "CompoundFileTestSupport.h"
+
+#include <algorithm>
 
 using namespace xlstest;
 
@@ -19,6 +25,15 @@ const std::vector<std::string> Fixtures = {
     "dde_link.xls",
     "names_that_do_not_decode.xls",
     "names_with_relative_references.xls",
+    "empty_records_in_sheet.xls",
+    "picture_drawing_in_continue.xls",
+    "picture_drawing_split.xls",
+    "shared_string_after_empty_continue.xls",
+    "formula_record_0406.xls",
+};
+
+const std::vector<std::string> XlrdCannotReadTheOriginal = {
+    "shared_string_after_empty_continue.xls",
 };
 
 } // namespace
@@ -45,8 +60,10 @@ TEST(KeptOnSaveInterop, CopiesReadAndComputeAsTheOriginals)
         for (const std::string kind : { ".xlrd", ".details", ".lo" }) {
             const fs::path original = dir / (name + kind);
             const fs::path copied = dir / ("copy_" + name + kind);
-            ASSERT_TRUE(fs::exists(original)) << name << kind;
             ASSERT_TRUE(fs::exists(copied)) << name << kind;
+            if (kind != ".lo" && std::ranges::count(XlrdCannotReadTheOriginal, name) > 0)
+                continue;
+            ASSERT_TRUE(fs::exists(original)) << name << kind;
             EXPECT_EQ(ReadText(copied), ReadText(original)) << name << kind;
         }
 }
