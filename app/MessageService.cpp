@@ -1,5 +1,6 @@
 #include "app/MessageService.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -164,9 +165,16 @@ bool ConfirmWarning(const QString& text)
 
 int ShowModal(QDialog& dialog)
 {
-    if (dialogHook)
-        return dialogHook(dialog);
-    return dialog.exec();
+    // The keyboard goes back to the control that opened the dialog (a button,
+    // a grid row, a field's chooser button): the window's activation alone
+    // gave it to whichever control came next once the opener had been
+    // disabled on the way.
+    const QPointer<QWidget> opener = QApplication::focusWidget();
+    const int result = dialogHook ? dialogHook(dialog) : dialog.exec();
+    if (opener && opener != &dialog && !dialog.isAncestorOf(opener) && opener->isVisible()
+        && opener->isEnabled())
+        opener->setFocus(Qt::OtherFocusReason);
+    return result;
 }
 
 QString ChooseFile(const TFileRequest& request)

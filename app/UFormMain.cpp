@@ -675,34 +675,28 @@ void TFormMain::RefreshSourceData()
 void TFormMain::UpdateDataActions()
 {
     const TDataActions& a = DataActions;
-    a.ActSourceCreate->setEnabled(true);
-    for (QAction* action : { a.ActSourceEdit, a.ActSourceDelete, a.ActLineCreate, a.ActLineDelete,
-             a.ActModeWorkCreate, a.ActModeWorkDelete, a.ActModeWorkEdit, a.ActParcelCreate,
-             a.ActParcelInsert, a.ActParcelEdit, a.ActParcelDelete, a.ActParcelInsertVdt })
-        action->setEnabled(false);
-    if (CurrentProject.Sources.GetCount() == 0)
-        return;
-    a.ActSourceEdit->setEnabled(true);
-    a.ActSourceDelete->setEnabled(true);
+    // Each action is set once: a button disabled on the way loses the focus,
+    // which the refill after a dialog then left on the next control.
+    const bool anySource = CurrentProject.Sources.GetCount() > 0;
     // A selected row past the end of a list (a refill with fewer rows) names
     // no element: the actions that need one stay disabled.
-    const model::TSource* source = CurrentSource();
-    if (!source)
-        return;
-    a.ActLineCreate->setEnabled(true);
-    if (source->Lines.GetCount() > 0) {
-        a.ActLineDelete->setEnabled(true);
-        a.ActParcelCreate->setEnabled(true);
-        if (const int line = SelectedLineIndex(); line >= 0 && line < source->Lines.GetCount()) {
-            const int sections = source->Lines.Items(line).Parcels.GetCount();
-            a.ActParcelInsert->setEnabled(sections > 0);
-            a.ActParcelEdit->setEnabled(sections > 0);
-            a.ActParcelDelete->setEnabled(sections > 0);
-            a.ActParcelInsertVdt->setEnabled(sections > 1);
-        }
-    }
-    a.ActModeWorkCreate->setEnabled(true);
-    const bool anyMode = source->ModeWorks.GetCount() > 0;
+    const model::TSource* source = anySource ? CurrentSource() : nullptr;
+    const bool lines = source && source->Lines.GetCount() > 0;
+    int sections = 0;
+    if (const int line = SelectedLineIndex(); lines && line >= 0 && line < source->Lines.GetCount())
+        sections = source->Lines.Items(line).Parcels.GetCount();
+    const bool anyMode = source && source->ModeWorks.GetCount() > 0;
+    a.ActSourceCreate->setEnabled(true);
+    a.ActSourceEdit->setEnabled(anySource);
+    a.ActSourceDelete->setEnabled(anySource);
+    a.ActLineCreate->setEnabled(source);
+    a.ActLineDelete->setEnabled(lines);
+    a.ActParcelCreate->setEnabled(lines);
+    a.ActParcelInsert->setEnabled(sections > 0);
+    a.ActParcelEdit->setEnabled(sections > 0);
+    a.ActParcelDelete->setEnabled(sections > 0);
+    a.ActParcelInsertVdt->setEnabled(sections > 1);
+    a.ActModeWorkCreate->setEnabled(source);
     a.ActModeWorkDelete->setEnabled(anyMode);
     a.ActModeWorkEdit->setEnabled(anyMode);
 }

@@ -518,6 +518,7 @@ void TFormMain::ActParcelInsertVdtExecute()
         auto& dialog = ElementDialogs().Parcel;
         dialog.SetStartChoiceEnabled(true);
         dialog.ShowElement(parcel, line.Parcels, false, true);
+        dialog.StartInVdt();
         if (ShowModal(dialog) == QDialog::Accepted)
             dialog.StoreElement(parcel);
         else if (attached)

@@ -205,7 +205,13 @@ void TOvCatalogueForm::FillGrid()
 void TOvCatalogueForm::SelectGridRow(int row)
 {
     const auto handler = std::exchange(grid_->OnSelectCell, nullptr);
-    grid_->SetRow(std::clamp(row, 0, grid_->GetRowCount() - 1));
+    row = std::clamp(row, 0, grid_->GetRowCount() - 1);
+    grid_->SetRow(row);
+    // In view also when it was the current row already and the grid had been
+    // scrolled away from it.
+    const int visible = std::max(1, grid_->GetVisibleRowCount());
+    if (row < grid_->GetTopRow() || row >= grid_->GetTopRow() + visible)
+        grid_->SetTopRow(std::max(0, row - visible + 1));
     grid_->OnSelectCell = handler;
 }
 

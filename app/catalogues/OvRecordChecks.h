@@ -11,10 +11,35 @@
 // typed (`nameTyped`): one read from the file goes back as it came, and OK on
 // a record left alone closes the dialog.
 
+#include "app/dialogs/DialogParts.h"
+#include "app/dialogs/LoadedFields.h"
+#include "controls/edits/VcEdits.h"
+#include "controls/flat/FlatEdits.h"
 #include "model/CatalogueList.h"
 #include "platform/CodePage.h"
 
 #include <QString>
+
+#include <initializer_list>
+#include <utility>
+
+// What the user typed that the record cannot hold as it reads: a name longer
+// than the catalogue keeps (it was cut), a value that is no number (it was
+// read as 0). Only the fields changed are asked.
+inline QString TypedFieldsProblem(const app::TLoadedFields& loaded, const TVcEdit* name,
+    std::initializer_list<std::pair<const TFlatSpinEditFloat*, const char*>> values)
+{
+    if (loaded.Changed(name))
+        if (QString p = app::TextLengthProblem(
+                name->GetText(), QStringLiteral("Марка"), static_cast<int>(model::CatalogueNameLength));
+            !p.isEmpty())
+            return p;
+    for (const auto& [edit, caption] : values)
+        if (loaded.Changed(edit))
+            if (QString p = app::NumberProblem(*edit, QString::fromUtf8(caption)); !p.isEmpty())
+                return p;
+    return {};
+}
 
 template<class Layout, class TRecord> QString CatalogueRecordProblem(const TRecord& record, bool nameTyped)
 {

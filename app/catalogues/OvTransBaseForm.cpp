@@ -1,6 +1,7 @@
 #include "app/catalogues/OvTransBaseForm.h"
 
 #include "app/catalogues/OvRecordChecks.h"
+#include "controls/drawing/NumberFormat.h"
 #include "controls/edits/VcEdits.h"
 #include "controls/flat/FlatEdits.h"
 #include "platform/Numbers.h"
@@ -78,8 +79,11 @@ void TFormTransEdit::StoreRecord(model::TTrans& record) const
 
 QString TFormTransEdit::Check() const
 {
-    const int power = S->GetValue();
-    if (power < 0 || power > 65535)
+    if (QString p = TypedFieldsProblem(loaded_, Name, { { U, "Uk%" }, { dP, "dPk" } }); !p.isEmpty())
+        return p;
+    // A power that reads as no whole number was once stored as 0.
+    int power = 0;
+    if (!TryStrToInt(S->text(), power) || power < 0 || power > 65535)
         return QStringLiteral("Номинальная мощность должна быть от 0 до 65535 кВА");
     model::TTrans record = shown_;
     StoreRecord(record);

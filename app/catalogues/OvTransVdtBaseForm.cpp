@@ -76,6 +76,9 @@ void TFormTransVdtEdit::StoreRecord(model::TTransVdt& record) const
 
 QString TFormTransVdtEdit::Check() const
 {
+    if (QString p = TypedFieldsProblem(loaded_, Name, { { R, "R" }, { X, "X" }, { Id, "Доп. ток" } });
+        !p.isEmpty())
+        return p;
     model::TTransVdt record = shown_;
     StoreRecord(record);
     return CatalogueRecordProblem<model::TransVdtFileLayout>(record, loaded_.Changed(Name));

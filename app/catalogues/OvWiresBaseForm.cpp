@@ -76,6 +76,9 @@ void TFormWireEdit::StoreRecord(model::TWire& record) const
 
 QString TFormWireEdit::Check() const
 {
+    if (QString p = TypedFieldsProblem(loaded_, Name, { { R, "R" }, { X, "X" }, { Tok, "Доп. ток" } });
+        !p.isEmpty())
+        return p;
     model::TWire record = shown_;
     StoreRecord(record);
     return CatalogueRecordProblem<model::WireFileLayout>(record, loaded_.Changed(Name));

@@ -679,6 +679,7 @@ void TFrameParcel::ActParcelInsertVdtExecute()
         auto& dialog = page_.Dialogs().Parcel;
         dialog.SetStartChoiceEnabled(true);
         dialog.ShowElement(parcel, line->Parcels, false, true);
+        dialog.StartInVdt();
         if (ShowModal(dialog) == QDialog::Accepted)
             dialog.StoreElement(parcel);
         else if (attached)
@@ -952,35 +953,26 @@ void TDataPage::UpdateDataActions()
     auto* s = FrameSourse;
     auto* p = FrameParcel;
     auto* m = FrameModeWork;
+    // Each action is set once: a button disabled on the way loses the focus,
+    // which the refill after a dialog then left on the next control.
+    const model::TSource* source = CurrentSource();
+    const bool lines = source && source->Lines.GetCount() > 0;
+    const int sections = lines ? source->Lines.Items(SelectedLineIndex()).Parcels.GetCount() : 0;
+    const bool modes = source && source->ModeWorks.GetCount() > 0;
     s->ActSourceCreate->setEnabled(true);
     p->ActLineEdit->setEnabled(true);
-    for (QAction* a : { s->ActSourceEdit, s->ActSourceDelete, p->ActLineCreate, p->ActLineDelete,
-             m->ActModeWorkCreate, m->ActModeWorkDelete, m->ActModeWorkEdit, p->ActParcelCreate,
-             p->ActParcelInsert, p->ActParcelEdit, p->ActParcelDelete, p->ActParcelInsertVdt })
-        a->setEnabled(false);
-    const model::TSource* source = CurrentSource();
-    if (!source)
-        return;
-    s->ActSourceEdit->setEnabled(true);
-    s->ActSourceDelete->setEnabled(true);
-    p->ActLineCreate->setEnabled(true);
-    if (source->Lines.GetCount() > 0) {
-        p->ActLineDelete->setEnabled(true);
-        p->ActParcelCreate->setEnabled(true);
-        const int sections = source->Lines.Items(SelectedLineIndex()).Parcels.GetCount();
-        if (sections > 0) {
-            p->ActParcelInsert->setEnabled(true);
-            p->ActParcelEdit->setEnabled(true);
-            p->ActParcelDelete->setEnabled(true);
-        }
-        if (sections > 1)
-            p->ActParcelInsertVdt->setEnabled(true);
-    }
-    m->ActModeWorkCreate->setEnabled(true);
-    if (source->ModeWorks.GetCount() > 0) {
-        m->ActModeWorkDelete->setEnabled(true);
-        m->ActModeWorkEdit->setEnabled(true);
-    }
+    s->ActSourceEdit->setEnabled(source);
+    s->ActSourceDelete->setEnabled(source);
+    p->ActLineCreate->setEnabled(source);
+    p->ActLineDelete->setEnabled(lines);
+    p->ActParcelCreate->setEnabled(lines);
+    p->ActParcelInsert->setEnabled(sections > 0);
+    p->ActParcelEdit->setEnabled(sections > 0);
+    p->ActParcelDelete->setEnabled(sections > 0);
+    p->ActParcelInsertVdt->setEnabled(sections > 1);
+    m->ActModeWorkCreate->setEnabled(source);
+    m->ActModeWorkDelete->setEnabled(modes);
+    m->ActModeWorkEdit->setEnabled(modes);
 }
 
 void TDataPage::Guarded(const std::function<void()>& body)

@@ -8,9 +8,9 @@ namespace app {
 
 class TCatalogueWindowChoosers : public ICatalogueChoosers {
 public:
-    std::optional<std::string> ChooseWire(QWidget* parent) override;
-    std::optional<std::string> ChooseTrans(QWidget* parent) override;
-    std::optional<std::string> ChooseTransVdt(QWidget* parent) override;
+    std::optional<std::string> ChooseWire(QWidget* parent, const std::string& current) override;
+    std::optional<std::string> ChooseTrans(QWidget* parent, const std::string& current) override;
+    std::optional<std::string> ChooseTransVdt(QWidget* parent, const std::string& current) override;
 };
 
 } // namespace app

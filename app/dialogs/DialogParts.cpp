@@ -11,12 +11,19 @@
 #include "controls/panels/VcPanels.h"
 #include "platform/Numbers.h"
 
+#include "controls/drawing/NumberFormat.h"
+
+#include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
+#include <limits>
 
 namespace app {
 
@@ -194,15 +201,120 @@ QString NameStorageProblem(const QString& name, const QString& what, bool shares
 }
 
 void ChooseInto(TDialogContext& context, QWidget* owner, QLineEdit* edit,
-    std::optional<std::string> (ICatalogueChoosers::*choose)(QWidget*), bool trim)
+    std::optional<std::string> (ICatalogueChoosers::*choose)(QWidget*, const std::string&), bool trim)
 {
     if (!context.Choosers)
         return;
     RunGuarded([&] {
-        const auto name = (context.Choosers->*choose)(owner);
+        const auto name = (context.Choosers->*choose)(owner, S(edit->text()));
         if (name && !name->empty())
             edit->setText(Q(trim ? model::Trim(*name) : *name));
     });
+}
+
+namespace {
+
+class TFirstFieldFocus : public QObject {
+public:
+    TFirstFieldFocus(QDialog& dialog, std::function<QWidget*()> first)
+        : QObject(&dialog)
+        , first_(std::move(first))
+    {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Before the dialog is shown: the window then activates with the
+        // focus in the field.
+        if (event->type() == QEvent::Show && !event->spontaneous()) {
+            if (QWidget* field = first_()) {
+                field->setFocus(Qt::OtherFocusReason);
+                QLineEdit* edit = qobject_cast<QLineEdit*>(field);
+                if (auto* combo = qobject_cast<QComboBox*>(field))
+                    edit = combo->lineEdit();
+                if (edit)
+                    edit->selectAll();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<QWidget*()> first_;
+};
+
+// The number a spin edit's text reads as, as the edit itself reads it, or
+// nothing where the edit would read its minimum in its place.
+std::optional<double> TypedNumber(const TFlatSpinEditFloat& edit)
+{
+    const TFormatSettings& fs = FormatSettings();
+    QString t = edit.text();
+    if (!fs.CurrencyString.isEmpty())
+        t.remove(fs.CurrencyString);
+    t.remove(u' ');
+    if (fs.ThousandSeparator != fs.DecimalSeparator)
+        t.remove(fs.ThousandSeparator);
+    bool negate = false;
+    if (const qsizetype open = t.indexOf(u'('); open >= 0) {
+        t.remove(open, 1);
+        if (const qsizetype close = t.indexOf(u')'); close >= 0)
+            t.remove(close, 1);
+        negate = true;
+    }
+    Extended v = 0;
+    if (!TryStrToFloat(t, v) || !std::isfinite(static_cast<double>(v)))
+        return std::nullopt;
+    return negate ? -static_cast<double>(v) : static_cast<double>(v);
+}
+
+QString Quoted(const QString& field)
+{
+    return QStringLiteral("«") + field + QStringLiteral("»");
+}
+
+} // namespace
+
+void FocusFirstFieldOnShow(QDialog& dialog, std::function<QWidget*()> first)
+{
+    new TFirstFieldFocus(dialog, std::move(first));
+}
+
+QString TextLengthProblem(const QString& text, const QString& field, int maxChars)
+{
+    // Characters as the model counts them (a letter outside the BMP is one).
+    const qsizetype length = text.toUcs4().size();
+    if (length <= maxChars)
+        return {};
+    return QStringLiteral("%1: не более %2 символов, а введено %3.")
+        .arg(Quoted(field))
+        .arg(maxChars)
+        .arg(length);
+}
+
+QString NumberProblem(
+    const TFlatSpinEditFloat& edit, const QString& field, double min, double max, const QString& unit)
+{
+    const std::optional<double> value = TypedNumber(edit);
+    const bool ranged = min < max;
+    if (value && (!ranged || (*value >= min && *value <= max)))
+        return {};
+    if (!ranged)
+        return QStringLiteral("%1: введите число.").arg(Quoted(field));
+    return QStringLiteral("%1: введите число от %2 до %3%4.")
+        .arg(Quoted(field), FloatText(min), FloatText(max), unit.isEmpty() ? QString() : u' ' + unit);
+}
+
+QString WholeNumberProblem(const TFlatSpinEditInteger& edit, const QString& field)
+{
+    int value = 0;
+    if (TryStrToInt(edit.text(), value))
+        return {};
+    return QStringLiteral("%1: введите целое число от %2 до %3.")
+        .arg(Quoted(field))
+        .arg(std::numeric_limits<int>::min())
+        .arg(std::numeric_limits<int>::max());
 }
 
 } // namespace app

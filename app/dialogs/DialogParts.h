@@ -68,10 +68,24 @@ TOkCancel NewOkCancel(QDialog* dialog, QGridLayout* layout, int row, int columnS
 // message ("наименование точки").
 QString NameStorageProblem(const QString& name, const QString& what, bool sharesLine = true);
 
-// Opens a catalogue chooser and, when a record with a name was chosen, puts
-// its name into the edit (trimmed of blanks and control characters when
-// `trim`).
+// Opens a catalogue chooser on the record the edit names and, when a record
+// with a name was chosen, puts its name into the edit (trimmed of blanks and
+// control characters when `trim`).
 void ChooseInto(TDialogContext& context, QWidget* owner, QLineEdit* edit,
-    std::optional<std::string> (ICatalogueChoosers::*choose)(QWidget*), bool trim);
+    std::optional<std::string> (ICatalogueChoosers::*choose)(QWidget*, const std::string&), bool trim);
+
+// Each showing of the dialog starts with the keyboard in the field `first`
+// gives (its text selected), not where the focus was when the dialog last
+// closed: a reflex Enter once stored whatever that field's neighbours held.
+void FocusFirstFieldOnShow(QDialog& dialog, std::function<QWidget*()> first);
+
+// Why a typed value cannot be stored as it reads, naming the field by its
+// label and saying what it takes; empty when it can. A value is refused, never
+// cut, clamped or read as 0 in its place.
+QString TextLengthProblem(const QString& text, const QString& field, int maxChars);
+// A number in a spin edit; the range is checked when `min` < `max`.
+QString NumberProblem(const TFlatSpinEditFloat& edit, const QString& field, double min = 0, double max = 0,
+    const QString& unit = QString());
+QString WholeNumberProblem(const TFlatSpinEditInteger& edit, const QString& field);
 
 } // namespace app

@@ -15,15 +15,16 @@ class TElDemandList;
 
 namespace app {
 
-// The three catalogue windows opened to choose an entry. Each returns the
+// The three catalogue windows opened to choose an entry, on the record named
+// `current` (the field's value) when the catalogue has it. Each returns the
 // chosen record's name as the catalogue holds it (blanks included), or nothing
 // when the window was cancelled.
 class ICatalogueChoosers {
 public:
     virtual ~ICatalogueChoosers() = default;
-    virtual std::optional<std::string> ChooseWire(QWidget* parent) = 0;
-    virtual std::optional<std::string> ChooseTrans(QWidget* parent) = 0;
-    virtual std::optional<std::string> ChooseTransVdt(QWidget* parent) = 0;
+    virtual std::optional<std::string> ChooseWire(QWidget* parent, const std::string& current) = 0;
+    virtual std::optional<std::string> ChooseTrans(QWidget* parent, const std::string& current) = 0;
+    virtual std::optional<std::string> ChooseTransVdt(QWidget* parent, const std::string& current) = 0;
 };
 
 struct TDialogContext {

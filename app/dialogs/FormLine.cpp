@@ -53,6 +53,7 @@ TFormLine::TFormLine(TDialogContext& context, QWidget* parent)
     Buttons = NewOkCancel(this, layout, 3, 1);
     Buttons.Ok->OnClick = [this](QObject*) { OkClick(); };
     ComboBoxSrc->OnChange = [this](QObject*) { sourceIndex_ = ComboBoxSrc->GetItemIndex(); };
+    FocusFirstFieldOnShow(*this, [this] { return LineName; });
     resize(380, 250);
 }
 
@@ -116,10 +117,19 @@ void TFormLine::OkClick()
     // ";" and the scheme position.
     if (problem.isEmpty())
         problem = NameStorageProblem(name, QStringLiteral("номер линии"));
+    // The limit its label states.
+    if (problem.isEmpty() && loaded_.Changed(LineName))
+        problem = TextLengthProblem(name, QStringLiteral("Дистпетчерский номер линии"), NameTypedLength);
+    QWidget* field = LineName;
+    for (auto [edit, caption] : { std::pair { pX, "X" }, std::pair { pY, "Y" } })
+        if (problem.isEmpty() && loaded_.Changed(edit)) {
+            problem = WholeNumberProblem(*edit, QString::fromLatin1(caption));
+            field = edit;
+        }
     if (!problem.isEmpty()) {
         setResult(0);
         ShowError(problem);
-        LineName->setFocus();
+        field->setFocus();
     }
 }
 

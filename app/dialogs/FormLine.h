@@ -38,6 +38,9 @@ public:
     int SourceIndex() const { return sourceIndex_; }
 
     TVcComboBox* ComboBoxSrc;
+    // The characters a line's number may be typed to, as its label says.
+    static constexpr int NameTypedLength = 9;
+
     TVcEdit* LineName;
     TFlatSpinEditInteger* pX;
     TFlatSpinEditInteger* pY;

@@ -79,6 +79,8 @@ TFormModeWork::TFormModeWork(TDialogContext& context, QWidget* parent)
     ProvodButEdit->OnButtonClick = [this](QObject*) {
         ChooseInto(context_, this, ProvodButEdit, &ICatalogueChoosers::ChooseWire, false);
     };
+    // "От" is the mode's own line, not typed.
+    FocusFirstFieldOnShow(*this, [this] { return L_End; });
     resize(460, 380);
 }
 
@@ -151,6 +153,23 @@ void TFormModeWork::OkClick()
             return;
         }
     }
+    // What the mode cannot hold as typed: a line's name is 10 characters.
+    const std::pair<QWidget*, QString> typed[] = {
+        { L_End,
+            loaded_.Changed(L_End) ? TextLengthProblem(
+                L_End->GetText(), QStringLiteral("До"), decltype(model::TModeWork::To)::MaxLength)
+                                   : QString() },
+        { Dlina, loaded_.Changed(Dlina) ? NumberProblem(*Dlina, QStringLiteral("Длина, км")) : QString() },
+        { pX, loaded_.Changed(pX) ? WholeNumberProblem(*pX, QStringLiteral("X")) : QString() },
+        { pY, loaded_.Changed(pY) ? WholeNumberProblem(*pY, QStringLiteral("Y")) : QString() },
+    };
+    for (const auto& [widget, problem] : typed)
+        if (!problem.isEmpty()) {
+            setResult(0);
+            ShowError(problem);
+            widget->setFocus();
+            return;
+        }
 }
 
 } // namespace app

@@ -50,6 +50,7 @@ TFormSource::TFormSource(TDialogContext& context, QWidget* parent)
 
     Buttons = NewOkCancel(this, layout, 3, 2);
     Buttons.Ok->OnClick = [this](QObject*) { OkClick(); };
+    FocusFirstFieldOnShow(*this, [this] { return Name; });
     resize(420, 260);
 }
 
@@ -87,11 +88,21 @@ void TFormSource::StoreElement(model::TSource& source) const
 void TFormSource::OkClick()
 {
     // The name has a line of its own in the project file.
-    const QString problem = NameStorageProblem(Name->GetText(), QStringLiteral("наименование"), false);
+    QWidget* field = Name;
+    QString problem = NameStorageProblem(Name->GetText(), QStringLiteral("наименование"), false);
+    // A resistance that reads as no number was once stored as 0.
+    const std::pair<TFlatSpinEditFloat*, const char*> values[]
+        = { { R_Max, "R (максимальный режим)" }, { X_Max, "X (максимальный режим)" },
+              { R_Min, "R (минимальный режим)" }, { X_Min, "X (минимальный режим)" } };
+    for (const auto& [edit, caption] : values)
+        if (problem.isEmpty() && loaded_.Changed(edit)) {
+            problem = NumberProblem(*edit, QString::fromUtf8(caption));
+            field = edit;
+        }
     if (!problem.isEmpty()) {
         setResult(0);
         ShowError(problem);
-        Name->setFocus();
+        field->setFocus();
     }
 }
 

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int NameWidth = 10; // start and end names
 constexpr int CaptionWidth = 8; // VDT captions
+constexpr double MaxLoad = 10000; // kVA
 
 std::string Cut(const QString& text, std::size_t width)
 {
@@ -40,9 +41,11 @@ bool HasForbiddenChar(const QString& name)
     return false;
 }
 
+// Without a range of its own: the edit would put its maximum in place of a
+// larger load typed, which OK refuses instead.
 TFlatSpinEditFloat* NewLoadEdit(QWidget* parent)
 {
-    return NewFloatEdit(parent, 1, 0, 10000);
+    return NewFloatEdit(parent, 1, 0);
 }
 
 } // namespace
@@ -135,6 +138,34 @@ void TSectionDialog::Refuse(const QString& message, QWidget* widget, bool errorB
         ShowMessage(message);
     if (widget)
         widget->setFocus();
+}
+
+bool TSectionDialog::RefuseTypedValues(
+    const TSectionFields& fields, const QString& endCaption, const QString& powerCaption)
+{
+    const auto changed = [this](const QWidget* field) { return field && loaded_.Changed(field); };
+    QWidget* field = nullptr;
+    QString problem;
+    const auto check = [&](QWidget* f, const QString& p) {
+        if (problem.isEmpty() && !p.isEmpty()) {
+            field = f;
+            problem = p;
+        }
+    };
+    if (changed(fields.end))
+        check(fields.end, TextLengthProblem(fields.end->GetText(), endCaption, NameWidth));
+    if (changed(fields.length))
+        check(fields.length, NumberProblem(*fields.length, QStringLiteral("Длина участка, км")));
+    if (changed(fields.power))
+        check(fields.power, NumberProblem(*fields.power, powerCaption, 0, MaxLoad, QStringLiteral("кВА")));
+    if (changed(fields.x))
+        check(fields.x, WholeNumberProblem(*fields.x, QStringLiteral("X")));
+    if (changed(fields.y))
+        check(fields.y, WholeNumberProblem(*fields.y, QStringLiteral("Y")));
+    if (problem.isEmpty())
+        return false;
+    Refuse(problem, field, true);
+    return true;
 }
 
 void TSectionDialog::ChooseWire(TVcButtonEdit* edit)
@@ -307,6 +338,12 @@ TFormParcel::TFormParcel(TDialogContext& context, TFormElDemand& loadGraphs, QWi
     RbVdt_10->OnClick = [this](QObject*) { LbVdtSetting->hide(); };
     RbVdt_15->OnClick = [this](QObject*) { LbVdtSetting->hide(); };
     RbVdt_10->SetChecked(true);
+    // The start is chosen for every section but a line's first.
+    FocusFirstFieldOnShow(*this, [this]() -> QWidget* {
+        if (vdtFirst_ && vdtShown_)
+            return VdtName;
+        return L_Begin->isEnabled() ? static_cast<QWidget*>(L_Begin) : L_End;
+    });
     resize(430, HeightWithoutVdt);
     SetVdtShown(false);
 }
@@ -332,6 +369,7 @@ TSectionDialog::TSectionFields TFormParcel::Fields() const
 
 void TFormParcel::ShowElement(model::TParcel& parcel, model::TParcelList& parcels, bool isNew, bool showVdt)
 {
+    vdtFirst_ = false;
     Remember(parcel, parcels, isNew);
     L_Begin->ClearItems();
     for (int i = 0; i < parcels.GetCount(); ++i) {
@@ -352,6 +390,11 @@ void TFormParcel::ShowElement(model::TParcel& parcel, model::TParcelList& parcel
         ShowVdtSetting(parcel.Vdt->Setting);
     }
     SetVdtShown(showVdt);
+}
+
+void TFormParcel::StartInVdt()
+{
+    vdtFirst_ = true;
 }
 
 void TFormParcel::ShowVdtSetting(int setting)
@@ -397,6 +440,10 @@ void TFormParcel::DeleteVdtClick()
 void TFormParcel::OkClick()
 {
     const QString end = L_End->GetText();
+    // As the branch-point and load dialogs refuse it: a reflex Enter in a new
+    // section's dialog once stored a section to nowhere.
+    if (end.isEmpty())
+        return Refuse(QStringLiteral("Введите наименование точки"), L_End, true);
     if (isNew_ && EndNameUsed(end))
         return Refuse(
             QStringLiteral("С таким наименованием конца уже есть участки на данной линии."), L_End, false);
@@ -408,6 +455,22 @@ void TFormParcel::OkClick()
     if (QString p = NameStorageProblem(VdtName->GetText(), QStringLiteral("наименование ВДТ"), false);
         vdtShown_ && !p.isEmpty())
         return Refuse(p, VdtName, true);
+    if (loaded_.Changed(L_Begin))
+        if (QString p = TextLengthProblem(L_Begin->GetText(), QStringLiteral("Начало"), NameWidth);
+            !p.isEmpty())
+            return Refuse(p, L_Begin, true);
+    if (RefuseTypedValues(Fields(), QStringLiteral("Конец"), QStringLiteral("Максимальная нагрузка, кВА")))
+        return;
+    if (!vdtShown_ || !parcel_ || !parcel_->Vdt)
+        return;
+    if (loaded_.Changed(VdtName))
+        if (QString p = TextLengthProblem(VdtName->GetText(), QStringLiteral("Наименование"), CaptionWidth);
+            !p.isEmpty())
+            return Refuse(p, VdtName, true);
+    if (loaded_.Changed(VdtDlina))
+        if (QString p = NumberProblem(*VdtDlina, QStringLiteral("Расстояние от начала участка до ВДТ, км"));
+            !p.isEmpty())
+            return Refuse(p, VdtDlina, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -453,6 +516,7 @@ TFormKnot::TFormKnot(TDialogContext& context, QWidget* parent)
     Buttons = NewOkCancel(this, layout, 3, 2);
     Buttons.Ok->OnClick = [this](QObject*) { OkClick(); };
     ProvodButEdit->OnButtonClick = [this](QObject*) { ChooseWire(ProvodButEdit); };
+    FocusFirstFieldOnShow(*this, [this] { return L_End; });
     resize(360, 300);
 }
 
@@ -492,6 +556,7 @@ void TFormKnot::OkClick()
     if (isNew_ && EndNameUsed(end))
         return Refuse(
             QStringLiteral("С таким наименованием конца уже есть участки на данной линии."), L_End, true);
+    RefuseTypedValues(Fields(), QStringLiteral("Конец участка"));
 }
 
 // ---------------------------------------------------------------------------
@@ -559,6 +624,7 @@ TFormLoad::TFormLoad(TDialogContext& context, TFormElDemand& loadGraphs, QWidget
     TransButEdit->OnButtonClick = [this](QObject*) { ChooseTrans(TransButEdit); };
     Gr_Nagr->OnButtonClick
         = [this](QObject*) { RunGuarded([this] { RunLoadGraphChooser(context_, loadGraphs_, Gr_Nagr); }); };
+    FocusFirstFieldOnShow(*this, [this] { return L_End; });
     resize(380, 420);
 }
 
@@ -604,6 +670,7 @@ void TFormLoad::OkClick()
     if (isNew_ && EndNameUsed(end))
         return Refuse(
             QStringLiteral("С таким наименованием конца уже есть участки на данной линии."), L_End, true);
+    RefuseTypedValues(Fields(), QStringLiteral("Конец участка"), QStringLiteral("Максимальная нагрузка"));
 }
 
 } // namespace app

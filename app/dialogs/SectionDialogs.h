@@ -68,6 +68,12 @@ protected:
     void FollowEndName(const model::TParcel& parcel) const;
     // Refuses OK with a message and the focus on `widget`.
     void Refuse(const QString& message, QWidget* widget, bool errorBox);
+    // Refuses OK on the first changed field whose typed value the section
+    // cannot hold as it reads (a name too long, a load outside 0..10000 kVA,
+    // a text that is no number); true when it did. The captions are the
+    // labels of the end and the load, as the messages name them.
+    bool RefuseTypedValues(
+        const TSectionFields& fields, const QString& endCaption, const QString& powerCaption = QString());
     // The wire chooser into an edit (trimmed name).
     void ChooseWire(TVcButtonEdit* edit);
     void ChooseTrans(TVcButtonEdit* edit);
@@ -93,6 +99,8 @@ public:
     // The "Начало" chooser is open (a section after the first) or locked.
     void SetStartChoiceEnabled(bool enabled);
     bool VdtPanelShown() const { return vdtShown_; }
+    // After ShowElement: this showing starts in the VDT's first field ("Вставить ВДТ").
+    void StartInVdt();
 
     static constexpr int HeightWithVdt = 654;
     static constexpr int HeightWithoutVdt = 443;
@@ -127,6 +135,7 @@ private:
 
     TFormElDemand& loadGraphs_;
     bool vdtShown_ = false;
+    bool vdtFirst_ = false;
 };
 
 class TFormKnot : public TSectionDialog {

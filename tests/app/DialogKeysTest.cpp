@@ -1,7 +1,11 @@
 // The program's dialogs as a keyboard user and a screen reader meet them:
 // Enter and Escape in an open drop-down list belong to the list (the dialog's
 // default button takes Enter only from the other controls), the arrow keys
-// choose within a group of radio buttons, and every button reads by a name.
+// choose within a group of radio buttons, every button reads by a name, and a
+// record dialog opens with the keyboard in its first field.
+#include "app/catalogues/OvTransBaseForm.h"
+#include "app/catalogues/OvTransVdtBaseForm.h"
+#include "app/catalogues/OvWiresBaseForm.h"
 #include "app/dialogs/ElementDialogs.h"
 #include "app/dialogs/SelItemDlg.h"
 #include "controls/buttons/VcBitBtn.h"
@@ -9,6 +13,7 @@
 #include "controls/combos/VcComboBox.h"
 #include "controls/drawing/NumberFormat.h"
 #include "controls/edits/VcButtonEdit.h"
+#include "controls/edits/VcEdits.h"
 #include "model/Source.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ScriptedUser.h"
@@ -109,6 +114,142 @@ protected:
     model::TSourceList sources_;
     model::TParcelList parcels_;
 };
+
+// The keyboard is in the field (or in the edit of a combo box).
+bool Holds(const QWidget* field)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == field || field->isAncestorOf(focus));
+}
+
+std::string FocusText()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return "nothing";
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(focus));
+    return std::string(focus->metaObject()->className()) + " "
+        + (a ? a->text(QAccessible::Name).toStdString() : "");
+}
+
+// Every record dialog opens with the keyboard in its first field, its text
+// selected, wherever the focus was when it last closed (the section dialog
+// reopened on "Марка трансформатора" or on OK, and a reflex Enter stored a
+// section to nowhere).
+TEST_F(DialogKeys, EveryRecordDialogOpensInItsFirstField)
+{
+    auto& d = *dialogs_;
+    model::TSource source;
+    source.Name = "ПС-3";
+    model::TModeWork mode;
+    mode.From = "0101";
+    model::TLine line;
+    line.Name = "0104";
+    model::TParcel first;
+    first.StartName = "0101";
+    model::TParcel next;
+    model::TParcel& withVdt = parcels_.Items(1);
+    withVdt.AddVdt();
+    TFormWireEdit wire;
+    TFormTransEdit trans;
+    TFormTransVdtEdit vdt;
+    struct Case {
+        const char* name;
+        QDialog* dialog;
+        std::function<void()> show;
+        QWidget* first;
+    };
+    const Case cases[] = {
+        { "source", &d.Source, [&] { d.Source.ShowElement(source, 0); }, d.Source.Name },
+        { "mode", &d.ModeWork, [&] { d.ModeWork.ShowElement(mode, sources_); }, d.ModeWork.L_End },
+        { "line", &d.Line, [&] { d.Line.ShowElement(line, sources_, 0, true); }, d.Line.LineName },
+        { "a line's first section", &d.Parcel,
+            [&] {
+                d.Parcel.SetStartChoiceEnabled(false);
+                d.Parcel.ShowElement(first, parcels_, true, false);
+            },
+            d.Parcel.L_End },
+        { "a further section", &d.Parcel,
+            [&] {
+                d.Parcel.SetStartChoiceEnabled(true);
+                d.Parcel.ShowElement(next, parcels_, true, false);
+            },
+            d.Parcel.L_Begin },
+        { "a section with its VDT", &d.Parcel,
+            [&] {
+                d.Parcel.SetStartChoiceEnabled(true);
+                d.Parcel.ShowElement(withVdt, parcels_, false, true);
+            },
+            d.Parcel.L_Begin },
+        { "Вставить ВДТ", &d.Parcel,
+            [&] {
+                d.Parcel.SetStartChoiceEnabled(true);
+                d.Parcel.ShowElement(withVdt, parcels_, false, true);
+                d.Parcel.StartInVdt();
+            },
+            d.Parcel.VdtName },
+        { "branch point", &d.Knot, [&] { d.Knot.ShowElement(parcels_.Items(2), parcels_, false); },
+            d.Knot.L_End },
+        { "load", &d.Load, [&] { d.Load.ShowElement(parcels_.Items(1), parcels_, false); }, d.Load.L_End },
+        { "wire", &wire,
+            [&] {
+                wire.ShowRecord({ "АС-50", 0.6, 0.4, 0.21 });
+            },
+            wire.Name },
+        { "transformer", &trans,
+            [&] {
+                trans.ShowRecord({ "ТМ-100", 100, 4.5, 1970 });
+            },
+            trans.Name },
+        { "VDT brand", &vdt,
+            [&] {
+                vdt.ShowRecord({ "ВДТ-1", 1.2, 2, 0.1 });
+            },
+            vdt.Name },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int showing = 1; showing <= 2; ++showing) {
+            SCOPED_TRACE(showing);
+            c.show();
+            ShowAndActivate(*c.dialog);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Holds(c.first); }, Patience))
+                << "the keyboard is on " << FocusText();
+            auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (edit && !edit->text().isEmpty()) {
+                EXPECT_EQ(edit->selectedText(), edit->text()) << "typing replaces the field's text";
+            }
+            // Left elsewhere: on "Отмена", which then closes the dialog.
+            Press(Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_FALSE(Holds(c.first));
+            Press(Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !c.dialog->isVisible(); }, Patience));
+        }
+    }
+}
+
+// Enter right away in a new section's dialog asks for the end, as the
+// branch-point dialog does, and keeps the dialog open.
+TEST_F(DialogKeys, ANewSectionWithoutAnEndIsRefused)
+{
+    auto& d = dialogs_->Parcel;
+    for (bool firstOfLine : { true, false }) {
+        SCOPED_TRACE(firstOfLine);
+        messages_.log.clear();
+        model::TParcel section;
+        if (firstOfLine)
+            section.StartName = "0101";
+        d.SetStartChoiceEnabled(!firstOfLine);
+        d.ShowElement(section, parcels_, true, false);
+        ShowAndActivate(d);
+        Press(Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(messages_.Texts(), QStringList { QStringLiteral("Введите наименование точки") });
+        EXPECT_TRUE(Holds(d.L_End));
+        d.reject();
+    }
+}
 
 // Opens the combo box's list with Alt+Down, moves one item down and ends the
 // list with `key`.

@@ -165,7 +165,7 @@ TEST_F(ElementDialogs, ReadOnlyStartsOfKnotAndLoadShowTheInfoColour)
     EXPECT_EQ(dialogs_->Knot.L_Begin->CurrentColor(), clInfoBk);
 }
 
-TEST_F(ElementDialogs, LineListsSourcesAndCutsItsName)
+TEST_F(ElementDialogs, LineListsSourcesAndStoresItsName)
 {
     model::TSourceList sources;
     for (const char* name : { "ПС-1", "ПС-2" }) {
@@ -185,10 +185,10 @@ TEST_F(ElementDialogs, LineListsSourcesAndCutsItsName)
     EXPECT_EQ(d.dd->GetItemIndex(), 2);
     EXPECT_EQ(d.SourceIndex(), 1);
 
-    d.LineName->SetText("123456789012");
+    d.LineName->SetText("123456789");
     ASSERT_EQ(PressOk(d, d.Buttons.Ok), QDialog::Accepted);
     d.StoreElement(line);
-    EXPECT_EQ(line.Name, "1234567890");
+    EXPECT_EQ(line.Name, "123456789");
     EXPECT_EQ(line.DrawItem.X, 3);
     EXPECT_EQ(line.DrawItem.Direction, 2);
 }
@@ -374,7 +374,7 @@ TEST_F(ElementDialogs, VdtPanelFieldsAndDeleteThatActsAtOnce)
     EXPECT_TRUE(d.RbVdt_15->GetChecked());
 
     d.RbVdt_10->SetChecked(true);
-    d.VdtName->SetText("ВДТ-длинное");
+    d.VdtName->SetText("ВДТ-длин");
     ASSERT_EQ(PressOk(d, d.Buttons.Ok), QDialog::Accepted);
     d.StoreElement(section);
     EXPECT_EQ(section.Vdt->Setting, 0);

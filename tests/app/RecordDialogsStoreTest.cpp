@@ -489,6 +489,8 @@ void Type(QWidget* field, const QString& text)
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
     for (QChar c : text) {
         if (c.unicode() < 128) {
             QTest::keyClick(editor, static_cast<char>(c.unicode()));
@@ -615,15 +617,15 @@ TEST_F(RecordDialogs, NumbersTheFieldsCannotShowStayVisibleInFullAsTheFocusPasse
 
 TEST_F(RecordDialogs, TheRangeAndTheWholeNumberFormApplyToWhatIsTyped)
 {
+    // A load beyond the range stays as typed, and OK refuses it.
     auto& d = dialogs_->Parcel;
     model::TParcel& section = parcels_.Items(1);
     d.ShowElement(section, parcels_, false, true);
-    ASSERT_TRUE(ChangeAndOk<app::TFormParcel>(d, d.Buttons.Ok, [](app::TFormParcel& p) {
+    EXPECT_FALSE(ChangeAndOk<app::TFormParcel>(d, d.Buttons.Ok, [](app::TFormParcel& p) {
         Type(p.Max_Nagr, QStringLiteral("15000"));
-        EXPECT_EQ(p.Max_Nagr->text(), QStringLiteral("10000"));
+        EXPECT_EQ(p.Max_Nagr->text(), QStringLiteral("15000"));
     }));
-    d.StoreElement(section);
-    EXPECT_EQ(section.Power, 10000);
+    EXPECT_EQ(section.Power, 12000);
 
     // Typed over, the voltage's fraction goes as the edit's form says.
     const std::unique_ptr<model::TSource> source = OddSource();
@@ -732,8 +734,7 @@ TEST_F(RecordDialogs, TheLineDialogStoresEachFieldChanged)
 {
     using Case = TFieldCase<app::TFormLine, model::TLine>;
     const std::vector<Case> cases = {
-        { "LineName", [](auto& d) { Type(d.LineName, "1234567890123"); },
-            [](auto& l) { l.Name = "1234567890"; } },
+        { "LineName", [](auto& d) { Type(d.LineName, "123456789"); }, [](auto& l) { l.Name = "123456789"; } },
         { "pX", [](auto& d) { Type(d.pX, "5"); }, [](auto& l) { l.DrawItem.X = 5; } },
         { "pY", [](auto& d) { Type(d.pY, "-3"); }, [](auto& l) { l.DrawItem.Y = -3; } },
         { "dd", [](auto& d) { d.dd->SetItemIndex(2); }, [](auto& l) { l.DrawItem.Direction = 2; } },
@@ -786,21 +787,21 @@ TEST_F(RecordDialogs, TheSectionDialogStoresEachFieldChanged)
     using Case = TFieldCase<app::TFormParcel, model::TParcel>;
     const std::vector<Case> cases = {
         { "L_Begin", [](auto& d) { Type(d.L_Begin, "2"); }, [](auto& p) { p.StartName = "2"; } },
-        // Names are cut to their width.
-        { "L_End", [](auto& d) { Type(d.L_End, "12345678901"); }, [](auto& p) { p.EndName = "1234567890"; } },
+        // Names as wide as the section holds them.
+        { "L_End", [](auto& d) { Type(d.L_End, "1234567890"); }, [](auto& p) { p.EndName = "1234567890"; } },
         { "Dlina", [](auto& d) { Type(d.Dlina, "2.5"); }, [](auto& p) { p.Length = 2.5; } },
         { "ProvodButEdit", [](auto& d) { Type(d.ProvodButEdit, "АС-95"); },
             [](auto& p) { p.Wire = "АС-95"; } },
         { "Max_Nagr", [](auto& d) { Type(d.Max_Nagr, "630"); }, [](auto& p) { p.Power = 630; } },
-        // Beyond the edit's maximum: the maximum.
-        { "Max_Nagr", [](auto& d) { Type(d.Max_Nagr, "15000"); }, [](auto& p) { p.Power = 10000; } },
+        // The largest load the section takes.
+        { "Max_Nagr", [](auto& d) { Type(d.Max_Nagr, "10000"); }, [](auto& p) { p.Power = 10000; } },
         { "Gr_Nagr", [](auto& d) { Type(d.Gr_Nagr, "7"); }, [](auto& p) { p.Category = "7"; } },
         { "TransButEdit", [](auto& d) { Type(d.TransButEdit, "ТМ-400"); },
             [](auto& p) { p.Trans = "ТМ-400"; } },
         { "pX", [](auto& d) { Type(d.pX, "6"); }, [](auto& p) { p.DrawItem.X = 6; } },
         { "pY", [](auto& d) { Type(d.pY, "9"); }, [](auto& p) { p.DrawItem.Y = 9; } },
         { "dd", [](auto& d) { d.dd->SetItemIndex(3); }, [](auto& p) { p.DrawItem.Direction = 3; } },
-        { "VdtName", [](auto& d) { Type(d.VdtName, "ВДТ-длинное"); },
+        { "VdtName", [](auto& d) { Type(d.VdtName, "ВДТ-длин"); },
             [](auto& p) { p.Vdt->Caption = "ВДТ-длин"; } },
         { "VdtDlina", [](auto& d) { Type(d.VdtDlina, "0.3"); }, [](auto& p) { p.Vdt->Position = 0.3; } },
         { "TransVdtButEdit", [](auto& d) { Type(d.TransVdtButEdit, "ВДТ-9"); },
@@ -851,7 +852,7 @@ TEST_F(RecordDialogs, TheBranchPointAndLoadDialogsStoreEachFieldTyped)
         { "Dlina", [](auto& d) { Type(d.Dlina, "4"); }, [](auto& p) { p.Length = 4; } },
         { "ProvodButEdit", [](auto& d) { Type(d.ProvodButEdit, "АС-35"); },
             [](auto& p) { p.Wire = "АС-35"; } },
-        { "Max_Nagr", [](auto& d) { Type(d.Max_Nagr, "15000"); }, [](auto& p) { p.Power = 10000; } },
+        { "Max_Nagr", [](auto& d) { Type(d.Max_Nagr, "10000"); }, [](auto& p) { p.Power = 10000; } },
         { "Gr_Nagr", [](auto& d) { Type(d.Gr_Nagr, "3"); }, [](auto& p) { p.Category = "3"; } },
         { "TransButEdit", [](auto& d) { Type(d.TransButEdit, "ТМ-63"); },
             [](auto& p) { p.Trans = "ТМ-63"; } },
@@ -926,6 +927,165 @@ TEST_F(RecordDialogs, TheCatalogueRecordDialogsStoreEachFieldTyped)
     EXPECT_FALSE(
         ChangeAndOk<TFormWireEdit>(form, form.ButOK(), [](TFormWireEdit& f) { Type(f.Name, "   "); }));
     EXPECT_EQ(messages_.log.size(), 1u);
+}
+
+// A typed value the record cannot hold as it reads is refused at OK with a
+// message that names the field and what it takes, and the dialog stays open:
+// it was cut (a line's number to 10 characters under a label saying 9, a
+// brand to the catalogue's 9), clamped (99999 kVA became 10000) or read as 0.
+TEST_F(RecordDialogs, TypedValuesTheRecordCannotHoldAreRefused)
+{
+    auto& dd = *dialogs_;
+    const auto section = [&](int index) -> model::TParcel& {
+        parcels_.Clear();
+        OddLine(parcels_);
+        return parcels_.Items(index);
+    };
+    const auto parcel = [&](std::function<void(app::TFormParcel&)> type) {
+        dd.Parcel.SetStartChoiceEnabled(true);
+        dd.Parcel.ShowElement(section(1), parcels_, false, true);
+        return ChangeAndOk<app::TFormParcel>(dd.Parcel, dd.Parcel.Buttons.Ok, type);
+    };
+    const auto knot = [&](std::function<void(app::TFormKnot&)> type) {
+        dd.Knot.ShowElement(section(0), parcels_, false);
+        return ChangeAndOk<app::TFormKnot>(dd.Knot, dd.Knot.Buttons.Ok, type);
+    };
+    const auto load = [&](std::function<void(app::TFormLoad&)> type) {
+        dd.Load.ShowElement(section(1), parcels_, false);
+        return ChangeAndOk<app::TFormLoad>(dd.Load, dd.Load.Buttons.Ok, type);
+    };
+    model::TLine line;
+    const auto lineDialog = [&](std::function<void(app::TFormLine&)> type) {
+        line.Name = "101";
+        dd.Line.ShowElement(line, sources_, 0, false);
+        return ChangeAndOk<app::TFormLine>(dd.Line, dd.Line.Buttons.Ok, type);
+    };
+    std::unique_ptr<model::TModeWork> mode;
+    const auto modeDialog = [&](std::function<void(app::TFormModeWork&)> type) {
+        mode = OddMode();
+        dd.ModeWork.ShowElement(*mode, sources_);
+        return ChangeAndOk<app::TFormModeWork>(dd.ModeWork, dd.ModeWork.Buttons.Ok, type);
+    };
+    std::unique_ptr<model::TSource> source;
+    const auto sourceDialog = [&](std::function<void(app::TFormSource&)> type) {
+        source = OddSource();
+        dd.Source.ShowElement(*source, 0);
+        return ChangeAndOk<app::TFormSource>(dd.Source, dd.Source.Buttons.Ok, type);
+    };
+    TFormWireEdit wire;
+    const auto wireDialog = [&](std::function<void(TFormWireEdit&)> type) {
+        wire.ShowRecord({ "АС-50", 0.6, 0.4, 0.21 });
+        return ChangeAndOk<TFormWireEdit>(wire, wire.ButOK(), type);
+    };
+    TFormTransEdit trans;
+    const auto transDialog = [&](std::function<void(TFormTransEdit&)> type) {
+        trans.ShowRecord({ "ТМ-100", 100, 4.5, 1970 });
+        return ChangeAndOk<TFormTransEdit>(trans, trans.ButOK(), type);
+    };
+    TFormTransVdtEdit vdt;
+    const auto vdtDialog = [&](std::function<void(TFormTransVdtEdit&)> type) {
+        vdt.ShowRecord({ "ВДТ-1", 1.2, 2, 0.1 });
+        return ChangeAndOk<TFormTransVdtEdit>(vdt, vdt.ButOK(), type);
+    };
+    const QString wholeNumbers = QStringLiteral("введите целое число от -2147483648 до 2147483647.");
+    struct Case {
+        const char* field;
+        std::function<bool()> typeAndOk;
+        QString message;
+    };
+    const Case cases[] = {
+        { "section's end of 11", [&] { return parcel([](auto& d) { Type(d.L_End, "12345678901"); }); },
+            "«Конец»: не более 10 символов, а введено 11." },
+        { "section's start of 11", [&] { return parcel([](auto& d) { Type(d.L_Begin, "12345678901"); }); },
+            "«Начало»: не более 10 символов, а введено 11." },
+        { "section's load of 99999", [&] { return parcel([](auto& d) { Type(d.Max_Nagr, "99999"); }); },
+            "«Максимальная нагрузка, кВА»: введите число от 0 до 10000 кВА." },
+        { "section's negative load", [&] { return parcel([](auto& d) { Type(d.Max_Nagr, "-5"); }); },
+            "«Максимальная нагрузка, кВА»: введите число от 0 до 10000 кВА." },
+        { "section's length of a sign", [&] { return parcel([](auto& d) { Type(d.Dlina, "-"); }); },
+            "«Длина участка, км»: введите число." },
+        { "section's X of a sign", [&] { return parcel([](auto& d) { Type(d.pX, "-"); }); },
+            "«X»: " + wholeNumbers },
+        { "section's Y beyond a whole number",
+            [&] { return parcel([](auto& d) { Type(d.pY, "99999999999"); }); }, "«Y»: " + wholeNumbers },
+        { "VDT's name of 11", [&] { return parcel([](auto& d) { Type(d.VdtName, "ВДТ-длинное"); }); },
+            "«Наименование»: не более 8 символов, а введено 11." },
+        { "VDT's empty distance", [&] { return parcel([](auto& d) { Type(d.VdtDlina, ""); }); },
+            "«Расстояние от начала участка до ВДТ, км»: введите число." },
+        { "branch point's end of 12", [&] { return knot([](auto& d) { Type(d.L_End, "123456789012"); }); },
+            "«Конец участка»: не более 10 символов, а введено 12." },
+        { "branch point's empty length", [&] { return knot([](auto& d) { Type(d.Dlina, ""); }); },
+            "«Длина участка, км»: введите число." },
+        { "load point's load of 99999", [&] { return load([](auto& d) { Type(d.Max_Nagr, "99999"); }); },
+            "«Максимальная нагрузка»: введите число от 0 до 10000 кВА." },
+        { "load point's end of 11", [&] { return load([](auto& d) { Type(d.L_End, "Т-123456789"); }); },
+            "«Конец участка»: не более 10 символов, а введено 11." },
+        { "line's number of 15",
+            [&] { return lineDialog([](auto& d) { Type(d.LineName, "123456789012345"); }); },
+            "«Дистпетчерский номер линии»: не более 9 символов, а введено 15." },
+        { "line's number of 10", [&] { return lineDialog([](auto& d) { Type(d.LineName, "1234567890"); }); },
+            "«Дистпетчерский номер линии»: не более 9 символов, а введено 10." },
+        { "line's Y of a sign", [&] { return lineDialog([](auto& d) { Type(d.pY, "+"); }); },
+            "«Y»: " + wholeNumbers },
+        { "mode's second line of 11",
+            [&] { return modeDialog([](auto& d) { Type(d.L_End, "12345678901"); }); },
+            "«До»: не более 10 символов, а введено 11." },
+        { "mode's empty length", [&] { return modeDialog([](auto& d) { Type(d.Dlina, ""); }); },
+            "«Длина, км»: введите число." },
+        { "mode's X beyond a whole number",
+            [&] { return modeDialog([](auto& d) { Type(d.pX, "-3000000000"); }); }, "«X»: " + wholeNumbers },
+        { "source's empty resistance", [&] { return sourceDialog([](auto& d) { Type(d.R_Min, ""); }); },
+            "«R (минимальный режим)»: введите число." },
+        { "wire's brand of 10", [&] { return wireDialog([](auto& f) { Type(f.Name, "АС-120/190"); }); },
+            "«Марка»: не более 9 символов, а введено 10." },
+        { "wire's empty R", [&] { return wireDialog([](auto& f) { Type(f.R, ""); }); },
+            "«R»: введите число." },
+        { "transformer's brand of 13",
+            [&] { return transDialog([](auto& f) { Type(f.Name, "ТМГ-1000/10-У"); }); },
+            "«Марка»: не более 9 символов, а введено 13." },
+        { "transformer's power of 70000", [&] { return transDialog([](auto& f) { Type(f.S, "70000"); }); },
+            "Номинальная мощность должна быть от 0 до 65535 кВА" },
+        { "transformer's empty power", [&] { return transDialog([](auto& f) { Type(f.S, ""); }); },
+            "Номинальная мощность должна быть от 0 до 65535 кВА" },
+        { "transformer's Uk of a sign", [&] { return transDialog([](auto& f) { Type(f.U, "-"); }); },
+            "«Uk%»: введите число." },
+        { "VDT brand of 10", [&] { return vdtDialog([](auto& f) { Type(f.Name, "ВДТ-630-10"); }); },
+            "«Марка»: не более 9 символов, а введено 10." },
+        { "VDT brand's empty current", [&] { return vdtDialog([](auto& f) { Type(f.Id, ""); }); },
+            "«Доп. ток»: введите число." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        messages_.log.clear();
+        EXPECT_FALSE(c.typeAndOk()) << "OK closed the dialog";
+        EXPECT_EQ(messages_.Texts(), QStringList { c.message });
+    }
+}
+
+// What a record holds at its limits is taken as typed.
+TEST_F(RecordDialogs, TypedValuesAtTheirLimitsAreStored)
+{
+    auto& d = dialogs_->Parcel;
+    model::TParcel& section = parcels_.Items(1);
+    d.ShowElement(section, parcels_, false, true);
+    ASSERT_TRUE(ChangeAndOk<app::TFormParcel>(d, d.Buttons.Ok, [](app::TFormParcel& p) {
+        Type(p.L_End, "1234567890");
+        Type(p.Max_Nagr, "0");
+        Type(p.VdtName, "ВДТ-1234");
+    }));
+    d.StoreElement(section);
+    EXPECT_EQ(section.EndName, "1234567890");
+    EXPECT_EQ(section.Power, 0);
+    EXPECT_EQ(section.Vdt->Caption, "ВДТ-1234");
+    EXPECT_TRUE(messages_.log.empty());
+
+    TFormWireEdit wire;
+    model::TWire record { "АС-50", 0.6, 0.4, 0.21 };
+    wire.ShowRecord(record);
+    ASSERT_TRUE(
+        ChangeAndOk<TFormWireEdit>(wire, wire.ButOK(), [](TFormWireEdit& f) { Type(f.Name, "АС-120/19"); }));
+    wire.StoreRecord(record);
+    EXPECT_EQ(record.Name, "АС-120/19");
 }
 
 } // namespace

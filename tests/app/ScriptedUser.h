@@ -49,15 +49,27 @@ private:
 
 class TScriptedChoosers : public app::ICatalogueChoosers {
 public:
-    std::optional<std::string> ChooseWire(QWidget*) override { return Next(wires); }
-    std::optional<std::string> ChooseTrans(QWidget*) override { return Next(trans); }
-    std::optional<std::string> ChooseTransVdt(QWidget*) override { return Next(vdts); }
+    std::optional<std::string> ChooseWire(QWidget*, const std::string& current) override
+    {
+        return Next(wires, current);
+    }
+    std::optional<std::string> ChooseTrans(QWidget*, const std::string& current) override
+    {
+        return Next(trans, current);
+    }
+    std::optional<std::string> ChooseTransVdt(QWidget*, const std::string& current) override
+    {
+        return Next(vdts, current);
+    }
 
     std::deque<std::optional<std::string>> wires, trans, vdts;
+    // The record each chooser was opened on, in order.
+    std::vector<std::string> openedOn;
 
 private:
-    static std::optional<std::string> Next(std::deque<std::optional<std::string>>& queue)
+    std::optional<std::string> Next(std::deque<std::optional<std::string>>& queue, const std::string& current)
     {
+        openedOn.push_back(current);
         if (queue.empty())
             return std::nullopt;
         auto value = queue.front();
