@@ -6,12 +6,11 @@
 
 #include "controls/buttons/VcBitBtn.h"
 #include "controls/combos/VcImageComboBox.h"
+#include "controls/drawing/NumberFormat.h"
 #include "controls/flat/FlatEdits.h"
 #include "controls/labels/VcLabel.h"
 #include "controls/panels/VcPanels.h"
 #include "platform/Numbers.h"
-
-#include "controls/drawing/NumberFormat.h"
 
 #include <QComboBox>
 #include <QDialog>

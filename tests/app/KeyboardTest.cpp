@@ -115,6 +115,13 @@ TEST_F(Keyboard, AClosedRecordDialogGivesTheKeyboardBackToItsOpener)
             cancel },
         { "sections' Изменить", QAccessible::Button, "Изменить", "Описание линий", Qt::Key_Space, "Участок",
             ok },
+        // Its dialog starts in the VDT's name.
+        { "sections' Вставить ВДТ", QAccessible::Button, "Вставить ВДТ", "Описание линий", Qt::Key_Space,
+            "Участок",
+            [this](QWidget&) {
+                EXPECT_TRUE(Holds(main_->ElementDialogs().Parcel.VdtName)) << FocusName().toStdString();
+                Key(Qt::Key_Escape);
+            } },
         { "sections' grid row", QAccessible::Table, "Описание линий", "", Qt::Key_Return, "Участок", ok },
         { "sources' grid row", QAccessible::Table, "Источники питания", "", Qt::Key_Return,
             "Источник питания", ok },
