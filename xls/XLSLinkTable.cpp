@@ -53,6 +53,22 @@ bool IsNameText(std::string_view text)
         [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '?'; });
 }
 
+// An item of a DDE or OLE link that reads back as itself without quotes: a
+// plain name that is not shaped like a cell (R1C1 is, A1 is not).
+bool IsPlainItem(std::string_view text)
+{
+    if (!IsNameText(text))
+        return false;
+    std::size_t letters = 0;
+    while (letters < text.size()
+        && ((text[letters] >= 'A' && text[letters] <= 'Z') || (text[letters] >= 'a' && text[letters] <= 'z')))
+        ++letters;
+    const bool digitsAfter = letters < text.size()
+        && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(letters), text.end(),
+            [](char c) { return c >= '0' && c <= '9'; });
+    return !(letters >= 1 && letters <= 3 && digitsAfter);
+}
+
 void FillCell(TXLSReference& ref, int row, int column, std::uint8_t flags)
 {
     ref.Row1 = ref.Row2 = static_cast<std::uint16_t>(row);
@@ -240,6 +256,7 @@ TXLSLinkDocument& TXLSLinkDocument::operator=(const TXLSLinkDocument& other)
     IsSelf = other.IsSelf;
     IsAddIn = other.IsAddIn;
     RawBody = other.RawBody;
+    IsDdeOrOle = other.IsDdeOrOle;
     Cache = other.Cache;
     FSheetNames = other.FSheetNames;
     FSheetsRead = other.FSheetsRead;
@@ -255,6 +272,7 @@ void TXLSLinkDocument::Reset()
     FNames.clear();
     FileName.clear();
     RawBody.clear();
+    IsDdeOrOle = false;
     Cache.clear();
     FSheetsRead = 0;
 }
@@ -371,6 +389,10 @@ void TXLSLinkTable::ReadSupBook(std::string_view body)
         while (!reader.AtEnd())
             doc->FSheetNames.push_back(ReadLongString(reader, wide));
         doc->FSheetsRead = doc->FSheetNames.size();
+        // Server and topic joined by the character 3, where a workbook's
+        // path starts with the character 1.
+        doc->IsDdeOrOle = doc->FSheetNames.empty() && !encoded.empty() && encoded[0] != '\x01'
+            && encoded.find('\x03') != std::string::npos;
     }
     FDocuments.push_back(std::move(doc));
 }
@@ -413,15 +435,15 @@ void TXLSLinkTable::ReadExternSheet(std::string_view body)
     }
 }
 
-void TXLSLinkTable::ReadName(std::string_view body)
+void TXLSLinkTable::ReadName(std::string_view body, bool strict)
 {
     auto& names = FOwn->FNames;
     names.push_back(std::make_unique<TXLSLinkName>());
     names.back()->RawBody = body;
-    ParseName(*names.back());
+    ParseName(*names.back(), strict);
 }
 
-void TXLSLinkTable::ParseName(TXLSLinkName& name)
+void TXLSLinkTable::ParseName(TXLSLinkName& name, bool strict)
 {
     TBodyReader reader(name.RawBody, LinkError);
     if (reader.Remaining() < 15)
@@ -470,8 +492,14 @@ void TXLSLinkTable::ParseName(TXLSLinkName& name)
             break;
         }
         const std::uint16_t xti = formula.Word();
-        if (xti >= FXti.size())
-            throw EXLSError(LinkError);
+        // An entry the file does not hold (some writers put 0xFFFF in print
+        // titles) leaves the name without areas, as any formula of no areas.
+        if (xti >= FXti.size()) {
+            if (strict)
+                throw EXLSError(LinkError);
+            areaList = false;
+            break;
+        }
         if (firstXti == 0xFFFF)
             firstXti = xti;
         const TXLSXti& entry = FXti[xti];
@@ -540,6 +568,11 @@ std::string TXLSLinkTable::WriteExternName(int document, int name) const
     if (!item.RawBody.empty())
         return item.RawBody;
     std::string body(6, '\0');
+    // A name local to a sheet of the linked workbook: that sheet + 1.
+    if (item.SheetIndex != 0xFFFF) {
+        body[2] = static_cast<char>(item.SheetIndex & 0xFF);
+        body[3] = static_cast<char>(item.SheetIndex >> 8);
+    }
     const std::string text = UnquoteSheetPart(item.Name);
     const std::string raw = WideToRawBytes(Utf16Left(text, 255));
     PutByte(body, static_cast<unsigned>(raw.size() / 2));
@@ -742,25 +775,64 @@ bool TXLSLinkTable::ResolveExternal(std::string_view text, TXLSReference& ref)
 bool TXLSLinkTable::ResolveExternalName(std::string_view text, TXLSReference& ref)
 {
     std::string fileName;
+    std::string sheet;
     std::string name;
     std::string_view part, rest;
     if (SplitAtSheetMark(text, part, rest)) {
-        for (char c : UnquoteSheetPart(part))
-            if (c != '[' && c != ']')
-                fileName.push_back(c);
+        const std::string book = UnquoteSheetPart(part);
+        const auto open = book.find('[');
+        const auto close = book.find(']');
+        if (open != std::string::npos && close != std::string::npos && open < close
+            && close + 1 < book.size()) {
+            // [Book.xls]Sheet1!Name: the name local to that sheet.
+            fileName = book.substr(0, open) + book.substr(open + 1, close - open - 1);
+            sheet = book.substr(close + 1);
+        } else {
+            for (char c : book)
+                if (c != '[' && c != ']')
+                    fileName.push_back(c);
+        }
         if (fileName.empty())
             return false;
         name = UnquoteSheetPart(rest);
     } else {
         name = UnquoteSheetPart(text);
     }
-    if (!IsNameText(name))
+    if (name.empty())
         return false;
-    const int document = FindOrAddDocument(fileName);
+    std::uint16_t index = 0xFFFF;
+    int document = -1;
+    if (!fileName.empty()) {
+        // An item of a DDE or OLE link is any text, meant exactly.
+        for (int d = 0; d < DocumentCount() && document < 0; ++d)
+            if (FDocuments[d]->IsDdeOrOle && FDocuments[d]->FileName == fileName && sheet.empty())
+                document = d;
+        if (document >= 0)
+            index = FDocuments[document]->IndexOfName(name);
+    }
+    if (index == 0xFFFF && !IsNameText(name))
+        return false;
+    if (document < 0)
+        document = FindOrAddDocument(fileName);
     TXLSLinkDocument& doc = Document(document);
-    std::uint16_t index = doc.IndexOfName(name);
+    // A name of the whole workbook (itab 0, or one made here) before one
+    // local to a sheet of it, which the text names with its sheet.
+    std::uint16_t scope = 0;
+    if (!sheet.empty()) {
+        const std::uint16_t sheetIndex = doc.IndexOfSheet(sheet);
+        if (sheetIndex == 0xFFFF || doc.IsDdeOrOle)
+            return false;
+        scope = static_cast<std::uint16_t>(sheetIndex + 1);
+    }
+    for (int i = 0; i < doc.NameCount() && index == 0xFFFF; ++i) {
+        const TXLSLinkName& item = *doc.FNames[static_cast<std::size_t>(i)];
+        if (item.Name == name && (item.SheetIndex == scope || (scope == 0 && item.SheetIndex == 0xFFFF)))
+            index = static_cast<std::uint16_t>(i);
+    }
+    if (index == 0xFFFF && scope == 0)
+        index = doc.IndexOfName(name);
     if (index == 0xFFFF) {
-        doc.AddName(name, TRangeRects(), 0xFFFF, 0);
+        doc.AddName(name, TRangeRects(), scope != 0 ? scope : 0xFFFF, 0);
         index = static_cast<std::uint16_t>(doc.NameCount() - 1);
     }
     ref.Text = text;
@@ -798,6 +870,17 @@ std::string TXLSLinkTable::ReferenceText(const TXLSReference& ref) const
     } else if (ref.Kind != TXLSReference::DefinedName) {
         throw EXLSError(LinkError);
     }
+    if (ref.Kind == TXLSReference::ExternalName) {
+        if (ref.NameIndex < 1 || ref.NameIndex > doc->NameCount())
+            throw EXLSError(LinkError);
+        // A name local to a sheet of a linked workbook is named with that sheet.
+        const TXLSLinkName& name = *doc->FNames[ref.NameIndex - 1];
+        if (!doc->IsSelf && !doc->IsAddIn && !doc->IsDdeOrOle && !book.empty() && name.SheetIndex != 0
+            && name.SheetIndex <= doc->FSheetNames.size()) {
+            sheet = doc->FSheetNames[name.SheetIndex - 1u];
+            hasSheet = true;
+        }
+    }
 
     std::string text = book;
     if (hasSheet) {
@@ -817,7 +900,9 @@ std::string TXLSLinkTable::ReferenceText(const TXLSReference& ref) const
     if (ref.NameIndex < 1 || ref.NameIndex > doc->NameCount())
         throw EXLSError(LinkError);
     const std::string& name = doc->FNames[ref.NameIndex - 1]->Name;
-    if (name.find(' ') != std::string::npos && !name.starts_with('\''))
+    if (doc->IsDdeOrOle && !IsPlainItem(name))
+        text += QuoteSheetPart(name);
+    else if (name.find(' ') != std::string::npos && !name.starts_with('\''))
         text += QuoteSheetPart(name);
     else
         text += name;

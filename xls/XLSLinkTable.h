@@ -127,6 +127,9 @@ public:
     // The SUPBOOK body as read; written back unchanged while the document
     // lists the sheets it listed (a DDE or OLE link stays one).
     std::string RawBody;
+    // A DDE or OLE link ("server|topic", no sheets): its names are items of
+    // free text, each meant by its exact text.
+    bool IsDdeOrOle = false;
     // The cached values of the linked workbook's cells, written after its
     // names: what formulas show of it while it is not at hand.
     std::vector<TXLSCacheRecord> Cache;
@@ -208,8 +211,10 @@ public:
     // XCT or CRN: kept with the linked document read last; ignored after this
     // workbook's own SUPBOOK.
     void ReadCacheRecord(std::uint16_t number, std::string_view body);
-    // Appends a defined name, kept whether or not its formula could be read.
-    void ReadName(std::string_view body);
+    // Appends a defined name, kept whether or not its formula could be read;
+    // a formula that names an XTI entry the table does not hold leaves the
+    // name unread, or raises EXLSError 14 when strict.
+    void ReadName(std::string_view body, bool strict = false);
 
     // Record bodies for the writer.
     std::string WriteSupBook(int document) const;
@@ -232,7 +237,11 @@ public:
 
     // The text of a reference of kind Xti, DefinedName or ExternalName: the
     // quoted sheet part ('Sheet1', 'Sheet1:Sheet3', 'C:\data\[Book.xls]Sheet1'),
-    // the name, or both. An index outside the table raises EXLSError 14.
+    // the name, or both. A name local to a sheet of another workbook carries
+    // that sheet ('[Book.xls]Sheet1'!Name), and an item of a DDE or OLE link
+    // that is no plain name is quoted ('Server|Topic'!'R1C1,2'), so that the
+    // text compiles to the same name again. An index outside the table raises
+    // EXLSError 14.
     std::string ReferenceText(const TXLSReference& ref) const;
 
     // BIFF8 encoded file names (characters 1 and 3 standing for drive and folder
@@ -242,7 +251,7 @@ public:
 
 private:
     bool ParseSheetPart(std::string_view part, int document, bool addSheets, std::uint16_t& xti);
-    void ParseName(TXLSLinkName& name);
+    void ParseName(TXLSLinkName& name, bool strict);
 
     std::vector<std::unique_ptr<TXLSLinkDocument>> FDocuments;
     std::vector<TXLSXti> FXti;

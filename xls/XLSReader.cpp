@@ -594,7 +594,7 @@ void TXLSReader::Dispatch()
         ReadHLink();
         break;
     case 0x0018:
-        FWorkbook.LinkTable().ReadName(BodyText());
+        FWorkbook.LinkTable().ReadName(BodyText(), FFile.ReadOptions.StrictFormulas);
         break;
     case 0x0017:
         FWorkbook.LinkTable().ReadExternSheet(BodyText());

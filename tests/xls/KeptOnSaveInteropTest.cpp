@@ -2,7 +2,8 @@
 // made by make_lost_on_save.py): "xlstool copy" writes each again, and the
 // independent programs read the copy as they read the original: xlrd the same
 // cells, the same format text for every cell and the same names with the same
-// scope and areas; LibreOffice computes the same values.
+// scope and areas; LibreOffice computes the same values and shows the same
+// formulas (the same external names and DDE items among them).
 //
 // xlrd cannot read a shared string that goes on after an empty CONTINUE
 // record: of that file only the copy is read by xlrd (and LibreOffice compares
@@ -30,6 +31,8 @@ const std::vector<std::string> Fixtures = {
     "picture_drawing_split.xls",
     "shared_string_after_empty_continue.xls",
     "formula_record_0406.xls",
+    "external_name_of_book_and_sheet.xls",
+    "dde_item_with_commas.xls",
 };
 
 const std::vector<std::string> XlrdCannotReadTheOriginal = {
@@ -56,12 +59,13 @@ TEST(KeptOnSaveInterop, CopiesReadAndComputeAsTheOriginals)
     RunCorpusOracle("xlrd-dump", dir.Path, files);
     RunCorpusOracle("xlrd-details", dir.Path, files);
     RunCorpusOracle("lo-values", dir.Path, files);
+    RunCorpusOracle("lo-formulas", dir.Path, files);
     for (const std::string& name : Fixtures)
-        for (const std::string kind : { ".xlrd", ".details", ".lo" }) {
+        for (const std::string kind : { ".xlrd", ".details", ".lo", ".lof" }) {
             const fs::path original = dir / (name + kind);
             const fs::path copied = dir / ("copy_" + name + kind);
             ASSERT_TRUE(fs::exists(copied)) << name << kind;
-            if (kind != ".lo" && std::ranges::count(XlrdCannotReadTheOriginal, name) > 0)
+            if (kind != ".lo" && kind != ".lof" && std::ranges::count(XlrdCannotReadTheOriginal, name) > 0)
                 continue;
             ASSERT_TRUE(fs::exists(original)) << name << kind;
             EXPECT_EQ(ReadText(copied), ReadText(original)) << name << kind;

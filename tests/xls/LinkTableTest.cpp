@@ -152,9 +152,15 @@ TEST(LinkTable, MalformedBodiesRaise14)
     ExpectLinkError([&] { links.ReadExternName(FromHex("0000 0000 0000 05 00 41")); });
     ExpectLinkError([&] { links.ReadSupBook(FromHex("0100 0500 00 41")); });
     ExpectLinkError([&] { links.ReadSupBook(FromHex("01")); });
-    // A name whose formula points past the XTI list.
-    ExpectLinkError(
-        [&] { links.ReadName(FromHex("0000 00 01 0700 0000 0000 00000000 00 42 3A 0500 0000 0000")); });
+    // A name whose formula points past the XTI list: read strictly, an
+    // error; else a name without areas, as any name that is no list of areas.
+    const std::string pastTheList = FromHex("0000 00 01 0700 0000 0000 00000000 00 42 3A 0500 0000 0000");
+    ExpectLinkError([&] { links.ReadName(pastTheList, true); });
+    links.ReadName(pastTheList);
+    const TXLSLinkName& unread = links.OwnDocument().Name(links.OwnDocument().NameCount() - 1);
+    EXPECT_EQ(unread.Name, "B");
+    EXPECT_EQ(unread.SheetIndex, 0xFFFF);
+    EXPECT_TRUE(unread.Areas.IsEmpty());
 }
 
 TEST(LinkTable, ReadingPlacesTheOwnDocumentWhereItsRecordStands)

@@ -34,6 +34,7 @@ const std::vector<std::string> Fixtures = {
     "biff8_in_BOOK_stream.xls",
     "summary_stream_4gb.xls",
     "summary_stream_past_the_end.xls",
+    "print_titles_xti_out_of_range.xls",
 };
 
 std::string ReadText(const fs::path& path)

@@ -25,6 +25,12 @@ files (a LibreOffice start costs seconds):
                              one line "sheet<TAB>row<TAB>column<TAB>kind<TAB>value"
                              (kind f for a formula cell, v for a value), into
                              OUTDIR/<name>.lo (or OUTDIR/<name>.lo-error).
+  lo-formulas OUTDIR FILE... LibreOffice opens each FILE and writes the text of
+                             every formula in Excel's English A1 syntax, one
+                             line "sheet<TAB>row<TAB>column<TAB>formula", into
+                             OUTDIR/<name>.lof (or OUTDIR/<name>.lof-error);
+                             a linked workbook beside FILE is named without
+                             the folder, as the file names it.
 """
 import os
 import subprocess
@@ -170,9 +176,56 @@ def cmd_lo_values(out, *files):
                     f.write("%s\n" % e)
 
 
+def formula_texts(doc, folder_url):
+    import uno
+    from com.sun.star.sheet.AddressConvention import XL_A1
+    from com.sun.star.sheet.FormulaLanguage import XL_ENGLISH
+    from com.sun.star.sheet.FormulaMapGroup import ALL_EXCEPT_SPECIAL
+    parser = doc.createInstance("com.sun.star.sheet.FormulaParser")
+    mapper = doc.createInstance("com.sun.star.sheet.FormulaOpCodeMapper")
+    mapping = mapper.getAvailableMappings(XL_ENGLISH, ALL_EXCEPT_SPECIAL)
+    parser.setPropertyValue("FormulaConvention", XL_A1)
+    uno.invoke(parser, "setPropertyValue",
+               ("OpCodeMap", uno.Any("[]com.sun.star.sheet.FormulaOpCodeMapEntry", mapping)))
+    lines = []
+    for index in range(doc.Sheets.Count):
+        sheet = doc.Sheets.getByIndex(index)
+        cursor = sheet.createCursor()
+        cursor.gotoEndOfUsedArea(False)
+        end = cursor.getRangeAddress()
+        if end.EndRow > 65535 or end.EndColumn > 255:
+            continue
+        for row in range(end.EndRow + 1):
+            for col in range(end.EndColumn + 1):
+                cell = sheet.getCellByPosition(col, row)
+                if cell.getFormula().startswith("="):
+                    text = parser.printFormula(cell.getTokens(), cell.getCellAddress())
+                    lines.append("%d\t%d\t%d\t%s" % (index, row, col, text.replace(folder_url, "")))
+    return lines
+
+
+def cmd_lo_formulas(out, *files):
+    import uno
+    with Office() as office:
+        for path in files:
+            name = os.path.basename(path)
+            try:
+                doc = office.load(path, password_of(path), read_only=True)
+                try:
+                    folder = uno.systemPathToFileUrl(os.path.dirname(os.path.abspath(path))) + "/"
+                    lines = formula_texts(doc, folder)
+                finally:
+                    doc.close(True)
+                with open(os.path.join(out, name + ".lof"), "w", encoding="utf-8") as f:
+                    f.write("".join(line + "\n" for line in lines))
+            except Exception as e:  # noqa: BLE001 (any failure of the program)
+                with open(os.path.join(out, name + ".lof-error"), "w", encoding="utf-8") as f:
+                    f.write("%s\n" % e)
+
+
 def main():
     commands = {"convert": cmd_convert, "xlrd-dump": cmd_xlrd_dump, "xlrd-details": cmd_xlrd_details,
-                "lo-values": cmd_lo_values}
+                "lo-values": cmd_lo_values, "lo-formulas": cmd_lo_formulas}
     if len(sys.argv) < 3 or sys.argv[1] not in commands:
         sys.exit(__doc__)
     commands[sys.argv[1]](*sys.argv[2:])
