@@ -58,8 +58,11 @@ def open_xlrd(path, password=None, formatting=False):
             office.load_key(password=password)
             plain = io.BytesIO()
             office.decrypt(plain)
-        return xlrd.open_workbook(file_contents=plain.getvalue(), formatting_info=formatting)
-    return xlrd.open_workbook(path, formatting_info=formatting)
+        return xlrd.open_workbook(file_contents=plain.getvalue(), formatting_info=formatting,
+                                  logfile=sys.stderr)
+    # xlrd's warnings go to stderr: its default log is the stdout of the time
+    # xlrd was imported, which the corpus oracle points at a file it closes.
+    return xlrd.open_workbook(path, formatting_info=formatting, logfile=sys.stderr)
 
 
 def cmd_dump(path, password=None):
