@@ -815,22 +815,26 @@ bool TXLSLinkTable::ResolveExternalName(std::string_view text, TXLSReference& re
     if (document < 0)
         document = FindOrAddDocument(fileName);
     TXLSLinkDocument& doc = Document(document);
-    // A name of the whole workbook (itab 0, or one made here) before one
-    // local to a sheet of it, which the text names with its sheet.
     std::uint16_t scope = 0;
     if (!sheet.empty()) {
+        if (doc.IsDdeOrOle || doc.IsAddIn)
+            return false;
+        doc.AddSheetName(sheet);
         const std::uint16_t sheetIndex = doc.IndexOfSheet(sheet);
-        if (sheetIndex == 0xFFFF || doc.IsDdeOrOle)
+        if (sheetIndex == 0xFFFF)
             return false;
         scope = static_cast<std::uint16_t>(sheetIndex + 1);
     }
+    // Without a sheet the text means a name of the whole linked workbook
+    // (itab 0, one made here, or one whose sheet the link does not list), not
+    // one local to a sheet, whose text names its sheet.
     for (int i = 0; i < doc.NameCount() && index == 0xFFFF; ++i) {
         const TXLSLinkName& item = *doc.FNames[static_cast<std::size_t>(i)];
-        if (item.Name == name && (item.SheetIndex == scope || (scope == 0 && item.SheetIndex == 0xFFFF)))
+        const bool ofBook = doc.IsSelf || doc.IsAddIn || doc.IsDdeOrOle || item.SheetIndex == 0
+            || item.SheetIndex > doc.SheetCount();
+        if (item.Name == name && (scope == 0 ? ofBook : item.SheetIndex == scope))
             index = static_cast<std::uint16_t>(i);
     }
-    if (index == 0xFFFF && scope == 0)
-        index = doc.IndexOfName(name);
     if (index == 0xFFFF) {
         doc.AddName(name, TRangeRects(), scope != 0 ? scope : 0xFFFF, 0);
         index = static_cast<std::uint16_t>(doc.NameCount() - 1);

@@ -198,3 +198,26 @@ TEST(OutsideLinks, DdeItemTextsCompileToTheSameItem)
     }
     EXPECT_EQ(links.Document(1).NameCount(), static_cast<int>(cases.size()));
 }
+
+// A name typed with the sheet of another workbook is that sheet's name: its
+// EXTERNNAME carries the sheet, and it decodes to the same text.
+TEST(OutsideLinks, ExternalNameOfASheetIsWrittenWithItsSheet)
+{
+    TXLSLinkTable links;
+    links.OwnDocument().AddSheetName("Sheet1");
+    links.EnsureSheetXtis();
+    TXLSReference ref;
+    ASSERT_TRUE(links.ResolveExternalName("'[Other.xls]Data'!Rate", ref));
+    TXLSReference book;
+    ASSERT_TRUE(links.ResolveExternalName("'Other.xls'!Rate", book));
+    ASSERT_EQ(links.DocumentCount(), 2);
+    const TXLSLinkDocument& other = links.Document(1);
+    EXPECT_EQ(other.SheetName(0), "Data");
+    ASSERT_EQ(other.NameCount(), 2);
+    EXPECT_EQ(ref.NameIndex, 1);
+    EXPECT_EQ(book.NameIndex, 2);
+    EXPECT_EQ(HexOf(links.WriteExternName(1, 0).substr(0, 6)), HexOf(std::string("\x00\x00\x01\x00\x00\x00", 6)));
+    EXPECT_EQ(HexOf(links.WriteExternName(1, 1).substr(0, 6)), HexOf(std::string(6, '\0')));
+    EXPECT_EQ(links.ReferenceText(ref), "'[Other.xls]Data'!Rate");
+    EXPECT_EQ(links.ReferenceText(book), "'Other.xls'!Rate");
+}
