@@ -216,7 +216,8 @@ TEST(OutsideLinks, ExternalNameOfASheetIsWrittenWithItsSheet)
     ASSERT_EQ(other.NameCount(), 2);
     EXPECT_EQ(ref.NameIndex, 1);
     EXPECT_EQ(book.NameIndex, 2);
-    EXPECT_EQ(HexOf(links.WriteExternName(1, 0).substr(0, 6)), HexOf(std::string("\x00\x00\x01\x00\x00\x00", 6)));
+    EXPECT_EQ(
+        HexOf(links.WriteExternName(1, 0).substr(0, 6)), HexOf(std::string("\x00\x00\x01\x00\x00\x00", 6)));
     EXPECT_EQ(HexOf(links.WriteExternName(1, 1).substr(0, 6)), HexOf(std::string(6, '\0')));
     EXPECT_EQ(links.ReferenceText(ref), "'[Other.xls]Data'!Rate");
     EXPECT_EQ(links.ReferenceText(book), "'Other.xls'!Rate");
