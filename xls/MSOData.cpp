@@ -391,7 +391,7 @@ void TMSOData::ReadNote(std::string_view body, int sheetIndex)
     TBodyReader reader(body, DrawingError);
     const std::uint16_t row = reader.Word();
     const std::uint16_t column = reader.Word();
-    reader.Skip(2);
+    const std::uint16_t flags = reader.Word();
     const std::uint16_t objectId = reader.Word();
     const std::uint16_t authorLength = reader.Word();
     std::string author;
@@ -406,6 +406,7 @@ void TMSOData::ReadNote(std::string_view body, int sheetIndex)
             comment.Author = author;
             comment.Row = row;
             comment.Column = column;
+            comment.Shown = (flags & NoteShown) != 0;
             return;
         }
     throw EXLSError(DrawingError);
@@ -543,7 +544,7 @@ TMSOShapeImage& TMSOData::AddImageShape(int sheetIndex, int blipIndex, const TMS
 }
 
 TMSOShapeComment& TMSOData::AddCommentShape(int sheetIndex, int row, int column, const TMSOAnchor& anchor,
-    std::string_view text, std::string_view author, std::string_view formatting)
+    std::string_view text, std::string_view author, std::string_view formatting, bool shown)
 {
     auto shape = std::make_unique<TMSOShapeComment>();
     shape->SheetIndex = sheetIndex;
@@ -554,6 +555,7 @@ TMSOShapeComment& TMSOData::AddCommentShape(int sheetIndex, int row, int column,
     shape->Text = text;
     shape->Author = author;
     shape->Formatting = formatting;
+    shape->Shown = shown;
     auto& result = *shape;
     FShapes.push_back(std::move(shape));
     return result;
@@ -749,7 +751,7 @@ std::vector<TMSORecord> TMSOData::WriteSheetDrawing(int sheetIndex) const
                  std::pair { 0x0158u, 0u }, std::pair { 0x0181u, 0x08000050u },
                  std::pair { 0x0183u, 0x08000050u }, std::pair { 0x01BFu, 0x00110010u },
                  std::pair { 0x0201u, 0u }, std::pair { 0x023Fu, 0x00030003u },
-                 std::pair { 0x03BFu, 0x000A0002u } }) {
+                 std::pair { 0x03BFu, comment.Shown ? 0x000A0000u : 0x000A0002u } }) {
             PutWord(stream, id);
             PutDWord(stream, value);
         }
@@ -816,7 +818,7 @@ std::vector<TMSORecord> TMSOData::WriteSheetDrawing(int sheetIndex) const
         std::string body;
         PutWord(body, static_cast<unsigned>(comment->Row));
         PutWord(body, static_cast<unsigned>(comment->Column));
-        PutWord(body, 0);
+        PutWord(body, comment->Shown ? NoteShown : 0);
         PutWord(body, static_cast<unsigned>(comment->ObjectId));
         const std::string author = WideToRawBytes(Utf16Left(comment->Author, 0xFFFF));
         PutWord(body, static_cast<unsigned>(author.size() / 2));

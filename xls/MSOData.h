@@ -99,6 +99,8 @@ public:
     std::string Author;
     // The TXO formatting runs, 8 bytes a run.
     std::string Formatting;
+    // The NOTE record's flag: the box is shown all the time.
+    bool Shown = false;
 };
 
 // A BIFF record the sheet's drawing consists of.
@@ -114,6 +116,8 @@ public:
     static constexpr std::uint16_t RecordTxo = 0x01B6;
     static constexpr std::uint16_t RecordContinue = 0x003C;
     static constexpr std::uint16_t RecordNote = 0x001C;
+    // The NOTE flag of a box shown all the time.
+    static constexpr std::uint16_t NoteShown = 0x0002;
 
     TMSOData() = default;
     TMSOData(const TMSOData&) = delete;
@@ -150,7 +154,7 @@ public:
         std::uint8_t storedType = BlipUnknown);
     TMSOShapeImage& AddImageShape(int sheetIndex, int blipIndex, const TMSOAnchor& anchor);
     TMSOShapeComment& AddCommentShape(int sheetIndex, int row, int column, const TMSOAnchor& anchor,
-        std::string_view text, std::string_view author, std::string_view formatting);
+        std::string_view text, std::string_view author, std::string_view formatting, bool shown = false);
     // Gives every shape its sheet-local object id and shape id.
     void BuildShapeMap();
     // The MSODRAWINGGROUP content; empty when there are no shapes.

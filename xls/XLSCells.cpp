@@ -466,6 +466,26 @@ void TCell::SetHyperlinkKind(int kind)
     StoreExtras(SetTag(Extras(), "L", kind == 0 ? std::string() : std::string(1, static_cast<char>(kind))));
 }
 
+std::string TCell::GetHyperlinkText() const
+{
+    return GetTag(Extras(), "D");
+}
+
+void TCell::SetHyperlinkText(std::string_view text)
+{
+    StoreExtras(SetTag(Extras(), "D", text));
+}
+
+std::string TCell::GetHyperlinkTooltip() const
+{
+    return GetTag(Extras(), "T");
+}
+
+void TCell::SetHyperlinkTooltip(std::string_view tooltip)
+{
+    StoreExtras(SetTag(Extras(), "T", tooltip));
+}
+
 std::string TCell::GetRichText() const
 {
     return GetTag(Extras(), "R");

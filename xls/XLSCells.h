@@ -171,12 +171,18 @@ public:
     // workbook.
     int GetHyperlinkKind() const;
     void SetHyperlinkKind(int kind);
+    // The hyperlink's display text and its tooltip, as a file gives them
+    // (empty when none).
+    std::string GetHyperlinkText() const;
+    void SetHyperlinkText(std::string_view text);
+    std::string GetHyperlinkTooltip() const;
+    void SetHyperlinkTooltip(std::string_view tooltip);
     // Rich-text runs in their text form.
     std::string GetRichText() const;
     void SetRichText(std::string_view runs);
 
     // The tagged extras: "F" formula, "H" hyperlink address, "L" hyperlink kind,
-    // "R" rich-text runs.
+    // "D" its display text, "T" its tooltip, "R" rich-text runs.
     const std::string& Extras() const;
 
 private:

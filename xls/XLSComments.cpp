@@ -76,6 +76,12 @@ void TCellComment::SetHeight(int height)
     Store();
 }
 
+void TCellComment::SetAlwaysShown(bool shown)
+{
+    FAlwaysShown = shown;
+    Store();
+}
+
 TCellComments::TCellComments()
     : FStored(16383, [](const std::unique_ptr<TCellComment>& c) { return CellKey(c->Row(), c->Column()); })
 {

@@ -40,6 +40,10 @@ public:
     int Height() const { return FHeight; }
     void SetWidth(int width);
     void SetHeight(int height);
+    // The box is shown all the time, not only while the cell is pointed at;
+    // setting it stores the comment.
+    bool AlwaysShown() const { return FAlwaysShown; }
+    void SetAlwaysShown(bool shown);
 
 private:
     friend class TCellComments;
@@ -49,6 +53,7 @@ private:
     std::uint16_t FRow;
     std::uint16_t FColumn;
     bool FStored = false;
+    bool FAlwaysShown = false;
     std::string FText;
     std::string FAuthor;
     std::string FFormatting;

@@ -149,11 +149,13 @@ void TSheet::Assign(const TSheet& source)
         copy.SetFormatting(comment.Formatting());
         copy.SetWidth(comment.Width());
         copy.SetHeight(comment.Height());
+        copy.SetAlwaysShown(comment.AlwaysShown());
     }
     ProtectionHash = source.ProtectionHash;
     ProtectionOptions = source.ProtectionOptions;
     Protected = source.Protected;
     Visible = source.Visible;
+    HiddenState = source.HiddenState;
     MacroSheet = source.MacroSheet;
     ShowGrid = source.ShowGrid;
     RightToLeft = source.RightToLeft;

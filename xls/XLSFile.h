@@ -108,6 +108,9 @@ public:
     // The sheet is protected (a PROTECT record), with or without a password.
     bool Protected = false;
     bool Visible = true;
+    // How a sheet that is not visible is hidden (the BOUNDSHEET state): 1
+    // hidden, 2 very hidden (shown again only by a macro), 3 as a file has it.
+    std::uint8_t HiddenState = 1;
     // An Excel 4 macro sheet (read as a worksheet is), not a worksheet: a save
     // writes it as a macro sheet again.
     bool MacroSheet = false;

@@ -59,10 +59,10 @@ constexpr std::array<TBuiltInFormat, TFormatStrings::BuiltInCount> BuiltInFormat
     { 1, "0" },
     { 2, "0.00" },
     { 3, "#,##0" },
-    { 5, "($#,##0_);($#,##0)" },
-    { 6, "($#,##0_);[Red]($#,##0)" },
-    { 7, "($#,##0.00_);($#,##0.00)" },
-    { 8, "($#,##0.00_);[Red]($#,##0.00)" },
+    { 5, "\"$\"#,##0_);\\(\"$\"#,##0\\)" },
+    { 6, "\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)" },
+    { 7, "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)" },
+    { 8, "\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)" },
     { 9, "0%" },
     { 10, "0.00%" },
     { 11, "0.00E+00" },
@@ -85,10 +85,10 @@ constexpr std::array<TBuiltInFormat, TFormatStrings::BuiltInCount> BuiltInFormat
     { 44, "_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)" },
     { 43, "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)" },
     { 4, "#,##0.00" },
-    { 37, "(#,##0_);(#,##0)" },
-    { 38, "(#,##0_);[Red](#,##0)" },
-    { 39, "(#,##0.00_);(#,##0.00)" },
-    { 40, "(#,##0.00_);[Red](#,##0.00)" },
+    { 37, "#,##0_);\\(#,##0\\)" },
+    { 38, "#,##0_);[Red]\\(#,##0\\)" },
+    { 39, "#,##0.00_);\\(#,##0.00\\)" },
+    { 40, "#,##0.00_);[Red]\\(#,##0.00\\)" },
     { 45, "mm:ss" },
     { 46, "[h]:mm:ss" },
     { 47, "mm:ss.0" },
@@ -399,6 +399,52 @@ std::string FormatKindOfIndex(int index)
     return {};
 }
 
+namespace {
+
+// Whether a lower-cased format shows a date or a time: a day, month, year,
+// hour or second code among the format's own characters. Quoted text, a
+// character after a backslash, the padding character after "_" or the fill
+// character after "*" and the bracketed colours, conditions and locales are
+// shown as they are or steer the format; of the brackets only elapsed time
+// ("[h]", "[mm]", "[ss]") counts.
+bool HasDateOrTimeCode(std::string_view lower)
+{
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        switch (lower[i]) {
+        case '"': {
+            const std::size_t close = lower.find('"', i + 1);
+            i = close == std::string_view::npos ? lower.size() : close;
+            break;
+        }
+        case '\\':
+        case '_':
+        case '*':
+            ++i;
+            break;
+        case '[': {
+            const std::size_t close = lower.find(']', i + 1);
+            const std::string_view inside
+                = lower.substr(i + 1, (close == std::string_view::npos ? lower.size() : close) - i - 1);
+            if (!inside.empty() && inside.find_first_not_of("hms") == std::string_view::npos)
+                return true;
+            i = close == std::string_view::npos ? lower.size() : close;
+            break;
+        }
+        case 'd':
+        case 'm':
+        case 'y':
+        case 'h':
+        case 's':
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::string FormatKindOfText(std::string_view text)
 {
     if (text.starts_with("[$")) {
@@ -411,7 +457,7 @@ std::string FormatKindOfText(std::string_view text)
         return "general";
     if (lower == "@")
         return "text";
-    if (lower == "mm:ss.0" || lower.find_first_of("#0") == std::string::npos)
+    if (HasDateOrTimeCode(lower))
         return "date";
     if (lower.find_first_of(",.") != std::string::npos)
         return "double";

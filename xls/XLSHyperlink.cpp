@@ -21,6 +21,7 @@ constexpr std::string_view FileMonikerFiller("\xFF\xFF\xAD\xDE\0\0\0\0\0\0\0\0\0
 
 constexpr std::uint32_t HasMoniker = 0x01;
 constexpr std::uint32_t IsAbsolute = 0x02;
+constexpr std::uint32_t SiteGaveDisplayName = 0x04;
 constexpr std::uint32_t HasLocation = 0x08;
 constexpr std::uint32_t HasDisplayName = 0x10;
 constexpr std::uint32_t HasFrameName = 0x80;
@@ -91,7 +92,7 @@ int HyperlinkKindOf(std::string_view address)
     return HyperlinkUrl;
 }
 
-std::string BuildHyperlinkData(std::string_view address, int kind)
+std::string BuildHyperlinkData(std::string_view address, int kind, std::string_view displayText)
 {
     if (address.empty())
         return {};
@@ -101,16 +102,27 @@ std::string BuildHyperlinkData(std::string_view address, int kind)
     out.WriteString(StdLinkClassId);
     out.WriteDWord(2);
     const std::string raw = WideToRawBytes(address);
+    // The display name comes right after the flags, before the moniker.
+    std::uint32_t display = 0;
+    TEasyStream name;
+    if (!displayText.empty()) {
+        display = HasDisplayName | SiteGaveDisplayName;
+        WriteCountedString(name, displayText);
+    }
+    const auto flags = [&](std::uint32_t value) {
+        out.WriteDWord(value | display);
+        out.WriteString(name.Bytes());
+    };
     switch (kind) {
     case HyperlinkUrl:
-        out.WriteDWord(HasMoniker | IsAbsolute);
+        flags(HasMoniker | IsAbsolute);
         out.WriteString(UrlMonikerClassId);
         out.WriteDWord(static_cast<std::uint32_t>(raw.size() + 2));
         out.WriteString(raw);
         out.WriteWord(0);
         break;
     case HyperlinkFile:
-        out.WriteDWord(address.find(':') != std::string_view::npos ? HasMoniker | IsAbsolute : HasMoniker);
+        flags(address.find(':') != std::string_view::npos ? HasMoniker | IsAbsolute : HasMoniker);
         out.WriteString(FileMonikerClassId);
         out.WriteWord(0); // up-level count
         out.WriteDWord(1); // an empty 8-bit path: just its zero byte
@@ -122,11 +134,11 @@ std::string BuildHyperlinkData(std::string_view address, int kind)
         out.WriteString(raw);
         break;
     case HyperlinkNetworkPath:
-        out.WriteDWord(HasMoniker | IsAbsolute | MonikerSavedAsString);
+        flags(HasMoniker | IsAbsolute | MonikerSavedAsString);
         WriteCountedString(out, address);
         break;
     default:
-        out.WriteDWord(HasLocation);
+        flags(HasLocation);
         WriteCountedString(out, address);
         break;
     }
@@ -151,7 +163,7 @@ THyperlinkData ParseHyperlinkData(std::string_view body, platform::CodePage cp)
     // The display name is there whenever its flag is: writers set it alone too,
     // not only together with the site-gave-display-name flag.
     if (flags & HasDisplayName)
-        ReadCountedString(in);
+        link.DisplayText = ReadCountedString(in);
     if (flags & HasFrameName)
         ReadCountedString(in);
 
@@ -200,6 +212,34 @@ THyperlinkData ParseHyperlinkData(std::string_view body, platform::CodePage cp)
             link.Address = ReadCountedString(in);
         break;
     }
+    return link;
+}
+
+std::string BuildHyperlinkTooltip(int row, int column, std::string_view tooltip)
+{
+    TEasyStream out;
+    out.WriteWord(0x0800); // the record type again, and no flags after it
+    out.WriteWord(static_cast<std::uint16_t>(row));
+    out.WriteWord(static_cast<std::uint16_t>(row));
+    out.WriteWord(static_cast<std::uint16_t>(column));
+    out.WriteWord(static_cast<std::uint16_t>(column));
+    out.WriteString(WideToRawBytes(tooltip));
+    out.WriteWord(0);
+    return std::string(out.Bytes());
+}
+
+THyperlinkData ParseHyperlinkTooltip(std::string_view body, std::string& tooltip)
+{
+    if (body.size() < 10)
+        Fail();
+    TEasyStream in(body);
+    THyperlinkData link;
+    SkipBytes(in, 2); // the record type
+    in.ReadWord(link.FirstRow);
+    in.ReadWord(link.LastRow);
+    in.ReadWord(link.FirstColumn);
+    in.ReadWord(link.LastColumn);
+    tooltip = UpToZero(RawBytesToWide(body.substr(10, (body.size() - 10) & ~std::size_t { 1 })));
     return link;
 }
 

@@ -24,8 +24,9 @@ enum THyperlinkKind {
 int HyperlinkKindOf(std::string_view address);
 
 // The hyperlink object that follows the cell range in an HLINK record body; kind 0
-// (or one not known) takes HyperlinkKindOf. Empty for an empty address.
-std::string BuildHyperlinkData(std::string_view address, int kind);
+// (or one not known) takes HyperlinkKindOf. A display text, when given, is the
+// text other programs show for the link. Empty for an empty address.
+std::string BuildHyperlinkData(std::string_view address, int kind, std::string_view displayText = {});
 
 struct THyperlinkData {
     std::uint16_t FirstRow = 0;
@@ -34,11 +35,19 @@ struct THyperlinkData {
     std::uint16_t LastColumn = 0;
     int Kind = HyperlinkUrl;
     std::string Address;
+    // The link's display name, when it has one.
+    std::string DisplayText;
 };
 
 // The whole HLINK record body: cell range, kind and address. The 8-bit path of a
 // file link is read in the given code page. Data that ends early raises
 // EXLSError 16.
 THyperlinkData ParseHyperlinkData(std::string_view body, platform::CodePage cp);
+
+// The body of the tooltip record (HLINKTOOLTIP, 0x0800) that follows an HLINK
+// record, and its parse: the cell range and the tip's text. A parse of data
+// that ends early raises EXLSError 16.
+std::string BuildHyperlinkTooltip(int row, int column, std::string_view tooltip);
+THyperlinkData ParseHyperlinkTooltip(std::string_view body, std::string& tooltip);
 
 } // namespace xls

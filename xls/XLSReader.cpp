@@ -593,6 +593,9 @@ void TXLSReader::Dispatch()
     case 0x01B8:
         ReadHLink();
         break;
+    case 0x0800:
+        ReadHLinkTooltip();
+        break;
     case 0x0018:
         FWorkbook.LinkTable().ReadName(BodyText(), FFile.ReadOptions.StrictFormulas);
         break;
@@ -700,14 +703,14 @@ void TXLSReader::ApplyFormat(TCell& cell, int xf)
         FLastIsDate = kind == "date";
     }
     if (FLastIsDate && cell.GetValue().IsNumber()) {
-        // A date whose serial would not come back exactly (a time of day, a
-        // date of the 1904 system: the day count added rounds the fraction's
-        // last bits) stays the number the file holds; its format still shows
-        // it as a date.
+        // A save writes a date back as its serial: a number whose serial
+        // would not come back exactly (a time of day, a date of the 1904
+        // system whose fraction loses its last bits, the 1900 system's
+        // 29 February and the hours after it) stays the number the file
+        // holds; its format still shows it as a date.
         const double serial = cell.GetValue().AsDouble();
         const TDateTime date = SerialToDateTime(serial, FWorkbook.Date1904);
-        const double back = DateTimeToSerial(date, FWorkbook.Date1904);
-        if (back == serial || std::abs(back - serial) >= 0.5)
+        if (DateTimeToSerial(date, FWorkbook.Date1904) == serial)
             cell.SetValue(TVariant(date));
     }
 }
@@ -753,8 +756,10 @@ void TXLSReader::ReadBoundSheet()
         throw EXLSError::CreateExtra(6, "The workbook has more sheets than a workbook holds.");
     TSheet& sheet = FWorkbook.Sheets().Add(name);
     FWorkbook.LinkTable().OwnDocument().AddSheetName(name);
-    if (options & 3)
+    if (options & 3) {
         sheet.Visible = false;
+        sheet.HiddenState = static_cast<std::uint8_t>(options & 3);
+    }
     // The high byte is the sheet's type.
     sheet.MacroSheet = (options >> 8) == 1;
 }
@@ -1301,8 +1306,31 @@ void TXLSReader::ReadHLink()
             const int xf = cell.XFIndex();
             cell.SetHyperlink(link.Address, false);
             cell.SetHyperlinkKind(link.Kind);
+            if (!link.DisplayText.empty())
+                cell.SetHyperlinkText(link.DisplayText);
             cell.SetXFIndex(xf);
         }
+}
+
+// The tooltip of the hyperlinks of its range (the HLINK record before it).
+void TXLSReader::ReadHLinkTooltip()
+{
+    TSheet* sheet = CurrentSheet();
+    if (sheet == nullptr)
+        return;
+    std::string tooltip;
+    const THyperlinkData link = ParseHyperlinkTooltip(
+        std::string_view(reinterpret_cast<const char*>(FRec.Body.data()), FRec.Body.size()), tooltip);
+    if (tooltip.empty() || link.FirstRow > link.LastRow || link.FirstColumn > link.LastColumn)
+        return;
+    const long long cells = (static_cast<long long>(link.LastRow) - link.FirstRow + 1)
+        * (static_cast<long long>(link.LastColumn) - link.FirstColumn + 1);
+    if (cells > MaxHyperlinkCells || !IsValidColumn(link.LastColumn))
+        throw EXLSError(16);
+    for (int row = link.FirstRow; row <= link.LastRow; ++row)
+        for (int column = link.FirstColumn; column <= link.LastColumn; ++column)
+            if (TCell* cell = sheet->Cells().Find(row, column); cell && !cell->GetHyperlink().empty())
+                cell->SetHyperlinkTooltip(tooltip);
 }
 
 // ---------------------------------------------------------------------------
@@ -1748,6 +1776,7 @@ void TXLSReader::PlaceComment(TSheet& sheet, const TMSOShapeComment& note, int w
     comment.SetAuthor(note.Author);
     comment.SetText(note.Text);
     comment.SetFormatting(note.Formatting);
+    comment.SetAlwaysShown(note.Shown);
     comment.SetWidth(width);
     comment.SetHeight(height);
 }

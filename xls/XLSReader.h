@@ -87,6 +87,7 @@ private:
     void ReadPane();
     void ReadSCL();
     void ReadHLink();
+    void ReadHLinkTooltip();
 
     void SetNumber(TCell& cell, double value, int xf);
     void ReadValidation();

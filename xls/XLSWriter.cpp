@@ -83,6 +83,7 @@ enum : std::uint16_t {
     RecPane = 0x0041,
     RecMergeCells = 0x00E5,
     RecHLink = 0x01B8,
+    RecHLinkTooltip = 0x0800,
     RecFormula = 0x0006,
     RecSupBook = 0x01AE,
     RecExternName = 0x0023,
@@ -658,7 +659,8 @@ void TXLSWriter::WriteGlobals(bool withFilePass)
         h = Begin(RecBoundSheet);
         FSheetOffsets.push_back(Position());
         DWord(0);
-        Word(static_cast<std::uint16_t>((sheet.MacroSheet ? 0x0100 : 0) | (sheet.Visible ? 0 : 1)));
+        const int hidden = sheet.Visible ? 0 : std::max(sheet.HiddenState & 3, 1);
+        Word(static_cast<std::uint16_t>((sheet.MacroSheet ? 0x0100 : 0) | hidden));
         const std::string raw = WideToRawBytes(sheet.Name());
         Byte(static_cast<std::uint8_t>(raw.size() / 2));
         Byte(1);
@@ -693,12 +695,10 @@ void TXLSWriter::WriteFormats()
     const TFormatStrings& formats = FWorkbook.FormatStrings();
     for (int i = 0; i < formats.Count(); ++i) {
         const TFormatString& format = formats.Get(i);
-        // A built-in format goes out with the text a file or a caller gave it
-        // (readers take their own otherwise); the currency and accounting
-        // formats always, as Excel writes them, in the user's currency.
-        const bool currency
-            = (format.Index >= 5 && format.Index <= 8) || (format.Index >= 41 && format.Index <= 44);
-        if (format.IndexOnly || (i < TFormatStrings::BuiltInCount && !format.Given && !currency))
+        // A built-in format goes out only with the text a file or a caller
+        // gave it: readers show a built-in index without a record in their
+        // own way (the user's currency), which no text of ours would match.
+        if (format.IndexOnly || (i < TFormatStrings::BuiltInCount && !format.Given))
             continue;
         const std::size_t h = Begin(RecFormat);
         Word(format.Index);
@@ -1148,7 +1148,8 @@ void TXLSWriter::WriteHyperlinks(TSheet& sheet)
         const TCell* cell = &item;
         if (!HasTag(cell->Extras(), "H"))
             return;
-        const std::string data = BuildHyperlinkData(cell->GetHyperlink(), cell->GetHyperlinkKind());
+        const std::string data
+            = BuildHyperlinkData(cell->GetHyperlink(), cell->GetHyperlinkKind(), cell->GetHyperlinkText());
         if (data.empty())
             return;
         if (data.size() + 8 > MaxRecordBody)
@@ -1160,6 +1161,12 @@ void TXLSWriter::WriteHyperlinks(TSheet& sheet)
         Word(static_cast<std::uint16_t>(cell->Column()));
         Bytes(data);
         End(h);
+        if (const std::string tooltip = cell->GetHyperlinkTooltip(); !tooltip.empty()) {
+            const std::size_t tip = Begin(RecHLinkTooltip);
+            Bytes(BuildHyperlinkTooltip(
+                cell->Row(), cell->Column(), Utf16Left(tooltip, (MaxRecordBody - 10) / 2 - 1)));
+            End(tip);
+        }
     });
 }
 
@@ -1447,7 +1454,8 @@ void TXLSWriter::BuildDrawings()
                 if (runs.size() < 8 || runs.compare(runs.size() - 8, 8, closing) != 0)
                     runs += closing;
             }
-            FMsoData->AddCommentShape(s, r, c, anchor, comment.Text(), comment.Author(), runs);
+            FMsoData->AddCommentShape(
+                s, r, c, anchor, comment.Text(), comment.Author(), runs, comment.AlwaysShown());
         }
     }
     FMsoData->BuildShapeMap();

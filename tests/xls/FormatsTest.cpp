@@ -321,6 +321,47 @@ INSTANTIATE_TEST_SUITE_P(Table, FormatKindsByText,
         TextKindCase { "[$-419]General", "general" }, TextKindCase { "GENERAL", "general" },
         TextKindCase { "", "general" }, TextKindCase { "MM:SS.0", "date" }, TextKindCase { "0.00", "double" },
         TextKindCase { "# ##0", "integer" }, TextKindCase { "[$-F800]dddd, mmmm dd, yyyy", "date" },
-        TextKindCase { "h:mm", "date" }));
+        TextKindCase { "h:mm", "date" },
+        // Only day, month, year, hour and second codes among the format's own
+        // characters make a date: not in quotes, after a backslash, as the
+        // padding after "_" or the fill after "*", nor in a colour, condition
+        // or locale; elapsed time in brackets does.
+        TextKindCase { "General_)", "integer" }, TextKindCase { "\"Yes\";\"Yes\";\"No\"", "integer" },
+        TextKindCase { "0.0 \"days\"", "double" }, TextKindCase { "0\\h", "integer" },
+        TextKindCase { "0_m", "integer" }, TextKindCase { "0*d", "integer" },
+        TextKindCase { "[Red]0;[Blue]-0", "integer" }, TextKindCase { "[>=100]0;0.0", "double" },
+        TextKindCase { "#,##0\\ [$руб.-419]", "double" }, TextKindCase { "[h]", "date" },
+        TextKindCase { "[ss]", "date" }, TextKindCase { "\"Date:\" dd.mm.yy", "date" },
+        TextKindCase { "yyyy-mm-dd hh:mm", "date" }, TextKindCase { "[$-409]h:mm AM/PM", "date" },
+        TextKindCase { "?/?", "integer" }));
+
+// The texts of the currency and negative-in-brackets formats are the ones the
+// published format documentation gives: a "(" only as the negative's.
+struct BuiltInTextCase {
+    int Index;
+    const char* Text;
+};
+
+void PrintTo(const BuiltInTextCase& c, std::ostream* out)
+{
+    *out << c.Index;
+}
+
+class BuiltInFormatTexts : public testing::TestWithParam<BuiltInTextCase> { };
+
+TEST_P(BuiltInFormatTexts, Answer)
+{
+    TFormatStrings formats;
+    EXPECT_EQ(formats.Get(formats.Find(GetParam().Index)).Text, GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BuiltInFormatTexts,
+    testing::Values(BuiltInTextCase { 5, "\"$\"#,##0_);\\(\"$\"#,##0\\)" },
+        BuiltInTextCase { 6, "\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)" },
+        BuiltInTextCase { 7, "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)" },
+        BuiltInTextCase { 8, "\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)" },
+        BuiltInTextCase { 37, "#,##0_);\\(#,##0\\)" }, BuiltInTextCase { 38, "#,##0_);[Red]\\(#,##0\\)" },
+        BuiltInTextCase { 39, "#,##0.00_);\\(#,##0.00\\)" },
+        BuiltInTextCase { 40, "#,##0.00_);[Red]\\(#,##0.00\\)" }));
 
 } // namespace

@@ -330,8 +330,9 @@ TEST(WorkbookReader, HeaderAndFooterSections)
     EXPECT_EQ(file.Workbook().Sheets().GetItem(0).PageSetup().FooterCenter, "");
 }
 
-// The serials around the 1900 leap day that never was: 59 is 28 February,
-// 60 and 61 are both 1 March.
+// The serials around the 1900 leap day that never was: 59 is 28 February, 61
+// is 1 March; 60, the 29 February that no date gives back, stays the number
+// the file holds, so that a copy writes it back.
 TEST(WorkbookReader, SerialsAroundTheFalseLeapDay)
 {
     const std::string dateXF = Body().W(0).W(14).W(0).W(0x20).D(0).D(0).D(0).W(0x20C0);
@@ -342,7 +343,7 @@ TEST(WorkbookReader, SerialsAroundTheFalseLeapDay)
             { { 0x00E0, dateXF } }));
     TCells& cells = file.Workbook().Sheets().GetItem(0).Cells();
     EXPECT_EQ(cells.GetItem(0, 0).GetValue(), TVariant(EncodeDate(1900, 2, 28)));
-    EXPECT_EQ(cells.GetItem(1, 0).GetValue(), TVariant(EncodeDate(1900, 3, 1)));
+    EXPECT_EQ(cells.GetItem(1, 0).GetValue(), TVariant(60.0));
     EXPECT_EQ(cells.GetItem(2, 0).GetValue(), TVariant(EncodeDate(1900, 3, 1)));
     EXPECT_DOUBLE_EQ(cells.GetItem(3, 0).GetValue().AsDouble(), EncodeDate(1900, 3, 1).Value + 0.5);
 }

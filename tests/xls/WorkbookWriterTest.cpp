@@ -57,10 +57,10 @@ TEST(WorkbookWriter, NewWorkbookWritesFixedXFsAndOffsetsCellFormats)
         }
 }
 
-// FORMAT records: the currency and accounting formats (5-8, 41-44) always, as
-// Excel writes them; another built-in one only with a text given to it; every
-// format added.
-TEST(WorkbookWriter, FormatRecordsOfCurrencyGivenAndAddedFormats)
+// FORMAT records: a built-in format (the currency and accounting ones too)
+// only with a text given to it, for readers show the others in their own way;
+// every format added.
+TEST(WorkbookWriter, FormatRecordsOfGivenAndAddedFormats)
 {
     TXLSFile file;
     TFormatStrings& formats = file.Workbook().FormatStrings();
@@ -77,14 +77,7 @@ TEST(WorkbookWriter, FormatRecordsOfCurrencyGivenAndAddedFormats)
         }
     const std::map<int, std::string> expected = {
         { 5, "#,##0\\ \"р.\"" },
-        { 6, "($#,##0_);[Red]($#,##0)" },
-        { 7, "($#,##0.00_);($#,##0.00)" },
-        { 8, "($#,##0.00_);[Red]($#,##0.00)" },
         { 14, "dd.mm.yyyy" },
-        { 41, "_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)" },
-        { 42, "_($* #,##0_);_($* (#,##0);_($* \"-\"_);_(@_)" },
-        { 43, "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)" },
-        { 44, "_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)" },
         { 164, "0.000" },
     };
     EXPECT_EQ(written, expected);
