@@ -1,9 +1,11 @@
 // Workbooks that hold what a copy used to lose (tests/xls/fixtures/lost_on_save,
-// made by make_lost_on_save.py): "xlstool copy" writes each again, and the
+// made by make_lost_on_save.py) or change (fixtures/changed_on_save, made by
+// make_changed_on_save.py): "xlstool copy" writes each again, and the
 // independent programs read the copy as they read the original: xlrd the same
-// cells, the same format text for every cell and the same names with the same
-// scope and areas; LibreOffice computes the same values and shows the same
-// formulas (the same external names and DDE items among them).
+// cells, the same format text for every cell, the same names with the same
+// scope and areas, the same sheet states, hyperlinks and comments;
+// LibreOffice computes the same values and shows the same formulas (the same
+// external names and DDE items among them).
 //
 // xlrd cannot read a shared string that goes on after an empty CONTINUE
 // record: of that file only the copy is read by xlrd (and LibreOffice compares
@@ -39,6 +41,16 @@ const std::vector<std::string> XlrdCannotReadTheOriginal = {
     "shared_string_after_empty_continue.xls",
 };
 
+const fs::path ChangedDir = fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "fixtures" / "changed_on_save";
+
+const std::vector<std::string> ChangedFixtures = {
+    "numbers_around_serial_60.xls",
+    "currency_format_without_record.xls",
+    "very_hidden_sheet.xls",
+    "hyperlink_display_and_tooltip.xls",
+    "comment_always_shown.xls",
+};
+
 } // namespace
 
 TEST(KeptOnSaveInterop, CopiesReadAndComputeAsTheOriginals)
@@ -46,22 +58,25 @@ TEST(KeptOnSaveInterop, CopiesReadAndComputeAsTheOriginals)
     TempDir dir;
     const std::string tool = Quote((fs::path(ORTAMIR_BINARY_DIR) / "tools" / "xlstool" / "xlstool").string());
     std::vector<fs::path> files;
-    for (const std::string& name : Fixtures) {
-        const fs::path copy = dir / ("copy_" + name);
-        int status = 0;
-        const std::string output = RunCommand(
-            tool + " copy " + Quote((FixtureDir / name).string()) + " " + Quote(copy.string()) + " 2>&1",
-            status);
-        ASSERT_EQ(status, 0) << name << ": " << output;
-        files.push_back(FixtureDir / name);
-        files.push_back(copy);
-    }
+    std::vector<std::string> names;
+    for (const auto& [folder, list] : { std::pair { FixtureDir, Fixtures }, std::pair { ChangedDir, ChangedFixtures } })
+        for (const std::string& name : list) {
+            const fs::path copy = dir / ("copy_" + name);
+            int status = 0;
+            const std::string output = RunCommand(
+                tool + " copy " + Quote((folder / name).string()) + " " + Quote(copy.string()) + " 2>&1", status);
+            ASSERT_EQ(status, 0) << name << ": " << output;
+            files.push_back(folder / name);
+            files.push_back(copy);
+            names.push_back(name);
+        }
     RunCorpusOracle("xlrd-dump", dir.Path, files);
     RunCorpusOracle("xlrd-details", dir.Path, files);
+    RunCorpusOracle("xlrd-kept", dir.Path, files);
     RunCorpusOracle("lo-values", dir.Path, files);
     RunCorpusOracle("lo-formulas", dir.Path, files);
-    for (const std::string& name : Fixtures)
-        for (const std::string kind : { ".xlrd", ".details", ".lo", ".lof" }) {
+    for (const std::string& name : names)
+        for (const std::string kind : { ".xlrd", ".details", ".kept", ".lo", ".lof" }) {
             const fs::path original = dir / (name + kind);
             const fs::path copied = dir / ("copy_" + name + kind);
             ASSERT_TRUE(fs::exists(copied)) << name << kind;

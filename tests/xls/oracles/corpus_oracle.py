@@ -20,6 +20,12 @@ files (a LibreOffice start costs seconds):
                              sorted, into
                              OUTDIR/<name>.details (or OUTDIR/<name>.details-error);
                              files named libreoffice_rc4_* are deciphered first.
+  xlrd-kept OUTDIR FILE...   xlrd's state of each sheet ("SHEET<TAB>name<TAB>
+                             visibility"), the hyperlink of each cell ("LINK<TAB>
+                             sheet<TAB>row<TAB>column<TAB>type<TAB>target<TAB>place
+                             <TAB>display text<TAB>tooltip") and each comment
+                             ("NOTE<TAB>sheet<TAB>row<TAB>column<TAB>shown<TAB>
+                             text") into OUTDIR/<name>.kept (or .kept-error).
   lo-values OUTDIR FILE...   LibreOffice opens each FILE, recalculates it and
                              writes the value of every cell that is not empty,
                              one line "sheet<TAB>row<TAB>column<TAB>kind<TAB>value"
@@ -127,6 +133,32 @@ def cmd_xlrd_details(out, *files):
                 f.write("%s\n" % e)
 
 
+def kept(path):
+    book = open_xlrd(path, password_of(path), formatting=True)
+    lines = []
+    for sheet in book.sheets():
+        name = escape(sheet.name)
+        lines.append("SHEET\t%s\t%d" % (name, sheet.visibility))
+        for (row, col), link in sorted(sheet.hyperlink_map.items()):
+            fields = (link.type, link.url_or_path, link.textmark, link.desc, link.quicktip)
+            lines.append("LINK\t%s\t%d\t%d\t%s" % (name, row, col, "\t".join(escape(f or "") for f in fields)))
+        for (row, col), note in sorted(sheet.cell_note_map.items()):
+            lines.append("NOTE\t%s\t%d\t%d\t%d\t%s" % (name, row, col, note.show, escape(note.text)))
+    return lines
+
+
+def cmd_xlrd_kept(out, *files):
+    for path in files:
+        name = os.path.basename(path)
+        try:
+            lines = kept(path)
+            with open(os.path.join(out, name + ".kept"), "w", encoding="utf-8") as f:
+                f.write("".join(line + "\n" for line in lines))
+        except Exception as e:  # noqa: BLE001 (xlrd's own failures)
+            with open(os.path.join(out, name + ".kept-error"), "w", encoding="utf-8") as f:
+                f.write("%s\n" % e)
+
+
 def formula_values(doc):
     from com.sun.star.table.CellContentType import FORMULA
     lines = []
@@ -225,7 +257,7 @@ def cmd_lo_formulas(out, *files):
 
 def main():
     commands = {"convert": cmd_convert, "xlrd-dump": cmd_xlrd_dump, "xlrd-details": cmd_xlrd_details,
-                "lo-values": cmd_lo_values, "lo-formulas": cmd_lo_formulas}
+                "xlrd-kept": cmd_xlrd_kept, "lo-values": cmd_lo_values, "lo-formulas": cmd_lo_formulas}
     if len(sys.argv) < 3 or sys.argv[1] not in commands:
         sys.exit(__doc__)
     commands[sys.argv[1]](*sys.argv[2:])
