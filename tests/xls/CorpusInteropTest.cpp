@@ -7,8 +7,7 @@
 // (cells, their format texts and the defined names) and what LibreOffice
 // computes the same; the workbook fuzz target takes each.
 //
-// Documented differences: a serial 60 formatted as a date reads as 1 March
-// 1900 (both 60 and 61 do); a chart sheet is read as an empty sheet (xlrd
+// Documented differences: a chart sheet is read as an empty sheet (xlrd
 // leaves it out); a formula the library cannot decode (a function outside its
 // table, an operator it does not have) keeps only the value the file holds; a
 // formula LibreOffice cannot compute in the original (a name over names
@@ -65,9 +64,8 @@ std::map<std::string, std::vector<std::string>> Sheets(const std::string& dump)
     return sheets;
 }
 
-// What differs between two dumps, but for the documented differences: a sheet
-// that only `ours` has and that holds no cell (a chart sheet), and a date
-// serial 60 that reads as 61.
+// What differs between two dumps, but for the documented difference: a sheet
+// that only `ours` has and that holds no cell (a chart sheet).
 std::string DumpDifference(const std::string& ours, const std::string& theirs)
 {
     auto a = Sheets(ours);
@@ -85,9 +83,7 @@ std::string DumpDifference(const std::string& ours, const std::string& theirs)
             return "sheet " + name + ": " + std::to_string(mine.size()) + " cells against "
                 + std::to_string(lines.size());
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const bool serial60
-                = lines[i].size() > 3 && lines[i].ends_with("\tn\t60") && mine[i].ends_with("\tn\t61");
-            if (mine[i] != lines[i] && !serial60)
+            if (mine[i] != lines[i])
                 return "sheet " + name + ": " + mine[i] + " against " + lines[i];
         }
     }
