@@ -106,9 +106,11 @@ struct TLinks {
                                                                                    : HexOf(r.Body.substr(2)));
                 ExternalNames.emplace_back();
             }
-            if (r.Number == 0x0023 && !ExternalNames.empty()) {
-                // Options, then the name: the cached values after it may be
-                // laid out anew.
+            if (r.Number == 0x0023 && !ExternalNames.empty() && r.Body.size() < 8)
+                ExternalNames.back().push_back("(cut short)");
+            else if (r.Number == 0x0023 && !ExternalNames.empty()) {
+                // Options, scope, then the name: the cached values after it
+                // may be laid out anew.
                 const std::size_t length = static_cast<unsigned char>(r.Body[6]);
                 const bool wide = r.Body[7] & 1;
                 ExternalNames.back().push_back(std::to_string(WordOf(r.Body, 0)) + " of "
@@ -118,7 +120,9 @@ struct TLinks {
             if (r.Number == 0x0017)
                 for (std::size_t at = 2; at + 6 <= r.Body.size(); at += 6)
                     Xtis.push_back({ WordOf(r.Body, at), WordOf(r.Body, at + 2), WordOf(r.Body, at + 4) });
-            if (r.Number == 0x0018) {
+            if (r.Number == 0x0018 && r.Body.size() < 16)
+                Names.push_back("(cut short)");
+            else if (r.Number == 0x0018) {
                 const std::size_t length = static_cast<unsigned char>(r.Body[3]);
                 const bool wide = r.Body[14] & 1;
                 std::string text = (WordOf(r.Body, 0) & 0x20)
