@@ -6,13 +6,30 @@ namespace model {
 
 std::string MessageExcerpt(std::string_view text)
 {
-    // Only the first characters are counted: a long text is not walked whole.
+    // A control character is shown by its code: a zero byte of a binary file
+    // once ended the whole message there. Only the first characters are
+    // walked: a long text is not walked whole.
+    static const char hex[] = "0123456789ABCDEF";
+    std::string excerpt;
+    std::size_t shown = 0;
     std::size_t pos = 0;
-    for (std::size_t n = 0; n < MessageExcerptLength && pos < text.size(); ++n)
-        platform::DecodeUtf8(text, pos);
-    if (pos >= text.size())
-        return std::string(text);
-    return std::string(text.substr(0, pos)) + "…";
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const char32_t ch = platform::DecodeUtf8(text, pos);
+        const bool control = ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
+        const std::size_t width = control ? 4 : 1;
+        if (shown + width > MessageExcerptLength)
+            return excerpt + "…";
+        if (control) {
+            excerpt += "\\x";
+            excerpt += hex[ch >> 4];
+            excerpt += hex[ch & 0xF];
+        } else {
+            excerpt.append(text.substr(start, pos - start));
+        }
+        shown += width;
+    }
+    return excerpt;
 }
 
 EConvertError EConvertError::NotInteger(std::string_view text)

@@ -9,7 +9,8 @@
 namespace model {
 
 // A text of a file or of the user quoted in a message: at most
-// MessageExcerptLength characters, longer ones cut with "…". A whole line of
+// MessageExcerptLength characters, longer ones cut with "…", control
+// characters shown as "\xNN" (four characters each). A whole line of
 // megabytes once made a message box taller than the screen and froze the
 // program while it was laid out.
 constexpr std::size_t MessageExcerptLength = 80;

@@ -4,18 +4,22 @@
 //
 // Reading is strict where a value is needed and lenient where the original
 // program is: texts are taken as they stand (some trimmed), a section's
-// Length and Power may be empty lines, the VDT block ends quietly where it is
-// damaged. Besides, no record may begin after the end of the file: a count
-// larger than what follows fails the load at once instead of reading empty
-// records without end.
+// Length and Power may be empty lines. Besides, no record may begin after the
+// end of the file: a count larger than what follows fails the load at once
+// instead of reading empty records without end. After the sources comes a
+// VDT block or nothing: a block cut short or naming sections that are not
+// there loses those VDTs (the load says how many), any other text there
+// fails the load.
 #include "model/Project.h"
 
 #include "model/StrUtils.h"
 #include "platform/CodePage.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace model {
 
@@ -282,35 +286,103 @@ void TSourceList::SaveVdtsToText(TextWriter& F) const
     }
 }
 
+namespace {
+
+// The next line that holds more than blanks; empty at the end of the file.
+// The end of a file may carry empty lines (an editor's last line end).
+std::optional<std::string> NextTextLine(TextReader& F)
+{
+    while (!F.Eof()) {
+        std::string line = ReadStrLine(F);
+        if (!Trim(line).empty())
+            return line;
+    }
+    return std::nullopt;
+}
+
+// A number of a VDT entry: none when the file ends before it, or when the
+// file's last line is all there is of it (a file cut inside that line). A
+// line that is no number anywhere else fails the load, naming its line.
+template<class T> std::optional<T> ReadVdtNumber(TextReader& F, bool integer)
+{
+    if (F.Eof())
+        return std::nullopt;
+    // Trimmed: the last line of a file cut between CR and LF keeps its CR.
+    std::string line = Trim(ReadStrLine(F));
+    std::optional<T> value;
+    if (integer) {
+        value = platform::ParseInt32(line);
+    } else {
+        std::replace(line.begin(), line.end(), ',', '.');
+        value = platform::ParseFloat(line);
+    }
+    if (value || F.Eof())
+        return value;
+    throw EConvertError(
+        "блок ВДТ: '" + MessageExcerpt(line) + "' не является " + (integer ? "целым " : "") + "числом");
+}
+
+std::optional<std::string> ReadVdtText(TextReader& F)
+{
+    if (F.Eof())
+        return std::nullopt;
+    return ReadStrLine(F);
+}
+
+} // namespace
+
 TVdtBlockResult TSourceList::LoadVdtsFromText(TextReader& F)
 {
     TVdtBlockResult result;
-    if (F.Eof())
+    // After the last source there is a VDT block or nothing. Anything else
+    // (a source the count left out, most often) fails the load: taken for a
+    // damaged block it was dropped, and the next save emptied the file.
+    const std::optional<std::string> head = NextTextLine(F);
+    if (!head)
         return result;
-    const std::string head = ReadStrLine(F);
-    if (Trim(head).empty())
-        return result;
-    const auto count = platform::ParseInt32(head);
-    if (!count || *count < 0) {
-        result.Damaged = true;
-        return result;
-    }
+    const auto count = platform::ParseInt32(Trim(*head));
+    if (!count || *count < 0)
+        throw EConvertError("после источников (объявлено: " + std::to_string(GetCount())
+            + ") может стоять только блок ВДТ, а стоит '" + MessageExcerpt(*head) + "'");
     for (int i = 0; i < *count; ++i) {
-        try {
-            const int s = ReadIntLine(F);
-            const int l = ReadIntLine(F);
-            const int p = ReadIntLine(F);
-            auto vdt = std::make_unique<TVdt>();
-            vdt->LoadFromText(F);
-            TParcel& parcel = Items(s).Lines.Items(l).Parcels.Items(p);
-            parcel.Vdt = std::move(vdt);
-            ++result.Attached;
-        } catch (const EModelError&) {
+        // Each value is read only while the ones before it were there.
+        const auto s = ReadVdtNumber<int>(F, true);
+        const auto l = s ? ReadVdtNumber<int>(F, true) : std::nullopt;
+        const auto p = l ? ReadVdtNumber<int>(F, true) : std::nullopt;
+        const auto caption = p ? ReadVdtText(F) : std::nullopt;
+        const auto brand = caption ? ReadVdtText(F) : std::nullopt;
+        const auto position = brand ? ReadVdtNumber<double>(F, false) : std::nullopt;
+        const auto setting = position ? ReadVdtNumber<int>(F, true) : std::nullopt;
+        if (!setting) {
+            // The file ends inside the block: the VDTs it does not hold whole are lost.
             result.Damaged = true;
-            result.Lost = *count - i;
-            break;
+            result.Lost += *count - i;
+            return result;
         }
+        // An entry that names no section, or one that has its VDT already,
+        // loses only its own VDT.
+        TParcel* parcel = nullptr;
+        if (*s >= 0 && *s < GetCount() && *l >= 0 && *l < Items(*s).Lines.GetCount()) {
+            TParcelList& parcels = Items(*s).Lines.Items(*l).Parcels;
+            if (*p >= 0 && *p < parcels.GetCount() && !parcels.Items(*p).Vdt)
+                parcel = &parcels.Items(*p);
+        }
+        if (!parcel) {
+            result.Damaged = true;
+            ++result.Lost;
+            continue;
+        }
+        auto vdt = std::make_unique<TVdt>();
+        vdt->Caption = *caption;
+        vdt->Brand = *brand;
+        vdt->Position = *position;
+        vdt->Setting = *setting;
+        parcel->Vdt = std::move(vdt);
+        ++result.Attached;
     }
+    if (const std::optional<std::string> rest = NextTextLine(F))
+        throw EConvertError("после блока ВДТ (" + std::to_string(*count) + " шт.) стоит лишний текст '"
+            + MessageExcerpt(*rest) + "'");
     return result;
 }
 
@@ -423,9 +495,17 @@ TProjectLoadResult TProject::LoadFromText(TextReader& F)
             result.Version = ReadIntLine(F);
             count = ReadIntLine(F);
         } else {
+            // The old form begins with its number of sources; anything else is
+            // some other file.
+            const auto sources = platform::ParseInt32(first);
+            if (!sources)
+                throw EConvertError("это не файл проекта Ortamir10 (первая строка '" + MessageExcerpt(first)
+                    + "', а не '" + ProjectFileMagic + "')");
             result.Version = OldProjectFileVersion;
-            count = StrToInt(first);
+            count = *sources;
         }
+        if (count < 0)
+            throw EConvertError("число источников " + std::to_string(count) + " меньше нуля");
         for (int i = 0; i < count; ++i) {
             BeginRecord(F);
             auto source = std::make_unique<TSource>();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -236,6 +238,210 @@ TEST(ProjectFileHostile, DirectionKeepsItsLowEightBitsSigned)
     platform::TextReader reader(FileOf(With(header, { "0", "1", "101", "1", "2", "255", "1", "0" })));
     project.LoadFromText(reader);
     EXPECT_EQ(project.Sources.Items(0).Lines.Items(0).DrawItem.Direction, -1);
+}
+
+// The sample project's lines, as the file holds them (CP1251).
+std::vector<std::string> SampleLines()
+{
+    const std::string bytes
+        = platform::ReadFileBytes(std::filesystem::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10");
+    std::vector<std::string> lines;
+    platform::TextReader reader(bytes);
+    while (!reader.Eof())
+        lines.push_back(reader.ReadRawLine());
+    return lines;
+}
+
+std::string RawFileOf(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// Where the sample's second source and its VDT block begin (lines from 1).
+struct SampleLayout {
+    int secondSource = 0;
+    int vdtBlock = 0;
+};
+
+SampleLayout LayoutOf(const std::vector<std::string>& lines)
+{
+    TProject sample;
+    platform::TextReader reader(RawFileOf(lines));
+    sample.LoadFromText(reader);
+    TProject first;
+    first.Sources.Add(std::make_unique<model::TSource>());
+    first.Sources.Items(0).Assign(sample.Sources.Items(0));
+    RemoveVdts(first);
+    TProject whole;
+    whole.Assign(sample);
+    RemoveVdts(whole);
+    const auto lineCount = [](const std::string& bytes) {
+        return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+    };
+    return { lineCount(Saved(first)) + 1, lineCount(Saved(whole)) + 1 };
+}
+
+// A damaged count of sources, or what is left after the sources that is no
+// VDT block, once opened as a project missing sources ("потеряно: 0"), and
+// the next save emptied the file. Now the file is refused, naming the line.
+TEST(ProjectFileHostile, ASourceCountThatDisagreesWithTheFileIsRefused)
+{
+    const std::vector<std::string> sample = SampleLines();
+    const SampleLayout at = LayoutOf(sample);
+    ASSERT_GT(at.secondSource, 4);
+    ASSERT_GT(at.vdtBlock, at.secondSource);
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines;
+        int line; // negative: any line from -line on
+        std::string says;
+    };
+    const auto withCount = [&](const char* count) {
+        std::vector<std::string> lines = sample;
+        lines[2] = count;
+        return lines;
+    };
+    const auto cutAfter
+        = [&](int kept) { return std::vector<std::string>(sample.begin(), sample.begin() + kept); };
+    std::vector<std::string> junkAfterBlock = sample;
+    junkAfterBlock.push_back("one more line");
+    std::vector<std::string> blockCountTooSmall = sample;
+    blockCountTooSmall[at.vdtBlock - 1] = "1";
+    std::vector<std::string> letterInBlock = sample;
+    letterInBlock[at.vdtBlock] = "a"; // the first entry's source index
+    std::vector<std::string> negativeBlockCount = sample;
+    negativeBlockCount[at.vdtBlock - 1] = "-2";
+    const Case cases[] = {
+        { "count_minus_one", withCount("-1"), 3, "число источников -1 меньше нуля" },
+        { "count_zero", withCount("0"), 4, "после источников (объявлено: 0) может стоять только блок ВДТ" },
+        { "count_fewer", withCount("1"), at.secondSource, "после источников (объявлено: 1)" },
+        // The third source would begin in the VDT block, wherever that fails.
+        { "count_more", withCount("3"), -at.vdtBlock, "" },
+        { "cut_inside_the_second_source", cutAfter(at.secondSource + 3), at.secondSource + 3,
+            "файл обрывается после этой строки" },
+        { "negative_vdt_count", negativeBlockCount, at.vdtBlock,
+            "может стоять только блок ВДТ, а стоит '-2'" },
+        { "text_after_the_vdt_block", junkAfterBlock, static_cast<int>(sample.size()) + 1,
+            "после блока ВДТ (2 шт.) стоит лишний текст 'one more line'" },
+        { "vdt_count_too_small", blockCountTooSmall, at.vdtBlock + 8, "после блока ВДТ (1 шт.)" },
+        { "letter_in_a_vdt_index", letterInBlock, at.vdtBlock + 1, "блок ВДТ: 'a' не является целым числом" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProject project;
+        OpenProject(project);
+        TProject before;
+        OpenProject(before);
+        platform::TextReader reader(RawFileOf(c.lines));
+        try {
+            project.LoadFromText(reader);
+            ADD_FAILURE() << "loaded";
+        } catch (const EProjectFileError& e) {
+            if (c.line > 0) {
+                EXPECT_EQ(e.LineNumber(), c.line) << e.what();
+            } else {
+                EXPECT_GE(e.LineNumber(), -c.line) << e.what();
+            }
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(project.IsEqual(before));
+    }
+}
+
+// What still opens: the sample itself, a file without a VDT block (also with
+// empty lines at its end), the old form; and a VDT block that is there but
+// damaged, which keeps the VDTs it can place and counts exactly those lost.
+TEST(ProjectFileHostile, FilesWithoutOrWithADamagedVdtBlockOpen)
+{
+    const std::vector<std::string> sample = SampleLines();
+    const SampleLayout at = LayoutOf(sample);
+    const std::vector<std::string> noBlock(sample.begin(), sample.begin() + at.vdtBlock - 1);
+    std::vector<std::string> noBlockEmptyLines = noBlock;
+    noBlockEmptyLines.insert(noBlockEmptyLines.end(), { "", "  " });
+    std::vector<std::string> firstEntryNamesNoSection = sample;
+    firstEntryNamesNoSection[at.vdtBlock + 2] = "99"; // the first entry's section index
+    std::vector<std::string> cutInTheSecondEntry(sample.begin(), sample.begin() + at.vdtBlock + 9);
+    std::vector<std::string> cutInsideTheLastLine = sample;
+    cutInsideTheLastLine.back() = "-"; // of the setting "-2" say, the rest cut off
+    std::string oldForm = platform::ReadFileBytes(
+        std::filesystem::path(ORTAMIR_TEST_DATA_DIR) / "model/data/old_form_two_sources.o10");
+    struct Case {
+        std::string name;
+        std::string bytes;
+        int attached;
+        int lost;
+    };
+    const Case cases[] = {
+        { "sample", RawFileOf(sample), 2, 0 },
+        { "no_vdt_block", RawFileOf(noBlock), 0, 0 },
+        { "no_vdt_block_empty_lines_after", RawFileOf(noBlockEmptyLines), 0, 0 },
+        { "no_vdt_block_no_last_line_end", RawFileOf(noBlock).substr(0, RawFileOf(noBlock).size() - 2), 0,
+            0 },
+        { "old_form", oldForm, -1, 0 },
+        { "an_entry_names_no_section", RawFileOf(firstEntryNamesNoSection), 1, 1 },
+        { "cut_in_the_second_entry", RawFileOf(cutInTheSecondEntry), 1, 1 },
+        { "cut_inside_the_last_line", RawFileOf(cutInsideTheLastLine), 1, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProject project;
+        platform::TextReader reader(c.bytes);
+        const auto result = project.LoadFromText(reader);
+        EXPECT_EQ(project.Sources.GetCount(), 2);
+        if (c.attached >= 0) {
+            EXPECT_EQ(result.Vdts.Attached, c.attached);
+        }
+        EXPECT_EQ(result.Vdts.Lost, c.lost);
+        EXPECT_EQ(result.Vdts.Damaged, c.lost > 0);
+    }
+}
+
+// A file that is no project says so; the bytes of a binary one are shown by
+// their codes, so that its zero bytes no longer cut the message short.
+TEST(ProjectFileHostile, AFileThatIsNoProjectSaysSo)
+{
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        { "other_text", "NotOrtamir\r\n460\r\n",
+            "Ошибка в файле проекта, строка 1: это не файл проекта Ortamir10 (первая строка 'NotOrtamir', а "
+            "не "
+            "'Ortamir10Cad')" },
+        { "binary", std::string("\177ELF\x02\x01\x01\0\0\0\0\n\x02\0", 14),
+            "Ошибка в файле проекта, строка 1: это не файл проекта Ortamir10 (первая строка "
+            "'\\x7FELF\\x02\\x01\\x01\\x00\\x00\\x00\\x00', а не 'Ortamir10Cad')" },
+        { "zero_bytes_in_a_number",
+            "Ortamir10Cad\r\n460\r\n1\r\nS\r\n" + std::string("7\0\0\x01z", 5) + "\r\n",
+            "Ошибка в файле проекта, строка 5: '7\\x00\\x00\\x01z' не является целым числом" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProject project;
+        platform::TextReader reader(c.bytes);
+        try {
+            project.LoadFromText(reader);
+            ADD_FAILURE() << "loaded";
+        } catch (const EProjectFileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(ProjectFileHostile, QuotedControlCharactersCountFourTowardsTheLimit)
+{
+    const std::string zeros(30, '\0');
+    const std::string excerpt = model::MessageExcerpt(zeros);
+    std::string expected;
+    for (int i = 0; i < 20; ++i)
+        expected += "\\x00";
+    EXPECT_EQ(excerpt, expected + "…");
+    EXPECT_EQ(model::MessageExcerpt("a\tb"), "a\\x09b");
 }
 
 } // namespace

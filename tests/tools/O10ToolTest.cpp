@@ -109,4 +109,26 @@ TEST_F(O10ToolTest, WrongArgumentsExitTwo)
     EXPECT_EQ(O10Tool({ "--help" }).exitCode, 0);
 }
 
+// The sample with a damaged count of sources once went through with exit 0
+// and a file of 22 or 351 bytes.
+TEST_F(O10ToolTest, ASourceCountThatDisagreesWithTheFileFailsAndWritesNothing)
+{
+    const std::string sample
+        = platform::ReadFileBytes(fs::path(ORTAMIR_SOURCE_DIR) / "examples" / "two_sources.o10");
+    const std::string head = "Ortamir10Cad\r\n460\r\n2\r\n";
+    ASSERT_EQ(sample.rfind(head, 0), 0u);
+    const fs::path in = out_.string() + ".in.o10";
+    for (const char* count : { "-1", "0", "1" }) {
+        SCOPED_TRACE(count);
+        platform::WriteFileAtomically(
+            in, "Ortamir10Cad\r\n460\r\n" + std::string(count) + "\r\n" + sample.substr(head.size()));
+        const ToolRun run = O10Tool({ "roundtrip", in.string(), out_.string() });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(LineCount(run.err), 1);
+        EXPECT_NE(run.err.find("строка "), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(out_));
+    }
+    fs::remove(in);
+}
+
 } // namespace
