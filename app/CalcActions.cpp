@@ -20,7 +20,7 @@
 
 namespace {
 
-// No default extension: the report gets ".xls" when it is saved.
+// No default extension: the report gets ".xls" (SaveTargets.h).
 const TFileRequest ExcelSave { true, QStringLiteral("Сохранение отчета - Ortamir10"),
     QStringLiteral("Excel file(*.xls)|*.xls;*.xlsx"), QString(), QString() };
 
@@ -153,7 +153,7 @@ void TFormMain::CalcSelectedMode(bool vdt)
     }
     if (!InputAccepted(project, hit, vdt, catalogues))
         return;
-    const QString fileName = ChooseFileInProjectFolder(ExcelSave);
+    const QString fileName = ChooseSaveTarget(ExcelSave, QStringLiteral(".xls"));
     if (fileName.isEmpty())
         return;
     if (!project.OpenTemplate(ProgramFolder()))
@@ -216,7 +216,7 @@ void TFormMain::CalcAllModes(bool vdt)
     }();
     if (modes.empty())
         return;
-    const QString fileName = ChooseFileInProjectFolder(ExcelSave);
+    const QString fileName = ChooseSaveTarget(ExcelSave, QStringLiteral(".xls"));
     if (fileName.isEmpty())
         return;
     if (!project.OpenTemplate(ProgramFolder()))

@@ -185,6 +185,9 @@ QString ChooseFile(const TFileRequest& request)
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The caller asks before it replaces a file, about the file it really
+    // writes (the name typed with its extension added).
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.Directory.isEmpty())
         dialog.setDirectory(request.Directory);
     if (!request.FileName.isEmpty())

@@ -54,7 +54,9 @@ bool ConfirmWarning(const QString& text);
 int ShowModal(QDialog& dialog);
 
 // The standard save and open file choices (not the project dialogs, which are
-// the program's own TVcOpenDialog and TVcSaveDialog). Empty on Cancel.
+// the program's own TVcOpenDialog and TVcSaveDialog). Empty on Cancel. A save
+// choice does not ask about replacing a file: the caller knows the file it
+// writes and asks about that one.
 struct TFileRequest {
     bool Save = true;
     QString Title;

@@ -114,6 +114,9 @@ TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent
         }
         // A project saved over another one without a word was lost work.
         saveProject_->SetOptions(options + TVcOpenSaveOptions { osoOverwritePrompt });
+        // A name that is no file keeps the user in the form, instead of
+        // failing in the main window after it closed.
+        openProject_->SetOptions(options + TVcOpenSaveOptions { osoFileMustExist });
     }
 
     CreateActions();
@@ -544,6 +547,44 @@ QString TFormMain::ChooseFileInProjectFolder(TFileRequest request) const
     return chosen;
 }
 
+QString TFormMain::ChooseSaveTarget(TFileRequest request, const QString& extension) const
+{
+    for (;;) {
+        const QString chosen = ChooseFileInProjectFolder(request);
+        if (chosen.isEmpty())
+            return {};
+        request.FileName = chosen;
+        const QString target = WithExtension(chosen, extension);
+        // Said before the engine runs, not after it.
+        if (const QString problem = WriteProblem(target); !problem.isEmpty()) {
+            ShowError(problem);
+            continue;
+        }
+        if (FileStampOf(target).Exists
+            && !ConfirmWarning(target + QStringLiteral(" уже существует.\nЗаменить его?")))
+            continue;
+        return target;
+    }
+}
+
+bool TFormMain::MayReplaceProjectFile(const QString& fileName) const
+{
+    const TFileStamp now = FileStampOf(fileName);
+    if (!now.Exists)
+        return true;
+    // Another program (or another window of this one) saved the file since:
+    // replacing it silently lost that save.
+    if (fileName == projectFileName_ && now != projectFileStamp_
+        && !ConfirmWarning(QStringLiteral("Файл ") + fileName
+            + QStringLiteral(" изменён другой программой после открытия. Заменить его?")))
+        return false;
+    if (!MayWriteFile(fileName)
+        && !ConfirmWarning(QStringLiteral("Файл ") + fileName
+            + QStringLiteral(" доступен только для чтения. Заменить его?")))
+        return false;
+    return true;
+}
+
 bool TFormMain::ExecuteInProjectFolder(TVcFileDialog& dialog) const
 {
     dialog.SetInitialDir(DialogStartFolder(projectFileName_));
@@ -576,6 +617,9 @@ void TFormMain::ActProjectOpenExecute()
     // Read whole or not at all: a file that fails leaves the open project and
     // its file name as they were.
     model::TProjectLoadResult loaded;
+    // Taken before the file is read: a save by another program while it is
+    // read is then seen as a change too.
+    const TFileStamp stamp = FileStampOf(fileName);
     try {
         loaded = CurrentProject.LoadFromFile(fileName.toStdString());
     } catch (const std::exception& e) {
@@ -584,6 +628,7 @@ void TFormMain::ActProjectOpenExecute()
         return;
     }
     projectFileName_ = fileName;
+    projectFileStamp_ = stamp;
     const model::TGridPoint extent = CurrentProject.GetExtent();
     SetFieldSize({ extent.X + 3, extent.Y + 3 });
     RefreshDataPage();
@@ -617,6 +662,8 @@ bool TFormMain::ActProjectSaveAsExecute()
 
 bool TFormMain::SaveProjectFile(const QString& fileName)
 {
+    if (!MayReplaceProjectFile(fileName))
+        return false;
     try {
         CurrentProject.SaveToFile(fileName.toStdString());
     } catch (const std::exception& e) {
@@ -625,6 +672,7 @@ bool TFormMain::SaveProjectFile(const QString& fileName)
         return false;
     }
     projectFileName_ = fileName;
+    projectFileStamp_ = FileStampOf(fileName);
     SetProjectName(projectFileName_);
     SavedProject.Assign(CurrentProject);
     ShowMessage(QStringLiteral("Файл ") + projectFileName_ + QStringLiteral(" успешно сохранен."));

@@ -10,6 +10,7 @@
 
 #include "app/MessageService.h"
 #include "app/QtUserInterface.h"
+#include "app/SaveTargets.h"
 #include "model/ElDemand.h"
 #include "model/Project.h"
 #include "model/SchemeGeometry.h"
@@ -279,10 +280,21 @@ private:
     // chosen is remembered for the next project not yet saved.
     QString ChooseFileInProjectFolder(TFileRequest request) const;
     bool ExecuteInProjectFolder(TVcFileDialog& dialog) const;
+    // The file a report or a drawing is written to: the name chosen with the
+    // extension added (SaveTargets.h), in a folder that can take it, asked
+    // before it replaces a file. Each refusal shows the dialog again; empty
+    // on Cancel.
+    QString ChooseSaveTarget(TFileRequest request, const QString& extension) const;
+    // Whether the project may be written over the existing file: asked when
+    // it changed on disk since this program last opened or saved it, or when
+    // the user may not write it.
+    bool MayReplaceProjectFile(const QString& fileName) const;
 
     std::filesystem::path programFolder_;
     TQtUserInterface userInterface_;
     QString projectFileName_;
+    // The project file's time and size as this program last read or wrote it.
+    TFileStamp projectFileStamp_;
     std::vector<QAction*> actions_;
     TImageList* imageList_;
     QMenu* popupMenuCalc_ = nullptr;

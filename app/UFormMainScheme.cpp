@@ -44,14 +44,12 @@ void TFormMain::ActCadExecute()
     request.Title = QStringLiteral("Вывод в CAD - Ortamir10");
     request.Filter = QStringLiteral("CAD file(*.dxf)|*.dxf");
     request.FileName = QString::fromStdString(model::FileBaseName(projectFileName_.toStdString()));
-    const QString chosen = ChooseFileInProjectFolder(request);
-    if (chosen.isEmpty())
+    // The name as typed, with ".dxf" unless it ends so: cutting it at its
+    // first "." once replaced another drawing without a word.
+    const QString target = ChooseSaveTarget(request, QStringLiteral(".dxf"));
+    if (target.isEmpty())
         return;
-    // Whatever extension was typed, and everything from the name's first ".",
-    // gives way to ".dxf".
-    const std::filesystem::path chosenPath(chosen.toStdString());
-    const std::filesystem::path output
-        = chosenPath.parent_path() / (model::FileBaseName(chosenPath.filename().string()) + ".dxf");
+    const std::filesystem::path output(target.toStdString());
     {
         TWaitBoxScope wait(QStringLiteral("Вывод в AutoCAD"));
         static const model::TTransList noTransformers;

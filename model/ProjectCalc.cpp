@@ -10,6 +10,7 @@
 #include "model/TransVdtList.h"
 #include "model/WireList.h"
 #include "platform/CodePage.h"
+#include "platform/Errors.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "xls/CFile.h"
@@ -298,7 +299,13 @@ std::filesystem::path TProject::ReportFileName(const std::filesystem::path& File
 void TProject::SaveReport(const std::filesystem::path& FileName)
 {
     const auto name = ReportFileName(FileName);
-    XLSFile().SaveAs(name);
+    try {
+        XLSFile().SaveAs(name);
+    } catch (const xls::ECFileError& e) {
+        // The library's words are English ("Can not create a file"); the
+        // user reads why in the program's own.
+        throw platform::EInOutError(name, "Не удалось записать файл " + name.string() + ": " + e.Reason());
+    }
     // Without a program for workbooks nothing opens; that once went unsaid.
     if (!UserInterface().ShellOpen(name))
         UserInterface().ShowMessage(TMessageKind::Warning,

@@ -1,6 +1,8 @@
 #include "AcadDxf.h"
 
 #include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/TextFile.h"
 
@@ -35,7 +37,10 @@ void TAcadDxf::Close()
     Group(0, "ENDSEC");
     Group(0, "EOF");
     open_ = false;
-    platform::WriteFileAtomically(fileName_, bytes_);
+    platform::TFileFault fault;
+    if (!platform::ReplaceFileContents(fileName_, bytes_, fault))
+        throw platform::EInOutError(fileName_,
+            "Не удалось записать файл " + fileName_.string() + ": " + platform::FaultReason(fault, 0, true));
 }
 
 void TAcadDxf::Group(int code, std::string_view value)

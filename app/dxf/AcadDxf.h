@@ -72,8 +72,9 @@ public:
     // text's estimated length about (X1, Y1); 3 and 5 fit it between (X1, Y1)
     // and (X2, Y2). Any other value is taken as 0.
     void Text(std::string_view text, int justification, float X1, float Y1, float X2 = 0, float Y2 = 0);
-    // Ends the section and the file, and writes it. EInOutError when the file
-    // cannot be written; the old file, if any, stays as it was.
+    // Ends the section and the file, and writes it. EInOutError ("Не удалось
+    // записать файл …: " and the system's reason) when the file cannot be
+    // written; the old file, if any, stays as it was.
     void Close();
 
     bool IsOpen() const { return open_; }

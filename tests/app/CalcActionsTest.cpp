@@ -9,6 +9,8 @@
 #include "app/catalogues/OvWiresBaseForm.h"
 #include "controls/tabs/VcPageControl.h"
 #include "model/EngineRun.h"
+#include "platform/Files.h"
+#include "platform/TextFile.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ReportReadBack.h"
 
@@ -16,11 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <deque>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +53,16 @@ protected:
         project().Engine.WorkFolderParent = ToPath(work_);
         oldFileHook_ = SetFileHook([this](const TFileRequest& request) {
             Requests.push_back(request);
+            if (!NextAnswers.empty()) {
+                const QString answer = NextAnswers.front();
+                NextAnswers.pop_front();
+                return answer;
+            }
+            // A dialog shown again and again for one answer would never end.
+            if (Requests.size() > 20) {
+                ADD_FAILURE() << "the report dialog is shown again and again";
+                return QString();
+            }
             return ReportAnswer;
         });
         ReportAnswer = Path("report");
@@ -71,6 +87,7 @@ protected:
     TFileHook oldFileHook_;
     std::vector<TFileRequest> Requests;
     QString ReportAnswer; // the report dialog's answer; empty: Cancel
+    std::deque<QString> NextAnswers; // answers before ReportAnswer, one a dialog
 };
 
 TEST_F(CalcActions, SelectedModeWritesTheReportAndAsksTheShellToOpenIt)
@@ -98,7 +115,8 @@ TEST_F(CalcActions, SelectedModeWritesTheReportAndAsksTheShellToOpenIt)
         EXPECT_TRUE(Requests[0].Save);
         EXPECT_EQ(Requests[0].Title, QStringLiteral("Сохранение отчета - Ortamir10"));
         EXPECT_EQ(Requests[0].Filter, QStringLiteral("Excel file(*.xls)|*.xls;*.xlsx"));
-        const fs::path report = fs::path(ReportAnswer.toStdString()).replace_extension(".xls");
+        // The name as typed, with ".xls" after it.
+        const fs::path report = ReportAnswer.toStdString() + ".xls";
         ASSERT_TRUE(fs::exists(report));
         ASSERT_EQ(ui.Opened.size(), 1u);
         EXPECT_EQ(ui.Opened[0].toStdString(), report.string());
@@ -183,6 +201,7 @@ TEST_F(CalcActions, AllModesWriteOneSheetPerModeInTheirOrder)
         SCOPED_TRACE(vdt);
         ui.Messages.clear();
         ui.Opened.clear();
+        fs::remove(Folder() / "report.xls");
         (vdt ? main_->ActCalcAllVdt : main_->ActCalcAll)->trigger();
         EXPECT_TRUE(ui.Messages.empty()) << (ui.Messages.empty() ? "" : ui.Messages[0].Text.toStdString());
         EXPECT_EQ(project().ReportCounter, 3);
@@ -373,6 +392,124 @@ TEST_F(CalcActions, OnTheSchemePageTheSingleModeActionsAreDisabled)
     main_->PageControl()->SetActivePageIndex(0);
     EXPECT_TRUE(main_->ActCalcSingle->isEnabled());
     EXPECT_TRUE(main_->ActCalcSingleVdt->isEnabled());
+}
+
+// A report named with a dot once lost everything from its last dot on, and
+// replaced a file of that shorter name without a word ("отчёт вар.1.2" went
+// to "отчёт вар.1.xls"). Every calculation command writes the name as typed
+// with ".xls" after it, and asks before it replaces that file; "Нет" shows
+// the dialog again.
+TEST_F(CalcActions, AReportNameWithADotIsKeptWholeAndReplacedOnlyAfterAQuestion)
+{
+    const std::string older = "an older report";
+    std::ofstream(Folder() / "отчёт вар.1.xls", std::ios::binary) << older;
+    const QString typed = Path("отчёт вар.1.2");
+    const fs::path written = Folder() / "отчёт вар.1.2.xls";
+    const QString question
+        = QString::fromStdString(written.string()) + QStringLiteral(" уже существует.\nЗаменить его?");
+    for (QAction* action :
+        { main_->ActCalcSingle, main_->ActCalcSingleVdt, main_->ActCalcAll, main_->ActCalcAllVdt }) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        fs::remove(written);
+        main_->SetSelectedIndices(1, 0, 0);
+
+        // A new name: written whole, nothing asked.
+        ui.Messages.clear();
+        ui.Opened.clear();
+        Requests.clear();
+        NextAnswers = { typed };
+        action->trigger();
+        EXPECT_TRUE(ui.Messages.empty()) << (ui.Messages.empty() ? "" : ui.Messages[0].Text.toStdString());
+        ASSERT_TRUE(fs::exists(written));
+        EXPECT_EQ(ui.Opened, std::vector<QString> { QString::fromStdString(written.string()) });
+        EXPECT_EQ(platform::ReadFileBytes(Folder() / "отчёт вар.1.xls"), older);
+
+        // The same name again: asked about the file written; "Нет" shows the
+        // dialog again, and Cancel there leaves the report as it was.
+        std::ofstream(written, std::ios::binary) << "the report of the first run";
+        ui.Messages.clear();
+        ui.Opened.clear();
+        Requests.clear();
+        NextAnswers = { typed, QString() };
+        ui.Answers = { mrNo };
+        action->trigger();
+        ASSERT_EQ(ui.Messages.size(), 1u);
+        EXPECT_EQ(ui.Messages[0].Text, question);
+        EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(Requests.size(), 2u);
+        EXPECT_EQ(Requests[1].FileName, typed) << "the dialog again, with the name typed";
+        EXPECT_EQ(platform::ReadFileBytes(written), "the report of the first run");
+        EXPECT_TRUE(ui.Opened.empty());
+
+        // "Да" replaces it.
+        ui.Messages.clear();
+        NextAnswers = { typed };
+        ui.Answers = { mrYes };
+        action->trigger();
+        ASSERT_EQ(ui.Messages.size(), 1u);
+        EXPECT_EQ(ui.Messages[0].Text, question);
+        EXPECT_NE(platform::ReadFileBytes(written), "the report of the first run");
+        EXPECT_EQ(ui.Opened.size(), 1u);
+        EXPECT_EQ(platform::ReadFileBytes(Folder() / "отчёт вар.1.xls"), older);
+        EXPECT_TRUE(WorkFolderEmpty());
+    }
+    // A name that ends with ".xls" is taken as it is.
+    ui.Messages.clear();
+    NextAnswers = { Path("plan.rev.xls") };
+    main_->ActCalcSingle->trigger();
+    EXPECT_TRUE(fs::exists(Folder() / "plan.rev.xls"));
+    EXPECT_FALSE(fs::exists(Folder() / "plan.rev.xls.xls"));
+}
+
+// A folder that cannot take the report was found only after the engine had
+// run, and said in English ("Can not create a file: ... Permission denied").
+// The choice is checked first; the message names the file and the system's
+// reason, and the dialog is shown again.
+TEST_F(CalcActions, AReportFolderThatCannotTakeTheFileIsSaidBeforeTheRun)
+{
+    std::ofstream(Folder() / "a-file", std::ios::binary) << "not a folder";
+    fs::create_directories(Folder() / "taken.xls");
+    struct Case {
+        const char* typed;
+        const char* written;
+        int error;
+    };
+    std::vector<Case> cases = {
+        { "no-such-folder/report", "no-such-folder/report.xls", ENOENT },
+        { "a-file/report", "a-file/report.xls", ENOTDIR },
+        { "taken", "taken.xls", EISDIR },
+    };
+    // The owner of a folder without write permission may still write there
+    // when it is the superuser.
+    if (::geteuid() != 0) {
+        fs::create_directories(Folder() / "locked");
+        fs::permissions(Folder() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        cases.push_back({ "locked/report", "locked/report.xls", EACCES });
+    }
+    for (const Case& c : cases) {
+        for (QAction* action : { main_->ActCalcSingle, main_->ActCalcAll }) {
+            SCOPED_TRACE(std::string(c.typed) + " " + action->objectName().toStdString());
+            ui.Messages.clear();
+            ui.Opened.clear();
+            Requests.clear();
+            project().ReportCounter = 0;
+            NextAnswers = { Path(c.typed), QString() };
+            main_->SetSelectedIndices(1, 0, 0);
+            action->trigger();
+            ASSERT_EQ(ui.Messages.size(), 1u);
+            EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtError);
+            EXPECT_EQ(ui.Messages[0].Text,
+                QStringLiteral("Не удалось записать файл ") + Path(c.written) + QStringLiteral(": ")
+                    + QString::fromStdString(platform::SystemErrorText(c.error)));
+            EXPECT_EQ(Requests.size(), 2u) << "the dialog again";
+            // Nothing ran: no sheet was read, nothing opened.
+            EXPECT_EQ(project().ReportCounter, 0);
+            EXPECT_TRUE(ui.Opened.empty());
+            EXPECT_TRUE(WorkFolderEmpty());
+        }
+    }
+    if (::geteuid() != 0)
+        fs::permissions(Folder() / "locked", fs::perms::owner_all);
 }
 
 } // namespace

@@ -122,6 +122,14 @@ TEST_F(FileForms, ADamagedProjectIsNamedInAMessageThatFitsTheScreen)
                 + QStringLiteral("…' не является целым числом") },
         { "short.o10", "Ortamir10Cad\r\n460\r\n1\r\nS\r\n1\r\n",
             QStringLiteral("строка 5: файл обрывается после этой строки, в нём нет части данных проекта") },
+        // Not a project at all; a binary file's message once ended at its
+        // first zero byte.
+        { "other.o10", "NotOrtamir\r\n460\r\n",
+            QStringLiteral("строка 1: это не файл проекта Ortamir10 (первая строка 'NotOrtamir', а не "
+                           "'Ortamir10Cad')") },
+        { "binary.o10", std::string("\177ELF\x02\x01\x01\0\0\0\0\n\x02\0", 14),
+            QStringLiteral("строка 1: это не файл проекта Ortamir10 (первая строка "
+                           "'\\x7FELF\\x02\\x01\\x01\\x00\\x00\\x00\\x00', а не 'Ortamir10Cad')") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -208,6 +216,59 @@ TEST_F(FileForms, FileDialogsStartInTheProjectsFolderOrTheLastOneOrHome)
     ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("CAD"), QStringLiteral("Электрическая схема")));
     EXPECT_TRUE(QFile::exists(Path("fresh.dxf")));
     EXPECT_FALSE(std::filesystem::exists(program_.ProgramFolder() / "fresh.dxf"));
+}
+
+// A drawing named with a dot lost everything from its first dot on and
+// replaced a file of that shorter name without a word ("схема в.1" went to
+// "схема в.dxf"). The name is kept whole with ".dxf" after it, and the
+// question before replacing is asked about the file written.
+TEST_F(FileForms, ADrawingNameWithADotIsKeptWholeAndReplacedOnlyAfterAQuestion)
+{
+    const TFakeDesktopOpener opener(0);
+    const QString older = program_.Home(QStringLiteral("схема в.dxf"));
+    const QString written = program_.Home(QStringLiteral("схема в.1.dxf"));
+    {
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an older drawing");
+    }
+    driver_.Next([&](QWidget&) { EnterStandardFileName(QStringLiteral("схема в.1")); });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("CAD"), QStringLiteral("Электрическая схема")));
+    EXPECT_TRUE(QFile::exists(written));
+    const auto contents = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(contents(older), QByteArray("an older drawing"));
+
+    // Again: asked about "схема в.1.dxf"; "Нет" shows the dialog again.
+    const QByteArray first = contents(written);
+    QString question;
+    bool dialogAgain = false;
+    driver_.Next([&](QWidget&) { EnterStandardFileName(QStringLiteral("схема в.1")); });
+    driver_.Next([&](QWidget& box) {
+        question = AccessibleTexts(box);
+        ASSERT_TRUE(TabTo(QAccessible::Button, QStringLiteral("Нет")));
+        Key(Qt::Key_Space);
+    });
+    driver_.Next([&](QWidget& dialog) {
+        dialogAgain = qobject_cast<QFileDialog*>(&dialog) != nullptr;
+        Key(Qt::Key_Escape);
+    });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("CAD"), QStringLiteral("Электрическая схема")));
+    EXPECT_TRUE(question.contains(written + QStringLiteral(" уже существует.\nЗаменить его?")))
+        << question.toStdString();
+    EXPECT_TRUE(dialogAgain);
+    EXPECT_EQ(contents(written), first);
+    EXPECT_EQ(opener.Opened(), QStringList { written });
+
+    // A name that ends with ".dxf" is taken as it is.
+    driver_.Next([&](QWidget&) { EnterStandardFileName(QStringLiteral("plan.rev.dxf")); });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("CAD"), QStringLiteral("Электрическая схема")));
+    EXPECT_TRUE(QFile::exists(program_.Home(QStringLiteral("plan.rev.dxf"))));
+    EXPECT_FALSE(QFile::exists(program_.Home(QStringLiteral("plan.dxf"))));
+    EXPECT_FALSE(QFile::exists(program_.Home(QStringLiteral("plan.rev.dxf.dxf"))));
+    EXPECT_EQ(driver_.Unexpected, QStringList());
 }
 
 } // namespace

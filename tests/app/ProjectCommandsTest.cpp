@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -310,6 +312,157 @@ TEST_F(ProjectCommands, DataActionsFollowWhatExists)
     EXPECT_EQ(enabled(),
         (std::vector<bool> {
             true, false, false, false, false, false, false, false, false, false, false, false, false }));
+}
+
+std::string BytesOf(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Two programs on one file: the later save once wiped the other's change
+// with "успешно сохранен". A save over a file that changed since this program
+// last opened or saved it asks first; "Нет" leaves the file and the open
+// project as they are.
+TEST_F(ProjectCommands, SavingOverAFileAnotherProgramChangedAsksFirst)
+{
+    using namespace std::chrono_literals;
+    const std::filesystem::path file = Folder() / "net0.o10";
+    ChooseFile(Path("net0.o10"));
+    main_->ActProjectOpen->trigger();
+    const QString question = QStringLiteral("Файл ") + Path("net0.o10")
+        + QStringLiteral(" изменён другой программой после открытия. Заменить его?");
+    const QString saved = QStringLiteral("Файл ") + Path("net0.o10") + QStringLiteral(" успешно сохранен.");
+    struct Case {
+        const char* what;
+        std::function<void()> otherProgram;
+    };
+    const Case cases[] = {
+        { "saved with another size",
+            [&] {
+                model::TProject other;
+                other.Assign(expected_);
+                other.Sources.Items(0).U = 35.5;
+                other.SaveToFile(file);
+                std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + 2s);
+            } },
+        { "touched, same size",
+            [&] { std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + 2s); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.otherProgram();
+        const std::string theirs = BytesOf(file);
+        main_->CurrentProject.Sources.Items(0).U += 1;
+        const double ours = main_->CurrentProject.Sources.Items(0).U;
+
+        ui.Messages.clear();
+        ui.Answers = { mrNo };
+        main_->ActProjectSave->trigger();
+        EXPECT_EQ(ui.Texts(), std::vector<QString> { question });
+        EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(BytesOf(file), theirs);
+        EXPECT_TRUE(main_->ProjectChanged());
+        EXPECT_EQ(main_->CurrentProject.Sources.Items(0).U, ours);
+        EXPECT_EQ(main_->ProjectFileName(), Path("net0.o10"));
+
+        // "Да" replaces it; then a save asks nothing until it changes again.
+        ui.Messages.clear();
+        ui.Answers = { mrYes };
+        main_->ActProjectSave->trigger();
+        EXPECT_EQ(ui.Texts(), (std::vector<QString> { question, saved }));
+        EXPECT_FALSE(main_->ProjectChanged());
+        model::TProject written;
+        written.LoadFromFile(file);
+        EXPECT_EQ(written.Sources.Items(0).U, ours);
+        ui.Messages.clear();
+        main_->ActProjectSave->trigger();
+        EXPECT_EQ(ui.Texts(), std::vector<QString> { saved });
+    }
+}
+
+// A project file nobody may write (mode 444) was replaced without a word.
+TEST_F(ProjectCommands, AReadOnlyProjectFileIsReplacedOnlyAfterAQuestion)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = Folder() / "net0.o10";
+    ChooseFile(Path("net0.o10"));
+    main_->ActProjectOpen->trigger();
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = BytesOf(file);
+    main_->CurrentProject.Sources.Items(0).U = 20;
+    const QString question = QStringLiteral("Файл ") + Path("net0.o10")
+        + QStringLiteral(" доступен только для чтения. Заменить его?");
+    ui.Answers = { mrNo };
+    main_->ActProjectSave->trigger();
+    EXPECT_EQ(ui.Texts(), std::vector<QString> { question });
+    EXPECT_EQ(BytesOf(file), before);
+    EXPECT_TRUE(main_->ProjectChanged());
+
+    ui.Messages.clear();
+    ui.Answers = { mrYes };
+    main_->ActProjectSave->trigger();
+    ASSERT_EQ(ui.Messages.size(), 2u);
+    EXPECT_EQ(ui.Messages[0].Text, question);
+    EXPECT_NE(BytesOf(file), before);
+    EXPECT_FALSE(main_->ProjectChanged());
+    fs::permissions(file, fs::perms::owner_all);
+}
+
+// A name that is no file was taken by the open form, and the open failed in
+// the main window only after it closed. The form keeps the user, saying why.
+TEST_F(ProjectCommands, TheOpenFormKeepsTheUserUntilTheFileExists)
+{
+    ChooseFile(Path("net0.o10"));
+    main_->ActProjectOpen->trigger();
+    ui.Messages.clear();
+    bool accepted = true;
+    TVcShellDialog::SetModalHook([&](TVcShellOpenSaveForm& form) {
+        accepted = form.AcceptFileName(Path("missing"));
+        return static_cast<int>(mrCancel);
+    });
+    main_->ActProjectOpen->trigger();
+    EXPECT_FALSE(accepted);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(ui.Messages[0].Text,
+        Path("missing.o10") + QStringLiteral("\nФайл не найден.\nПроверьте правильность имени файла."));
+    EXPECT_TRUE(main_->CurrentProject.IsEqual(expected_));
+    EXPECT_EQ(main_->ProjectFileName(), Path("net0.o10"));
+}
+
+// The sample with a damaged count of sources once opened as a project missing
+// sources, and the next save emptied the file. It is refused, naming the
+// line; the project open before stays, and a save writes that project.
+TEST_F(ProjectCommands, AProjectFileWithADamagedSourceCountIsRefused)
+{
+    ChooseFile(Path("net0.o10"));
+    main_->ActProjectOpen->trigger();
+    const std::string sample
+        = BytesOf(std::filesystem::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10");
+    const std::string head = "Ortamir10Cad\r\n460\r\n2\r\n";
+    ASSERT_EQ(sample.rfind(head, 0), 0u);
+    for (const char* count : { "-1", "0", "1" }) {
+        SCOPED_TRACE(count);
+        std::ofstream(Folder() / "damaged.o10", std::ios::binary) << "Ortamir10Cad\r\n460\r\n"
+                                                                  << count << "\r\n"
+                                                                  << sample.substr(head.size());
+        ui.Messages.clear();
+        ChooseFile(Path("damaged.o10"));
+        main_->ActProjectOpen->trigger();
+        ASSERT_EQ(ui.Messages.size(), 1u);
+        EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtError);
+        EXPECT_TRUE(ui.Messages[0].Text.contains(QStringLiteral("Ошибка в файле проекта, строка ")))
+            << ui.Messages[0].Text.toStdString();
+        EXPECT_TRUE(main_->CurrentProject.IsEqual(expected_));
+        EXPECT_FALSE(main_->ProjectChanged());
+        EXPECT_EQ(main_->ProjectFileName(), Path("net0.o10"));
+    }
+    ChooseFile(QString());
+    main_->ActProjectSave->trigger();
+    model::TProject written;
+    written.LoadFromFile(Folder() / "net0.o10");
+    EXPECT_TRUE(written.IsEqual(expected_));
 }
 
 } // namespace

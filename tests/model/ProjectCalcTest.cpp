@@ -12,11 +12,14 @@
 #include "model/TransList.h"
 #include "model/TransVdtList.h"
 #include "model/WireList.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
 #include "xls/CFile.h"
 #include "xls/XLSFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -590,6 +593,23 @@ TEST(SaveReport, TheReportIsSavedAsXlsAndOpened)
     EXPECT_EQ(f.Ui.Texts(Call::Message),
         std::vector<std::string> { "Отчёт сохранён в файл " + (f.Work / "out.xls").string()
             + ", но открыть его не удалось: не найдена программа для файлов этого типа." });
+}
+
+// A report that cannot be written was said in the workbook library's English
+// ("Can not create a file: …").
+TEST(SaveReport, AReportThatCannotBeWrittenIsNamedWithTheReason)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Project.OpenTemplate(f.Work / "no-program-folder"));
+    const fs::path report = f.Work / "no-such-folder" / "r.xls";
+    try {
+        f.Project.SaveReport(report);
+        ADD_FAILURE() << "saved";
+    } catch (const platform::EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()),
+            "Не удалось записать файл " + report.string() + ": " + platform::SystemErrorText(ENOENT));
+    }
+    EXPECT_TRUE(f.Ui.Texts(Call::ShellOpen).empty());
 }
 
 // A template the user put in place of the carried one that is no workbook:

@@ -2,6 +2,7 @@
 // LINE, CIRCLE and TEXT with each justification.
 #include "app/dxf/AcadDxf.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/TextFile.h"
 
 #include "DxfTestSupport.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -183,6 +185,23 @@ TEST(AcadDxf, AFileThatCannotBeWrittenFailsAndKeepsNothingHalfWritten)
     writer.Line(0, 0, 1, 1);
     EXPECT_THROW(writer.Close(), platform::EInOutError);
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// The message named the temporary file's creation ("Не удалось создать файл
+// рядом с …"); it names the drawing and the system's reason.
+TEST(AcadDxf, AFileThatCannotBeWrittenIsNamedWithTheReason)
+{
+    const auto folder = fixtures::TempPath("no-such-folder");
+    TAcadDxf writer;
+    writer.Open(folder / "scheme.dxf");
+    try {
+        writer.Close();
+        ADD_FAILURE() << "written";
+    } catch (const platform::EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()),
+            "Не удалось записать файл " + (folder / "scheme.dxf").string() + ": "
+                + platform::SystemErrorText(ENOENT));
+    }
 }
 
 TEST(AcadDxf, ReopeningStartsANewDrawing)

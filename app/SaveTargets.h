@@ -1,0 +1,37 @@
+#pragma once
+// What the program's saves write and what they may replace. A name typed in
+// a save dialog is kept whole (a report named "отчёт вар.1.2" once replaced
+// "отчёт вар.1.xls" without a word); a folder that cannot take the file is
+// said before any work is done; a project file changed by another program,
+// or one the user may not write, is replaced only after a question.
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+
+// The name as typed with `extension` (".xls", ".dxf") added unless it
+// already ends with it: "plan.rev.dxf" stays, "схема в.1" becomes
+// "схема в.1.dxf".
+QString WithExtension(const QString& name, const QString& extension);
+
+// "Не удалось записать файл <name>: <reason>".
+QString WriteFailedText(const QString& fileName, const QString& reason);
+
+// Why no file can be written under this name (its folder is missing, is no
+// folder or may not be written, or the name is a folder's), as
+// WriteFailedText with the system's reason; empty when it can.
+QString WriteProblem(const QString& fileName);
+
+// A file's modification time and size; Exists false when there is no file.
+struct TFileStamp {
+    bool Exists = false;
+    std::filesystem::file_time_type Modified {};
+    std::uintmax_t Size = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp FileStampOf(const QString& fileName);
+
+// True when the user may write the existing file: false when it is
+// read-only for them, or has no write permission for anyone.
+bool MayWriteFile(const QString& fileName);
