@@ -53,7 +53,7 @@ public:
 struct TVdtBlockResult {
     int Attached = 0; // VDTs put on their sections
     int Lost = 0; // VDTs the block announces that could not be read or placed
-    bool Damaged = false; // the block did not read to its end
+    bool Damaged = false; // the block was cut short or lost VDTs
 };
 
 class TSourceList : public TOwningList<TSource> {
@@ -62,10 +62,13 @@ public:
     // then for each section with a VDT (in order of source, line, section) the
     // three indices and the VDT record.
     void SaveVdtsToText(platform::TextWriter& F) const;
-    // Reads the block and attaches its VDTs. A damaged block never fails: the
-    // VDTs read before the damage stay and the result tells how many were lost.
-    // A file that ends (or has an empty line) where the block would begin has
-    // no VDTs.
+    // Reads the block and attaches its VDTs; the file must end after it (empty
+    // lines aside). A block cut short by the end of the file, or whose entries
+    // name sections that are not there (or have their VDT already), keeps the
+    // VDTs it can place and the result tells how many were lost. Anything else
+    // where the block should be (text that is no count, a value that is no
+    // number, text after the block) fails with EConvertError at its line. A
+    // file that ends where the block would begin has no VDTs.
     TVdtBlockResult LoadVdtsFromText(platform::TextReader& F);
 
     // The first source with that number; -1 when none.
