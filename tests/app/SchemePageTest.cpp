@@ -69,7 +69,9 @@ TEST_F(SchemePage, TheSchemeViewFollowsTheFieldAndIsShownOnItsPage)
     EXPECT_TRUE(ui.Messages.empty());
 }
 
-TEST_F(SchemePage, DxfExportReplacesTheTypedExtensionAndOpensTheFile)
+// The name is written as typed: cutting it at its first dot ("plan.rev.dxf"
+// went to "plan.dxf") once replaced another drawing without a word.
+TEST_F(SchemePage, DxfExportWritesTheNameAsTypedAndOpensTheFile)
 {
     std::vector<TFileRequest> requests;
     oldFileHook_ = SetFileHook([&](const TFileRequest& request) {
@@ -85,9 +87,9 @@ TEST_F(SchemePage, DxfExportReplacesTheTypedExtensionAndOpensTheFile)
     EXPECT_EQ(requests[0].FileName, QStringLiteral("net0"));
     EXPECT_TRUE(ui.Messages.empty());
 
-    const std::filesystem::path written = Folder() / "plan.dxf";
+    const std::filesystem::path written = Folder() / "plan.rev.dxf";
     ASSERT_TRUE(std::filesystem::exists(written));
-    EXPECT_FALSE(std::filesystem::exists(Folder() / "plan.rev.dxf"));
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "plan.dxf"));
     std::ifstream in(written, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(bytes.find("ENTITIES"), std::string::npos);
