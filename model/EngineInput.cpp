@@ -300,8 +300,7 @@ private:
     // with or without leading zeros.
     static bool IsHeadName(const std::string& name, const TLine& line, const TParcelList& parcels)
     {
-        return name == parcels.Items(0).StartName.str()
-            || NormalizeIntText(RemoveBlanks(name)) == NormalizeIntText(RemoveBlanks(line.Name.str()));
+        return name == parcels.Items(0).StartName.str() || line.StartsAtHead(name);
     }
 
     // Follows the start points towards the head; false when they go round.

@@ -29,6 +29,11 @@ void TLine::SetSourceNumber(int SourceNumber)
         Parcels.Items(0).StartName = Name.str();
 }
 
+bool TLine::StartsAtHead(std::string_view name) const
+{
+    return NormalizeIntText(RemoveBlanks(name)) == NormalizeIntText(RemoveBlanks(Name.str()));
+}
+
 int TLineList::MaxLineNumber() const
 {
     int result = 0;

@@ -30,6 +30,11 @@ public:
     // 12 and line 3 "1203". The first section then starts at the new name. A
     // Name that is not an integer fails with EConvertError.
     void SetSourceNumber(int SourceNumber);
+
+    // A section starting at `name` leaves the line head: `name` is the line's
+    // Name with or without leading zeros, blanks ignored (a line "0101" is read
+    // back as "101" while its first section still starts at "0101").
+    bool StartsAtHead(std::string_view name) const;
 };
 
 class TLineList : public TOwningList<TLine> {

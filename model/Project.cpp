@@ -61,7 +61,10 @@ bool TProject::HitTest(TPixelPoint P, TSchemeHit& Hit)
     for (int s = 0; s < Sources.GetCount(); ++s) {
         TSource& source = Sources.Items(s);
         for (int m = 0; m < source.ModeWorks.GetCount(); ++m) {
-            if (ItemContainsPoint(*source.ModeWorks.Items(m).DrawItem, P)) {
+            // A mode without a back-up link on the scheme (a line alone, or
+            // its start point since removed) is not drawn: nothing to find.
+            const TModeWork& mode = source.ModeWorks.Items(m);
+            if (ItemContainsPoint(*mode.DrawItem, P) && source.HasJumperNode(mode)) {
                 Hit.Kind = dkModeWork;
                 Hit.SourceIndex = s;
                 Hit.ModeIndex = m;
@@ -102,7 +105,10 @@ bool TProject::HitTestParcels(TPixelPoint P, TSchemeHit& Hit)
         for (int l = 0; l < source.Lines.GetCount(); ++l) {
             TLine& line = source.Lines.Items(l);
             for (int p = 0; p < line.Parcels.GetCount(); ++p) {
-                if (LinkContainsPoint(line.Parcels.Items(p).DrawItem, P)) {
+                // Only drawn connections: a section whose start is no point of
+                // its line is drawn without one.
+                const TDrawItem& item = line.Parcels.Items(p).DrawItem;
+                if (item.Parent && LinkContainsPoint(item, P)) {
                     Hit.Kind = hkParcelLink;
                     Hit.SourceIndex = s;
                     Hit.LineIndex = l;
@@ -260,6 +266,33 @@ TGridPoint TProject::GetExtent() const
     return extent;
 }
 
+bool TProject::GetDrawnBounds(TGridPoint& Least, TGridPoint& Most) const
+{
+    bool any = false;
+    const auto take = [&](const TDrawItem& item) {
+        if (!any) {
+            Least = Most = { item.X, item.Y };
+            any = true;
+            return;
+        }
+        Least = { std::min(Least.X, item.X), std::min(Least.Y, item.Y) };
+        Most = { std::max(Most.X, item.X), std::max(Most.Y, item.Y) };
+    };
+    for (int s = 0; s < Sources.GetCount(); ++s) {
+        const TSource& source = Sources.Items(s);
+        for (int l = 0; l < source.Lines.GetCount(); ++l) {
+            const TLine& line = source.Lines.Items(l);
+            take(line.DrawItem);
+            for (int p = 0; p < line.Parcels.GetCount(); ++p)
+                take(line.Parcels.Items(p).DrawItem);
+        }
+        for (int m = 0; m < source.ModeWorks.GetCount(); ++m)
+            if (source.HasJumperNode(source.ModeWorks.Items(m)))
+                take(*source.ModeWorks.Items(m).DrawItem);
+    }
+    return any;
+}
+
 int TProject::MaxParcelCount() const
 {
     int result = 0;
@@ -286,10 +319,15 @@ void TProject::LinkParcelDrawItems()
             }
             for (int p = 0; p < line.Parcels.GetCount(); ++p) {
                 TParcel& parcel = line.Parcels.Items(p);
+                // The first section is joined to the head only when it starts
+                // there: once the head's own section is deleted, the next one
+                // starts at a point that is gone and stands alone.
+                if (p == 0 && line.StartsAtHead(parcel.StartName.str())) {
+                    parcel.DrawItem.Parent = &line.DrawItem;
+                    continue;
+                }
                 const auto found = ends.find(parcel.StartName.str());
-                parcel.DrawItem.Parent = p == 0 ? &line.DrawItem
-                    : found == ends.end()       ? nullptr
-                                                : found->second;
+                parcel.DrawItem.Parent = found == ends.end() ? nullptr : found->second;
             }
         }
     }

@@ -110,7 +110,9 @@ public:
     // it can be saved.
     std::string StoredTextProblem() const;
 
-    // Hit tests: true when something was found; Hit names it.
+    // Hit tests: true when something was found; Hit names it. They find only
+    // what the scheme draws: a mode's label only with its back-up link
+    // (TSource::HasJumperNode), a connection only where a section has a Parent.
     bool HitTest(TPixelPoint P, TSchemeHit& Hit);
     bool HitTestParcels(TPixelPoint P, TSchemeHit& Hit);
     // The draw item of the element Hit names; null where a list on the way is
@@ -133,11 +135,15 @@ public:
     void MoveSelected(int DX, int DY);
     // The largest column and row of line and section draw items, from (0, 0).
     TGridPoint GetExtent() const;
+    // The least and the greatest column and row of what the scheme draws: line
+    // heads, section ends and the labels of back-up links; false without any.
+    bool GetDrawnBounds(TGridPoint& Least, TGridPoint& Most) const;
     // The most sections in one line; 0 without any.
     int MaxParcelCount() const;
     // Sets every section draw item's Parent: the line head for a line's first
-    // section, else the draw item of the section ending at its start (none when
-    // there is no such section).
+    // section when it starts at the head (TLine::StartsAtHead), else the draw
+    // item of the section ending at its start (none when there is no such
+    // section).
     void LinkParcelDrawItems();
 
     // Confirmed deletes: a warning with Yes and No first; only Yes goes on.

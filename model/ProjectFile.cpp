@@ -186,6 +186,10 @@ void TParcel::LoadFromText(TextReader& F, int Version)
     Trans = Trim(ReadStrLine(F));
     if (Version > OldProjectFileVersion)
         DrawItem.LoadFromText(F);
+    // The kind follows the load, as the scheme draws it (a stored kind that
+    // disagrees, or none in the old form, once made a project "changed" by
+    // merely looking at its scheme).
+    DrawItem.Kind = ParcelKind(*this);
 }
 
 void TLine::SaveToText(TextWriter& F) const

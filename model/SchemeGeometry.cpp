@@ -47,6 +47,12 @@ TPixelPoint PixelToGrid(TPixelPoint p)
     return { (p.X + GridStep / 2) / GridStep, (p.Y + GridStep / 2) / GridStep };
 }
 
+TPixelPoint CellInField(TPixelPoint cell, TGridPoint extent)
+{
+    return { std::clamp(cell.X, 0, std::max(extent.X - 1, 0)),
+        std::clamp(cell.Y, 0, std::max(extent.Y - 1, 0)) };
+}
+
 int ParcelKind(const TParcel& parcel)
 {
     if (parcel.Power <= 0)

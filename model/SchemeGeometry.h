@@ -31,6 +31,10 @@ TPixelPoint GridToPixel(int x, int y);
 // 149 gives 1, 150 gives 2, -49 gives 0.
 TPixelPoint PixelToGrid(TPixelPoint p);
 
+// The cell nearest to `cell` inside a field of `extent` cells: columns 0 to
+// extent.X - 1, rows 0 to extent.Y - 1 (0 on an axis without cells).
+TPixelPoint CellInField(TPixelPoint cell, TGridPoint extent);
+
 // The kind a section's end point is drawn as: a plain node when Power <= 0,
 // else a load with a transformer when Trans is set, else a load without one.
 int ParcelKind(const TParcel& parcel);

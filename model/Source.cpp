@@ -50,6 +50,14 @@ TGridPoint TSource::JumperNodePos(const TModeWork& Mode) const
     return { parcel.DrawItem.X, parcel.DrawItem.Y };
 }
 
+bool TSource::HasJumperNode(const TModeWork& Mode) const
+{
+    if (Mode.JumperStart.empty())
+        return false;
+    const int line = Lines.IndexOfName(Mode.From.str());
+    return line >= 0 && Lines.Items(line).Parcels.IndexOfEnd(Mode.JumperStart) >= 0;
+}
+
 void TSource::LinkDrawItems(int LineIndex)
 {
     TLine& line = Lines.Items(LineIndex);

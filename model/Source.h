@@ -43,6 +43,9 @@ public:
     // of line Mode.From that ends at Mode.JumperStart. EListError when either is
     // missing.
     TGridPoint JumperNodePos(const TModeWork& Mode) const;
+    // The mode has a back-up link on the scheme: its JumperStart names the end
+    // of a section of its line Mode.From (so JumperNodePos finds it).
+    bool HasJumperNode(const TModeWork& Mode) const;
     // Sets the link flags of the line's section draw items: the sides on which
     // connections leave each plain node (at most four outgoing), and the side of
     // a jumper start toward the jumper label.

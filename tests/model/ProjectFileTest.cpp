@@ -140,6 +140,39 @@ TEST(ProjectFile, WhatAReadChangesByRule)
     EXPECT_EQ(s.ModeWorks.Items(1).DrawItem->Kind, model::dkModeWork);
 }
 
+// A section's kind follows its load, whatever the file stored (or, in the old
+// form, did not store): a kind that disagreed was set right by the first look
+// at the scheme, and the project then counted as changed.
+TEST(ProjectFile, ASectionsKindFollowsItsLoadWhateverTheFileSays)
+{
+    TProject project;
+    auto source = fixtures::Source("ПС", 1);
+    auto line = fixtures::Line("101");
+    line->Parcels.Add(fixtures::Parcel("101", "1", 2, 2));
+    line->Parcels.Add(fixtures::Load("1", "2", 3, 2, 1, 250, "ТМ-250", ""));
+    line->Parcels.Add(fixtures::Load("1", "3", 2, 3, 1, 40, "", ""));
+    line->Parcels.Items(0).DrawItem.Kind = model::dkLoad;
+    line->Parcels.Items(1).DrawItem.Kind = model::dkLoad;
+    line->Parcels.Items(2).DrawItem.Kind = model::dkNode;
+    source->Lines.Add(std::move(line));
+    project.Sources.Add(std::move(source));
+    const int expected[] = { model::dkNode, model::dkLoadTrans, model::dkLoad };
+
+    TProject loaded;
+    Load(loaded, Saved(project));
+    const auto& parcels = loaded.Sources.Items(0).Lines.Items(0).Parcels;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(parcels.Items(i).DrawItem.Kind, expected[i]) << i;
+
+    TProject old;
+    Load(old,
+        FileOf({ "1", "S", "1", "10", "0", "0", "0", "0", "0", "1", "101", "2", "101", "1", "1", "А", "0", "",
+            "", "1", "2", "1", "А", "10", "3", "ТМ-25" }));
+    const auto& oldParcels = old.Sources.Items(0).Lines.Items(0).Parcels;
+    EXPECT_EQ(oldParcels.Items(0).DrawItem.Kind, model::dkNode);
+    EXPECT_EQ(oldParcels.Items(1).DrawItem.Kind, model::dkLoadTrans);
+}
+
 // A From of blanks alone is no From: it must not take the position that
 // follows it on its line for the line's name.
 TEST(ProjectFile, AModeWhoseFromIsBlankReadsBackWithoutFrom)

@@ -259,4 +259,93 @@ TEST(ProjectScheme, LinkParcelDrawItemsSetsParents)
     EXPECT_EQ(line.Parcels.Items(3).DrawItem.Parent, &line.Parcels.Items(1).DrawItem);
 }
 
+// The head's own section deleted, the next one starts at a point that is gone:
+// it once stayed joined to the line head on the scheme. The names compare as
+// the check before a calculation compares them.
+TEST(ProjectScheme, OnlyAFirstSectionStartingAtTheHeadIsJoinedToIt)
+{
+    struct Case {
+        const char* line;
+        const char* start;
+        bool joined;
+    };
+    const Case cases[] = {
+        { "0101", "0101", true },
+        { "101", "0101", true }, // a line read back without its leading zero
+        { "0101", " 101", true },
+        { "0101", "1", false }, // the section from the head was deleted
+        { "0101", "0102", false },
+    };
+    for (const Case& c : cases) {
+        TProject project;
+        auto source = fixtures::Source("A", 1);
+        source->Lines.Add(fixtures::Line(c.line, { { c.start, "2" }, { "2", "3" } }));
+        project.Sources.Add(std::move(source));
+        project.LinkParcelDrawItems();
+        const auto& line = project.Sources.Items(0).Lines.Items(0);
+        EXPECT_EQ(line.Parcels.Items(0).DrawItem.Parent, c.joined ? &line.DrawItem : nullptr)
+            << c.line << " / " << c.start;
+        EXPECT_EQ(line.Parcels.Items(1).DrawItem.Parent, &line.Parcels.Items(0).DrawItem);
+    }
+}
+
+// What the scheme does not draw is not found: the label of a mode without a
+// back-up link (a line alone, or a link whose start point was deleted), and
+// the connection of a section that starts at no point. Hovering there once
+// showed the hover box all the same.
+TEST(ProjectScheme, HitTestsFindOnlyWhatIsDrawn)
+{
+    TProject project;
+    BuildScheme(project);
+    auto& source = project.Sources.Items(0);
+    auto alone = fixtures::Mode("0101");
+    alone->DrawItem->X = 5;
+    alone->DrawItem->Y = 4;
+    source.ModeWorks.Add(std::move(alone));
+    project.LinkParcelDrawItems();
+    TSchemeHit hit = Untouched();
+    EXPECT_FALSE(project.HitTest({ 500, 400 }, hit));
+    ASSERT_TRUE(project.HitTest({ 100, 200 }, hit));
+    EXPECT_EQ(hit.Kind, model::dkModeWork); // its link starts at point "2"
+
+    // Without the section ending at "2" the link and its label are gone: the
+    // line head under the label is found.
+    auto& parcels = source.Lines.Items(0).Parcels;
+    parcels.Delete(1);
+    project.LinkParcelDrawItems();
+    hit = Untouched();
+    ASSERT_TRUE(project.HitTest({ 100, 200 }, hit));
+    EXPECT_EQ(hit.Kind, model::dkLineHead);
+
+    // Without the head's own section, section "1 - 2" stands alone: no
+    // connection of it is found, neither toward the head nor at its point.
+    parcels.Add(fixtures::Parcel("1", "2", 3, 2));
+    parcels.Delete(0);
+    project.LinkParcelDrawItems();
+    ASSERT_EQ(parcels.Items(0).DrawItem.Parent, nullptr);
+    hit = Untouched();
+    EXPECT_FALSE(project.HitTestParcels({ 250, 200 }, hit));
+    EXPECT_FALSE(project.HitTestParcels({ 303, 200 }, hit));
+    EXPECT_EQ(hit.Kind, 77);
+}
+
+TEST(ProjectScheme, DrawnBoundsTakeHeadsSectionsAndDrawnLinkLabels)
+{
+    TProject project;
+    model::TGridPoint least;
+    model::TGridPoint most;
+    EXPECT_FALSE(project.GetDrawnBounds(least, most));
+    BuildScheme(project);
+    auto& source = project.Sources.Items(0);
+    source.ModeWorks.Items(0).DrawItem->X = -2; // a drawn link's label
+    source.ModeWorks.Items(0).DrawItem->Y = 9;
+    auto alone = fixtures::Mode("0101"); // not drawn
+    alone->DrawItem->X = 40;
+    alone->DrawItem->Y = -5;
+    source.ModeWorks.Add(std::move(alone));
+    ASSERT_TRUE(project.GetDrawnBounds(least, most));
+    EXPECT_EQ(least, (model::TGridPoint { -2, 2 }));
+    EXPECT_EQ(most, (model::TGridPoint { 3, 9 }));
+}
+
 } // namespace

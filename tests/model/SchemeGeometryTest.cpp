@@ -76,6 +76,28 @@ INSTANTIATE_TEST_SUITE_P(Table, ItemRectTable,
         RectCase { 3, 3, { 983, 933, 1017, 1006 } }, RectCase { 4, 2, { 994, 983, 1006, 1017 } },
         RectCase { 5, 2, { 990, 990, 1010, 1010 } }, RectCase { 9, 7, { 990, 990, 1010, 1010 } }));
 
+TEST(SchemeGeometry, CellInFieldIsTheNearestCellInside)
+{
+    struct Case {
+        TPixelPoint cell;
+        model::TGridPoint extent;
+        TPixelPoint expected;
+    };
+    const Case cases[] = {
+        { { 3, 4 }, { 10, 8 }, { 3, 4 } },
+        // Above and left of the field.
+        { { -1, -3 }, { 10, 8 }, { 0, 0 } },
+        { { -2, 5 }, { 10, 8 }, { 0, 5 } },
+        // On and beyond the far edges.
+        { { 10, 8 }, { 10, 8 }, { 9, 7 } },
+        { { 25, 3 }, { 10, 8 }, { 9, 3 } },
+        // A field without cells.
+        { { 4, 4 }, { 0, 0 }, { 0, 0 } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(model::CellInField(c.cell, c.extent), c.expected) << c.cell.X << "," << c.cell.Y;
+}
+
 TEST(SchemeGeometry, ParentLinkPointIsTheEndOfTheLineHead)
 {
     TDrawItem head(model::dkLineHead);
