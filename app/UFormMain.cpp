@@ -603,6 +603,7 @@ void TFormMain::ActProjectCreateExecute()
     CurrentProject.Clear();
     SavedProject.Assign(CurrentProject);
     SetFieldSize(ScreenFieldExtent());
+    ShowNewScheme();
     RefreshDataPage();
     SetProjectName(QString());
 }
@@ -631,6 +632,7 @@ void TFormMain::ActProjectOpenExecute()
     projectFileStamp_ = stamp;
     const model::TGridPoint extent = CurrentProject.GetExtent();
     SetFieldSize({ extent.X + 3, extent.Y + 3 });
+    ShowNewScheme();
     RefreshDataPage();
     SavedProject.Assign(CurrentProject);
     SetProjectName(projectFileName_);

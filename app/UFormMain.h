@@ -226,10 +226,14 @@ public:
     void BitBtnExtFieldClick(int tag);
     void ExtendField(int tag);
     void BitBtnShift(int tag);
-    void CreateParcelAt(model::TPixelPoint imagePoint, bool load);
-    void CreateBackupLinkAt(model::TPixelPoint imagePoint);
+    // The field grows (to the right and down, or first on the left and up) until
+    // it holds every element drawn.
+    void GrowFieldToHoldElements();
+    // `direction`: the one chosen in the element chooser (-1: none).
+    void CreateParcelAt(model::TPixelPoint imagePoint, bool load, int direction = -1);
+    void CreateBackupLinkAt(model::TPixelPoint imagePoint, int direction = -1);
     void CreateSourceAt();
-    void CreateLineAt(model::TPixelPoint imagePoint);
+    void CreateLineAt(model::TPixelPoint imagePoint, int direction = -1);
     void ActParcelInsertKnotExecute();
     void ActParcelInsertVdtExecute();
     void ActParcelDelExecute(const char* noun);
@@ -265,6 +269,9 @@ private:
     void CreateSchemeView();
     // The field in grid cells: the scheme view's size follows it.
     void SetFieldSize(model::TGridPoint extent);
+    // Another project is shown: the view at its top left, nothing of the last
+    // project's hover, move or connection left.
+    void ShowNewScheme();
     // Redraws the scheme when its page is shown.
     void RefreshSchemeView();
     void ActCadExecute();

@@ -20,6 +20,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 using model::TPixelPoint;
@@ -237,9 +240,9 @@ void TFormMain::ImgViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers m
         const TPixelPoint at = MouseImage;
         if (ShowModal(chooser) == QDialog::Accepted) {
             if (chooser.Kind() == TSelItemDlg::kKnot || chooser.Kind() == TSelItemDlg::kLoad)
-                CreateParcelAt(at, chooser.Kind() == TSelItemDlg::kLoad);
+                CreateParcelAt(at, chooser.Kind() == TSelItemDlg::kLoad, chooser.Direction());
             else if (chooser.Kind() == TSelItemDlg::kReserve)
-                CreateBackupLinkAt(at);
+                CreateBackupLinkAt(at, chooser.Direction());
         }
         RefreshSchemeView();
         return;
@@ -272,7 +275,7 @@ void TFormMain::ImgViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers m
         if (kind == TSelItemDlg::kNewSource)
             CreateSourceAt();
         if (kind == TSelItemDlg::kNewSource || kind == TSelItemDlg::kCurrentSource)
-            CreateLineAt(at);
+            CreateLineAt(at, chooser.Direction());
     }
     RefreshSchemeView();
 }
@@ -284,7 +287,10 @@ void TFormMain::ImgViewMouseUp(Qt::MouseButton /*button*/, QPoint viewPoint)
         return;
     MoveMode = false;
     schemeView_->Painter().Move.On = false;
-    CurrentProject.MoveHitItemTo(MouseImage, MoveHit);
+    // A drop outside the field (above or left of it) lands on the nearest cell
+    // inside it: the element once went to a negative cell, out of sight.
+    const TPixelPoint cell = model::CellInField(model::PixelToGrid(MouseImage), FieldExtent);
+    CurrentProject.MoveHitItemTo(model::GridToPixel(cell.X, cell.Y), MoveHit);
     RefreshSchemeView();
     // The highlight goes where the element went (it once stayed at its old
     // place until the mouse passed over another element).
@@ -376,16 +382,20 @@ model::TLine* LineOfHit(model::TProject& project, const model::TSchemeHit& hit, 
     return &(*source)->Lines.Items(hit.LineIndex);
 }
 
-void PlaceAt(model::TDrawItem& item, TPixelPoint imagePoint)
+// The element's cell, and the direction chosen in the element chooser (-1:
+// none chosen, the item keeps its own).
+void PlaceAt(model::TDrawItem& item, TPixelPoint imagePoint, int direction)
 {
     const TPixelPoint cell = model::PixelToGrid(imagePoint);
     item.X = cell.X;
     item.Y = cell.Y;
+    if (direction >= 0 && direction <= 3)
+        item.Direction = static_cast<std::int8_t>(direction);
 }
 
 } // namespace
 
-void TFormMain::CreateParcelAt(TPixelPoint imagePoint, bool load)
+void TFormMain::CreateParcelAt(TPixelPoint imagePoint, bool load, int direction)
 {
     model::TSource* source = nullptr;
     model::TLine* line = LineOfHit(CurrentProject, Hit, &source);
@@ -405,7 +415,7 @@ void TFormMain::CreateParcelAt(TPixelPoint imagePoint, bool load)
         } else
             parcel->StartName = line->Name;
     }
-    PlaceAt(parcel->DrawItem, imagePoint);
+    PlaceAt(parcel->DrawItem, imagePoint, direction);
     parcel->DrawItem.Kind = load ? model::dkLoad : model::dkNode;
     bool accepted = false;
     if (load) {
@@ -425,7 +435,7 @@ void TFormMain::CreateParcelAt(TPixelPoint imagePoint, bool load)
     RefreshSchemeView();
 }
 
-void TFormMain::CreateBackupLinkAt(TPixelPoint imagePoint)
+void TFormMain::CreateBackupLinkAt(TPixelPoint imagePoint, int direction)
 {
     model::TSource* source = nullptr;
     model::TLine* line = LineOfHit(CurrentProject, Hit, &source);
@@ -436,7 +446,7 @@ void TFormMain::CreateBackupLinkAt(TPixelPoint imagePoint)
     if (line->Parcels.GetCount() > 0 && Hit.Kind == model::dkNode
         && InRange(Hit.ParcelIndex, line->Parcels.GetCount()))
         mode->JumperStart = line->Parcels.Items(Hit.ParcelIndex).EndName.str();
-    PlaceAt(*mode->DrawItem, imagePoint);
+    PlaceAt(*mode->DrawItem, imagePoint, direction);
     auto& dialog = ElementDialogs().ModeWork;
     dialog.ShowElement(*mode, CurrentProject.Sources);
     if (ShowModal(dialog) == QDialog::Accepted) {
@@ -462,13 +472,13 @@ void TFormMain::CreateSourceAt()
     RefreshSchemeView();
 }
 
-void TFormMain::CreateLineAt(TPixelPoint imagePoint)
+void TFormMain::CreateLineAt(TPixelPoint imagePoint, int direction)
 {
     auto& sources = CurrentProject.Sources;
     if (sources.GetCount() == 0)
         return ShowMessage(QStringLiteral("Необходимо ввести источник питания"));
     auto line = std::make_unique<model::TLine>();
-    PlaceAt(line->DrawItem, imagePoint);
+    PlaceAt(line->DrawItem, imagePoint, direction);
     auto& dialog = ElementDialogs().Line;
     const int sourceIndex = InRange(Hit.SourceIndex, sources.GetCount()) ? Hit.SourceIndex : 0;
     // The next free number, as on the data page (it was always "1").
@@ -594,12 +604,44 @@ void TFormMain::CbEditClick()
 void TFormMain::BitBtnShift(int tag)
 {
     static const TPixelPoint offsets[4] = { { -1, 0 }, { 0, -1 }, { 1, 0 }, { 0, 1 } };
-    if (tag >= 0 && tag < 4)
+    if (tag >= 0 && tag < 4) {
         CurrentProject.MoveSelected(offsets[tag].X, offsets[tag].Y);
+        GrowFieldToHoldElements();
+    }
     RefreshSchemeView();
     // The elements moved under a mouse that did not: the highlight once
     // stayed at their old place.
     HoverHitTest();
+}
+
+void TFormMain::GrowFieldToHoldElements()
+{
+    // Elements shifted past an edge were cut off there, with no scroll bar to
+    // reach them: the field grows as "Расширение поля" grows it, and the view
+    // goes to the edge it grew at.
+    model::TGridPoint least;
+    model::TGridPoint most;
+    if (!CurrentProject.GetDrawnBounds(least, most))
+        return;
+    // Past the left or top edge the new cells come first: everything moves
+    // away from that edge.
+    const int right = std::max(0, -least.X);
+    const int down = std::max(0, -least.Y);
+    if (right > 0 || down > 0)
+        CurrentProject.ShiftAll(right, down);
+    const model::TGridPoint extent { std::max(FieldExtent.X + right, most.X + right + 1),
+        std::max(FieldExtent.Y + down, most.Y + down + 1) };
+    if (extent == FieldExtent)
+        return;
+    QScrollBar* h = schemeView_->horizontalScrollBar();
+    QScrollBar* v = schemeView_->verticalScrollBar();
+    const int oldH = h->value();
+    const int oldV = v->value();
+    const bool wider = extent.X > FieldExtent.X;
+    const bool taller = extent.Y > FieldExtent.Y;
+    SetFieldSize(extent);
+    h->setValue(right > 0 ? 0 : wider ? h->maximum() : oldH);
+    v->setValue(down > 0 ? 0 : taller ? v->maximum() : oldV);
 }
 
 void TFormMain::BitBtnExtFieldClick(int tag)

@@ -9,6 +9,8 @@
 #include "app/scheme/SchemeView.h"
 #include "model/StrUtils.h"
 
+#include <QScrollBar>
+
 #include <filesystem>
 
 void TFormMain::CreateSchemeView()
@@ -25,6 +27,22 @@ void TFormMain::SetFieldSize(model::TGridPoint extent)
     FieldExtent = extent;
     if (schemeView_)
         schemeView_->SetFieldSize(extent);
+}
+
+void TFormMain::ShowNewScheme()
+{
+    // The last project's scroll position once stayed: the view could show an
+    // empty part of the new field, and the hit record named the last
+    // project's elements.
+    Hit = {};
+    MoveMode = false;
+    ConnectionStarted = false;
+    if (!schemeView_)
+        return;
+    schemeView_->Painter().Move.On = false;
+    schemeView_->Painter().HideDragLayer();
+    schemeView_->horizontalScrollBar()->setValue(0);
+    schemeView_->verticalScrollBar()->setValue(0);
 }
 
 void TFormMain::RefreshSchemeView()

@@ -437,13 +437,10 @@ void TSchemeDxf::DrawScheme(model::TProject& project, const model::TTransList& t
         const model::TSource& source = sources.Items(s);
         for (int m = 0; m < source.ModeWorks.GetCount(); ++m) {
             const model::TModeWork& mode = source.ModeWorks.Items(m);
-            if (mode.JumperStart.empty())
-                continue;
             // A link whose start is gone (its line or point removed or renamed
             // since) has nothing to start from: it is left out rather than
             // failing the whole drawing.
-            const int line = source.Lines.IndexOfName(mode.From);
-            if (line < 0 || source.Lines.Items(line).Parcels.IndexOfEnd(mode.JumperStart) < 0)
+            if (!source.HasJumperNode(mode))
                 continue;
             const model::TGridPoint start = source.JumperNodePos(mode);
             DrawModeWork(ToDxfPoint(start.X, start.Y), *mode.DrawItem, mode.JumperWire, mode.JumperLength,

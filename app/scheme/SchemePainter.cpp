@@ -643,12 +643,9 @@ void TSchemePainter::DrawScheme(model::TProject& project)
         const model::TSource& source = sources.Items(s);
         for (int m = 0; m < source.ModeWorks.GetCount(); ++m) {
             const model::TModeWork& mode = source.ModeWorks.Items(m);
-            if (mode.JumperStart.empty())
-                continue;
             // A link whose start names no point of its line (a hand-edited
             // file) is left out rather than stopping the whole drawing.
-            const int l = source.Lines.IndexOfName(mode.From.str());
-            if (l < 0 || source.Lines.Items(l).Parcels.IndexOfEnd(mode.JumperStart) < 0)
+            if (!source.HasJumperNode(mode))
                 continue;
             const bool moving
                 = Move.On && Move.Kind == model::dkModeWork && Move.SourceIndex == s && Move.ModeIndex == m;

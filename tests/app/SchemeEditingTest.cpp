@@ -13,8 +13,10 @@
 #include "controls/buttons/VcBitBtn.h"
 #include "controls/buttons/VcButtons.h"
 #include "controls/buttons/VcCheckControls.h"
+#include "controls/combos/VcImageComboBox.h"
 #include "controls/edits/VcEdits.h"
 #include "controls/labels/VcLabel.h"
+#include "controls/tabs/VcPageControl.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ModalDriver.h"
 #include "tests/model/ProjectFixtures.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -456,6 +459,190 @@ TEST_F(SchemeEditing, ExtendingTheFieldToTheLeftMovesEveryElementRight)
     main_->ExtendField(3);
     EXPECT_EQ(main_->FieldExtent.Y, extent.Y + 1);
     EXPECT_EQ(Line(0, 0).DrawItem.Y, 2);
+}
+
+// A drop above or left of the field once put the element at a negative cell,
+// out of sight; beyond the far edges it went past the field.
+TEST_F(SchemeEditing, ADropOutsideTheFieldLandsOnTheNearestCellInside)
+{
+    const model::TGridPoint extent = main_->FieldExtent;
+    ASSERT_GT(extent.X, 3);
+    ASSERT_GT(extent.Y, 3);
+    struct Case {
+        QPoint release;
+        model::TGridPoint cell;
+    };
+    const Case cases[] = {
+        { { -180, -250 }, { 0, 0 } },
+        { { 240, -400 }, { 2, 0 } },
+        { { -300, 240 }, { 0, 2 } },
+        { { extent.X * 100 + 250, extent.Y * 100 + 250 }, { extent.X - 1, extent.Y - 1 } },
+    };
+    const model::TDrawItem& moved = Line(0, 0).Parcels.Items(3).DrawItem;
+    for (const Case& c : cases) {
+        const QPoint from = Centre(moved);
+        Hover(from);
+        Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::ControlModifier);
+        ASSERT_TRUE(main_->MoveMode);
+        Send(QEvent::MouseMove, c.release, Qt::LeftButton, Qt::ControlModifier);
+        Send(QEvent::MouseButtonRelease, c.release, Qt::LeftButton, Qt::ControlModifier);
+        EXPECT_EQ(moved.X, c.cell.X) << c.release.x() << "," << c.release.y();
+        EXPECT_EQ(moved.Y, c.cell.Y) << c.release.x() << "," << c.release.y();
+    }
+    EXPECT_EQ(main_->FieldExtent, extent);
+}
+
+// "Сдвиг" once pushed elements past the field's edges, where they were cut off
+// with no scroll bar: the field grows as "Расширение поля" grows it.
+TEST_F(SchemeEditing, AShiftPastAnEdgeGrowsTheField)
+{
+    main_->PageControl()->SetActivePageIndex(1);
+    TSchemeView& view = *main_->SchemeView();
+    // A field that holds every element (line 201 lies on row 8).
+    while (main_->FieldExtent.Y < 10)
+        main_->ExtendField(3);
+    const model::TGridPoint extent = main_->FieldExtent;
+    model::TDrawItem& load = Line(0, 1).Parcels.Items(1).DrawItem;
+    load.X = extent.X - 1;
+    load.Y = extent.Y - 1;
+    load.Selected = true;
+    main_->BitBtnShift(2);
+    EXPECT_EQ(load.X, extent.X);
+    EXPECT_EQ(main_->FieldExtent, (model::TGridPoint { extent.X + 1, extent.Y }));
+    EXPECT_EQ(view.Painter().FieldSize(), QSize((extent.X + 1) * 100, extent.Y * 100));
+    EXPECT_EQ(view.horizontalScrollBar()->value(), view.horizontalScrollBar()->maximum());
+    main_->BitBtnShift(3);
+    EXPECT_EQ(load.Y, extent.Y);
+    EXPECT_EQ(main_->FieldExtent, (model::TGridPoint { extent.X + 1, extent.Y + 1 }));
+    EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+    load.Selected = false;
+
+    // Past the left edge the new cells come first: everything else moves
+    // one cell away, the shifted head stays at the edge.
+    model::TDrawItem& head = Line(0, 0).DrawItem;
+    ASSERT_EQ(head.X, 1);
+    head.Selected = true;
+    main_->BitBtnShift(0);
+    EXPECT_EQ(head.X, 0);
+    EXPECT_EQ(main_->FieldExtent.X, extent.X + 1);
+    main_->BitBtnShift(0);
+    EXPECT_EQ(head.X, 0);
+    EXPECT_EQ(Line(0, 1).DrawItem.X, 2);
+    EXPECT_EQ(load.X, extent.X + 1);
+    EXPECT_EQ(main_->FieldExtent.X, extent.X + 2);
+    EXPECT_EQ(view.horizontalScrollBar()->value(), 0);
+    head.Y = 0;
+    main_->BitBtnShift(1);
+    EXPECT_EQ(head.Y, 0);
+    EXPECT_EQ(Line(0, 1).DrawItem.Y, 6);
+    EXPECT_EQ(main_->FieldExtent.Y, extent.Y + 2);
+}
+
+// "Удалить участок" on a line's head section: the next section, whose start
+// is gone, was still drawn joined to the line head.
+TEST_F(SchemeEditing, AfterTheHeadSectionIsDeletedTheNextOneStandsAlone)
+{
+    main_->PageControl()->SetActivePageIndex(1);
+    const QPoint headLink { 180, 200 }; // line 101's head (1, 2) to node 1 (2, 2)
+    Click(headLink, Qt::RightButton);
+    ASSERT_EQ(main_->Hit.Kind, model::hkParcelLink);
+    ASSERT_EQ(main_->Hit.ParcelIndex, 0);
+    ASSERT_EQ(popups_.size(), 1u);
+    ui.Answers = { mrYes };
+    main_->ActParcelDel->trigger();
+    const model::TParcel& first = Line(0, 0).Parcels.Items(0);
+    ASSERT_EQ(first.StartName.str(), "1");
+    ASSERT_EQ(first.DrawItem.X, 3);
+    ASSERT_EQ(first.DrawItem.Y, 2);
+    EXPECT_EQ(first.DrawItem.Parent, nullptr);
+    // Where the head's connection to load 2 at (3, 2) would run: white.
+    const QImage& bitmap = main_->SchemeView()->Painter().Bitmap();
+    ASSERT_GT(bitmap.width(), 300);
+    for (int x : { 170, 230, 280 })
+        EXPECT_NE(bitmap.pixelColor(x, 200).rgb(), scheme::colors::Line.rgb()) << x;
+    Hover({ 230, 200 });
+    EXPECT_EQ(main_->Hit.Kind, 0);
+}
+
+// A back-up link whose start point was deleted is no longer drawn; hovering
+// its label's old place once still showed the hover box. The same for a
+// mode of a line alone, which never has a link to draw.
+TEST_F(SchemeEditing, HoverFindsOnlyWhatIsDrawn)
+{
+    main_->PageControl()->SetActivePageIndex(1);
+    const scheme::TDragLayer& layer = main_->SchemeView()->Painter().DragLayer();
+    const model::TSource& north = main_->CurrentProject.Sources.Items(0);
+    const QPoint label = Centre(*north.ModeWorks.Items(1).DrawItem);
+    Hover(label);
+    ASSERT_EQ(main_->Hit.Kind, model::dkModeWork);
+    ASSERT_TRUE(layer.Visible);
+    Hover(Centre(*north.ModeWorks.Items(0).DrawItem)); // the line alone
+    EXPECT_EQ(main_->Hit.Kind, 0);
+    EXPECT_FALSE(layer.Visible);
+
+    const QPoint link { 215, 300 }; // section 3 - 4, whose end starts the link
+    Click(link, Qt::RightButton);
+    ASSERT_EQ(main_->Hit.Kind, model::hkParcelLink);
+    ASSERT_EQ(main_->Hit.ParcelIndex, 3);
+    ui.Answers = { mrYes };
+    main_->ActParcelDel->trigger();
+    ASSERT_EQ(Line(0, 0).Parcels.IndexOfEnd("4"), -1);
+    Hover(label);
+    EXPECT_EQ(main_->Hit.Kind, 0);
+    EXPECT_FALSE(layer.Visible);
+    popups_.clear();
+    Click(label, Qt::RightButton);
+    EXPECT_TRUE(popups_.empty());
+}
+
+// The chooser's direction buttons once set nothing: a load made with "Вниз"
+// pointed right.
+TEST_F(SchemeEditing, TheChoosersDirectionButtonIsTheNewElementsDirection)
+{
+    main_->CbEdit()->SetChecked(true);
+    main_->CbEditClick();
+    Line(0, 1).Parcels.Items(0).Wire = "АС-50";
+    Click(Centre(Line(0, 1).Parcels.Items(0).DrawItem)); // branch point "1" of line 102
+    ASSERT_TRUE(main_->ConnectionStarted);
+    int shown = -1;
+    ui.Dialogs.push_back([](QDialog& d) {
+        auto& chooser = dynamic_cast<TSelItemDlg&>(d);
+        EXPECT_EQ(chooser.BtnDirection[1]->accessibleName(), QStringLiteral("Вниз"));
+        chooser.rbTP->SetChecked(true);
+        chooser.BtnDirection[1]->click();
+        return chooser.result();
+    });
+    ui.Dialogs.push_back([&](QDialog& d) {
+        auto& load = dynamic_cast<app::TFormLoad&>(d);
+        shown = load.dd->GetItemIndex();
+        load.L_End->SetText(QStringLiteral("7"));
+        load.Buttons.Ok->click();
+        return load.result();
+    });
+    Click({ 430, 610 });
+    EXPECT_TRUE(ui.Dialogs.empty());
+    const model::TParcelList& parcels = Line(0, 1).Parcels;
+    ASSERT_EQ(parcels.GetCount(), 3);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(parcels.Items(2).DrawItem.Direction, 1);
+
+    // A line on empty space, "Влево".
+    ui.Dialogs.push_back([](QDialog& d) {
+        auto& chooser = dynamic_cast<TSelItemDlg&>(d);
+        EXPECT_TRUE(chooser.rbPLineCur->GetChecked());
+        chooser.BtnDirection[2]->click();
+        return chooser.result();
+    });
+    ui.Dialogs.push_back([](QDialog& d) {
+        auto& line = dynamic_cast<app::TFormLine&>(d);
+        line.Buttons.Ok->click();
+        return line.result();
+    });
+    Click({ 1450, 150 });
+    EXPECT_TRUE(ui.Dialogs.empty());
+    ASSERT_EQ(main_->CurrentProject.Sources.Items(0).Lines.GetCount(), 4);
+    EXPECT_EQ(Line(0, 3).DrawItem.Direction, 2);
+    EXPECT_TRUE(ui.Messages.empty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/model/ProjectFixtures.h"
 
 #include <QAction>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,21 @@ protected:
         windows_.reset();
     }
     std::filesystem::path Folder() const { return ToPath(folder_); }
+    void Open(const char* name)
+    {
+        TVcShellDialog::SetModalHook([this, name](TVcShellOpenSaveForm& form) {
+            EXPECT_TRUE(form.AcceptFileName(Path(name)));
+            return form.result();
+        });
+        main_->ActProjectOpen->trigger();
+        TVcShellDialog::SetModalHook(nullptr);
+    }
+    void ScrollToTheFarCorner()
+    {
+        TSchemeView& view = *main_->SchemeView();
+        view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    }
     QString Path(const char* name) const { return QString::fromStdString((Folder() / name).string()); }
 
     ScopedSettings settings_;
@@ -117,6 +133,57 @@ TEST_F(SchemePage, CancellingTheDxfDialogWritesNothing)
     EXPECT_TRUE(ui.Opened.empty());
     for (const auto& entry : std::filesystem::directory_iterator(Folder()))
         EXPECT_NE(entry.path().extension(), ".dxf") << entry.path();
+}
+
+// Opening a project, or "Новый проект", once kept the last project's scroll
+// position: the view showed an empty part of the new field.
+TEST_F(SchemePage, EachProjectShowsItsOwnFieldFromTheTopLeft)
+{
+    model::TProject wide;
+    fixtures::RoundTripProject(wide);
+    wide.Sources.Items(0).Lines.Items(0).DrawItem.X = 60;
+    wide.Sources.Items(0).Lines.Items(0).DrawItem.Y = 40;
+    wide.SaveToFile(Folder() / "wide.o10");
+    model::TProject mid;
+    fixtures::RoundTripProject(mid);
+    mid.Sources.Items(1).Lines.Items(0).DrawItem.X = 12;
+    mid.Sources.Items(1).Lines.Items(0).DrawItem.Y = 12;
+    mid.SaveToFile(Folder() / "mid.o10");
+    main_->PageControl()->SetActivePageIndex(1);
+    TSchemeView& view = *main_->SchemeView();
+    QScrollBar* h = view.horizontalScrollBar();
+    QScrollBar* v = view.verticalScrollBar();
+
+    Open("wide.o10");
+    EXPECT_EQ(main_->FieldExtent, (model::TGridPoint { 63, 43 }));
+    ScrollToTheFarCorner();
+    ASSERT_GT(h->value(), 0);
+    ASSERT_GT(v->value(), 0);
+
+    Open("mid.o10");
+    EXPECT_EQ(main_->FieldExtent, (model::TGridPoint { 15, 15 }));
+    EXPECT_EQ(view.Painter().FieldSize(), QSize(1500, 1500));
+    ASSERT_GT(h->maximum(), 0); // the field is larger than the view
+    ASSERT_GT(v->maximum(), 0);
+    EXPECT_EQ(h->value(), 0);
+    EXPECT_EQ(v->value(), 0);
+    EXPECT_EQ(view.Painter().ScrollOffset, (model::TPixelPoint { 0, 0 }));
+    // A click lands where it is: line 101's head at cell (1, 2).
+    main_->ImgViewMouseMove(Qt::NoModifier, QPoint(120, 200));
+    EXPECT_EQ(main_->Hit.Kind, model::dkLineHead);
+    EXPECT_EQ(main_->MouseCell, (model::TPixelPoint { 1, 2 }));
+
+    Open("wide.o10");
+    ScrollToTheFarCorner();
+    ASSERT_GT(h->value(), 0);
+    main_->ActProjectCreate->trigger();
+    EXPECT_EQ(main_->CurrentProject.Sources.GetCount(), 0);
+    EXPECT_EQ(h->value(), 0);
+    EXPECT_EQ(v->value(), 0);
+    EXPECT_EQ(view.Painter().ScrollOffset, (model::TPixelPoint { 0, 0 }));
+    EXPECT_EQ(main_->Hit.Kind, 0);
+    EXPECT_FALSE(view.Painter().DragLayer().Visible);
+    EXPECT_TRUE(ui.Messages.empty());
 }
 
 } // namespace

@@ -424,4 +424,51 @@ INSTANTIATE_TEST_SUITE_P(Table, PointLabelTable,
         PointLabelCase { true, true, false, true, "right" },
         PointLabelCase { true, true, true, true, "aboveleft" }));
 
+// A line's first section is drawn joined to the line head only when it starts
+// there (the head's own section deleted, the next one once stayed joined);
+// names compare without leading zeros, as a line read back as "101" has it.
+TEST(SchemePainter, AFirstSectionIsJoinedToTheHeadOnlyWhenItStartsThere)
+{
+    struct Case {
+        const char* line;
+        const char* start;
+        bool joined;
+    };
+    for (const Case& c :
+        { Case { "0101", "0101", true }, Case { "101", "0101", true }, Case { "0101", "7", false } }) {
+        DrawnScheme s;
+        auto& line = s.project.Sources.Items(0).Lines.Items(0);
+        line.Name = c.line;
+        line.Parcels.Items(0).StartName = c.start;
+        s.painter.ModelChanged();
+        s.painter.DrawScheme(s.project);
+        // The connection from the head's end (154, 200) to node 1 at (300, 200).
+        EXPECT_EQ(At(s.image(), 230, 200).rgb() == scheme::colors::Line.rgb(), c.joined) << c.start;
+    }
+}
+
+// Painting sets each section's kind from its load: a project read from a file
+// whose kinds disagreed once came out of its first drawing "changed".
+TEST(SchemePainter, PaintingAProjectReadFromAFileLeavesItEqualToItsCopy)
+{
+    model::TProject written;
+    fixtures::FillSmallScheme(written);
+    auto& parcels = written.Sources.Items(0).Lines.Items(0).Parcels;
+    parcels.Items(0).DrawItem.Kind = model::dkLoad;
+    parcels.Items(1).DrawItem.Kind = model::dkNode;
+    parcels.Items(2).DrawItem.Kind = model::dkLoadTrans;
+    platform::TextWriter writer;
+    written.SaveToText(writer);
+
+    model::TProject project;
+    platform::TextReader reader(writer.Bytes());
+    project.LoadFromText(reader);
+    model::TProject saved;
+    saved.Assign(project);
+    TSchemePainter painter;
+    painter.SetFieldSize({ 9, 9 });
+    painter.DrawScheme(project);
+    EXPECT_TRUE(project.IsEqual(saved));
+}
+
 } // namespace
