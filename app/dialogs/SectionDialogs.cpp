@@ -14,6 +14,7 @@
 #include "model/ElDemand.h"
 #include "model/ModelErrors.h"
 #include "model/Parcel.h"
+#include "model/SchemeGeometry.h"
 #include "model/StrUtils.h"
 #include "platform/CodePage.h"
 
@@ -115,6 +116,13 @@ void TSectionDialog::StoreFields(const TSectionFields& fields, model::TParcel& p
 bool TSectionDialog::EndNameUsed(const QString& name) const
 {
     return parcels_ && parcels_->IndexOfEnd(Cut(name, NameWidth)) >= 0;
+}
+
+void TSectionDialog::KeepKindInStep(model::TParcel& parcel)
+{
+    // The scheme draws a section by its load; a kind stored otherwise was set
+    // right by the first look at the scheme and made the project "changed".
+    parcel.DrawItem.Kind = model::ParcelKind(parcel);
 }
 
 void TSectionDialog::FollowEndName(const model::TParcel& parcel) const
@@ -383,6 +391,7 @@ void TFormParcel::ShowElement(model::TParcel& parcel, model::TParcelList& parcel
     else
         L_Begin->SetItemIndex(L_Begin->Count() - 1);
     ShowFields(Fields(), parcel);
+    vdtRemoved_ = false;
     if (parcel.Vdt) {
         loaded_.ShowText(VdtName, Q(parcel.Vdt->Caption.str()));
         loaded_.ShowNumber(VdtDlina, parcel.Vdt->Position);
@@ -416,6 +425,8 @@ void TFormParcel::StoreElement(model::TParcel& parcel) const
     if (loaded_.Changed(L_Begin))
         parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
     StoreFields(Fields(), parcel);
+    if (vdtRemoved_)
+        parcel.RemoveVdt();
     if (parcel.Vdt) {
         if (loaded_.Changed(VdtName))
             parcel.Vdt->Caption = Cut(VdtName->GetText(), CaptionWidth);
@@ -426,14 +437,15 @@ void TFormParcel::StoreElement(model::TParcel& parcel) const
         if (loaded_.Changed(RbVdt_10) || loaded_.Changed(RbVdt_15))
             parcel.Vdt->Setting = RbVdt_15->GetChecked() ? 1 : 0;
     }
+    KeepKindInStep(parcel);
     FollowEndName(parcel);
 }
 
 void TFormParcel::DeleteVdtClick()
 {
-    // Takes effect at once, whichever button closes the dialog.
-    if (parcel_)
-        parcel_->RemoveVdt();
+    // Part of the dialog's edit like every other field: OK removes the VDT,
+    // "Отмена" keeps it (it once went at once, lost on Cancel).
+    vdtRemoved_ = true;
     SetVdtShown(false);
 }
 
@@ -538,6 +550,7 @@ void TFormKnot::StoreElement(model::TParcel& parcel) const
     parcel.Power = 0;
     parcel.Category.clear();
     parcel.Trans.clear();
+    KeepKindInStep(parcel);
     FollowEndName(parcel);
 }
 
@@ -646,6 +659,7 @@ void TFormLoad::StoreElement(model::TParcel& parcel) const
     StoreFields(Fields(), parcel);
     if (loaded_.Changed(NagrNameEdit))
         parcel.LoadName = S(NagrNameEdit->GetText());
+    KeepKindInStep(parcel);
     // The sections that start at the load point follow its new name, as in the
     // section and branch-point dialogs: left behind, they (and their VDTs) fell
     // off the network without a word.

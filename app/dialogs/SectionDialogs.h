@@ -63,6 +63,8 @@ protected:
     // True when another section of the line already ends at `name` (cut to the
     // width the model keeps).
     bool EndNameUsed(const QString& name) const;
+    // The draw item's kind from the section's load (what the scheme draws).
+    static void KeepKindInStep(model::TParcel& parcel);
     // Every section starting at the end name the section had when shown now
     // starts at its new end name.
     void FollowEndName(const model::TParcel& parcel) const;
@@ -136,6 +138,8 @@ private:
     TFormElDemand& loadGraphs_;
     bool vdtShown_ = false;
     bool vdtFirst_ = false;
+    // "Удалить ВДТ" was pressed: StoreElement removes the VDT.
+    bool vdtRemoved_ = false;
 };
 
 class TFormKnot : public TSectionDialog {

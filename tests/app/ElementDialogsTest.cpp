@@ -357,7 +357,9 @@ TEST_F(ElementDialogs, RenamingAnEndRenamesTheStartsThatFollowIt)
     }
 }
 
-TEST_F(ElementDialogs, VdtPanelFieldsAndDeleteThatActsAtOnce)
+// "Удалить ВДТ" is part of the dialog's edit: it once took effect at once, and
+// "Отмена" afterwards lost the VDT.
+TEST_F(ElementDialogs, VdtPanelFieldsAndDeleteThatWaitsForOk)
 {
     MakeLine();
     auto& section = parcels_.Items(1);
@@ -385,10 +387,57 @@ TEST_F(ElementDialogs, VdtPanelFieldsAndDeleteThatActsAtOnce)
                   [&](QDialog&) {
                       Click(d.BtnDeleteVdt);
                       EXPECT_EQ(d.height(), app::TFormParcel::HeightWithoutVdt);
+                      EXPECT_TRUE(section.HasVdt());
                       Click(d.Buttons.Cancel);
                   }),
         2);
+    ASSERT_TRUE(section.HasVdt());
+    EXPECT_EQ(section.Vdt->Caption, "ВДТ-длин");
+
+    // Shown again, the removal of the last showing is forgotten: OK alone keeps the VDT.
+    d.ShowElement(section, parcels_, false, true);
+    ASSERT_EQ(PressOk(d, d.Buttons.Ok), QDialog::Accepted);
+    d.StoreElement(section);
+    EXPECT_TRUE(section.HasVdt());
+
+    d.ShowElement(section, parcels_, false, true);
+    EXPECT_EQ(RunScript(d,
+                  [&](QDialog&) {
+                      Click(d.BtnDeleteVdt);
+                      Click(d.Buttons.Ok);
+                  }),
+        1);
+    d.StoreElement(section);
     EXPECT_FALSE(section.HasVdt());
+}
+
+// The kind of a section's draw item follows what a dialog stored: the scheme
+// draws a section by its load, and a kind left behind made the first look at
+// the scheme change the project.
+TEST_F(ElementDialogs, StoringASectionKeepsItsKindInStepWithItsLoad)
+{
+    MakeLine();
+    auto& section = parcels_.Items(1); // 100 kVA, no transformer
+    section.DrawItem.Kind = model::dkNode;
+    auto& parcel = dialogs_->Parcel;
+    parcel.ShowElement(section, parcels_, false, false);
+    parcel.TransButEdit->SetText("ТМ-100");
+    ASSERT_EQ(PressOk(parcel, parcel.Buttons.Ok), QDialog::Accepted);
+    parcel.StoreElement(section);
+    EXPECT_EQ(section.DrawItem.Kind, model::dkLoadTrans);
+
+    auto& load = dialogs_->Load;
+    load.ShowElement(section, parcels_, false);
+    load.TransButEdit->SetText("");
+    ASSERT_EQ(PressOk(load, load.Buttons.Ok), QDialog::Accepted);
+    load.StoreElement(section);
+    EXPECT_EQ(section.DrawItem.Kind, model::dkLoad);
+
+    auto& knot = dialogs_->Knot;
+    knot.ShowElement(section, parcels_, false);
+    ASSERT_EQ(PressOk(knot, knot.Buttons.Ok), QDialog::Accepted);
+    knot.StoreElement(section);
+    EXPECT_EQ(section.DrawItem.Kind, model::dkNode);
 }
 
 TEST_F(ElementDialogs, LoadGraphChooserOpensOnTheCodeAndDrawsTwelvePoints)

@@ -433,6 +433,7 @@ protected:
         load->DrawItem.X = 3;
         load->DrawItem.Y = 2;
         load->DrawItem.Direction = 7;
+        load->DrawItem.Kind = model::dkLoadTrans; // as read: the kind follows the load
         auto& vdt = load->AddVdt();
         vdt.Brand = "ВДТ-1000";
         vdt.Position = 1 + ManyDigits;

@@ -595,6 +595,32 @@ TEST_F(SchemeEditing, HoverFindsOnlyWhatIsDrawn)
     EXPECT_TRUE(popups_.empty());
 }
 
+// "Удалить ВДТ" once took effect at once: "Отмена" afterwards lost the VDT.
+TEST_F(SchemeEditing, RemovingAVdtInTheSectionDialogWaitsForOk)
+{
+    const model::TParcel& section = Line(0, 0).Parcels.Items(3);
+    ASSERT_TRUE(section.HasVdt());
+    const QPoint link { 215, 300 };
+    for (bool ok : { false, true }) {
+        ui.Dialogs.push_back([ok](QDialog& d) {
+            auto& parcel = dynamic_cast<app::TFormParcel&>(d);
+            EXPECT_TRUE(parcel.VdtPanelShown());
+            parcel.BtnDeleteVdt->click();
+            EXPECT_FALSE(parcel.VdtPanelShown());
+            if (!ok)
+                return static_cast<int>(mrCancel);
+            parcel.Buttons.Ok->click();
+            return parcel.result();
+        });
+        Hover(link);
+        ASSERT_EQ(main_->Hit.Kind, model::hkParcelLink);
+        DoubleClick(link);
+        EXPECT_TRUE(ui.Dialogs.empty());
+        EXPECT_EQ(section.HasVdt(), !ok);
+    }
+    EXPECT_TRUE(ui.Messages.empty());
+}
+
 // The chooser's direction buttons once set nothing: a load made with "Вниз"
 // pointed right.
 TEST_F(SchemeEditing, TheChoosersDirectionButtonIsTheNewElementsDirection)

@@ -4,13 +4,19 @@
 #include "app/MessageService.h"
 #include "app/Program.h"
 #include "app/UFormMain.h"
+#include "app/dialogs/SectionDialogs.h"
 #include "app/scheme/SchemeView.h"
+#include "controls/buttons/VcBitBtn.h"
+#include "controls/edits/VcButtonEdit.h"
+#include "controls/edits/VcEdits.h"
+#include "controls/flat/FlatEdits.h"
 #include "controls/tabs/VcPageControl.h"
 #include "shellctrls/dialogs/VcFileDialogs.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/model/ProjectFixtures.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -184,6 +190,56 @@ TEST_F(SchemePage, EachProjectShowsItsOwnFieldFromTheTopLeft)
     EXPECT_EQ(main_->Hit.Kind, 0);
     EXPECT_FALSE(view.Painter().DragLayer().Visible);
     EXPECT_TRUE(ui.Messages.empty());
+}
+
+// A section entered on the data page kept the kind the dialog gave it, the
+// scheme then drew it by its load: merely looking at the scheme (or
+// exporting it) made a saved project "changed", and leaving it asked
+// "В проекте были сделаны изменения".
+TEST_F(SchemePage, LookingAtTheSchemeLeavesASavedProjectUnchanged)
+{
+    const auto enter = [this](const char* end, double power, const char* trans) {
+        ui.Dialogs.push_back([=](QDialog& d) {
+            auto& parcel = dynamic_cast<app::TFormParcel&>(d);
+            parcel.L_End->SetText(QString::fromUtf8(end));
+            parcel.Dlina->SetValue(1);
+            parcel.ProvodButEdit->SetText(QStringLiteral("АС-50"));
+            parcel.Max_Nagr->SetValue(power);
+            parcel.TransButEdit->SetText(QString::fromUtf8(trans));
+            parcel.Buttons.Ok->click();
+            return parcel.result();
+        });
+        main_->DataActions.ActParcelCreate->trigger();
+        EXPECT_TRUE(ui.Dialogs.empty());
+    };
+    main_->PageControl()->SetActivePageIndex(0);
+    main_->SetSelectedIndices(0, 2, 0); // line 103, without sections
+    enter("1", 0, "");
+    enter("2", 160, "ТМ-160");
+    enter("3", 25, "");
+    const auto& parcels = main_->CurrentProject.Sources.Items(0).Lines.Items(2).Parcels;
+    ASSERT_EQ(parcels.GetCount(), 3);
+    ASSERT_TRUE(main_->SaveProjectFile(Path("entered.o10")));
+    ASSERT_FALSE(main_->ProjectChanged());
+
+    main_->PageControl()->SetActivePageIndex(1);
+    EXPECT_FALSE(main_->ProjectChanged());
+    EXPECT_EQ(parcels.Items(1).DrawItem.Kind, model::dkLoadTrans);
+    EXPECT_EQ(parcels.Items(2).DrawItem.Kind, model::dkLoad);
+    oldFileHook_ = SetFileHook([this](const TFileRequest&) { return Path("entered"); });
+    main_->ActCad->trigger();
+    EXPECT_FALSE(main_->ProjectChanged());
+    main_->PageControl()->SetActivePageIndex(0);
+    EXPECT_FALSE(main_->ProjectChanged());
+
+    // The file reads back equal, and the project is left without a question.
+    model::TProject reread;
+    reread.LoadFromFile(Folder() / "entered.o10");
+    EXPECT_TRUE(reread.IsEqual(main_->CurrentProject));
+    ui.DialogTitles.clear();
+    main_->ActProjectCreate->trigger();
+    EXPECT_TRUE(ui.DialogTitles.empty());
+    EXPECT_EQ(main_->CurrentProject.Sources.GetCount(), 0);
 }
 
 } // namespace
