@@ -107,13 +107,59 @@ bool WriteAllAt(int fd, std::uint64_t offset, std::string_view bytes)
     return true;
 }
 
-void RemoveStaleTemps(const fs::path& target)
+fs::path FolderOf(const fs::path& target)
+{
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+// What a temporary name adds to its stem: ".~", eight hexadecimal digits, ".tmp".
+constexpr std::size_t TempTailLength = 14;
+
+// The longest file name the target's folder takes.
+std::size_t MaxNameLength(const fs::path& target)
+{
+    const long length = ::pathconf(FolderOf(target).c_str(), _PC_NAME_MAX);
+    return length >= static_cast<long>(TempTailLength) + 1 ? static_cast<std::size_t>(length) : 255;
+}
+
+// The start of the temporary names beside the target: its name, or as much of
+// it as leaves room for the tail in a name of at most maxName bytes (a name
+// of 242-255 bytes is legal, its name plus the tail would not be). The cut
+// falls at a character's start, so that the name shown of a left-over
+// temporary file is still readable.
+std::string TempStem(const fs::path& target, std::size_t maxName)
+{
+    std::string name = target.filename().string();
+    const std::size_t room = maxName - TempTailLength;
+    if (name.size() <= room)
+        return name;
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    name.resize(cut);
+    return name;
+}
+
+bool IsTempNameWithStem(std::string_view stem, std::string_view fileName)
+{
+    constexpr std::string_view marker = ".~";
+    constexpr std::string_view suffix = ".tmp";
+    if (fileName.size() <= stem.size() + marker.size() + suffix.size() || !fileName.starts_with(stem)
+        || fileName.substr(stem.size(), marker.size()) != marker || !fileName.ends_with(suffix))
+        return false;
+    const std::size_t start = stem.size() + marker.size();
+    const std::string_view middle = fileName.substr(start, fileName.size() - start - suffix.size());
+    return std::all_of(middle.begin(), middle.end(),
+        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-'; });
+}
+
+void RemoveStaleTemps(const fs::path& target, std::string_view stem)
 {
     std::error_code ec;
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const fs::path folder = FolderOf(target);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& path = it->path();
-        if (!IsTempNameOf(target, path.filename().string()))
+        if (!IsTempNameWithStem(stem, path.filename().string()))
             continue;
         std::error_code statError;
         if (!it->is_regular_file(statError) || it->is_symlink(statError))
@@ -127,6 +173,31 @@ void RemoveStaleTemps(const fs::path& target)
 } // namespace
 
 std::string SystemErrorText(int errorNumber)
+{
+    // The reasons a user meets when a file is opened, saved or made, in the
+    // words of the program's own messages.
+    static constexpr struct {
+        int Errno;
+        std::string_view Text;
+    } reasons[] = {
+        { EACCES, "нет доступа" },
+        { EPERM, "операция не разрешена" },
+        { EEXIST, "файл или папка с таким именем уже существует" },
+        { ENOENT, "нет такого файла или папки" },
+        { ENOSPC, "на диске нет места" },
+        { EROFS, "диск доступен только для чтения" },
+        { ENOTDIR, "часть пути не является папкой" },
+        { EISDIR, "это папка" },
+        { ENAMETOOLONG, "слишком длинное имя файла" },
+        { EMFILE, "открыто слишком много файлов" },
+    };
+    for (const auto& reason : reasons)
+        if (reason.Errno == errorNumber)
+            return std::string(reason.Text);
+    return EnglishSystemErrorText(errorNumber);
+}
+
+std::string EnglishSystemErrorText(int errorNumber)
 {
     return std::generic_category().message(errorNumber);
 }
@@ -150,7 +221,7 @@ std::string FaultReason(const TFileFault& fault, std::uintmax_t maxSize, bool ru
                        : "larger than " + FileSizeText(maxSize, false) + " (" + std::to_string(fault.Size)
                 + " bytes), more than any file of its kind";
     if (fault.Kind != TFileFault::NotRegular)
-        return SystemErrorText(fault.Errno);
+        return russian ? SystemErrorText(fault.Errno) : EnglishSystemErrorText(fault.Errno);
     switch (fault.Type) {
     case fs::file_type::directory:
         return russian ? "это папка" : "not a regular file but a folder";
@@ -283,15 +354,7 @@ bool TRegularFile::ReadAt(
 
 bool IsTempNameOf(const fs::path& target, std::string_view fileName)
 {
-    const std::string prefix = target.filename().string() + ".~";
-    constexpr std::string_view suffix = ".tmp";
-    if (fileName.size() <= prefix.size() + suffix.size() || !fileName.starts_with(prefix)
-        || !fileName.ends_with(suffix))
-        return false;
-    const std::string_view middle
-        = fileName.substr(prefix.size(), fileName.size() - prefix.size() - suffix.size());
-    return std::all_of(middle.begin(), middle.end(),
-        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-'; });
+    return IsTempNameWithStem(TempStem(target, MaxNameLength(target)), fileName);
 }
 
 bool ReplaceFileContents(const fs::path& target, std::string_view bytes, TFileFault& fault)
@@ -310,7 +373,17 @@ bool ReplaceFileContents(
 bool ReplaceFileContents(const fs::path& target,
     const std::function<void(const TPut& put, const TPutAt& putAt)>& produce, TFileFault& fault)
 {
-    RemoveStaleTemps(target);
+    const std::string stem = TempStem(target, MaxNameLength(target));
+    RemoveStaleTemps(target, stem);
+    struct stat old { };
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // A rename needs only the folder's permission: a file the user may not
+    // write, or one nobody may (read-only, which the owner may also be root),
+    // would be replaced all the same.
+    if (replacing && (old.st_mode & 0222) == 0)
+        return Fail(fault, TFileFault::CannotReplace, EACCES);
+    if (replacing && ::access(target.c_str(), W_OK) != 0)
+        return Fail(fault, TFileFault::CannotReplace, errno);
     // Two running copies may save beside each other: each name is new.
     static thread_local std::mt19937 random { std::random_device {}() };
     fs::path temp;
@@ -318,8 +391,7 @@ bool ReplaceFileContents(const fs::path& target,
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", static_cast<unsigned>(random()));
-        temp = target;
-        temp += suffix;
+        temp = FolderOf(target) / (stem + suffix);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -327,6 +399,10 @@ bool ReplaceFileContents(const fs::path& target,
     if (fd < 0)
         return Fail(fault, TFileFault::CannotCreate, errno);
     TDescriptor file(fd);
+    // The new file takes the old one's permission bits. A file system that
+    // keeps none (a FAT memory stick) refuses; the save goes on.
+    if (replacing)
+        (void)::fchmod(file.Get(), old.st_mode & 0777);
     const auto removeTemp = [&] {
         std::error_code ignored;
         fs::remove(temp, ignored);

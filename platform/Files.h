@@ -39,8 +39,13 @@ struct TFileFault {
     explicit operator bool() const { return Kind != None; }
 };
 
-// The system's own text for an error number.
+// Why a file operation failed, for a user's message: the Russian reason for
+// the errors a user meets (no access, no such file, a full disk ...), else the
+// system's own text for the error number.
 std::string SystemErrorText(int errorNumber);
+// The system's own (English) text, for the libraries' and tools' English
+// messages.
+std::string EnglishSystemErrorText(int errorNumber);
 
 // A size for a message: "16 MB" when it is whole megabytes (of 2^20 bytes), else
 // "N KB" or "N bytes"; Russian words when `russian`.
@@ -84,7 +89,9 @@ private:
 // over the target. First removes the temporary files of this naming beside
 // the target that are older than the running process: what a save that was
 // killed left. On failure the target is as it was and no temporary file of
-// this save is left.
+// this save is left. A target the user may not write (no write permission,
+// or none at all for anyone: a read-only file) is not replaced
+// (CannotReplace, EACCES); a replaced target keeps its permission bits.
 bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes, TFileFault& fault);
 
 // Hands the next bytes of a file being written to ReplaceFileContents.
@@ -105,7 +112,9 @@ bool ReplaceFileContents(const std::filesystem::path& target,
     const std::function<void(const TPut& put, const TPutAt& putAt)>& produce, TFileFault& fault);
 
 // True for a name that ReplaceFileContents gives its temporary files beside
-// `target`: the target's name, ".~", hexadecimal digits or "-", ".tmp".
+// `target`: the target's name, ".~", hexadecimal digits or "-", ".tmp". Where
+// that would be longer than a file name may be, the target's name is cut (at
+// a character's start) to what leaves room for the rest.
 bool IsTempNameOf(const std::filesystem::path& target, std::string_view fileName);
 
 } // namespace platform

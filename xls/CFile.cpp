@@ -383,10 +383,12 @@ TCFile::TCFile(int Mode, const std::filesystem::path& FileName)
         // before it writes leaves nothing behind. Only the folder is checked.
         const std::filesystem::path folder = FileName.has_parent_path() ? FileName.parent_path() : ".";
         if (::access(folder.c_str(), W_OK | X_OK) != 0)
-            throw ECFileError(ECFileError::CannotCreateFile, platform::SystemErrorText(errno), FileName);
+            throw ECFileError(
+                ECFileError::CannotCreateFile, platform::EnglishSystemErrorText(errno), FileName);
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec))
-            throw ECFileError(ECFileError::CannotCreateFile, platform::SystemErrorText(ENOTDIR), FileName);
+            throw ECFileError(
+                ECFileError::CannotCreateFile, platform::EnglishSystemErrorText(ENOTDIR), FileName);
         FRoot.reset(new TCFileStorage("Root Entry", false));
         break;
     }

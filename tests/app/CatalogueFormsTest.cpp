@@ -10,7 +10,9 @@
 #include "controls/grid/AlignedGrid.h"
 #include "controls/labels/VcLabel.h"
 #include "controls/panels/VcPanels.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "resources/catalogues/FirstInstallCatalogues.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QAccessible>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -502,6 +505,60 @@ TEST_F(Catalogues, DamagedFileKeepsTheRowsBeforeTheFaultAndIsNotOverwritten)
     wires.ChangeCount = 1;
     EXPECT_THROW(wires.SaveIfChanged(), std::exception);
     EXPECT_EQ(wires.ChangeCount, 1);
+}
+
+// A catalogue file nobody may write (mode 444 in a folder that may be
+// written) is not replaced by a save: the file keeps its bytes and its mode,
+// the change stays in the window to be saved later, and the message names
+// the file and why.
+struct ReadOnlyCase {
+    const char* FileName;
+    std::function<std::unique_ptr<TOvCatalogueForm>(const std::filesystem::path&)> Open;
+};
+
+TEST_F(Catalogues, AReadOnlyCatalogueIsNotReplacedAndTheChangeStays)
+{
+    const std::vector<ReadOnlyCase> cases {
+        { "spravp.dat", [](const auto& folder) { return std::make_unique<TFormWiresBase>(folder); } },
+        { "spravt.dat", [](const auto& folder) { return std::make_unique<TFormTransBase>(folder); } },
+        { "spravdt.dat", [](const auto& folder) { return std::make_unique<TFormTransVdtBase>(folder); } },
+    };
+    const auto files = catalogues::FirstInstallCatalogues();
+    platform::InstallMissingFiles(Folder(), files);
+    for (const ReadOnlyCase& c : cases) {
+        SCOPED_TRACE(c.FileName);
+        const std::filesystem::path file = Folder() / c.FileName;
+        const std::string before = platform::ReadFileBytes(file);
+        std::filesystem::permissions(file,
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+                | std::filesystem::perms::others_read);
+        ui.Messages.clear();
+        auto form = c.Open(Folder());
+        ASSERT_TRUE(ui.Messages.empty());
+        const int rows = form->Grid()->GetRowCount();
+        ASSERT_GT(rows, 1);
+        ui.Answers = { mrYes };
+        form->ButDeleteClick();
+        EXPECT_EQ(form->ChangeCount, 1);
+
+        EXPECT_FALSE(RunGuarded([&] { form->SaveIfChanged(); }));
+        ASSERT_EQ(ui.Messages.size(), 1u);
+        EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtError);
+        const QString message = ui.Messages[0].Text;
+        EXPECT_TRUE(message.contains(QString::fromStdString(file.string()))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("нет доступа"))) << message.toStdString();
+        EXPECT_EQ(platform::ReadFileBytes(file), before);
+        EXPECT_EQ(std::filesystem::status(file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+                | std::filesystem::perms::others_read);
+        EXPECT_EQ(form->ChangeCount, 1);
+        EXPECT_EQ(form->Grid()->GetRowCount(), rows - 1);
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string> { "spravdt.dat", "spravp.dat", "spravt.dat" }));
 }
 
 } // namespace

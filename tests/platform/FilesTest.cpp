@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -74,7 +76,7 @@ TEST_P(RefusedRead, FailsAtOnceNamingTheFileAndTheReason)
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedRead,
     testing::Values(RefusedCase { "missing", [](const TestFolder& f) { return f / "missing.txt"; },
-                        "No such file or directory" },
+                        "нет такого файла или папки" },
         RefusedCase { "folder", [](const TestFolder& f) { return f.path(); }, "это папка" },
         RefusedCase { "fifo_without_writer",
             [](const TestFolder& f) {
@@ -177,7 +179,7 @@ TEST(WriteFileAtomically, AFailureNamesTheTargetNotItsTemporaryFile)
     } catch (const platform::EInOutError& e) {
         const std::string message = e.what();
         EXPECT_NE(message.find("\"" + target.string() + "\""), std::string::npos) << message;
-        EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
+        EXPECT_NE(message.find("нет такого файла или папки"), std::string::npos) << message;
         EXPECT_EQ(message.find(".tmp"), std::string::npos) << message;
     }
 }
@@ -230,6 +232,111 @@ TEST(ReplaceFileContents, BytesWrittenOverTheRoomPutForThem)
         },
         fault));
     EXPECT_EQ(platform::ReadFileBytes(target), "head" + std::string(69998, 'b') + "BBtail");
+}
+
+// The reasons a user meets end the program's Russian messages in Russian;
+// any other keeps the system's own words.
+TEST(SystemErrorText, TheReasonsAUserMeetsAreRussian)
+{
+    const struct {
+        int Errno;
+        const char* Text;
+    } cases[] = {
+        { EACCES, "нет доступа" },
+        { EPERM, "операция не разрешена" },
+        { EEXIST, "файл или папка с таким именем уже существует" },
+        { ENOENT, "нет такого файла или папки" },
+        { ENOSPC, "на диске нет места" },
+        { EROFS, "диск доступен только для чтения" },
+        { ENOTDIR, "часть пути не является папкой" },
+        { EISDIR, "это папка" },
+        { ENAMETOOLONG, "слишком длинное имя файла" },
+        { EMFILE, "открыто слишком много файлов" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::SystemErrorText(c.Errno), c.Text) << c.Errno;
+    EXPECT_EQ(platform::SystemErrorText(EXDEV), std::generic_category().message(EXDEV));
+    EXPECT_EQ(platform::EnglishSystemErrorText(EACCES), "Permission denied");
+}
+
+// A save by replacement keeps the permission bits the old file had.
+TEST(ReplaceFileContents, TheNewFileKeepsTheOldOnesPermissionBits)
+{
+    TestFolder folder;
+    const fs::path target = folder / "net.o10";
+    for (const fs::perms mode : { fs::perms(0600), fs::perms(0640), fs::perms(0660), fs::perms(0664),
+             fs::perms(0604), fs::perms(0755) }) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        std::ofstream(target) << "old";
+        fs::permissions(target, mode);
+        platform::TFileFault fault;
+        ASSERT_TRUE(platform::ReplaceFileContents(target, "new", fault)) << fault.Errno;
+        EXPECT_EQ(platform::ReadFileBytes(target), "new");
+        EXPECT_EQ(fs::status(target).permissions(), mode);
+    }
+}
+
+// A file nobody may write is not replaced, though its folder may be written
+// (a rename needs only that), whoever saves, root too.
+TEST(ReplaceFileContents, AReadOnlyFileIsNotReplaced)
+{
+    TestFolder folder;
+    const fs::path target = folder / "spravp.dat";
+    for (const fs::perms mode : { fs::perms(0444), fs::perms(0400), fs::perms(0555), fs::perms(0) }) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        fs::remove(target);
+        std::ofstream(target) << "old";
+        fs::permissions(target, mode);
+        platform::TFileFault fault;
+        EXPECT_FALSE(platform::ReplaceFileContents(target, "new", fault));
+        EXPECT_EQ(fault.Kind, platform::TFileFault::CannotReplace);
+        EXPECT_EQ(fault.Errno, EACCES);
+        try {
+            platform::WriteFileAtomically(target, "new");
+            ADD_FAILURE() << "replaced";
+        } catch (const platform::EInOutError& e) {
+            EXPECT_EQ(
+                std::string(e.what()), "Не удалось записать файл \"" + target.string() + "\": нет доступа");
+        }
+        fs::permissions(target, fs::perms(0600));
+        EXPECT_EQ(platform::ReadFileBytes(target), "old");
+        fs::permissions(target, mode);
+        EXPECT_EQ(Names(folder.path()), std::vector<std::string> { "spravp.dat" });
+    }
+}
+
+// A name may be 255 bytes; its temporary name then begins with as much of it
+// as leaves room for the rest, cut where a character begins, and a later save
+// knows that form when it clears a killed save's temporary file.
+TEST(ReplaceFileContents, NamesUpToTheLongestLegalOneAreSaved)
+{
+    std::string cyrillic;
+    for (int i = 0; i < 127; ++i)
+        cyrillic += "з";
+    const std::vector<std::string> names { std::string(241, 'a'), std::string(242, 'b'),
+        std::string(250, 'c'), std::string(255, 'd'), cyrillic, cyrillic + "x" };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        TestFolder folder;
+        const fs::path target = folder / name;
+        platform::WriteFileAtomically(target, "first");
+        platform::WriteFileAtomically(target, "whole");
+        EXPECT_EQ(platform::ReadFileBytes(target), "whole");
+        EXPECT_EQ(Names(folder.path()), std::vector<std::string> { name });
+    }
+
+    TestFolder folder;
+    const fs::path target = folder / (cyrillic + "x");
+    // 241 bytes would end inside the 121st letter: the stem is 120 letters.
+    const std::string stem = cyrillic.substr(0, 240);
+    EXPECT_TRUE(platform::IsTempNameOf(target, stem + ".~0a1b2c3d.tmp"));
+    EXPECT_FALSE(platform::IsTempNameOf(target, cyrillic.substr(0, 241) + ".~0a1b2c3d.tmp"));
+    EXPECT_FALSE(platform::IsTempNameOf(target, cyrillic.substr(0, 238) + ".~0a1b2c3d.tmp"));
+    const fs::path killed = folder / (stem + ".~0a1b2c3d.tmp");
+    std::ofstream(killed) << "partial";
+    fs::last_write_time(killed, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    platform::WriteFileAtomically(target, "whole");
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string> { cyrillic + "x" });
 }
 
 } // namespace
