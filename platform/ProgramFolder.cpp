@@ -1,12 +1,15 @@
 #include "ProgramFolder.h"
 
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/ResourceFile.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <random>
 #include <system_error>
+#include <unistd.h>
 
 namespace platform {
 
@@ -40,23 +43,36 @@ std::filesystem::path ExecutableFolder()
 
 bool IsWritableFolder(const std::filesystem::path& folder)
 {
+    int error = 0;
+    return IsWritableFolder(folder, error);
+}
+
+bool IsWritableFolder(const std::filesystem::path& folder, int& error)
+{
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!fs::is_directory(folder, ec))
+    if (!fs::is_directory(folder, ec)) {
+        error = ec ? ec.value() : ENOTDIR;
         return false;
-    const fs::path probe = folder / (".ortamir-probe-" + std::to_string(std::random_device {}()));
-    {
-        std::ofstream out(probe, std::ios::binary);
-        if (!out)
-            return false;
-        out << 'x';
-        out.close();
-        if (!out) {
-            fs::remove(probe, ec);
-            return false;
-        }
     }
-    return fs::remove(probe, ec) && !ec;
+    const fs::path probe = folder / (".ortamir-probe-" + std::to_string(std::random_device {}()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    // A full disk may take the new name and refuse only its first byte, or
+    // only its close.
+    bool written = ::write(fd, "x", 1) == 1;
+    error = written ? 0 : (errno != 0 ? errno : ENOSPC);
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    fs::remove(probe, ec);
+    if (written && ec)
+        error = ec.value();
+    return written && !ec;
 }
 
 namespace {
@@ -106,9 +122,13 @@ std::filesystem::path ChooseProgramFolder(const std::filesystem::path& executabl
 
 std::filesystem::path ProgramFolder()
 {
-    const auto exe = ExecutableFolder();
+    return ProgramFolder(ExecutableFolder(), UserDataFolder());
+}
+
+std::filesystem::path ProgramFolder(const std::filesystem::path& exe, const std::filesystem::path& userData)
+{
     const bool writable = IsWritableFolder(exe);
-    const auto folder = ChooseProgramFolder(exe, writable, UserDataFolder());
+    const auto folder = ChooseProgramFolder(exe, writable, userData);
     if (folder == exe) {
         if (!writable)
             throw EInOutError(folder,
@@ -118,8 +138,10 @@ std::filesystem::path ProgramFolder()
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec || !IsWritableFolder(folder))
-        throw EInOutError(folder, "Не удалось создать папку \"" + folder.string() + "\": " + ec.message());
+    int error = ec.value();
+    if (ec || !IsWritableFolder(folder, error))
+        throw EInOutError(
+            folder, "Не удалось создать папку \"" + folder.string() + "\": " + SystemErrorText(error));
     return folder;
 }
 

@@ -22,6 +22,8 @@ std::filesystem::path ExecutableFolder();
 
 // True when a file can be created (and removed again) in the folder.
 bool IsWritableFolder(const std::filesystem::path& folder);
+// The same; when not, `error` tells why (the error number of the step that failed).
+bool IsWritableFolder(const std::filesystem::path& folder, int& error);
 
 // $XDG_DATA_HOME/Ortamir10, or $HOME/.local/share/Ortamir10 when XDG_DATA_HOME is
 // unset, empty or relative. Empty when neither gives an absolute folder.
@@ -41,6 +43,8 @@ std::filesystem::path ChooseProgramFolder(const std::filesystem::path& executabl
 // The program folder of this run; the per-user folder is created when needed.
 // Fails with EInOutError when no folder can be had.
 std::filesystem::path ProgramFolder();
+// The same for an executable in `exe` and the per-user folder `userData`.
+std::filesystem::path ProgramFolder(const std::filesystem::path& exe, const std::filesystem::path& userData);
 
 // The existing entry of the folder whose name equals `name` without regard to
 // ASCII letter case (an exact match first); empty when there is none.

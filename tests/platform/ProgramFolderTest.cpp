@@ -1,5 +1,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/ResourceFile.h"
 #include "platform/TextFile.h"
 
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <ostream>
 
@@ -73,6 +76,34 @@ TEST(ProgramFolder, WritableFolderIsProbedAndLeftClean)
     EXPECT_TRUE(platform::IsWritableFolder(folder.path()));
     EXPECT_TRUE(fs::is_empty(folder.path()));
     EXPECT_FALSE(platform::IsWritableFolder(folder / "missing"));
+}
+
+// The per-user folder is there (a link to a folder of the kernel's, which
+// takes no new file, from root neither) but a file cannot be made in it: the
+// message gives the reason of that step, not of the folder's creation, which
+// succeeded ("Success").
+TEST(ProgramFolder, AFolderThatTakesNoFileIsRefusedWithTheReasonOfTheProbe)
+{
+    testing_support::TestFolder folder;
+    const fs::path kernel = "/sys/kernel";
+    const int probe = ::open((kernel / ".probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_LT(probe, 0) << "a file was made in " << kernel;
+    const int why = errno;
+    fs::create_directories(folder / "data");
+    fs::create_directory_symlink(kernel, folder / "data" / "Ortamir10");
+    try {
+        platform::ProgramFolder(folder / "no-such-exe-folder", folder / "data" / "Ortamir10");
+        ADD_FAILURE() << "a program folder";
+    } catch (const platform::EInOutError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message,
+            "Не удалось создать папку \"" + (folder / "data" / "Ortamir10").string()
+                + "\": " + platform::SystemErrorText(why));
+        EXPECT_EQ(message.find("Success"), std::string::npos) << message;
+    }
+    int error = 0;
+    EXPECT_FALSE(platform::IsWritableFolder(kernel, error));
+    EXPECT_EQ(error, why);
 }
 
 TEST(ProgramFolder, FindsFilesWithoutRegardToCase)
