@@ -10,6 +10,7 @@
 #include "model/TransList.h"
 #include "model/TransVdtList.h"
 #include "model/WireList.h"
+#include "platform/StandardOutput.h"
 #include "resources/catalogues/FirstInstallCatalogues.h"
 
 #include <chrono>
@@ -98,7 +99,7 @@ void BuildProject(model::TProject& project)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     const std::filesystem::path out = argc > 1 ? std::filesystem::path(argv[1])
                                                : std::filesystem::temp_directory_path() / "calc_bench.xls";
@@ -148,9 +149,14 @@ int main(int argc, char** argv)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double processor = ProcessorSeconds() - processorStart;
 
-    std::printf("%d lines of %d sections, %d modes (%d failed): %.3f s in all, %.1f ms a mode; "
-                "processor time %.3f s (program and engines)\n",
+    platform::PrintStdout("%d lines of %d sections, %d modes (%d failed): %.3f s in all, %.1f ms a mode; "
+                          "processor time %.3f s (program and engines)\n",
         SourceCount * LinesPerSource, SectionsPerLine, modes, failed, seconds, 1000 * seconds / modes,
         processor);
     return failed == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    return platform::FinishStdout("calc_bench", Run(argc, argv));
 }

@@ -5,6 +5,7 @@
 #include "controls/grid/AlignedGrid.h"
 #include "model/ElDemand.h"
 #include "model/Project.h"
+#include "platform/StandardOutput.h"
 #include "resources/eldemand/ElDemandResource.h"
 
 #include <QApplication>
@@ -61,13 +62,13 @@ double Milliseconds(std::chrono::steady_clock::duration d)
 void Report(const char* what, std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
-    std::printf("%-16s median %7.2f ms   max %7.2f ms   (%zu switches)\n", what, times[times.size() / 2],
-        times.back(), times.size());
+    platform::PrintStdout("%-16s median %7.2f ms   max %7.2f ms   (%zu switches)\n", what,
+        times[times.size() / 2], times.back(), times.size());
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -89,7 +90,8 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     page.SetProject(&project);
     QApplication::processEvents();
-    std::printf("first fill       %7.2f ms\n", Milliseconds(std::chrono::steady_clock::now() - start));
+    platform::PrintStdout(
+        "first fill       %7.2f ms\n", Milliseconds(std::chrono::steady_clock::now() - start));
 
     std::vector<double> sourceSwitches, lineSwitches;
     for (int round = 0; round < rounds; ++round) {
@@ -116,4 +118,9 @@ int main(int argc, char** argv)
     Report("source switch", sourceSwitches);
     Report("line switch", lineSwitches);
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return platform::FinishStdout("datapage_bench", Run(argc, argv));
 }

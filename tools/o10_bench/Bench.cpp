@@ -8,6 +8,7 @@
 //   in-memory SaveToText and LoadFromText without the disk.
 // Prints each figure in milliseconds and the file's size.
 #include "model/Project.h"
+#include "platform/StandardOutput.h"
 
 #include <algorithm>
 #include <chrono>
@@ -90,7 +91,7 @@ double MedianMs(int runs, const std::function<void()>& work)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const std::filesystem::path folder
@@ -120,12 +121,17 @@ int main(int argc, char** argv)
     const auto size = std::filesystem::file_size(file);
     std::filesystem::remove(file);
 
-    std::printf("project: 50 lines x 300 sections (15000 sections, %d VDTs), file %llu bytes\n",
+    platform::PrintStdout("project: 50 lines x 300 sections (15000 sections, %d VDTs), file %llu bytes\n",
         project.Sources.VdtCount(), static_cast<unsigned long long>(size));
-    std::printf("median of %d runs:\n", runs);
-    std::printf("  save to file     %8.2f ms\n", save);
-    std::printf("  load from file   %8.2f ms\n", load);
-    std::printf("  load + save      %8.2f ms\n", load + save);
-    std::printf("  in memory: save %.2f ms, load %.2f ms\n", textSave, textLoad);
+    platform::PrintStdout("median of %d runs:\n", runs);
+    platform::PrintStdout("  save to file     %8.2f ms\n", save);
+    platform::PrintStdout("  load from file   %8.2f ms\n", load);
+    platform::PrintStdout("  load + save      %8.2f ms\n", load + save);
+    platform::PrintStdout("  in memory: save %.2f ms, load %.2f ms\n", textSave, textLoad);
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return platform::FinishStdout("o10_bench", Run(argc, argv));
 }

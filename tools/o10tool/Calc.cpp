@@ -19,6 +19,7 @@
 #include "model/WireList.h"
 #include "platform/Numbers.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StandardOutput.h"
 #include "resources/catalogues/FirstInstallCatalogues.h"
 
 #include <cstdio>
@@ -131,7 +132,7 @@ int Calc(std::span<char*> args)
     }
     const auto report = model::TProject::ReportFileName(args[3]);
     project.XLSFile().SaveAs(report);
-    std::printf("%s\n", report.string().c_str());
+    platform::PrintStdout("%s\n", report.string().c_str());
     return ExitOk;
 }
 

@@ -1,6 +1,8 @@
 // o10tool COMMAND ARGS...: developer commands over the model (see Commands.h).
 #include "Commands.h"
 
+#include "platform/StandardOutput.h"
+
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -41,7 +43,9 @@ void Fail(std::string_view message)
 
 } // namespace o10tool
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     using namespace o10tool;
     if (argc < 2) {
@@ -65,4 +69,12 @@ int main(int argc, char** argv)
     }
     Fail("unknown command \"" + std::string(name) + "\" (o10tool --help lists them)");
     return ExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // What a command printed must have reached its reader for the command to succeed.
+    return platform::FinishStdout("o10tool", Run(argc, argv));
 }

@@ -17,8 +17,9 @@
 #include "app/catalogues/OvTransVdtBaseForm.h"
 #include "app/catalogues/OvWiresBaseForm.h"
 #include "controls/grid/AlignedGrid.h"
-#include "shellctrls/dialogs/VcFileDialogs.h"
 #include "controls/tabs/VcPageControl.h"
+#include "platform/StandardOutput.h"
+#include "shellctrls/dialogs/VcFileDialogs.h"
 
 #include <QDir>
 #include <QAction>
@@ -89,7 +90,7 @@ void Shot(QWidget& window, const QString& folder, const char* name)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     const auto start = std::chrono::steady_clock::now();
     QString shots;
@@ -119,11 +120,12 @@ int main(int argc, char** argv)
     const double sinceExec = MillisecondsSinceProcessStart();
 
     using ms = std::chrono::duration<double, std::milli>;
-    std::printf("application object: %.1f ms\n", ms(appReady - start).count());
-    std::printf("settings, windows, first paint: %.1f ms\n", ms(painted - appReady).count());
-    std::printf("start-up to first paint: %.1f ms%s\n", ms(painted - start).count(),
+    platform::PrintStdout("application object: %.1f ms\n", ms(appReady - start).count());
+    platform::PrintStdout("settings, windows, first paint: %.1f ms\n", ms(painted - appReady).count());
+    platform::PrintStdout("start-up to first paint: %.1f ms%s\n", ms(painted - start).count(),
         watcher.painted ? "" : " (no paint seen)");
-    std::printf("process start (exec, libraries) to first paint: %.0f ms (10 ms resolution)\n", sinceExec);
+    platform::PrintStdout(
+        "process start (exec, libraries) to first paint: %.0f ms (10 ms resolution)\n", sinceExec);
 
     if (!shots.isEmpty()) {
         QDir().mkpath(shots);
@@ -139,8 +141,8 @@ int main(int argc, char** argv)
         Shot(*windows.FormWiresBase, shots, "wires");
         {
             QWidget* grid = windows.FormWiresBase->Grid();
-            std::printf("grid %d,%d %dx%d in %dx%d\n", grid->x(), grid->y(), grid->width(), grid->height(),
-                grid->parentWidget()->width(), grid->parentWidget()->height());
+            platform::PrintStdout("grid %d,%d %dx%d in %dx%d\n", grid->x(), grid->y(), grid->width(),
+                grid->height(), grid->parentWidget()->width(), grid->parentWidget()->height());
         }
         windows.FormWiresBase->hide();
         Shot(*windows.FormTransBase, shots, "trans");
@@ -166,4 +168,9 @@ int main(int argc, char** argv)
         Shot(*windows.FormMain, shots, "main_scheme");
     }
     return watcher.painted ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    return platform::FinishStdout("ortamir10_bench", Run(argc, argv));
 }

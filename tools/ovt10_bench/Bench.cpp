@@ -9,6 +9,7 @@
 //   backup-2x300  two 300-section lines: read and checked whole, then the
 //                 regime is refused (more than 300 sections a regime).
 #include "ortamir_res_engine_embedded.h"
+#include "platform/StandardOutput.h"
 
 #include <algorithm>
 #include <chrono>
@@ -112,7 +113,7 @@ double RunOnce(const std::string& program, const fs::path& folder)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     const std::string program = fs::absolute(argc > 1 ? argv[1] : OVT10_PROGRAM).string();
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
@@ -132,7 +133,7 @@ int main(int argc, char** argv)
         int first;
         int second;
     };
-    std::printf("%-14s %8s %8s %8s %10s\n", "case", "min ms", "median", "max ms", "PRINT B");
+    platform::PrintStdout("%-14s %8s %8s %8s %10s\n", "case", "min ms", "median", "max ms", "PRINT B");
     for (const Case c : { Case { "backup-2x150", 150, 150 }, Case { "line-300", 300, 0 },
              Case { "backup-2x300", 300, 300 } }) {
         const fs::path folder = root / c.name;
@@ -142,9 +143,14 @@ int main(int argc, char** argv)
             times.push_back(RunOnce(program, folder));
         std::sort(times.begin(), times.end());
         const auto size = fs::exists(folder / "PRINT") ? fs::file_size(folder / "PRINT") : 0;
-        std::printf("%-14s %8.2f %8.2f %8.2f %10llu\n", c.name, times.front(), times[times.size() / 2],
-            times.back(), static_cast<unsigned long long>(size));
+        platform::PrintStdout("%-14s %8.2f %8.2f %8.2f %10llu\n", c.name, times.front(),
+            times[times.size() / 2], times.back(), static_cast<unsigned long long>(size));
     }
     fs::remove_all(root);
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return platform::FinishStdout("ovt10_bench", Run(argc, argv));
 }

@@ -11,6 +11,7 @@
 // the start is saved.
 #include "app/scheme/SchemePainter.h"
 #include "model/Project.h"
+#include "platform/StandardOutput.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -88,7 +89,7 @@ double MedianMs(std::vector<double> v)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const char* png = argc == 3 && std::strcmp(argv[1], "--png") == 0 ? argv[2] : nullptr;
@@ -99,8 +100,8 @@ int main(int argc, char** argv)
     const model::TGridPoint extent = project.GetExtent();
     painter.SetFieldSize({ extent.X + 3, extent.Y + 3 });
     const QSize field = painter.FieldSize();
-    std::printf("network: %d lines x %d sections; field %d x %d cells (%d x %d pixels)\n", LineCount,
-        ParcelCount, extent.X + 3, extent.Y + 3, field.width(), field.height());
+    platform::PrintStdout("network: %d lines x %d sections; field %d x %d cells (%d x %d pixels)\n",
+        LineCount, ParcelCount, extent.X + 3, extent.Y + 3, field.width(), field.height());
 
     const QSize view(1920, 1080);
     const QPoint places[]
@@ -116,9 +117,9 @@ int main(int argc, char** argv)
             painter.DrawScheme(project);
             times.push_back(timer.nsecsElapsed() / 1e6);
         }
-        std::printf("redraw of a %dx%d view at the %s: median %.1f ms (min %.1f, max %.1f)\n", view.width(),
-            view.height(), names[i], MedianMs(times), *std::min_element(times.begin(), times.end()),
-            *std::max_element(times.begin(), times.end()));
+        platform::PrintStdout("redraw of a %dx%d view at the %s: median %.1f ms (min %.1f, max %.1f)\n",
+            view.width(), view.height(), names[i], MedianMs(times),
+            *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()));
         if (i == 0 && png)
             painter.Bitmap().save(QString::fromLocal8Bit(png));
     }
@@ -132,7 +133,8 @@ int main(int argc, char** argv)
         painter.DrawScheme(project);
         changed.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("redraw at the middle after a change of the model: median %.1f ms\n", MedianMs(changed));
+    platform::PrintStdout(
+        "redraw at the middle after a change of the model: median %.1f ms\n", MedianMs(changed));
     std::vector<double> links;
     for (int run = 0; run < 15; ++run) {
         timer.start();
@@ -141,7 +143,8 @@ int main(int argc, char** argv)
             project.Sources.Items(0).LinkDrawItems(l);
         links.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("of which parent references and link flags (the model): median %.1f ms\n", MedianMs(links));
+    platform::PrintStdout(
+        "of which parent references and link flags (the model): median %.1f ms\n", MedianMs(links));
 
     timer.start();
     int tiles = 0;
@@ -151,6 +154,11 @@ int main(int argc, char** argv)
             painter.DrawScheme(project);
             ++tiles;
         }
-    std::printf("whole field in %d views: %.1f ms\n", tiles, timer.nsecsElapsed() / 1e6);
+    platform::PrintStdout("whole field in %d views: %.1f ms\n", tiles, timer.nsecsElapsed() / 1e6);
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return platform::FinishStdout("scheme_bench", Run(argc, argv));
 }

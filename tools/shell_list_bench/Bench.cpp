@@ -2,6 +2,7 @@
 // `files` files (default 10,000) in a temporary folder: from setting the
 // list's folder to its first paint, a re-read that finds nothing changed,
 // and a sort by size. Prints the best and the median of the rounds.
+#include "platform/StandardOutput.h"
 #include "shellctrls/shell/VcFileSystem.h"
 #include "shellctrls/views/VcShellList.h"
 
@@ -40,7 +41,8 @@ public:
 void Report(const char* what, std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
-    std::printf("%-34s best %8.1f ms   median %8.1f ms\n", what, times.front(), times[times.size() / 2]);
+    platform::PrintStdout(
+        "%-34s best %8.1f ms   median %8.1f ms\n", what, times.front(), times[times.size() / 2]);
 }
 
 void RemoveFolder(const QByteArray& path)
@@ -53,7 +55,7 @@ void RemoveFolder(const QByteArray& path)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -72,7 +74,7 @@ int main(int argc, char** argv)
             std::fclose(f);
         }
     }
-    std::printf("shell list, a folder of %d files, %d rounds\n", files, rounds);
+    platform::PrintStdout("shell list, a folder of %d files, %d rounds\n", files, rounds);
 
     std::vector<double> firstPaint;
     std::vector<double> reread;
@@ -109,4 +111,9 @@ int main(int argc, char** argv)
     Report("sorted by size", bySize);
     RemoveFolder(folder);
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return platform::FinishStdout("shell_list_bench", Run(argc, argv));
 }

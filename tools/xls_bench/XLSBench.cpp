@@ -6,6 +6,7 @@
 // xls_bench --once save FILE [ROWS] | --once open FILE | --once copy FILE OUT:
 // one step alone, as a fresh process does it once (bench.py times the whole
 // process); prints "ms" and the step's own milliseconds.
+#include "platform/StandardOutput.h"
 #include "xls/XLSFile.h"
 
 #include <algorithm>
@@ -63,13 +64,13 @@ int Once(const std::string& step, int argc, char** argv)
         std::fprintf(stderr, "usage: xls_bench --once save|open|copy FILE [OUT|ROWS]\n");
         return 2;
     }
-    std::printf("ms %.1f\n", Milliseconds(std::chrono::steady_clock::now() - t0));
+    platform::PrintStdout("ms %.1f\n", Milliseconds(std::chrono::steady_clock::now() - t0));
     return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     if (argc > 3 && std::string(argv[1]) == "--once") {
         try {
@@ -108,11 +109,16 @@ int main(int argc, char** argv)
             best[1] = std::min(best[1], Milliseconds(t2 - t1));
             best[2] = std::min(best[2], Milliseconds(t3 - t2));
         }
-        std::printf("cells %d\nfill_ms %.1f\nwrite_ms %.1f\nread_ms %.1f\n", rows * Columns, best[0], best[1],
-            best[2]);
+        platform::PrintStdout("cells %d\nfill_ms %.1f\nwrite_ms %.1f\nread_ms %.1f\n", rows * Columns,
+            best[0], best[1], best[2]);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+}
+
+int main(int argc, char** argv)
+{
+    return platform::FinishStdout("xls_bench", Run(argc, argv));
 }

@@ -10,8 +10,9 @@
 // xlstool copy IN OUT [--password P] [--save-password Q]
 //   Opens IN and saves it as OUT.
 // Exit code 0 on success; otherwise the library's message on stderr, which
-// names the file it concerns.
+// names the file it concerns, or why the dump could not be written whole.
 #include "platform/Numbers.h"
+#include "platform/StandardOutput.h"
 #include "xls/CFile.h"
 #include "xls/XLSFile.h"
 
@@ -130,7 +131,7 @@ void Dump(const xls::TXLSFile& file, bool values)
                 out += std::to_string(cell->Row()) + "\t" + std::to_string(cell->Column()) + "\t" + kind
                     + "\t" + value + "\n";
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    platform::WriteStdout(out);
 }
 
 // The library names the file in its compound file errors; its other errors
@@ -167,9 +168,7 @@ int Usage()
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<std::string> positional;
@@ -207,4 +206,12 @@ int main(int argc, char** argv)
         std::cerr << error.what() << "\n";
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A dump cut by a full disk or a closed pipe is a failure, not a success.
+    return platform::FinishStdout("xlstool", Run(argc, argv));
 }
