@@ -6,6 +6,7 @@
 #include "model/WireList.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
@@ -19,6 +20,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -53,7 +56,57 @@ constexpr std::uintmax_t MaxEngineOutputSize = 16u << 20;
 
 std::string SystemText(int error)
 {
-    return std::strerror(error);
+    return platform::SystemErrorText(error);
+}
+
+// Work folders are "ortamir10-" and six characters of mkdtemp.
+constexpr std::string_view WorkFolderPrefix = "ortamir10-";
+// Held locked by the run that owns the folder. The lock goes with the process
+// however it ends, so that a later run can tell the folder of a killed run
+// (whose lock it can take) from that of a run still going.
+constexpr std::string_view LockFileName = "ortamir10.lock";
+
+// The lock of a new work folder, or -1 where the file system has no locks
+// (the folder is then never taken for abandoned). The lock file gets its
+// name only once locked: a run cleaning up never sees it unlocked.
+int LockWorkFolder(const std::filesystem::path& folder)
+{
+    const std::filesystem::path taking = folder / (std::string(LockFileName) + ".new");
+    const int fd = ::open(taking.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX) != 0 || ::rename(taking.c_str(), (folder / LockFileName).c_str()) != 0) {
+        ::close(fd);
+        ::unlink(taking.c_str());
+        return -1;
+    }
+    return fd;
+}
+
+// Removes this user's work folders below `parent` that runs killed before
+// their end left behind: those with a lock file nobody holds. A folder
+// without one (kept to be looked at) and another user's stay.
+void RemoveAbandonedWorkFolders(const std::filesystem::path& parent)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> abandoned;
+    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != WorkFolderPrefix.size() + 6 || !name.starts_with(WorkFolderPrefix))
+            continue;
+        struct stat info { };
+        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        const int fd = ::open((it->path() / LockFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            abandoned.push_back(it->path());
+        ::close(fd);
+    }
+    for (const auto& folder : abandoned)
+        fs::remove_all(folder, ec);
 }
 
 // A line of progress marks alone: asterisks and "rs" codes ("  *** rs1003",
@@ -272,8 +325,8 @@ TEngineWorkFolder::TEngineWorkFolder(const TEngineFiles& files, const std::files
     std::error_code ec;
     std::filesystem::path base = parent.empty() ? std::filesystem::temp_directory_path(ec) : parent;
     if (ec)
-        throw EEngineError("Нет временной папки для расчёта: " + ec.message());
-    folder_ = MakePrivateFolder(base);
+        throw EEngineError("Нет временной папки для расчёта: " + SystemText(ec.value()));
+    folder_ = MakePrivateFolder(base, lock_);
     try {
         WriteFile(EngineFileName, AsText(files.Engine));
         MakeEngineExecutable(folder_);
@@ -281,18 +334,22 @@ TEngineWorkFolder::TEngineWorkFolder(const TEngineFiles& files, const std::files
         WriteFile("SPRAV.DAT", AsText(files.SpravDat));
     } catch (...) {
         std::filesystem::remove_all(folder_, ec);
+        if (lock_ >= 0)
+            ::close(lock_);
         throw;
     }
 }
 
-std::filesystem::path TEngineWorkFolder::MakePrivateFolder(const std::filesystem::path& parent)
+std::filesystem::path TEngineWorkFolder::MakePrivateFolder(const std::filesystem::path& parent, int& lock)
 {
-    std::string pattern = (parent / "ortamir10-XXXXXX").string();
+    RemoveAbandonedWorkFolders(parent);
+    std::string pattern = (parent / (std::string(WorkFolderPrefix) + "XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) == nullptr)
         throw EEngineError(
             "Не удалось создать папку для расчёта в \"" + parent.string() + "\": " + SystemText(errno));
+    lock = LockWorkFolder(name.data());
     return name.data();
 }
 
@@ -301,7 +358,7 @@ void TEngineWorkFolder::MakeEngineExecutable(const std::filesystem::path& folder
     std::error_code ec;
     std::filesystem::permissions(folder / EngineFileName, std::filesystem::perms::owner_all, ec);
     if (ec)
-        throw EEngineError("Не удалось сделать программу расчёта исполняемой: " + ec.message());
+        throw EEngineError("Не удалось сделать программу расчёта исполняемой: " + SystemText(ec.value()));
 }
 
 pid_t TEngineWorkFolder::Start()
@@ -340,23 +397,33 @@ void TEngineWorkFolder::MoveTo(const std::filesystem::path& parent)
     std::error_code ec;
     fs::create_directories(parent, ec);
     if (ec)
-        throw EEngineError("Не удалось создать папку \"" + parent.string() + "\": " + ec.message());
-    const fs::path moved = MakePrivateFolder(parent);
+        throw EEngineError("Не удалось создать папку \"" + parent.string() + "\": " + SystemText(ec.value()));
+    int movedLock = -1;
+    const fs::path moved = MakePrivateFolder(parent, movedLock);
+    const auto dropMoved = [&] {
+        fs::remove_all(moved, ec);
+        if (movedLock >= 0)
+            ::close(movedLock);
+    };
     try {
         for (const auto& entry : fs::directory_iterator(folder_)) {
-            if (!entry.is_regular_file())
+            if (!entry.is_regular_file() || entry.path().filename() == LockFileName)
                 continue;
             fs::copy_file(entry.path(), moved / entry.path().filename());
         }
         MakeEngineExecutable(moved);
     } catch (const fs::filesystem_error& e) {
-        fs::remove_all(moved, ec);
-        throw EEngineError("Не удалось перенести файлы расчёта в \"" + moved.string() + "\": " + e.what());
+        dropMoved();
+        throw EEngineError("Не удалось перенести файлы расчёта в \"" + moved.string() + "\": \""
+            + e.path1().string() + "\": " + SystemText(e.code().value()));
     } catch (...) {
-        fs::remove_all(moved, ec);
+        dropMoved();
         throw;
     }
     fs::remove_all(folder_, ec);
+    if (lock_ >= 0)
+        ::close(lock_);
+    lock_ = movedLock;
     folder_ = moved;
     fellBack_ = true;
 }
@@ -366,6 +433,11 @@ TEngineWorkFolder::~TEngineWorkFolder()
     std::error_code ec;
     if (!keep_)
         std::filesystem::remove_all(folder_, ec);
+    else
+        // A folder kept to be looked at is no litter for a later run to clear.
+        std::filesystem::remove(folder_ / LockFileName, ec);
+    if (lock_ >= 0)
+        ::close(lock_);
 }
 
 void TEngineWorkFolder::WriteCatalogues(

@@ -117,13 +117,16 @@ public:
     std::optional<std::string> ReadReport() const;
 
 private:
-    static std::filesystem::path MakePrivateFolder(const std::filesystem::path& parent);
+    // A new folder below `parent`, locked as this run's (`lock`, -1 when the
+    // file system has no locks); first removes the folders killed runs left there.
+    static std::filesystem::path MakePrivateFolder(const std::filesystem::path& parent, int& lock);
     static void MakeEngineExecutable(const std::filesystem::path& folder);
     pid_t Start();
     // Moves the folder's files into a new private folder below `parent`.
     void MoveTo(const std::filesystem::path& parent);
 
     std::filesystem::path folder_;
+    int lock_ = -1;
     std::filesystem::path fallbackParent_;
     bool fellBack_ = false;
     bool keep_ = false;
