@@ -541,6 +541,7 @@ TEST_F(Catalogues, AReadOnlyCatalogueIsNotReplacedAndTheChangeStays)
         form->ButDeleteClick();
         EXPECT_EQ(form->ChangeCount, 1);
 
+        ui.Messages.clear();
         EXPECT_FALSE(RunGuarded([&] { form->SaveIfChanged(); }));
         ASSERT_EQ(ui.Messages.size(), 1u);
         EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtError);
