@@ -1,5 +1,8 @@
 #include "shellctrls/shell/VcFileSystem.h"
 
+#include "platform/Files.h"
+#include "shellctrls/shell/VcShellConsts.h"
+
 #include <QDateTime>
 #include <QUrl>
 
@@ -437,9 +440,10 @@ int MakeLink(const QByteArray& target, const QByteArray& link)
 
 QString ErrorText(int error)
 {
-    char buffer[256];
-    const char* text = ::strerror_r(error, buffer, sizeof buffer);
-    return QString::fromLocal8Bit(text);
+    // The program's one table of reasons when the controls speak Russian.
+    if (ShellLanguage() == TVcShellLanguage::slRussian)
+        return QString::fromStdString(platform::SystemErrorText(error));
+    return QString::fromStdString(platform::EnglishSystemErrorText(error));
 }
 
 QByteArray CurrentDirectory()

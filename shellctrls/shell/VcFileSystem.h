@@ -77,7 +77,9 @@ int CopyEntry(const QByteArray& from, const QByteArray& to);
 int MoveEntry(const QByteArray& from, const QByteArray& to);
 int MakeLink(const QByteArray& target, const QByteArray& link);
 
-// The system's message for an error number.
+// Why an operation failed, for a message: the program's Russian reason when
+// the controls speak Russian (platform::SystemErrorText), else the system's
+// own text.
 QString ErrorText(int error);
 
 // The current directory.

@@ -187,6 +187,17 @@ QString ShellOwnText(TVcShellOwnText text)
     case TVcShellOwnText::NoDesktopFolder:
         return Text("There is no desktop folder '%1' to put the items into.",
             "Папки рабочего стола '%1' нет: объекты некуда поместить.");
+    case TVcShellOwnText::ItemFolderGone:
+        return Text("the item's folder cannot be opened", "Не удается открыть папку этого объекта.");
+    case TVcShellOwnText::NotAFolder:
+        return Text("%1: no folder", "%1: это не папка");
+    case TVcShellOwnText::ParentFolderGone:
+        return Text("the folder's own folder cannot be opened",
+            "Не удается открыть папку, в которой лежит эта папка.");
+    case TVcShellOwnText::DesktopGone:
+        return Text("the desktop cannot be opened", "Не удается открыть рабочий стол.");
+    case TVcShellOwnText::CannotOpenFolderAlone:
+        return Text("Cannot open the folder '%1'", "Не удается открыть папку '%1'");
     }
     return {};
 }

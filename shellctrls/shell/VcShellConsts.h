@@ -105,5 +105,11 @@ enum class TVcShellOwnText {
     FolderTree,
     SplitterBar,
     NoDesktopFolder, // %1 the desktop folder's path
+    // A folder that vanished while a command on it ran.
+    ItemFolderGone,
+    NotAFolder, // %1 the folder's path
+    ParentFolderGone,
+    DesktopGone,
+    CannotOpenFolderAlone, // %1 the folder
 };
 QString ShellOwnText(TVcShellOwnText text);

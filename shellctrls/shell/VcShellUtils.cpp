@@ -1,5 +1,7 @@
 #include "shellctrls/shell/VcShellUtils.h"
 
+#include "shellctrls/shell/VcShellConsts.h"
+
 #include <QFile>
 #include <QStandardPaths>
 
@@ -86,7 +88,9 @@ QString PidlDisplayName(const TItemIdList& absolute)
         return DesktopFolder()->GetDisplayNameOf(items.Leading(0), dnInFolder);
     const auto parent = GetPidlFolder(items.Leading(1));
     if (!parent)
-        throw EVcShellError("Cannot open the folder '" + PidlToPath(items.Leading(1)).toStdString() + "'");
+        throw EVcShellError(ShellOwnText(TVcShellOwnText::CannotOpenFolderAlone)
+                                .arg(PidlToPath(items.Leading(1)))
+                                .toStdString());
     return parent->GetDisplayNameOf(items.Item(items.Count() - 1), dnInFolder);
 }
 

@@ -1,5 +1,6 @@
 #include "shellctrls/views/VcShellCombo.h"
 
+#include "shellctrls/shell/VcShellConsts.h"
 #include "shellctrls/shell/VcShellIcons.h"
 #include "shellctrls/shell/VcShellUtils.h"
 #include "shellctrls/views/VcShellList.h"
@@ -181,7 +182,7 @@ void TVcCustomShellCombo::FillItems()
     const TVcIdListArray target(selectedFolder_->IdList());
     auto desktop = DesktopFolder();
     if (!desktop)
-        throw EVcShellError("the desktop cannot be opened");
+        throw EVcShellError(ShellOwnText(TVcShellOwnText::DesktopGone).toStdString());
     int selected = -1;
     // The desktop itself.
     {

@@ -860,7 +860,7 @@ void TVcCustomShellList::InvokeVerbOnFolder(const QString& verb)
                 ShellOwnText(TVcShellOwnText::NoDesktopFolder).arg(QFile::decodeName(DesktopDirectory())));
             return;
         }
-        throw EVcShellError("the folder's own folder cannot be opened");
+        throw EVcShellError(ShellOwnText(TVcShellOwnText::ParentFolderGone).toStdString());
     }
     if (auto menu = GetItemsContextMenu(parent, { child }))
         InvokeVerb(this, *menu, verb);

@@ -1,6 +1,7 @@
 #include "shellctrls/views/VcShellTree.h"
 
 #include "shellctrls/shell/VcDeviceChange.h"
+#include "shellctrls/shell/VcShellConsts.h"
 #include "shellctrls/shell/VcShellDragDrop.h"
 #include "shellctrls/shell/VcShellMenus.h"
 #include "shellctrls/shell/VcShellUtils.h"
@@ -629,7 +630,9 @@ void TVcCustomShellTree::FillTree()
     }
     auto folder = GetPidlFolder(baseFolder_->IdList());
     if (!folder)
-        throw EVcShellError(QFile::decodeName(baseFolder_->PathName()).toStdString() + ": no folder");
+        throw EVcShellError(ShellOwnText(TVcShellOwnText::NotAFolder)
+                                .arg(QFile::decodeName(baseFolder_->PathName()))
+                                .toStdString());
     FillItem(folder, nullptr);
     const TItemIdList selected = selectedFolder_->IdList();
     if (selected.IsNil()) {
@@ -1033,7 +1036,7 @@ void TVcCustomShellTree::InvokeNodeVerb(const QModelIndex& index, const QString&
         return;
     auto parentFolder = node->data->ParentFolder();
     if (!parentFolder)
-        throw EVcShellError("the item's folder cannot be opened");
+        throw EVcShellError(ShellOwnText(TVcShellOwnText::ItemFolderGone).toStdString());
     auto menu = GetItemsContextMenu(parentFolder, { node->data->RelativePidl() });
     if (menu)
         InvokeVerb(this, *menu, verb);

@@ -1,5 +1,6 @@
 // New folders, drag data, drops, the trash and names that are hostile to
 // text: the file operations of the shell layer.
+#include "shellctrls/shell/VcShellConsts.h"
 #include "shellctrls/shell/VcShellData.h"
 #include "shellctrls/shell/VcShellDragDrop.h"
 #include "shellctrls/shell/VcShellMenus.h"
@@ -13,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +111,54 @@ TEST(NewFolder, OneMessageWithTheLastErrorWhenNoFolderCanBeMade)
     EXPECT_EQ(ui.messages[0],
         QStringLiteral("Unable to create the folder '") + QFile::decodeName(sandbox.Path("home/missing/fldr"))
             + QStringLiteral("'\n\n") + vcfs::ErrorText(ENOENT));
+}
+
+// The controls speaking Russian give the program's Russian reasons, and
+// their own texts about a folder that went while a command on it ran.
+TEST(RussianTexts, ReasonsAndVanishedFoldersReadInRussian)
+{
+    fixtures::ShellSandbox sandbox("russian_reasons");
+    fixtures::RecordingUserInterface ui;
+    struct LanguageGuard {
+        ~LanguageGuard() { SetShellLanguage(TVcShellLanguage::slEnglish); }
+    } guard;
+    SetShellLanguage(TVcShellLanguage::slRussian);
+    EXPECT_EQ(vcfs::ErrorText(EACCES), QStringLiteral("нет доступа"));
+    EXPECT_EQ(vcfs::ErrorText(EXDEV), QString::fromStdString(std::generic_category().message(EXDEV)));
+    QByteArray created;
+    EXPECT_FALSE(CreateNewFolder(sandbox.Path("home/missing"), created));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0],
+        QStringLiteral("Не удается создать папку '") + QFile::decodeName(sandbox.Path("home/missing/fldr"))
+            + QStringLiteral("'\n\nнет такого файла или папки"));
+
+    const struct {
+        TVcShellOwnText Text;
+        const char* English;
+        const char* Russian;
+    } twins[] = {
+        { TVcShellOwnText::ItemFolderGone, "the item's folder cannot be opened",
+            "Не удается открыть папку этого объекта." },
+        { TVcShellOwnText::NotAFolder, "%1: no folder", "%1: это не папка" },
+        { TVcShellOwnText::ParentFolderGone, "the folder's own folder cannot be opened",
+            "Не удается открыть папку, в которой лежит эта папка." },
+        { TVcShellOwnText::DesktopGone, "the desktop cannot be opened", "Не удается открыть рабочий стол." },
+        { TVcShellOwnText::CannotOpenFolderAlone, "Cannot open the folder '%1'",
+            "Не удается открыть папку '%1'" },
+    };
+    for (const auto& twin : twins)
+        EXPECT_EQ(ShellOwnText(twin.Text), QString::fromUtf8(twin.Russian));
+    try {
+        PidlDisplayName(L({ sandbox.Home(), "gone", "a.txt" }));
+        ADD_FAILURE() << "a name";
+    } catch (const EVcShellError& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).startsWith(QStringLiteral("Не удается открыть папку '")))
+            << e.what();
+    }
+    SetShellLanguage(TVcShellLanguage::slEnglish);
+    for (const auto& twin : twins)
+        EXPECT_EQ(ShellOwnText(twin.Text), QString::fromUtf8(twin.English));
+    EXPECT_EQ(vcfs::ErrorText(EACCES), QStringLiteral("Permission denied"));
 }
 
 TEST(DragData, AFileUrlListOfAnyLengthKeepsEveryByte)
