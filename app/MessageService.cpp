@@ -1,5 +1,7 @@
 #include "app/MessageService.h"
 
+#include "platform/Files.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -13,7 +15,9 @@
 #include <QTimer>
 
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -262,6 +266,21 @@ TShellOpenHook SetShellOpenHook(TShellOpenHook hook)
     return std::exchange(shellOpenHook, std::move(hook));
 }
 
+QString ExceptionText(const std::exception& e)
+{
+    const auto* systemError = dynamic_cast<const std::system_error*>(&e);
+    if (systemError == nullptr
+        || (systemError->code().category() != std::generic_category()
+            && systemError->code().category() != std::system_category()))
+        return QString::fromUtf8(e.what());
+    const QString reason = QString::fromStdString(platform::SystemErrorText(systemError->code().value()));
+    const auto* fileError = dynamic_cast<const std::filesystem::filesystem_error*>(&e);
+    if (fileError == nullptr || fileError->path1().empty())
+        return QStringLiteral("Системная ошибка: ") + reason;
+    return QStringLiteral("Ошибка файла \"") + QString::fromStdString(fileError->path1().string())
+        + QStringLiteral("\": ") + reason;
+}
+
 bool RunGuarded(const std::function<void()>& body)
 {
     try {
@@ -269,7 +288,7 @@ bool RunGuarded(const std::function<void()>& body)
         return true;
     } catch (const std::exception& e) {
         try {
-            ShowError(QString::fromUtf8(e.what()));
+            ShowError(ExceptionText(e));
         } catch (...) {
         }
     } catch (...) {

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -90,6 +91,11 @@ TShellOpenHook SetShellOpenHook(TShellOpenHook hook);
 // Runs an action body; an exception is shown as an error message. Returns
 // false when the body threw.
 bool RunGuarded(const std::function<void()>& body);
+
+// An exception's text for a message: a file-system or system error of the
+// standard library, whose own text is the C library's English, gets the
+// program's Russian reason (platform::SystemErrorText) and the file it names.
+QString ExceptionText(const std::exception& e);
 
 // The window that message boxes and dialogs are centred on (the main window).
 void SetMessageOwner(QWidget* owner);

@@ -37,7 +37,7 @@ TProgramWindows::TProgramWindows(const std::filesystem::path& programFolder)
         const auto files = catalogues::FirstInstallCatalogues();
         platform::InstallMissingFiles(programFolder, files);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(ExceptionText(e));
     }
     FormMain = std::make_unique<TFormMain>(programFolder);
     QCoreApplication::setApplicationName(QStringLiteral("DemoOrtamir10"));

@@ -93,7 +93,7 @@ TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent
         LoadGraphList.LoadFromBytes(
             std::string_view(reinterpret_cast<const char*>(table.data()), table.size()));
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(ExceptionText(e));
     }
 
     imageList_ = new TImageList(this);
@@ -812,7 +812,7 @@ bool TFormMain::SaveCatalogues()
             form->SaveIfChanged();
         } catch (const std::exception& e) {
             // Closing now would lose the catalogue's changes: the user decides.
-            if (!ConfirmWarning(QString::fromUtf8(e.what())
+            if (!ConfirmWarning(ExceptionText(e)
                     + QStringLiteral("\r\n\r\nИзменения справочника будут потеряны. Закрыть программу?")))
                 return false;
         }

@@ -17,7 +17,7 @@ void TFormMain::CreateSchemeView()
 {
     schemeView_ = new TSchemeView(CurrentProject);
     schemeView_->setObjectName(QStringLiteral("ImgView"));
-    schemeView_->OnDrawError = [](const std::exception& e) { ShowError(QString::fromUtf8(e.what())); };
+    schemeView_->OnDrawError = [](const std::exception& e) { ShowError(ExceptionText(e)); };
     SetSchemeViewWidget(schemeView_);
     CreateSchemeEditing();
 }

@@ -129,7 +129,7 @@ void TOvCatalogueForm::LoadCatalogue()
     try {
         LoadFrom(filePath_);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(ExceptionText(e));
     }
     // The rows stay: the user decides which go.
     if (RecordCount() > model::EngineCatalogueRows)

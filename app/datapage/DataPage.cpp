@@ -982,7 +982,7 @@ void TDataPage::Guarded(const std::function<void()>& body)
     try {
         body();
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(ExceptionText(e));
         RefreshDataPage();
     }
 }

@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -180,6 +182,25 @@ TEST(MessageService, GuardShowsWhatABodyThrowsAndGoesOn)
     ASSERT_EQ(ui.Messages.size(), 1u);
     EXPECT_EQ(ui.Messages[0].Text, QStringLiteral("Файл не найден"));
     EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtError);
+}
+
+// A file-system error of the standard library, whose text is the C
+// library's English, is shown with the program's Russian reason and its file.
+TEST(MessageService, AFileSystemErrorIsShownWithTheRussianReason)
+{
+    ScriptedUi ui;
+    EXPECT_FALSE(RunGuarded([] {
+        throw std::filesystem::filesystem_error(
+            "cannot copy", "/data/spravp.dat", std::make_error_code(std::errc::permission_denied));
+    }));
+    EXPECT_FALSE(RunGuarded([] { std::filesystem::create_directory("/proc/no/such/folder"); }));
+    EXPECT_FALSE(
+        RunGuarded([] { throw std::system_error(std::make_error_code(std::errc::no_space_on_device)); }));
+    ASSERT_EQ(ui.Messages.size(), 3u);
+    EXPECT_EQ(ui.Messages[0].Text, QStringLiteral("Ошибка файла \"/data/spravp.dat\": нет доступа"));
+    EXPECT_EQ(ui.Messages[1].Text,
+        QStringLiteral("Ошибка файла \"/proc/no/such/folder\": нет такого файла или папки"));
+    EXPECT_EQ(ui.Messages[2].Text, QStringLiteral("Системная ошибка: на диске нет места"));
 }
 
 TEST(MessageService, ConfirmationIsAWarningWithYesAndNo)
