@@ -625,7 +625,7 @@ void TFormMain::ActProjectOpenExecute()
         loaded = CurrentProject.LoadFromFile(fileName.toStdString());
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("Не удалось открыть проект ") + fileName + QStringLiteral(":\r\n")
-            + QString::fromUtf8(e.what()));
+            + ExceptionText(e));
         return;
     }
     projectFileName_ = fileName;
@@ -670,7 +670,7 @@ bool TFormMain::SaveProjectFile(const QString& fileName)
         CurrentProject.SaveToFile(fileName.toStdString());
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("Не удалось сохранить проект в файл ") + fileName + QStringLiteral(":\r\n")
-            + QString::fromUtf8(e.what()));
+            + ExceptionText(e));
         return false;
     }
     projectFileName_ = fileName;
