@@ -34,6 +34,10 @@ QString WriteProblem(const QString& fileName)
         error = errno;
     else if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         error = EISDIR;
+    // A read-only file is not replaced by a report or a drawing (the save
+    // would refuse it after the run): said before, as for the folder.
+    else if (::stat(path.c_str(), &info) == 0 && !MayWriteFile(fileName))
+        error = EACCES;
     if (error == 0)
         return {};
     return WriteFailedText(fileName, QString::fromStdString(platform::SystemErrorText(error)));

@@ -24,6 +24,7 @@
 #include "controls/panels/VcToolbar.h"
 #include "controls/tabs/VcPageControl.h"
 #include "model/StrUtils.h"
+#include "platform/Files.h"
 #include "platform/ProgramFolder.h"
 #include "resources/eldemand/ElDemandResource.h"
 #include "shellctrls/dialogs/VcFileDialogs.h"
@@ -667,6 +668,8 @@ bool TFormMain::SaveProjectFile(const QString& fileName)
     if (!MayReplaceProjectFile(fileName))
         return false;
     try {
+        // The user has been asked about a read-only file and said yes.
+        const platform::TReplaceReadOnlyConsent consent(fileName.toStdString());
         CurrentProject.SaveToFile(fileName.toStdString());
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("Не удалось сохранить проект в файл ") + fileName + QStringLiteral(":\r\n")

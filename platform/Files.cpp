@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -357,6 +358,30 @@ bool IsTempNameOf(const fs::path& target, std::string_view fileName)
     return IsTempNameWithStem(TempStem(target, MaxNameLength(target)), fileName);
 }
 
+namespace {
+thread_local const TReplaceReadOnlyConsent* InnermostConsent = nullptr;
+} // namespace
+
+TReplaceReadOnlyConsent::TReplaceReadOnlyConsent(fs::path target)
+    : FTarget(std::move(target))
+    , FOuter(InnermostConsent)
+{
+    InnermostConsent = this;
+}
+
+TReplaceReadOnlyConsent::~TReplaceReadOnlyConsent()
+{
+    InnermostConsent = FOuter;
+}
+
+bool TReplaceReadOnlyConsent::Covers(const fs::path& target)
+{
+    for (const TReplaceReadOnlyConsent* c = InnermostConsent; c != nullptr; c = c->FOuter)
+        if (c->FTarget == target)
+            return true;
+    return false;
+}
+
 bool ReplaceFileContents(const fs::path& target, std::string_view bytes, TFileFault& fault)
 {
     return ReplaceFileContents(
@@ -380,10 +405,12 @@ bool ReplaceFileContents(const fs::path& target,
     // A rename needs only the folder's permission: a file the user may not
     // write, or one nobody may (read-only, which the owner may also be root),
     // would be replaced all the same.
-    if (replacing && (old.st_mode & 0222) == 0)
-        return Fail(fault, TFileFault::CannotReplace, EACCES);
-    if (replacing && ::access(target.c_str(), W_OK) != 0)
-        return Fail(fault, TFileFault::CannotReplace, errno);
+    if (replacing && !TReplaceReadOnlyConsent::Covers(target)) {
+        if ((old.st_mode & 0222) == 0)
+            return Fail(fault, TFileFault::CannotReplace, EACCES);
+        if (::access(target.c_str(), W_OK) != 0)
+            return Fail(fault, TFileFault::CannotReplace, errno);
+    }
     // Two running copies may save beside each other: each name is new.
     static thread_local std::mt19937 random { std::random_device {}() };
     fs::path temp;

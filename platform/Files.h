@@ -111,6 +111,23 @@ using TPutAt = std::function<void(std::uint64_t offset, std::string_view bytes)>
 bool ReplaceFileContents(const std::filesystem::path& target,
     const std::function<void(const TPut& put, const TPutAt& putAt)>& produce, TFileFault& fault);
 
+// While one lives, ReplaceFileContents on this thread replaces `target` even
+// when the user may not write it: the user was asked about that file and said
+// yes. Other targets are refused as before.
+class TReplaceReadOnlyConsent {
+public:
+    explicit TReplaceReadOnlyConsent(std::filesystem::path target);
+    ~TReplaceReadOnlyConsent();
+    TReplaceReadOnlyConsent(const TReplaceReadOnlyConsent&) = delete;
+    TReplaceReadOnlyConsent& operator=(const TReplaceReadOnlyConsent&) = delete;
+
+    static bool Covers(const std::filesystem::path& target);
+
+private:
+    std::filesystem::path FTarget;
+    const TReplaceReadOnlyConsent* FOuter;
+};
+
 // True for a name that ReplaceFileContents gives its temporary files beside
 // `target`: the target's name, ".~", hexadecimal digits or "-", ".tmp". Where
 // that would be longer than a file name may be, the target's name is cut (at
