@@ -50,8 +50,8 @@ TFormSave_Project::~TFormSave_Project()
 void TFormSave_Project::Prepare()
 {
     label_->SetCaption(IsEnglish()
-            ? QStringLiteral("Changes have been done to the project.\r\nSave the project?")
-            : QStringLiteral("В проекте были сделаны изменения.\r\nСохранить проект?"));
+            ? QStringLiteral("Changes have been done to the project.\nSave the project?")
+            : QStringLiteral("В проекте были сделаны изменения.\nСохранить проект?"));
 }
 
 void TFormSave_Project::reject()

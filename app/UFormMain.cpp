@@ -20,6 +20,7 @@
 #include "controls/drawing/NumberFormat.h"
 #include "controls/drawing/VcCommon.h"
 #include "controls/labels/VcLabel.h"
+#include "controls/panels/VcGrips.h"
 #include "controls/panels/VcPanels.h"
 #include "controls/panels/VcToolbar.h"
 #include "controls/tabs/VcPageControl.h"
@@ -150,6 +151,9 @@ TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent
     auto* slogan = new QLabel(Slogan, status);
     slogan->setObjectName(QStringLiteral("StatusPanel"));
     status->addWidget(slogan, 1);
+    // A grip of its own, which a screen reader can read, in place of Qt's.
+    status->setSizeGripEnabled(false);
+    status->addPermanentWidget(new TVcSizeGrip(status));
     setStatusBar(status);
 
     // Below this the data page's headers ran over its grids and its buttons

@@ -7,6 +7,7 @@ PACKAGES="
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-translations-l10n
   fonts-liberation2 fonts-dejavu-core xvfb xauth
+  at-spi2-core python3-gi gir1.2-atspi-2.0 dbus-daemon dbus-bin
   locales
   python3 python3-xlrd python3-xlwt python3-olefile python3-msoffcrypto-tool python3-ezdxf
   libreoffice-calc python3-uno gnumeric

@@ -92,6 +92,8 @@ TOvCatalogueForm::TOvCatalogueForm(
         grid_->SetAlignCol(c, TMyAlign::alRight);
     // The header labels above the grid name its columns to a screen reader.
     grid_->SetColumnCaptions(QStringList(layout.Headers.begin(), layout.Headers.end()));
+    // and its group's title names the table ("Провод"), as on the data page.
+    grid_->setAccessibleName(layout.GroupCaption);
     grid_->setGeometry(GridLeft, HeaderTop + HeaderHeight, gridWidth, GridHeight);
     grid_->OnSelectCell = [this](QObject*, int, int row, bool&) { SelectedRow = row; };
     grid_->OnDblClick = [this](QObject*) { RunGuarded([this] { GridDblClick(); }); };

@@ -2,6 +2,7 @@
 
 #include "app/MessageService.h"
 #include "controls/buttons/VcButtons.h"
+#include "controls/panels/VcGrips.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/grid/AlignedGrid.h"
 #include "controls/labels/VcLabel.h"
@@ -850,7 +851,8 @@ TDataPage::TDataPage(TElementDialogs& dialogs, QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    Splitter = new QSplitter(Qt::Vertical, this);
+    // Its handles are read by a screen reader as separators that move.
+    Splitter = new TVcPaneSplitter(Qt::Vertical, this);
     FrameSourse = new TFrameSourse(*this, Splitter);
     FrameParcel = new TFrameParcel(*this, Splitter);
     FrameModeWork = new TFrameModeWork(*this, Splitter);

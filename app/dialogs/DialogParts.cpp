@@ -98,6 +98,8 @@ TVcImageComboBox* NewDirectionCombo(QWidget* parent)
         combo->setItemData(d, QString::fromUtf16(Directions[d]), Qt::AccessibleTextRole);
     }
     combo->SetItemIndex(0);
+    // A layout squeezes a box down to its minimum: never below a whole arrow.
+    combo->setMinimumWidth(combo->sizeHint().width());
     return combo;
 }
 

@@ -33,6 +33,8 @@ TFormLine::TFormLine(TDialogContext& context, QWidget* parent)
     auto* nameGroup = NewGroup(QStringLiteral("Дистпетчерский номер линии"), this);
     auto* nl = new QHBoxLayout(nameGroup);
     LineName = new TVcEdit(nameGroup);
+    // Its label is the group's title: no label of its own stands beside it.
+    LineName->setAccessibleName(nameGroup->GetCaption());
     nl->addWidget(LineName);
     nl->addWidget(NewLabel(QStringLiteral("(до 9 символов)"), nameGroup));
     layout->addWidget(nameGroup, 1, 0);

@@ -56,7 +56,7 @@ TFormModeWork::TFormModeWork(TDialogContext& context, QWidget* parent)
     cl->addWidget(NewLabel(QStringLiteral("Узел отключения"), cut), 0, 0);
     Uzel_Off = new TVcEdit(cut);
     cl->addWidget(Uzel_Off, 0, 1);
-    cl->addWidget(NewLabel(QStringLiteral("Измение нагрузки"), cut), 1, 0);
+    cl->addWidget(NewLabel(QStringLiteral("Изменение нагрузки"), cut), 1, 0);
     Izm_Nagr = new TVcNumericEdit(cut);
     Izm_Nagr->SetDisplayFormat(QStringLiteral(",0;(,0)"));
     cl->addWidget(Izm_Nagr, 1, 1);

@@ -27,11 +27,12 @@ bool IsEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// A screen reader reads a combo box by its name (the name given it, or the
-// caption of the label it is the focus control of), not by its chosen item,
-// which is its value: the item's caption, or the text an item carries for one
-// when it has none, as the picture-only items of the image combo do. Its
-// children are its list and, when it can be typed in, its edit.
+// A closed combo box is read by its chosen item, as Qt's own combo boxes are
+// read through the Linux bus: the item's caption, or the text an item carries
+// for one when it has none (the picture-only items of the image combo). The
+// field's label reaches the reader through the labelled-by relation, and
+// names the box only while nothing is chosen. Its children are its list and,
+// when it can be typed in, its edit.
 class TVcComboBoxAccessible : public QAccessibleWidget {
 public:
     explicit TVcComboBoxAccessible(QWidget* widget)
@@ -41,16 +42,37 @@ public:
     TVcCustomComboBox* Combo() const { return static_cast<TVcCustomComboBox*>(widget()); }
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value) {
-            if (Combo()->isEditable())
-                return Combo()->currentText();
-            const int index = Combo()->currentIndex();
-            if (index < 0)
-                return QString();
-            const QString caption = Combo()->itemText(index);
-            return caption.isEmpty() ? Combo()->itemData(index, Qt::AccessibleTextRole).toString() : caption;
+        if (t == QAccessible::Name) {
+            if (const QString chosen = ChosenItem(); !chosen.isEmpty())
+                return chosen;
+            if (!Combo()->accessibleName().isEmpty())
+                return Combo()->accessibleName();
+            return AccessibleLabelText(Combo());
         }
+        if (t == QAccessible::Value)
+            return ChosenItem();
         return QAccessibleWidget::text(t);
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found;
+        if (match & QAccessible::Label)
+            found = AccessibleLabelsOf(Combo());
+        const QAccessible::Relation other = match & ~QAccessible::Relation(QAccessible::Label);
+        if (other.toInt() != 0)
+            found += QAccessibleWidget::relations(other);
+        return found;
+    }
+    QString ChosenItem() const
+    {
+        if (Combo()->isEditable())
+            return Combo()->currentText();
+        const int index = Combo()->currentIndex();
+        if (index < 0)
+            return QString();
+        const QString caption = Combo()->itemText(index);
+        return caption.isEmpty() ? Combo()->itemData(index, Qt::AccessibleTextRole).toString() : caption;
     }
     QAccessible::State state() const override
     {
@@ -932,6 +954,22 @@ void TVcCustomComboBox::changeEvent(QEvent* event)
     QComboBox::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         ApplyStateColor();
+}
+
+void TVcCustomComboBox::showEvent(QShowEvent* event)
+{
+    QComboBox::showEvent(event);
+    // The edit of a box that can be typed in is read by itself too: it takes
+    // the field's label as its name (unless it was given one), as the box
+    // does while nothing is chosen.
+    if (QLineEdit* edit = lineEdit()) {
+        const QString label
+            = accessibleName().isEmpty() ? AccessibleLabelText(this) : accessibleName();
+        if (edit->accessibleName().isEmpty() || edit->property("vcLabelName").toBool()) {
+            edit->setAccessibleName(label);
+            edit->setProperty("vcLabelName", true);
+        }
+    }
 }
 
 void TVcCustomComboBox::enterEvent(QEnterEvent* event)

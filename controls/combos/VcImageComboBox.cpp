@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -198,6 +199,29 @@ void TVcCustomImageComboBox::DrawItem(
     p.setPen(ColorToQColor(!isEnabled() ? clBtnShadow : selected ? clHighlightText : clWindowText));
     p.drawText(
         textRect.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, item->GetCaption());
+}
+
+int TVcCustomImageComboBox::WidthForItems() const
+{
+    // As DrawItem places an item in the edit field: image from x 2, the
+    // caption 4 past the image and 3 past its own text.
+    int widest = 0;
+    for (const auto& item : items_) {
+        int w = 2 + (images_ ? images_->GetWidth() : 0);
+        if (!item->GetCaption().isEmpty())
+            w += 4 - 1 + fontMetrics().horizontalAdvance(item->GetCaption()) + 3;
+        widest = std::max(widest, w);
+    }
+    // The field's borders (3 on each side) and the button with its gap.
+    const int button = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return widest + 3 + 1 + button + 3;
+}
+
+QSize TVcCustomImageComboBox::sizeHint() const
+{
+    QSize s = TVcCustomComboBox::sizeHint();
+    s.setWidth(std::max(s.width(), WidthForItems()));
+    return s;
 }
 
 void TVcCustomImageComboBox::paintEvent(QPaintEvent*)

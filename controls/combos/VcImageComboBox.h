@@ -73,6 +73,9 @@ public:
     std::function<void(QObject* Sender, TVcImageComboBoxItem* Item)> OnDeleteItem;
     std::function<void(QObject* Sender, TVcImageComboBoxItem* Item)> OnGetItemData;
 
+    // Wide enough to show its widest item whole in the closed box.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -81,6 +84,8 @@ protected:
 private:
     // With AutoSizeHeight: the larger of the font's text height + 4 and the image height.
     void UpdateItemHeight();
+    // The width of the closed box that shows every item whole.
+    int WidthForItems() const;
 
     std::vector<std::unique_ptr<TVcImageComboBoxItem>> items_;
     QPointer<TImageList> images_;

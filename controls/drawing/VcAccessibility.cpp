@@ -1,6 +1,7 @@
 #include "controls/drawing/VcAccessibility.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -54,6 +55,33 @@ void NotifyAccessibleNameChanged(QWidget* widget)
         return;
     QAccessibleEvent event(widget, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> AccessibleLabelsOf(QWidget* control)
+{
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> labels;
+    if (!control)
+        return labels;
+    for (QLabel* label : control->window()->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label))
+                labels.append({ iface, QAccessible::Label });
+    if (!labels.isEmpty())
+        return labels;
+    for (QWidget* p = control->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(p);
+        if (iface && iface->role() == QAccessible::Grouping && !iface->text(QAccessible::Name).isEmpty()) {
+            labels.append({ iface, QAccessible::Label });
+            break;
+        }
+    }
+    return labels;
+}
+
+QString AccessibleLabelText(QWidget* control)
+{
+    const auto labels = AccessibleLabelsOf(control);
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
 }
 
 QWindow* TVcAccessibleElement::window() const

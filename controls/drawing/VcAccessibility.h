@@ -37,6 +37,15 @@ template<class Interface> QAccessibleInterface* CreateVcAccessible(QObject* obje
 // Tells a screen reader that the control's name (caption) changed.
 void NotifyAccessibleNameChanged(QWidget* widget);
 
+// The labels of a control, for its labelled-by relation: every label of its
+// window whose FocusControl (buddy) it is, else the nearest enclosing group
+// with a title. Qt's own interfaces look only among the control's siblings
+// and at a QGroupBox parent, which misses a label placed elsewhere and the
+// library's group boxes.
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> AccessibleLabelsOf(QWidget* control);
+// The name of the first of those labels; empty when there is none.
+QString AccessibleLabelText(QWidget* control);
+
 // A part of a control that is no widget of its own (a tab, a grid cell, a
 // button the control paints, a splitter's bar): a leaf whose parent is the
 // control's interface. The control keeps such elements registered with

@@ -19,6 +19,7 @@
 #include "controls/drawing/VcCommon.h"
 #include "controls/edits/VcEdits.h"
 #include "controls/labels/VcLabel.h"
+#include "controls/panels/VcGrips.h"
 #include "controls/panels/VcPanels.h"
 
 #include <QAbstractItemView>
@@ -219,7 +220,7 @@ TVcShellOpenSaveForm::TVcShellOpenSaveForm(QWidget* parent)
     resize(LayoutClientWidth, LayoutClientHeight);
     CreateControls();
     FormCreate();
-    sizeGrip_ = new QSizeGrip(this);
+    sizeGrip_ = new TVcSizeGrip(this);
     sizeGrip_->setObjectName(QStringLiteral("SizeGrip"));
     sizeGrip_->resize(GripSize, GripSize);
     FormResize();
@@ -855,6 +856,7 @@ void TVcShellOpenSaveForm::LoadCaptions()
     shellCombo_->setAccessibleName(LabelName(lblLookIn_->GetCaption()));
     shellList_->setAccessibleName(ShellOwnText(TVcShellOwnText::FileList));
     shellTree_->setAccessibleName(ShellOwnText(TVcShellOwnText::FolderTree));
+    sizeGrip_->setAccessibleName(ShellOwnText(TVcShellOwnText::SizeGrip));
     for (QWidget* control : { static_cast<QWidget*>(edtFileName_), static_cast<QWidget*>(cbxFileName_),
              static_cast<QWidget*>(cbxFileTypes_), static_cast<QWidget*>(shellList_),
              static_cast<QWidget*>(shellTree_) })

@@ -184,6 +184,8 @@ QString ShellOwnText(TVcShellOwnText text)
         return Text("Folder tree", "Дерево папок");
     case TVcShellOwnText::SplitterBar:
         return Text("Splitter", "Разделитель");
+    case TVcShellOwnText::SizeGrip:
+        return Text("Size grip", "Размер окна");
     case TVcShellOwnText::NoDesktopFolder:
         return Text("There is no desktop folder '%1' to put the items into.",
             "Папки рабочего стола '%1' нет: объекты некуда поместить.");

@@ -104,6 +104,7 @@ enum class TVcShellOwnText {
     FileList,
     FolderTree,
     SplitterBar,
+    SizeGrip,
     NoDesktopFolder, // %1 the desktop folder's path
     // A folder that vanished while a command on it ran.
     ItemFolderGone,

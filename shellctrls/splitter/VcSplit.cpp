@@ -993,7 +993,8 @@ void TVcSplitter::ClickHotSpot(bool toMin)
 
 namespace {
 
-// The bar: a grip whose value is Position (set by a screen reader as by a
+// The bar: a separator (not a grip, which the Linux bus knows no role for)
+// whose value is Position (set by a screen reader as by a
 // drag), and whose press action clicks the hot spot when it is shown.
 class TVcSplitterBarAccessible : public TVcAccessibleElement,
                                  public QAccessibleValueInterface,
@@ -1005,7 +1006,7 @@ public:
     {
     }
 
-    QAccessible::Role role() const override { return QAccessible::Grip; }
+    QAccessible::Role role() const override { return QAccessible::Separator; }
 
     QString text(QAccessible::Text t) const override
     {

@@ -25,6 +25,7 @@
 
 #include <fstream>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -264,12 +265,14 @@ TEST_F(FilledCatalogue, AScreenReaderReadsTheRowsUnderTheHeaderCaptions)
     TFormWiresBase wires(Folder());
     TFormTransBase trans(Folder());
     TFormTransVdtBase vdts(Folder());
-    const std::pair<TOvCatalogueForm*, QStringList> windows[] = {
-        { &wires, { "Марка", "R, Ом", "X, Ом", "Доп. ток, кА" } },
-        { &trans, { "Марка", "S ном", "U k, %", "dP k" } },
-        { &vdts, { "Марка", "R (Ом)", "X (Ом)", "Доп. ток (kA)" } },
+    const std::tuple<TOvCatalogueForm*, QString, QStringList> windows[] = {
+        { &wires, "Провод", { "Марка", "R, Ом", "X, Ом", "Доп. ток, кА" } },
+        { &trans, "Трансформатор", { "Марка", "S ном", "U k, %", "dP k" } },
+        { &vdts, "Вольтодобавочный трансформатор", { "Марка", "R (Ом)", "X (Ом)", "Доп. ток (kA)" } },
     };
-    for (const auto& [window, captions] : windows) {
+    for (const auto& [window, group, captions] : windows) {
+        // The table by its group's title, as the data page's tables.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(window->Grid())->text(QAccessible::Name), group);
         QAccessibleTableInterface* table
             = QAccessible::queryAccessibleInterface(window->Grid())->tableInterface();
         ASSERT_NE(table, nullptr);

@@ -140,22 +140,40 @@ TEST_F(ElementDialogs, DirectionChoosersShowWholeArrowsAndSayWhereTheyPoint)
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dd);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("влево"));
+    // Closed, it is named by its direction, labelled by "Направление".
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("влево"));
+    const auto labels = a->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->text(QAccessible::Name), QStringLiteral("Направление"));
     // The closed box shows the whole arrow: a shaft of black pixels at least
-    // ten wide across the middle row of the image (a clipped arrow was a dot).
+    // ten wide across the middle row of the image (a clipped arrow was a dot),
+    // by itself and as the line and load dialogs lay it out.
     dd->SetItemIndex(0);
-    dd->resize(dd->sizeHint());
-    QImage image(dd->size(), QImage::Format_RGB32);
-    image.setDevicePixelRatio(1);
-    dd->render(&image);
-    int widest = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        int run = 0;
-        for (int x = 0; x < image.width() - 20; ++x) {
-            run = qGray(image.pixel(x, y)) < 64 ? run + 1 : 0;
-            widest = std::max(widest, run);
+    auto shaft = [](TVcImageComboBox* box) {
+        QImage image(box->size(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(1);
+        box->render(&image);
+        const int field = box->EditFieldRect().right();
+        int widest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x <= field; ++x) {
+                run = qGray(image.pixel(x, y)) < 64 ? run + 1 : 0;
+                widest = std::max(widest, run);
+            }
         }
+        return widest;
+    };
+    dd->resize(dd->sizeHint());
+    EXPECT_GE(shaft(dd), 10);
+    for (QDialog* dialog : { static_cast<QDialog*>(&dialogs_->Line), static_cast<QDialog*>(&dialogs_->Load) }) {
+        TVcImageComboBox* box = dialog == &dialogs_->Line ? dialogs_->Line.dd : dialogs_->Load.dd;
+        box->SetItemIndex(0);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_GE(shaft(box), 10) << dialog->windowTitle().toStdString() << " " << box->width();
+        dialog->hide();
     }
-    EXPECT_GE(widest, 10);
 }
 
 TEST_F(ElementDialogs, ReadOnlyStartsOfKnotAndLoadShowTheInfoColour)

@@ -144,11 +144,22 @@ QString AccessibleTexts(QWidget& window)
     return AccessibleTexts(QAccessible::queryAccessibleInterface(&window));
 }
 
+bool NamedOrLabelled(QAccessibleInterface* object, const QString& name)
+{
+    if (object->text(QAccessible::Name) == name)
+        return true;
+    // A closed combo box is named by its choice: its label comes by relation.
+    for (const auto& [label, relation] : object->relations(QAccessible::Label))
+        if (label->text(QAccessible::Name) == name)
+            return true;
+    return false;
+}
+
 QAccessibleInterface* FindAccessible(QAccessibleInterface* root, QAccessible::Role role, const QString& name)
 {
     if (!root || root->state().invisible)
         return nullptr;
-    if (root->role() == role && root->text(QAccessible::Name) == name)
+    if (root->role() == role && NamedOrLabelled(root, name))
         return root;
     for (int i = 0; i < root->childCount(); ++i)
         if (QAccessibleInterface* found = FindAccessible(root->child(i), role, name))
@@ -251,8 +262,7 @@ bool TabTo(QAccessible::Role role, const QString& name, const QString& within)
         QWidget* focus = QApplication::focusWidget();
         if (focus) {
             QAccessibleInterface* object = QAccessible::queryAccessibleInterface(focus);
-            if (object && object->role() == role && object->text(QAccessible::Name) == name
-                && Inside(object, within))
+            if (object && object->role() == role && NamedOrLabelled(object, name) && Inside(object, within))
                 return true;
             if (focus == first)
                 return false;

@@ -58,7 +58,9 @@ private:
 // every object below it that is not invisible, one per line.
 QString AccessibleTexts(QWidget& window);
 QString AccessibleTexts(QAccessibleInterface* root);
-// The first object below `root` of this role whose name is `name` (not
+// Whether the object's name, or the name of a label it is labelled by, is `name`.
+bool NamedOrLabelled(QAccessibleInterface* object, const QString& name);
+// The first object below `root` of this role named or labelled `name` (not
 // invisible); nullptr when there is none.
 QAccessibleInterface* FindAccessible(QAccessibleInterface* root, QAccessible::Role role, const QString& name);
 QAccessibleInterface* FindAccessible(QWidget& window, QAccessible::Role role, const QString& name);
@@ -67,7 +69,7 @@ QAccessibleInterface* FindAccessible(QWidget& window, QAccessible::Role role, co
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Text typed into the focus widget.
 void Type(const QString& text);
-// Tab until the focus widget is an accessible object of this role and name
+// Tab until the focus widget is an accessible object of this role and name (or label)
 // (inside an object named `within`, when given: "→" of "Сдвиг элементов");
 // false when a whole round did not find it.
 bool TabTo(QAccessible::Role role, const QString& name, const QString& within = QString());

@@ -69,12 +69,14 @@ TEST(SavePrompt, AsksInTheCurrentLanguageAndAnswersOkNoOrCancel)
     TFormSave_Project prompt;
     prompt.Prepare();
     EXPECT_EQ(prompt.Label1()->GetCaption(),
-        QStringLiteral("В проекте были сделаны изменения.\r\nСохранить проект?"));
+        QStringLiteral("В проекте были сделаны изменения.\nСохранить проект?"));
+    // A line break of the platform: a screen reader reads no "\r" in it.
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(prompt.Label1())->text(QAccessible::Name).contains(u'\r'));
     EXPECT_EQ(prompt.size(), QSize(303, 86));
     SetLanguage(settings, 0);
     prompt.Prepare();
     EXPECT_EQ(prompt.Label1()->GetCaption(),
-        QStringLiteral("Changes have been done to the project.\r\nSave the project?"));
+        QStringLiteral("Changes have been done to the project.\nSave the project?"));
 
     prompt.ButOK()->Click();
     EXPECT_EQ(prompt.result(), 1);

@@ -8,6 +8,7 @@
 #include "controls/drawing/VcBeep.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/drawing/VcFrameController.h"
+#include "controls/panels/VcPanels.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -495,6 +496,66 @@ TEST_F(Combos, ComboIsReadByItsLabelWithItsValueAndList)
     ASSERT_GE(a->childCount(), 1);
 }
 
+// As Qt's own combo boxes are read through the Linux bus: a closed box by
+// its chosen item, its label by the labelled-by relation wherever the label
+// stands (another panel, or the title of the group round it).
+TEST_F(Combos, ClosedComboIsNamedByItsChoiceAndLabelledByItsLabel)
+{
+    auto* panel = Add<TVcPanel>();
+    auto* label = new QLabel(QStringLiteral("Тип &файлов"), panel);
+    auto* typed = Add<TVcComboBox>();
+    label->setBuddy(typed);
+    typed->SetStyle(TComboBoxStyle::csDropDownList);
+    auto* group = Add<TVcGroupBox>();
+    group->SetCaption(QStringLiteral("Источник питания"));
+    auto* grouped = new TVcComboBox(group);
+    grouped->SetStyle(TComboBoxStyle::csDropDownList);
+    auto* editable = Add<TVcComboBox>();
+    auto* startLabel = Add<QLabel>();
+    startLabel->setText(QStringLiteral("Начало"));
+    startLabel->setBuddy(editable);
+    struct Case {
+        TVcComboBox* Combo;
+        QString Label;
+    };
+    for (const Case& c : { Case { typed, QStringLiteral("Тип файлов") },
+             Case { grouped, QStringLiteral("Источник питания") }, Case { editable, QStringLiteral("Начало") } }) {
+        SCOPED_TRACE(c.Label.toStdString());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.Combo);
+        ASSERT_TRUE(a);
+        const auto labels = a->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0].first->text(QAccessible::Name), c.Label);
+        // Nothing chosen: the label names it.
+        EXPECT_EQ(a->text(QAccessible::Name), c.Label);
+        c.Combo->Add(QStringLiteral("Ortamir(*.o10)"));
+        c.Combo->Add(QStringLiteral("Все файлы (*)"));
+        c.Combo->SetItemIndex(1);
+        EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Все файлы (*)"));
+        EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("Все файлы (*)"));
+    }
+    // The edit of the box that can be typed in is named by the label too.
+    Show();
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(editable->lineEdit());
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(QAccessible::Name), QStringLiteral("Начало"));
+}
+
+TEST_F(Combos, ImageComboIsWideEnoughForItsWidestPicture)
+{
+    auto* combo = Add<TVcImageComboBox>();
+    TImageList images(nullptr, 16, 16);
+    combo->SetImages(&images);
+    combo->AddItem(QString(), 0, 0);
+    // Image from x 2 inside a 3-pixel border, then the button: no less.
+    const int button = combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo);
+    EXPECT_GE(combo->sizeHint().width(), 3 + 2 + 16 + 1 + button + 3);
+    combo->AddItem(QStringLiteral("Очень длинная подпись"), 0, 0);
+    EXPECT_GE(combo->sizeHint().width(),
+        3 + 2 + 16 + 3 + combo->fontMetrics().horizontalAdvance(QStringLiteral("Очень длинная подпись")) + 3 + 1
+            + button + 3);
+}
+
 TEST_F(Combos, ImageComboFlatButtonShowsItsBoxWhenHot)
 {
     auto* combo = Add<TVcImageComboBox>();
@@ -560,6 +621,7 @@ TEST_F(Combos, PictureOnlyItemsAreReadByTheirText)
     ASSERT_TRUE(a);
     EXPECT_EQ(a->role(), QAccessible::ComboBox);
     EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("вниз"));
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("вниз"));
     EXPECT_EQ(a->childCount(), 1);
 }
 

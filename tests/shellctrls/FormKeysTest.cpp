@@ -7,6 +7,7 @@
 #include "shellctrls/dialogs/VcFileDialogs.h"
 #include "shellctrls/shell/VcShellConsts.h"
 #include "shellctrls/shell/VcShellUtils.h"
+#include "shellctrls/views/VcShellCombo.h"
 #include "shellctrls/views/VcShellList.h"
 #include "shellctrls/views/VcShellTree.h"
 
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSizeGrip>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -330,6 +332,12 @@ void CollectTexts(QAccessibleInterface* a, QStringList& texts)
         return;
     const QObject* object = a->object();
     const bool place = object && object->objectName().startsWith(QLatin1String("btnPlace"));
+    if (a->role() == QAccessible::ComboBox) {
+        // Named by its choice (a folder, a file type): its label is the form's.
+        for (const auto& [label, relation] : a->relations(QAccessible::Label))
+            texts << label->text(QAccessible::Name);
+        return;
+    }
     if (!place)
         texts << a->text(QAccessible::Name) << a->text(QAccessible::Description);
     switch (a->role()) {
@@ -366,13 +374,27 @@ TEST_F(FormKeys, RussianFormReadsInRussian)
         const QWidget* desktop = form.PlaceButton(1);
         EXPECT_EQ(form.Places()[1].CSIDL, sfDesktop);
         EXPECT_EQ(NameOf(const_cast<QWidget*>(desktop)), QStringLiteral("Рабочий стол"));
-        // The views and the type box by what they are, not by what they show.
+        // The views by what they are, not by what they show; the type box
+        // and the folder box by their choice, labelled by their labels.
         EXPECT_EQ(NameOf(form.ShellList()), QStringLiteral("Список файлов"));
         EXPECT_EQ(NameOf(form.ShellTree()), QStringLiteral("Дерево папок"));
-        EXPECT_EQ(NameOf(form.FileTypesCombo()), QStringLiteral("Тип файлов"));
+        for (auto [box, label] : { std::pair<QWidget*, QString> { form.FileTypesCombo(), QStringLiteral("Тип файлов") },
+                 std::pair<QWidget*, QString> { form.ShellCombo(), QStringLiteral("Папка") } }) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+            const auto labels = a->relations(QAccessible::Label);
+            EXPECT_EQ(labels.size(), 1) << label.toStdString();
+            if (labels.size() == 1)
+                EXPECT_TRUE(labels[0].first->text(QAccessible::Name).startsWith(label)) // "Папка:"
+                    << labels[0].first->text(QAccessible::Name).toStdString();
+            EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << label.toStdString();
+        }
+        QAccessibleInterface* grip = QAccessible::queryAccessibleInterface(form.SizeGrip());
+        EXPECT_NE(grip->role(), QAccessible::Grip);
+        EXPECT_EQ(grip->text(QAccessible::Name), QStringLiteral("Размер окна"));
         QAccessibleInterface* splitter
             = QAccessible::queryAccessibleInterface(form.findChild<QWidget*>(QStringLiteral("VcSplitter1")));
-        EXPECT_TRUE(splitter && splitter->child(1)->role() == QAccessible::Grip);
+        // A separator: the bus carries a grip as "unknown".
+        EXPECT_TRUE(splitter && splitter->child(1)->role() == QAccessible::Separator);
         EXPECT_EQ(splitter ? splitter->child(1)->text(QAccessible::Name) : QString(),
             QStringLiteral("Разделитель"));
         return mrCancel;

@@ -196,7 +196,6 @@ TEST_F(OpenSaveForm, ControlsAreNamedByTheirCaptions)
     RunOpen([](TVcShellOpenSaveForm& form) -> int {
         const std::pair<QWidget*, QString> named[] = {
             { form.FileNameEdit(), QStringLiteral("File name") },
-            { form.ShellCombo(), QStringLiteral("Look in") },
             { form.OpenButton(), QStringLiteral("Open") },
             { form.CancelButton(), QStringLiteral("Cancel") },
             { form.findChild<QWidget*>(QStringLiteral("btnUpOneLevel")), QStringLiteral("Up One Level") },
@@ -206,20 +205,28 @@ TEST_F(OpenSaveForm, ControlsAreNamedByTheirCaptions)
             { form.ShowTreeButton(), QStringLiteral("Show Tree (F12)") },
             { form.ListButton(), QStringLiteral("List") },
             { form.DetailsButton(), QStringLiteral("Details") },
-            { form.FileTypesCombo(), QStringLiteral("Files of type") },
             { form.ShellList(), QStringLiteral("File list") },
             { form.ShellTree(), QStringLiteral("Folder tree") },
         };
         for (const auto& [widget, name] : named)
             EXPECT_EQ(AccessibleName(widget), name) << name.toStdString();
-        // A combo box that only chooses is named by its label, not by its
-        // choice, and has the label as its label relation too.
+        // A closed combo box is named by its choice, as Qt's own are on this
+        // platform, and its label reaches the reader as its label relation.
         QAccessibleInterface* types = QAccessible::queryAccessibleInterface(form.FileTypesCombo());
+        EXPECT_EQ(types->text(QAccessible::Name), form.FileTypesCombo()->currentText());
+        EXPECT_FALSE(types->text(QAccessible::Name).isEmpty());
         const auto labels = types->relations(QAccessible::Label);
         EXPECT_EQ(labels.size(), 1);
         if (labels.size() != 1)
             return mrCancel;
         EXPECT_EQ(labels[0].first->text(QAccessible::Name), LoadShellStr(ssFilesOfType).remove(u'&'));
+        // So is the folder box, by its folder.
+        QAccessibleInterface* lookIn = QAccessible::queryAccessibleInterface(form.ShellCombo());
+        EXPECT_EQ(lookIn->text(QAccessible::Name), form.ShellCombo()->currentText());
+        const auto lookInLabels = lookIn->relations(QAccessible::Label);
+        EXPECT_EQ(lookInLabels.size(), 1);
+        if (lookInLabels.size() == 1)
+            EXPECT_EQ(lookInLabels[0].first->text(QAccessible::Name), LoadShellStr(ssLookIn).remove(u'&'));
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form.ListButton());
         EXPECT_TRUE(list->state().checkable);
         EXPECT_TRUE(list->state().checked);

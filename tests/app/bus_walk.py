@@ -1,0 +1,516 @@
+"""Walks the windows of the real Ortamir10 as a screen reader reads them:
+through the accessibility bus (AT-SPI over D-Bus), on a display and session
+bus of its own.
+
+    bus_walk.py PROGRAM
+
+Starts Xvfb on a free display, a private D-Bus session with the AT-SPI bus
+launcher, and the program from a copy in a private folder (a portable install,
+with HOME and the XDG folders private too). Then it opens every dialog and
+window of the program through the bus (menu items and buttons pressed by their
+actions, text typed through the editable-text interface) and checks in each:
+every focusable control has a non-empty name, and one that a label labels is
+named by that label (a closed combo box is named by its chosen item instead);
+every table names its columns; nothing reaches the bus with the role
+"unknown". Every fault is printed; the exit code is 0 only when there is none.
+Everything started is killed by its process group, and the private folder
+removed, however the walk ends.
+"""
+
+import os
+import shutil
+import warnings
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+LIMIT = 20.0  # seconds to wait for any one condition
+
+
+def wait_for(condition, what, limit=LIMIT):
+    deadline = time.monotonic() + limit
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise RuntimeError("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+class Processes:
+    def __init__(self):
+        self.started = []
+
+    def start(self, args, **kw):
+        p = subprocess.Popen(args, start_new_session=True, **kw)
+        self.started.append(p)
+        return p
+
+    def stop_all(self):
+        for p in reversed(self.started):
+            try:
+                os.killpg(p.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        for p in reversed(self.started):
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(p.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                p.wait()
+
+
+def read_line_from(fd, what):
+    data = b""
+    deadline = time.monotonic() + LIMIT
+    while not data.endswith(b"\n"):
+        if time.monotonic() > deadline:
+            raise RuntimeError("no answer from " + what)
+        chunk = os.read(fd, 256)
+        if not chunk:
+            raise RuntimeError(what + " ended without an answer")
+        data += chunk
+    return data.decode().strip()
+
+
+def start_session(procs, root):
+    env = dict(os.environ)
+    for name in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
+        folder = os.path.join(root, name.lower())
+        os.makedirs(folder, mode=0o700)
+        env[name] = folder
+    env.pop("WAYLAND_DISPLAY", None)
+    env.pop("SESSION_MANAGER", None)
+
+    r, w = os.pipe()
+    procs.start(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    os.close(w)
+    env["DISPLAY"] = ":" + read_line_from(r, "Xvfb")
+    os.close(r)
+
+    r, w = os.pipe()
+    procs.start(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % w],
+                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    os.close(w)
+    env["DBUS_SESSION_BUS_ADDRESS"] = read_line_from(r, "dbus-daemon")
+    os.close(r)
+
+    procs.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+
+    def bus_ready():
+        return subprocess.run(
+            ["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"], env=env, capture_output=True).returncode == 0
+    wait_for(bus_ready, "the accessibility bus")
+    return env
+
+
+# ---------------------------------------------------------------------------
+
+faults = []
+
+
+def fault(window, text):
+    faults.append("%s: %s" % (window, text))
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    root = tempfile.mkdtemp(prefix="ortamir-buswalk-")
+    procs = Processes()
+    try:
+        env = start_session(procs, root)
+        os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "HOME",
+                                                "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                                "XDG_RUNTIME_DIR")})
+        install = os.path.join(root, "program")
+        os.makedirs(install)
+        copy = os.path.join(install, "Ortamir10")
+        shutil.copy2(program, copy)
+        env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                   QT_ACCESSIBILITY="1", LC_ALL="C.UTF-8", LANG="C.UTF-8")
+        env.pop("QT_QPA_PLATFORMTHEME", None)
+        log = os.path.join(root, "program.log")
+        with open(log, "wb") as out:
+            program_process = procs.start([copy], env=env, cwd=root, stdout=out, stderr=subprocess.STDOUT)
+        try:
+            Walk().run()
+        except RuntimeError as e:
+            fault("the walk", str(e))
+            if program_process.poll() is not None:
+                fault("the program", "ended with %d" % program_process.returncode)
+            with open(log, "rb") as f:
+                fault("the program's output", f.read()[-2000:].decode(errors="replace"))
+    finally:
+        procs.stop_all()
+        shutil.rmtree(root, ignore_errors=True)
+    for f in faults:
+        print(f)
+    print("%d faults" % len(faults))
+    return 1 if faults else 0
+
+
+# ---------------------------------------------------------------------------
+
+import gi  # noqa: E402
+
+gi.require_version("Atspi", "2.0")
+warnings.simplefilter("ignore", DeprecationWarning)
+from gi.repository import Atspi, GLib  # noqa: E402
+
+R = Atspi.Role
+S = Atspi.StateType
+
+# Roles of the controls a user works with.
+CONTROLS = {R.PUSH_BUTTON, R.TOGGLE_BUTTON, R.CHECK_BOX, R.RADIO_BUTTON, R.TEXT, R.ENTRY,
+            R.PASSWORD_TEXT, R.COMBO_BOX, R.SPIN_BUTTON, R.TABLE, R.TREE, R.TREE_TABLE, R.LIST,
+            R.LIST_BOX, R.PAGE_TAB, R.SLIDER, R.SEPARATOR}
+
+
+def children(obj):
+    try:
+        n = obj.get_child_count()
+    except GLib.Error:
+        return []
+    out = []
+    for i in range(n):
+        try:
+            c = obj.get_child_at_index(i)
+        except GLib.Error:
+            c = None
+        if c is not None:
+            out.append(c)
+    return out
+
+
+def states(obj):
+    try:
+        return obj.get_state_set()
+    except GLib.Error:
+        return None
+
+
+def showing(obj):
+    s = states(obj)
+    return s is not None and s.contains(S.SHOWING)
+
+
+def name(obj):
+    try:
+        obj.clear_cache()
+        return obj.get_name() or ""
+    except GLib.Error:
+        return ""
+
+
+def role(obj):
+    try:
+        return obj.get_role()
+    except GLib.Error:
+        return R.INVALID
+
+
+def labels_of(obj):
+    try:
+        rels = obj.get_relation_set()
+    except GLib.Error:
+        return []
+    out = []
+    for rel in rels:
+        if rel.get_relation_type() == Atspi.RelationType.LABELLED_BY:
+            for i in range(rel.get_n_targets()):
+                out.append(name(rel.get_target(i)))
+    return out
+
+
+def walk(obj, depth=0):
+    """Every showing object below obj (obj included), depth first."""
+    if depth > 40 or not showing(obj):
+        return
+    yield obj
+    # The items of lists, tables, trees and open menus are the user's data, not controls.
+    if role(obj) in (R.LIST, R.LIST_BOX, R.TABLE, R.TREE, R.TREE_TABLE, R.MENU_BAR, R.MENU):
+        return
+    for c in children(obj):
+        yield from walk(c, depth + 1)
+
+
+def path(obj):
+    """Where an object is: the roles and names of its parents."""
+    steps = []
+    p = obj
+    for _ in range(6):
+        try:
+            p = p.get_parent()
+        except GLib.Error:
+            break
+        if p is None:
+            break
+        steps.append("%s %r" % (p.get_role_name(), name(p)))
+    return " < ".join(steps)
+
+
+def plain(text):
+    return text.replace("&", "").rstrip(":").strip()
+
+
+def check_window(window, title):
+    for obj in walk(window):
+        r = role(obj)
+        n = name(obj)
+        if r == R.UNKNOWN:
+            fault(title, "an object with the role \"unknown\" (%r in %s)" % (n, path(obj)))
+        if r not in CONTROLS:
+            continue
+        s = states(obj)
+        if r != R.TABLE and not s.contains(S.FOCUSABLE):
+            continue
+        what = "%s %r" % (obj.get_role_name(), n)
+        if not n.strip():
+            fault(title, "a focusable %s without a name (labels %r, in %s)" % (obj.get_role_name(), labels_of(obj), path(obj)))
+            continue
+        labels = [plain(x) for x in labels_of(obj) if x]
+        if r == R.COMBO_BOX:
+            chosen = chosen_item(obj)
+            if chosen is not None and chosen and n != chosen:
+                fault(title, "%s does not tell its chosen item %r" % (what, chosen))
+            if not labels:
+                fault(title, "%s has no label" % what)
+        elif labels and plain(n) not in labels:
+            fault(title, "%s is not named by its label %r" % (what, labels))
+        if r == R.TABLE:
+            check_table(obj, title, what)
+
+
+def chosen_item(combo):
+    """The text the closed box shows: its edit's text, else the selected item of its list."""
+    for c in children(combo):
+        if role(c) in (R.TEXT, R.ENTRY):
+            try:
+                t = c.get_text_iface()
+                return t.get_text(0, t.get_character_count()) if t else None
+            except GLib.Error:
+                return None
+    for c in children(combo):
+        if role(c) in (R.LIST, R.LIST_BOX, R.MENU):
+            try:
+                sel = c.get_selection_iface()
+                if sel and sel.get_n_selected_children() > 0:
+                    return name(sel.get_selected_child(0))
+            except GLib.Error:
+                return None
+    return None
+
+
+def check_table(table, title, what):
+    try:
+        t = table.get_table_iface()
+        columns = t.get_n_columns()
+    except (GLib.Error, AttributeError):
+        fault(title, "%s is no table" % what)
+        return
+    if columns < 1:
+        fault(title, "%s has no columns" % what)
+    for c in range(columns):
+        header = ""
+        try:
+            cell = t.get_column_header(c)
+            header = name(cell) if cell is not None else ""
+            if not header:
+                header = t.get_column_description(c) or ""
+        except GLib.Error:
+            pass
+        if not header.strip():
+            fault(title, "%s: column %d has no name" % (what, c + 1))
+
+
+class Walk:
+    def __init__(self):
+        Atspi.set_timeout(2000, 30000)
+        try:
+            self.app = wait_for(self.find_app, "the program on the bus", 60)
+        except RuntimeError as e:
+            apps = [(name(a), [name(w) for w in children(a)]) for a in children(Atspi.get_desktop(0))]
+            raise RuntimeError("%s (on the bus: %r)" % (e, apps))
+
+    def find_app(self):
+        desktop = Atspi.get_desktop(0)
+        for app in children(desktop):
+            if "Ortamir" in name(app):
+                if any(showing(w) for w in children(app)):
+                    return app
+        return None
+
+    def windows(self):
+        return [w for w in children(self.app) if showing(w)]
+
+    def window_titled(self, title):
+        for w in self.windows():
+            if name(w) == title or (title.endswith("*") and name(w).startswith(title[:-1])):
+                return w
+        return None
+
+    def find(self, root, role_, name_, within=None):
+        for obj in walk(root):
+            if role(obj) == role_ and (name(obj) == name_ or name_ in [plain(x) for x in labels_of(obj)]):
+                if within is None or self.inside(obj, within):
+                    return obj
+        return None
+
+    def inside(self, obj, group):
+        p = obj
+        for _ in range(40):
+            try:
+                p = p.get_parent()
+            except GLib.Error:
+                return False
+            if p is None:
+                return False
+            if name(p) == group:
+                return True
+        return False
+
+    def act(self, obj, action="Press"):
+        """Runs the object's action; one that opens a modal window answers only
+        when that closes, so the call's time-out is no failure."""
+        a = obj.get_action_iface()
+        names = [a.get_action_name(i) for i in range(a.get_n_actions())]
+        index = 0
+        for i, n in enumerate(names):
+            if n.lower() in (action.lower(), "press", "click", "activate", "toggle"):
+                index = i
+                break
+        try:
+            a.do_action(index)
+        except GLib.Error:
+            pass
+
+    def press(self, window, caption, within=None):
+        button = wait_for(lambda: self.find(window, R.PUSH_BUTTON, caption, within),
+                          "the button %r" % caption)
+        self.act(button)
+
+    def menu(self, menu, item):
+        main = self.main()
+        bar = wait_for(lambda: next((o for o in walk(main) if role(o) == R.MENU_BAR), None), "the menu bar")
+        for m in children(bar):
+            if name(m) == menu:
+                # The bar's item holds its menu, which holds the items.
+                for sub in children(m):
+                    for i in children(sub):
+                        if name(i) == item:
+                            self.act(i, "Press")
+                            return
+        raise RuntimeError("no menu item %s / %s" % (menu, item))
+
+    def main(self):
+        return wait_for(lambda: next((w for w in self.windows() if role(w) == R.FRAME), None), "the main window")
+
+    def dialog(self, title):
+        try:
+            return wait_for(lambda: self.window_titled(title), "the window %r" % title)
+        except RuntimeError as e:
+            raise RuntimeError("%s (shown: %r)" % (e, [name(w) for w in self.windows()]))
+
+    def gone(self, title):
+        wait_for(lambda: self.window_titled(title) is None, "the window %r to close" % title)
+
+    def settle(self, window):
+        # The controls of a window just shown come on the bus with it.
+        wait_for(lambda: any(role(o) in CONTROLS for o in walk(window)), "the controls of a window")
+
+    def type_into(self, window, field, text):
+        obj = wait_for(lambda: self.find(window, R.TEXT, field), "the field %r" % field)
+        obj.get_editable_text_iface().set_text_contents(text)
+
+    def visit(self, title, close="Отмена", within=None):
+        w = self.dialog(title)
+        self.settle(w)
+        check_window(w, title)
+        if close:
+            self.press(w, close, within)
+            self.gone(title)
+        return w
+
+    def run(self):
+        main = self.main()
+        self.settle(main)
+        check_window(main, "главное окно")
+
+        # The catalogue windows, their record dialogs and the question before a delete.
+        for item, title in (("Провода и кабели", "Справочник проводов"),
+                            ("Трансформаторы", "Справочник трансформаторов"),
+                            ("Вольтодобавочные трансформаторы", "Справочник ВДТ")):
+            self.menu("Справочники", item)
+            w = self.dialog(title)
+            self.settle(w)
+            check_window(w, title)
+            self.press(w, "Создать")
+            self.visit("Добавление")
+            self.press(w, "Удалить")
+            self.visit_message("Нет")
+            self.press(w, "Закрыть")
+            self.gone(title)
+
+        # A source, a line and a section, so that every element dialog opens.
+        self.press(self.main(), "Добавить", "Источники питания")
+        w = self.visit("Источник питания", close=None)
+        self.type_into(w, "Наименование", "ПС Лесная")
+        self.press(w, "OK")
+        self.gone("Источник питания")
+
+        self.press(self.main(), "Создать", "Линии")
+        w = self.visit("Линия", close=None)
+        self.type_into(w, "Дистпетчерский номер линии", "101")
+        self.press(w, "OK")
+        self.gone("Линия")
+
+        self.press(self.main(), "Добавить", "Описание линий")
+        w = self.visit("Участок", close=None)
+        self.type_into(w, "Конец", "1-1")
+        self.press(w, "OK")
+        self.gone("Участок")
+
+        self.press(self.main(), "Вставить ВДТ", "Описание линий")
+        self.visit("Участок")
+        self.press(self.main(), "Добавить", "Режимы работы")
+        self.visit("Режимы работы")
+
+        # The project's open form.
+        self.menu("Проект", "Открыть проект")
+        self.visit("Открыт*", close="Отмена")
+
+        # About.
+        self.menu("Помощь", "О программе")
+        w = self.visit("О программе", close=None)
+        button = next(o for o in walk(w) if role(o) == R.PUSH_BUTTON)
+        self.act(button)
+        self.gone("О программе")
+
+        # The question about unsaved changes before a new project.
+        self.menu("Проект", "Новый проект")
+        self.visit("Ortamir10", close="Отмена")
+
+    def visit_message(self, answer):
+        """A message box: the window that is neither the main window nor another known one."""
+        known = {name(w) for w in self.windows()}
+        box = wait_for(lambda: next((w for w in self.windows() if role(w) in (R.ALERT, R.DIALOG)
+                                     and self.find(w, R.PUSH_BUTTON, answer)), None),
+                       "a message box with %r (shown: %r)" % (answer, known))
+        title = name(box) or "окно сообщения"
+        self.settle(box)
+        check_window(box, title)
+        self.act(self.find(box, R.PUSH_BUTTON, answer))
+        wait_for(lambda: not showing(box), "the message box to close")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
