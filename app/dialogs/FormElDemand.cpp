@@ -41,6 +41,8 @@ TFormElDemand::TFormElDemand(const model::TElDemandList& graphs, QWidget* parent
         Grid->SetCells(1, i + 1, Q(graphs.Items(i).Name));
     }
     Grid->setMinimumHeight(200);
+    // No label stands over the table: the window's title names it.
+    Grid->setAccessibleName(windowTitle());
     layout->addWidget(Grid, 0, 0);
 
     Chart = new QChart();

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace apptest;
 
 namespace {
@@ -174,6 +176,29 @@ TEST_F(ElementDialogs, DirectionChoosersShowWholeArrowsAndSayWhereTheyPoint)
         EXPECT_GE(shaft(box), 10) << dialog->windowTitle().toStdString() << " " << box->width();
         dialog->hide();
     }
+}
+
+// Fields a screen reader once read unnamed or misnamed: each by the label
+// the user sees beside it (or the group title over it).
+TEST_F(ElementDialogs, FieldsOnceUnnamedAreReadByTheirVisibleLabels)
+{
+    dialogs_->Parcel.SetStartChoiceEnabled(true);
+    const std::tuple<QDialog*, QWidget*, QString> fields[] = {
+        { &dialogs_->Line, dialogs_->Line.LineName, QStringLiteral("Дистпетчерский номер линии") },
+        { &dialogs_->ModeWork, dialogs_->ModeWork.Izm_Nagr, QStringLiteral("Изменение нагрузки") },
+        { &dialogs_->Parcel, dialogs_->Parcel.L_Begin->lineEdit(), QStringLiteral("Начало") },
+    };
+    for (const auto& [dialog, field, name] : fields) {
+        ASSERT_NE(field, nullptr) << name.toStdString();
+        dialog->show();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), name);
+        dialog->hide();
+    }
+    // The line's source box is labelled by its group's title.
+    const auto labels
+        = QAccessible::queryAccessibleInterface(dialogs_->Line.ComboBoxSrc)->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->text(QAccessible::Name), QStringLiteral("Источник питания"));
 }
 
 TEST_F(ElementDialogs, ReadOnlyStartsOfKnotAndLoadShowTheInfoColour)

@@ -284,6 +284,23 @@ TEST_F(MainWindow, AScreenReaderSeesTheDataAndSchemeTabsAndSwitchesByName)
         QStringLiteral("Схема"));
 }
 
+// Qt's own size grip and splitter handles reached the bus unnamed, with the
+// role of a grip, which the Linux bridge carries as "unknown".
+TEST_F(MainWindow, GripsAndSplitterHandlesAreNamedWithARoleTheBusKnows)
+{
+    int grips = 0;
+    for (QWidget* w : main_->findChildren<QWidget*>()) {
+        if (!w->inherits("QSizeGrip") && !w->inherits("QSplitterHandle"))
+            continue;
+        ++grips;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr);
+        EXPECT_NE(a->role(), QAccessible::Grip) << w->metaObject()->className();
+        EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << w->metaObject()->className();
+    }
+    EXPECT_GE(grips, 3); // the status bar's grip and the data page's two handles
+}
+
 // The tab row once followed its captions' font; plain messages were titled
 // "Ortamir10" whatever the program's title.
 TEST_F(MainWindow, TabRowIs23WideAndMessagesCarryTheProgramsTitle)

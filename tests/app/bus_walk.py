@@ -21,6 +21,7 @@ import os
 import shutil
 import warnings
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -92,8 +93,18 @@ def start_session(procs, root):
     procs.start(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                 pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     os.close(w)
-    env["DISPLAY"] = ":" + read_line_from(r, "Xvfb")
+    display = read_line_from(r, "Xvfb")
     os.close(r)
+    env["DISPLAY"] = ":" + display
+
+    def display_ready():
+        with socket.socket(socket.AF_UNIX) as s:
+            try:
+                s.connect("/tmp/.X11-unix/X" + display)
+                return True
+            except OSError:
+                return False
+    wait_for(display_ready, "the display :" + display)
 
     r, w = os.pipe()
     procs.start(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % w],
@@ -425,7 +436,8 @@ class Walk:
 
     def settle(self, window):
         # The controls of a window just shown come on the bus with it.
-        wait_for(lambda: any(role(o) in CONTROLS for o in walk(window)), "the controls of a window")
+        wait_for(lambda: any(role(o) in CONTROLS for o in walk(window)),
+                 "the controls of the window %r (%s)" % (name(window), window.get_role_name()))
 
     def type_into(self, window, field, text):
         obj = wait_for(lambda: self.find(window, R.TEXT, field), "the field %r" % field)
@@ -475,7 +487,21 @@ class Walk:
 
         self.press(self.main(), "Добавить", "Описание линий")
         w = self.visit("Участок", close=None)
+        # Its catalogue choosers: the wire catalogue to choose from, the load graphs.
+        for field, title, close in (("Провод, кабель", "Справочник проводов", "Отменить"),
+                                    ("Шифр графика нагрузок", "Графики нагрузок", "Отмена"),
+                                    ("Марка трансформатора", "Справочник трансформаторов", "Отменить")):
+            self.act(self.chooser_button(w, field))
+            self.visit(title, close=close)
         self.type_into(w, "Конец", "1-1")
+        self.press(w, "OK")
+        self.gone("Участок")
+        # A second section (a VDT cannot stand on the line's head section).
+        self.press(self.main(), "Добавить", "Описание линий")
+        w = self.dialog("Участок")
+        self.settle(w)
+        self.type_into(w, "Начало", "1-1")
+        self.type_into(w, "Конец", "1-2")
         self.press(w, "OK")
         self.gone("Участок")
 
@@ -484,20 +510,31 @@ class Walk:
         self.press(self.main(), "Добавить", "Режимы работы")
         self.visit("Режимы работы")
 
-        # The project's open form.
+        # The project's open form, after the question about the unsaved changes.
         self.menu("Проект", "Открыть проект")
+        self.visit("Ortamir10", close="Нет")
         self.visit("Открыт*", close="Отмена")
 
-        # About.
+        # About: no controls; a click closes it.
         self.menu("Помощь", "О программе")
-        w = self.visit("О программе", close=None)
-        button = next(o for o in walk(w) if role(o) == R.PUSH_BUTTON)
-        self.act(button)
+        w = self.dialog("О программе")
+        wait_for(lambda: children(w), "the contents of the window 'О программе'")
+        check_window(w, "О программе")
+        box = w.get_extents(Atspi.CoordType.SCREEN)
+        Atspi.generate_mouse_event(box.x + box.width // 2, box.y + box.height // 2, "b1c")
         self.gone("О программе")
 
         # The question about unsaved changes before a new project.
         self.menu("Проект", "Новый проект")
         self.visit("Ortamir10", close="Отмена")
+
+    def chooser_button(self, window, field):
+        """The button of a field that chooses from a catalogue."""
+        edit = wait_for(lambda: self.find(window, R.TEXT, field), "the field %r" % field)
+        for obj in walk(edit):
+            if role(obj) == R.PUSH_BUTTON:
+                return obj
+        raise RuntimeError("the field %r has no button" % field)
 
     def visit_message(self, answer):
         """A message box: the window that is neither the main window nor another known one."""

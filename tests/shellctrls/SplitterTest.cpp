@@ -672,7 +672,8 @@ TEST(Splitter, AScreenReaderReadsAndMovesTheBar)
     ASSERT_TRUE(bar);
     EXPECT_EQ(splitter->indexOfChild(bar), 1);
     EXPECT_EQ(splitter->indexOfChild(splitter->child(2)), 2);
-    EXPECT_EQ(bar->role(), QAccessible::Grip);
+    // A separator: the Linux bus carries a grip as "unknown".
+    EXPECT_EQ(bar->role(), QAccessible::Separator);
     EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Папки и файлы"));
     EXPECT_EQ(bar->text(QAccessible::Value), QStringLiteral("160"));
     EXPECT_EQ(bar->rect(), QRect(s.mapToGlobal(QPoint(160, 0)), QSize(7, 256)));
