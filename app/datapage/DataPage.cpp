@@ -2,10 +2,10 @@
 
 #include "app/MessageService.h"
 #include "controls/buttons/VcButtons.h"
-#include "controls/panels/VcGrips.h"
 #include "controls/drawing/VcColors.h"
 #include "controls/grid/AlignedGrid.h"
 #include "controls/labels/VcLabel.h"
+#include "controls/panels/VcGrips.h"
 #include "controls/panels/VcPanels.h"
 #include "model/ModelErrors.h"
 #include "model/Project.h"

@@ -963,8 +963,7 @@ void TVcCustomComboBox::showEvent(QShowEvent* event)
     // the field's label as its name (unless it was given one), as the box
     // does while nothing is chosen.
     if (QLineEdit* edit = lineEdit()) {
-        const QString label
-            = accessibleName().isEmpty() ? AccessibleLabelText(this) : accessibleName();
+        const QString label = accessibleName().isEmpty() ? AccessibleLabelText(this) : accessibleName();
         if (edit->accessibleName().isEmpty() || edit->property("vcLabelName").toBool()) {
             edit->setAccessibleName(label);
             edit->setProperty("vcLabelName", true);

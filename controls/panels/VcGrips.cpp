@@ -34,7 +34,7 @@ public:
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
             const QSplitter* splitter = Handle()->splitter();
             return splitter && !splitter->accessibleName().isEmpty() ? splitter->accessibleName()
-                                                                    : QStringLiteral("Разделитель");
+                                                                     : QStringLiteral("Разделитель");
         }
         if (t == QAccessible::Value) {
             const QSplitter* splitter = Handle()->splitter();

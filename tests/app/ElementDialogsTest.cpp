@@ -168,7 +168,8 @@ TEST_F(ElementDialogs, DirectionChoosersShowWholeArrowsAndSayWhereTheyPoint)
     };
     dd->resize(dd->sizeHint());
     EXPECT_GE(shaft(dd), 10);
-    for (QDialog* dialog : { static_cast<QDialog*>(&dialogs_->Line), static_cast<QDialog*>(&dialogs_->Load) }) {
+    for (QDialog* dialog :
+        { static_cast<QDialog*>(&dialogs_->Line), static_cast<QDialog*>(&dialogs_->Load) }) {
         TVcImageComboBox* box = dialog == &dialogs_->Line ? dialogs_->Line.dd : dialogs_->Load.dd;
         box->SetItemIndex(0);
         dialog->show();

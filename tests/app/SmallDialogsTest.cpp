@@ -71,7 +71,8 @@ TEST(SavePrompt, AsksInTheCurrentLanguageAndAnswersOkNoOrCancel)
     EXPECT_EQ(prompt.Label1()->GetCaption(),
         QStringLiteral("В проекте были сделаны изменения.\nСохранить проект?"));
     // A line break of the platform: a screen reader reads no "\r" in it.
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(prompt.Label1())->text(QAccessible::Name).contains(u'\r'));
+    EXPECT_FALSE(
+        QAccessible::queryAccessibleInterface(prompt.Label1())->text(QAccessible::Name).contains(u'\r'));
     EXPECT_EQ(prompt.size(), QSize(303, 86));
     SetLanguage(settings, 0);
     prompt.Prepare();

@@ -518,8 +518,9 @@ TEST_F(Combos, ClosedComboIsNamedByItsChoiceAndLabelledByItsLabel)
         TVcComboBox* Combo;
         QString Label;
     };
-    for (const Case& c : { Case { typed, QStringLiteral("Тип файлов") },
-             Case { grouped, QStringLiteral("Источник питания") }, Case { editable, QStringLiteral("Начало") } }) {
+    for (const Case& c :
+        { Case { typed, QStringLiteral("Тип файлов") }, Case { grouped, QStringLiteral("Источник питания") },
+            Case { editable, QStringLiteral("Начало") } }) {
         SCOPED_TRACE(c.Label.toStdString());
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.Combo);
         ASSERT_TRUE(a);
@@ -552,8 +553,8 @@ TEST_F(Combos, ImageComboIsWideEnoughForItsWidestPicture)
     EXPECT_GE(combo->sizeHint().width(), 3 + 2 + 16 + 1 + button + 3);
     combo->AddItem(QStringLiteral("Очень длинная подпись"), 0, 0);
     EXPECT_GE(combo->sizeHint().width(),
-        3 + 2 + 16 + 3 + combo->fontMetrics().horizontalAdvance(QStringLiteral("Очень длинная подпись")) + 3 + 1
-            + button + 3);
+        3 + 2 + 16 + 3 + combo->fontMetrics().horizontalAdvance(QStringLiteral("Очень длинная подпись")) + 3
+            + 1 + button + 3);
 }
 
 TEST_F(Combos, ImageComboFlatButtonShowsItsBoxWhenHot)

@@ -378,8 +378,9 @@ TEST_F(FormKeys, RussianFormReadsInRussian)
         // and the folder box by their choice, labelled by their labels.
         EXPECT_EQ(NameOf(form.ShellList()), QStringLiteral("Список файлов"));
         EXPECT_EQ(NameOf(form.ShellTree()), QStringLiteral("Дерево папок"));
-        for (auto [box, label] : { std::pair<QWidget*, QString> { form.FileTypesCombo(), QStringLiteral("Тип файлов") },
-                 std::pair<QWidget*, QString> { form.ShellCombo(), QStringLiteral("Папка") } }) {
+        for (auto [box, label] :
+            { std::pair<QWidget*, QString> { form.FileTypesCombo(), QStringLiteral("Тип файлов") },
+                std::pair<QWidget*, QString> { form.ShellCombo(), QStringLiteral("Папка") } }) {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
             const auto labels = a->relations(QAccessible::Label);
             EXPECT_EQ(labels.size(), 1) << label.toStdString();
