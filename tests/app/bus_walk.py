@@ -293,6 +293,8 @@ def check_window(window, title):
             chosen = chosen_item(obj)
             if chosen is not None and chosen and n != chosen:
                 fault(title, "%s does not tell its chosen item %r" % (what, chosen))
+            elif chosen is None and plain(n) in labels and has_items(obj):
+                fault(title, "%s is named by its label, not by its chosen item" % what)
             if not labels:
                 fault(title, "%s has no label" % what)
         elif labels and plain(n) not in labels:
@@ -319,6 +321,10 @@ def chosen_item(combo):
             except GLib.Error:
                 return None
     return None
+
+
+def has_items(combo):
+    return any(role(c) in (R.LIST, R.LIST_BOX, R.MENU) and children(c) for c in children(combo))
 
 
 def check_table(table, title, what):
