@@ -7,6 +7,7 @@
 #include "controls/buttons/VcBitBtn.h"
 #include "controls/combos/VcImageComboBox.h"
 #include "controls/drawing/NumberFormat.h"
+#include "controls/edits/VcEdits.h"
 #include "controls/flat/FlatEdits.h"
 #include "controls/labels/VcLabel.h"
 #include "controls/panels/VcPanels.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -275,6 +277,14 @@ QString Quoted(const QString& field)
     return QStringLiteral("«") + field + QStringLiteral("»");
 }
 
+QString WholeNumberMessage(const QString& field)
+{
+    return QStringLiteral("%1: введите целое число от %2 до %3.")
+        .arg(Quoted(field))
+        .arg(std::numeric_limits<int>::min())
+        .arg(std::numeric_limits<int>::max());
+}
+
 } // namespace
 
 void FocusFirstFieldOnShow(QDialog& dialog, std::function<QWidget*()> first)
@@ -312,10 +322,21 @@ QString WholeNumberProblem(const TFlatSpinEditInteger& edit, const QString& fiel
     int value = 0;
     if (TryStrToInt(edit.text(), value))
         return {};
-    return QStringLiteral("%1: введите целое число от %2 до %3.")
-        .arg(Quoted(field))
-        .arg(std::numeric_limits<int>::min())
-        .arg(std::numeric_limits<int>::max());
+    return WholeNumberMessage(field);
+}
+
+QString WholeNumberProblem(const TVcNumericEdit& edit, const QString& field)
+{
+    // The edit reads what it cannot parse as 0 and its format shows a
+    // fraction rounded: neither may stand for what was typed.
+    const QString text = edit.text();
+    const double value = static_cast<double>(edit.TextToValue(text));
+    const bool digits = text.trimmed().isEmpty()
+        || std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (digits && std::isfinite(value) && value == std::trunc(value)
+        && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+        return {};
+    return WholeNumberMessage(field);
 }
 
 } // namespace app

@@ -59,6 +59,8 @@ TFormModeWork::TFormModeWork(TDialogContext& context, QWidget* parent)
     cl->addWidget(NewLabel(QStringLiteral("Изменение нагрузки"), cut), 1, 0);
     Izm_Nagr = new TVcNumericEdit(cut);
     Izm_Nagr->SetDisplayFormat(QStringLiteral(",0;(,0)"));
+    // A fraction typed is refused at OK rather than rounded on the way out.
+    Izm_Nagr->SetKeepTypedNumber(true);
     cl->addWidget(Izm_Nagr, 1, 1);
     cl->addWidget(NewLabel(QStringLiteral("%"), cut), 1, 2);
     layout->addWidget(cut, 2, 0);
@@ -153,13 +155,17 @@ void TFormModeWork::OkClick()
             return;
         }
     }
-    // What the mode cannot hold as typed: a line's name is 10 characters.
+    // What the mode cannot hold as typed: a line's name is 10 characters, the
+    // load change a whole percentage.
     const std::pair<QWidget*, QString> typed[] = {
         { L_End,
             loaded_.Changed(L_End) ? TextLengthProblem(
                 L_End->GetText(), QStringLiteral("До"), decltype(model::TModeWork::To)::MaxLength)
                                    : QString() },
         { Dlina, loaded_.Changed(Dlina) ? NumberProblem(*Dlina, QStringLiteral("Длина, км")) : QString() },
+        { Izm_Nagr,
+            loaded_.Changed(Izm_Nagr) ? WholeNumberProblem(*Izm_Nagr, QStringLiteral("Изменение нагрузки"))
+                                      : QString() },
         { pX, loaded_.Changed(pX) ? WholeNumberProblem(*pX, QStringLiteral("X")) : QString() },
         { pY, loaded_.Changed(pY) ? WholeNumberProblem(*pY, QStringLiteral("Y")) : QString() },
     };

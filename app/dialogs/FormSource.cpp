@@ -29,6 +29,8 @@ TFormSource::TFormSource(TDialogContext& context, QWidget* parent)
     Napr = new TVcNumericEdit(this);
     Napr->SetDisplayFormat(QStringLiteral(",0;(,0)"));
     Napr->SetAllowBlank(true);
+    // A fraction typed is refused at OK rather than rounded on the way out.
+    Napr->SetKeepTypedNumber(true);
     layout->addWidget(Napr, 1, 1);
 
     auto* resistance = NewGroup(QStringLiteral("Сопротивление системы (Ом)"), this);
@@ -94,6 +96,11 @@ void TFormSource::OkClick()
     const std::pair<TFlatSpinEditFloat*, const char*> values[]
         = { { R_Max, "R (максимальный режим)" }, { X_Max, "X (максимальный режим)" },
               { R_Min, "R (минимальный режим)" }, { X_Min, "X (минимальный режим)" } };
+    if (problem.isEmpty() && loaded_.Changed(Napr)) {
+        // A typed 10.5 kV was once stored as 11.
+        problem = WholeNumberProblem(*Napr, QStringLiteral("Номинальное напряжение"));
+        field = Napr;
+    }
     for (const auto& [edit, caption] : values)
         if (problem.isEmpty() && loaded_.Changed(edit)) {
             problem = NumberProblem(*edit, QString::fromUtf8(caption));

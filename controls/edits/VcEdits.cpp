@@ -572,6 +572,14 @@ void TVcNumericEdit::SetTextInternally(const QString& text)
     internalUpdate_ = saved;
 }
 
+void TVcNumericEdit::ShowFormatted(Extended value)
+{
+    const QString shown = FormatValue(value);
+    if (keepTypedNumber_ && TextToValue(shown) != value && TextToValue(text()) == value)
+        return;
+    SetText(shown);
+}
+
 void TVcNumericEdit::DoChange()
 {
     if (!internalUpdate_)
@@ -613,7 +621,7 @@ void TVcNumericEdit::SetDisplayFormat(const QString& value)
         return;
     displayFormat_ = value;
     SetValue(GetValue());
-    SetText(FormatValue(GetValue()));
+    ShowFormatted(GetValue());
 }
 
 void TVcNumericEdit::SetCalculatorColors(const TVcCalculatorColors& value)
@@ -783,7 +791,7 @@ void TVcNumericEdit::focusInEvent(QFocusEvent* event)
     valueChanged_ = false;
     value_ = TextToValue(text());
     if (!allowBlank_)
-        SetText(FormatValue(value_));
+        ShowFormatted(value_);
     TVcEdit::focusInEvent(event);
 }
 
@@ -801,7 +809,7 @@ void TVcNumericEdit::focusOutEvent(QFocusEvent* event)
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
         return;
     }
-    SetText(FormatValue(r));
+    ShowFormatted(r);
     TVcEdit::focusOutEvent(event);
 }
 

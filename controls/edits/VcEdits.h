@@ -255,6 +255,12 @@ public:
     void SetCalculatorBoldButtons(bool value) { calculatorBoldButtons_ = value; }
     TVcCalculatorColors* GetCalculatorColors() const { return calculatorColors_; }
     void SetCalculatorColors(const TVcCalculatorColors& value);
+    // Off by default. On: entering or leaving the edit, or a new display
+    // format, shows the text in the display format only where that shows the
+    // same number; a fraction under a whole-number format stays as it was
+    // typed, for the owner to refuse, instead of becoming the rounded number.
+    bool GetKeepTypedNumber() const { return keepTypedNumber_; }
+    void SetKeepTypedNumber(bool value) { keepTypedNumber_ = value; }
 
     // The text's number; an empty text gives BlankValue with AllowBlank, else
     // the text becomes the formatted Min and Min is the value.
@@ -290,6 +296,8 @@ protected:
 
 private:
     void SetTextInternally(const QString& text);
+    // The text := FormatValue (value), unless KeepTypedNumber holds it back.
+    void ShowFormatted(Extended value);
     double GetBlankValueDouble() const { return static_cast<double>(blankValue_); }
     void SetBlankValueDouble(double value) { blankValue_ = value; }
     double GetMinDouble() const { return static_cast<double>(min_); }
@@ -311,5 +319,6 @@ private:
     bool valueChanged_ = false;
     bool internalUpdate_ = false;
     bool calculatorBoldButtons_ = false;
+    bool keepTypedNumber_ = false;
     TVcCalculatorColors* calculatorColors_;
 };

@@ -506,6 +506,21 @@ void Type(QWidget* field, const QString& text)
     QTest::keyClick(editor, Qt::Key_Tab);
 }
 
+// A whole-number field shows a fraction read from a file, such as 10.5 or
+// (12.5): the user types another last digit over the fraction's, then Tab.
+void RetypeLastDigit(QWidget* field, char digit)
+{
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_End);
+    if (edit->text().endsWith(u')'))
+        QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, digit);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
 // A screen reader presses the button.
 void Press(QWidget* button)
 {
@@ -628,20 +643,23 @@ TEST_F(RecordDialogs, TheRangeAndTheWholeNumberFormApplyToWhatIsTyped)
     }));
     EXPECT_EQ(section.Power, 12000);
 
-    // Typed over, the voltage's fraction goes as the edit's form says.
+    // A fraction typed into the voltage's whole-number field stays as typed,
+    // through leaving and entering the field again, and OK refuses it (10.7
+    // once became 11 on the way out).
+    messages_.log.clear();
     const std::unique_ptr<model::TSource> source = OddSource();
     auto& s = dialogs_->Source;
     s.ShowElement(*source, 0);
-    ASSERT_TRUE(ChangeAndOk<app::TFormSource>(s, s.Buttons.Ok, [](app::TFormSource& f) {
+    EXPECT_FALSE(ChangeAndOk<app::TFormSource>(s, s.Buttons.Ok, [](app::TFormSource& f) {
+        RetypeLastDigit(f.Napr, '7');
+        EXPECT_EQ(f.Napr->text(), QStringLiteral("10.7"));
         f.Napr->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(f.Napr, Qt::Key_End);
-        QTest::keyClick(f.Napr, Qt::Key_Backspace); // "10."
-        QTest::keyClicks(f.Napr, QStringLiteral("7")); // "10.7"
         QTest::keyClick(f.Napr, Qt::Key_Tab);
-        EXPECT_EQ(f.Napr->text(), QStringLiteral("11"));
+        EXPECT_EQ(f.Napr->text(), QStringLiteral("10.7"));
     }));
-    s.StoreElement(*source);
-    EXPECT_EQ(source->U, 11);
+    EXPECT_EQ(messages_.Texts(),
+        QStringList {
+            QStringLiteral("«Номинальное напряжение»: введите целое число от -2147483648 до 2147483647.") });
 }
 
 // A dialog shows its element anew each time; whatever it widened for one
@@ -1035,6 +1053,12 @@ TEST_F(RecordDialogs, TypedValuesTheRecordCannotHoldAreRefused)
             "«Длина, км»: введите число." },
         { "mode's X beyond a whole number",
             [&] { return modeDialog([](auto& d) { Type(d.pX, "-3000000000"); }); }, "«X»: " + wholeNumbers },
+        { "source's voltage of 10.7",
+            [&] { return sourceDialog([](auto& d) { RetypeLastDigit(d.Napr, '7'); }); },
+            "«Номинальное напряжение»: " + wholeNumbers },
+        { "mode's load change of -12.7",
+            [&] { return modeDialog([](auto& d) { RetypeLastDigit(d.Izm_Nagr, '7'); }); },
+            "«Изменение нагрузки»: " + wholeNumbers },
         { "source's empty resistance", [&] { return sourceDialog([](auto& d) { Type(d.R_Min, ""); }); },
             "«R (минимальный режим)»: введите число." },
         { "wire's brand of 10", [&] { return wireDialog([](auto& f) { Type(f.Name, "АС-120/190"); }); },
@@ -1087,6 +1111,23 @@ TEST_F(RecordDialogs, TypedValuesAtTheirLimitsAreStored)
         ChangeAndOk<TFormWireEdit>(wire, wire.ButOK(), [](TFormWireEdit& f) { Type(f.Name, "АС-120/19"); }));
     wire.StoreRecord(record);
     EXPECT_EQ(record.Name, "АС-120/19");
+
+    // Whole numbers typed over a fraction read from a file.
+    const std::unique_ptr<model::TSource> source = OddSource();
+    auto& s = dialogs_->Source;
+    s.ShowElement(*source, 0);
+    ASSERT_TRUE(
+        ChangeAndOk<app::TFormSource>(s, s.Buttons.Ok, [](app::TFormSource& f) { Type(f.Napr, "20"); }));
+    s.StoreElement(*source);
+    EXPECT_EQ(source->U, 20);
+    const std::unique_ptr<model::TModeWork> mode = OddMode();
+    auto& m = dialogs_->ModeWork;
+    m.ShowElement(*mode, sources_);
+    ASSERT_TRUE(ChangeAndOk<app::TFormModeWork>(
+        m, m.Buttons.Ok, [](app::TFormModeWork& f) { Type(f.Izm_Nagr, "-13"); }));
+    m.StoreElement(*mode);
+    EXPECT_EQ(mode->LoadChange, -13);
+    EXPECT_TRUE(messages_.log.empty());
 }
 
 } // namespace

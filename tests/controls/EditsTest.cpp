@@ -171,6 +171,38 @@ INSTANTIATE_TEST_SUITE_P(Texts, NumericDisplay,
         DisplayCase { "(1,234)", "(1,234)" }, DisplayCase { "12.5", "13" }, DisplayCase { "abc", "0" },
         DisplayCase { "", "0" }));
 
+// An owner that refuses what its format cannot show asks the edit to keep the
+// typed number: entering, leaving and a new format then leave a fraction as
+// typed, while whole numbers and range corrections are shown as usual.
+TEST_F(EditWindow, KeepTypedNumberLeavesAFractionAsTyped)
+{
+    auto* edit = Add<TVcNumericEdit>();
+    auto* other = Add<TVcEdit>();
+    edit->SetKeepTypedNumber(true);
+    Show();
+    edit->setFocus();
+    edit->SetText(QStringLiteral("12.5"));
+    other->setFocus();
+    EXPECT_EQ(edit->GetText(), QStringLiteral("12.5"));
+    EnterAndLeave(edit, other);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("12.5"));
+    edit->SetDisplayFormat(QStringLiteral("0;-0"));
+    EXPECT_EQ(edit->GetText(), QStringLiteral("12.5"));
+    EXPECT_EQ(edit->GetValue(), 12.5);
+
+    edit->setFocus();
+    edit->SetText(QStringLiteral("-1234"));
+    other->setFocus();
+    EXPECT_EQ(edit->GetText(), QStringLiteral("-1234"));
+    edit->SetDisplayFormat(QStringLiteral(",0;(,0)"));
+    EXPECT_EQ(edit->GetText(), QStringLiteral("(1,234)"));
+    edit->SetMax(100);
+    edit->setFocus();
+    edit->SetText(QStringLiteral("150.5"));
+    other->setFocus();
+    EXPECT_EQ(edit->GetText(), QStringLiteral("100"));
+}
+
 TEST_F(EditWindow, NumericEditStartsAtZeroRightAligned)
 {
     auto* edit = Add<TVcNumericEdit>();
