@@ -8,8 +8,11 @@
 #include "controls/panels/VcPanels.h"
 #include "model/CatalogueList.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +21,28 @@ constexpr int GridLeft = 10;
 constexpr int HeaderTop = 22;
 constexpr int HeaderHeight = 34;
 constexpr int GridHeight = 240;
+
+// The name column is at least as wide as the longest brand a catalogue keeps,
+// written in the widest letters it may hold, with the cell's margins of 2 on
+// each side: at its width of 89 a wide name showed only its first characters
+// in the fonts the program finds here.
+std::array<int, 4> ColumnWidthsFor(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    const auto widen = [&](char16_t first, char16_t last) {
+        for (char16_t c = first; c <= last; ++c)
+            widest = std::max(widest, metrics.horizontalAdvance(QChar(c)));
+    };
+    widen(u' ', u'~');
+    widen(u'А', u'я');
+    widen(u'Ё', u'Ё');
+    widen(u'ё', u'ё');
+    widen(u'№', u'№');
+    std::array<int, 4> widths = ColumnWidths;
+    widths[0] = std::max(widths[0], widest * static_cast<int>(model::CatalogueNameLength) + 2 * 2 + 1);
+    return widths;
+}
 
 void CentreOn(QWidget& window, QWidget* on)
 {
@@ -45,8 +70,9 @@ TOvCatalogueForm::TOvCatalogueForm(
 {
     setWindowTitle(layout.Caption);
     setModal(false);
+    const std::array<int, 4> columnWidths = ColumnWidthsFor(font());
     int gridWidth = 0;
-    for (int w : ColumnWidths)
+    for (int w : columnWidths)
         gridWidth += w + 1;
     gridWidth += 20; // room for the vertical scroll bar
     const int groupWidth = gridWidth + 2 * GridLeft;
@@ -60,7 +86,7 @@ TOvCatalogueForm::TOvCatalogueForm(
 
     const QFont bold = MakeFont(QStringLiteral("Arial"), -12, true);
     int x = GridLeft;
-    for (std::size_t i = 0; i < ColumnWidths.size(); ++i) {
+    for (std::size_t i = 0; i < columnWidths.size(); ++i) {
         auto* header = new TVcLabel(group_);
         header->SetAutoSize(false);
         header->setObjectName(QStringLiteral("Header%1").arg(i));
@@ -70,8 +96,8 @@ TOvCatalogueForm::TOvCatalogueForm(
         header->SetLayout(TTextLayout::tlCenter);
         header->SetBorderWidth(1);
         header->SetBorderColor(clBtnShadow);
-        header->setGeometry(x, HeaderTop, ColumnWidths[i] + 1, HeaderHeight);
-        x += ColumnWidths[i] + 1;
+        header->setGeometry(x, HeaderTop, columnWidths[i] + 1, HeaderHeight);
+        x += columnWidths[i] + 1;
     }
 
     grid_ = new TAlignedStringGrid(group_);
@@ -87,7 +113,7 @@ TOvCatalogueForm::TOvCatalogueForm(
     grid_->SetSelectedFontColor(clBlack);
     grid_->SetEditable(false);
     for (int c = 0; c < 4; ++c)
-        grid_->SetColWidths(c, ColumnWidths[static_cast<std::size_t>(c)]);
+        grid_->SetColWidths(c, columnWidths[static_cast<std::size_t>(c)]);
     for (int c = 1; c < 4; ++c)
         grid_->SetAlignCol(c, TMyAlign::alRight);
     // The header labels above the grid name its columns to a screen reader.

@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +121,38 @@ TEST_F(Catalogues, NewWireIsSavedInItsColumnsAndListedAfterARestart)
     ASSERT_EQ(again.List.Count(), 1);
     EXPECT_EQ(again.List.Items(0).Name, "АС-50    ");
     EXPECT_DOUBLE_EQ(again.List.Items(0).CurrentLimit, 0.21);
+}
+
+// The file keeps a brand's 9 characters, and so does what the user sees of
+// it: the grid's name column cut a wide name after its first few letters.
+TEST_F(Catalogues, ANineCharacterBrandIsKeptAndShownWholeAfterAReopen)
+{
+    const QString names[]
+        = { QStringLiteral("АпвПуг-95"), QStringLiteral("ААШвУ-240"), QStringLiteral("ЖШЮЩМШЖЮЩ") };
+    {
+        TFormWiresBase wires(Folder());
+        for (const QString& name : names) {
+            ui.Dialogs.push_back(FillAndOk<TFormWireEdit>([name](TFormWireEdit& f) {
+                f.Name->SetText(name);
+                f.R->SetValue(0.5);
+            }));
+            wires.ButCreateClick();
+        }
+        wires.SaveIfChanged();
+    }
+    ui.Messages.clear();
+    TFormWiresBase again(Folder());
+    again.show();
+    EXPECT_TRUE(ui.Messages.empty());
+    ASSERT_EQ(again.List.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(QString::fromStdString(again.List.Items(i).Name.str()), names[i]);
+        EXPECT_EQ(again.Grid()->GetCells(0, i), names[i]);
+        // The cell's text is drawn 2 pixels in from each side and clipped there.
+        const int room = again.Grid()->CellRect(0, i).width() - 4;
+        EXPECT_LE(QFontMetrics(again.Grid()->font()).horizontalAdvance(names[i]), room);
+    }
 }
 
 TEST_F(Catalogues, NewTransformerAndVdtAreSavedAndListedAfterARestart)
