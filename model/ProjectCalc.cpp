@@ -11,6 +11,7 @@
 #include "model/WireList.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "xls/CFile.h"
@@ -121,7 +122,7 @@ bool TProject::OpenTemplate(const std::filesystem::path& ProgramFolder)
         // template file is named.
         if (!file)
             throw;
-        throw xls::ECFileError(e.ErrorCode(), e.Reason(), *file);
+        throw xls::ECFileError(e.ErrorCode(), e.Reason(), *file, e.SystemError());
     }
     ReportCounter = 0;
     return true;
@@ -304,7 +305,8 @@ void TProject::SaveReport(const std::filesystem::path& FileName)
     } catch (const xls::ECFileError& e) {
         // The library's words are English ("Can not create a file"); the
         // user reads why in the program's own.
-        throw platform::EInOutError(name, "Не удалось записать файл " + name.string() + ": " + e.Reason());
+        const std::string reason = e.SystemError() != 0 ? platform::SystemErrorText(e.SystemError()) : e.Reason();
+        throw platform::EInOutError(name, "Не удалось записать файл " + name.string() + ": " + reason);
     }
     // Without a program for workbooks nothing opens; that once went unsaid.
     if (!UserInterface().ShellOpen(name))

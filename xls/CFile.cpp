@@ -143,11 +143,25 @@ std::string FullMessage(std::uint8_t code, const std::string& reason, const std:
 
 } // namespace
 
-ECFileError::ECFileError(std::uint8_t code, std::string reason, std::filesystem::path fileName)
+namespace {
+
+// The error number behind a file fault, when the fault is the system's.
+int SystemErrorOf(const platform::TFileFault& fault)
+{
+    return fault.Kind == platform::TFileFault::TooLarge || fault.Kind == platform::TFileFault::NotRegular
+        ? 0
+        : fault.Errno;
+}
+
+} // namespace
+
+ECFileError::ECFileError(
+    std::uint8_t code, std::string reason, std::filesystem::path fileName, int systemError)
     : std::runtime_error(FullMessage(code, reason, fileName))
     , FErrorCode(code)
     , FReason(std::move(reason))
     , FFileName(std::move(fileName))
+    , FSystemError(systemError)
 {
 }
 
@@ -382,13 +396,15 @@ TCFile::TCFile(int Mode, const std::filesystem::path& FileName)
         // Nothing is made on disk before Commit: a save that is stopped
         // before it writes leaves nothing behind. Only the folder is checked.
         const std::filesystem::path folder = FileName.has_parent_path() ? FileName.parent_path() : ".";
-        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+            const int error = errno;
             throw ECFileError(
-                ECFileError::CannotCreateFile, platform::EnglishSystemErrorText(errno), FileName);
+                ECFileError::CannotCreateFile, platform::EnglishSystemErrorText(error), FileName, error);
+        }
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec))
-            throw ECFileError(
-                ECFileError::CannotCreateFile, platform::EnglishSystemErrorText(ENOTDIR), FileName);
+            throw ECFileError(ECFileError::CannotCreateFile, platform::EnglishSystemErrorText(ENOTDIR),
+                FileName, ENOTDIR);
         FRoot.reset(new TCFileStorage("Root Entry", false));
         break;
     }
@@ -396,8 +412,8 @@ TCFile::TCFile(int Mode, const std::filesystem::path& FileName)
         platform::TFileFault fault;
         auto source = std::make_unique<TDiskSource>();
         if (!source->Open(FileName, MaxFileSize, fault))
-            throw ECFileError(
-                ECFileError::CannotOpenFile, platform::FaultReason(fault, MaxFileSize, false), FileName);
+            throw ECFileError(ECFileError::CannotOpenFile, platform::FaultReason(fault, MaxFileSize, false),
+                FileName, SystemErrorOf(fault));
         FSource = std::move(source);
         Build();
         break;
@@ -419,7 +435,7 @@ namespace {
 {
     throw ECFileError(fault.Kind == platform::TFileFault::CannotCreate ? ECFileError::CannotCreateFile
                                                                        : ECFileError::CannotCommit,
-        platform::FaultReason(fault, 0, false), fileName);
+        platform::FaultReason(fault, 0, false), fileName, SystemErrorOf(fault));
 }
 
 } // namespace

@@ -48,9 +48,13 @@ public:
         CannotCommit = 7,
     };
 
-    explicit ECFileError(std::uint8_t code, std::string reason = {}, std::filesystem::path fileName = {});
+    explicit ECFileError(std::uint8_t code, std::string reason = {}, std::filesystem::path fileName = {},
+        int systemError = 0);
     std::uint8_t ErrorCode() const { return FErrorCode; }
     const std::string& Reason() const { return FReason; }
+    // The system's error number when the reason is the system's, else 0: a
+    // program that speaks another language than the library words it anew.
+    int SystemError() const { return FSystemError; }
     const std::filesystem::path& FileName() const { return FFileName; }
 
     static const char* MessageOf(std::uint8_t code);
@@ -59,6 +63,7 @@ private:
     std::uint8_t FErrorCode;
     std::string FReason;
     std::filesystem::path FFileName;
+    int FSystemError = 0;
 };
 
 class TCFileStorage;

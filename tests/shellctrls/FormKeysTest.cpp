@@ -384,9 +384,10 @@ TEST_F(FormKeys, RussianFormReadsInRussian)
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
             const auto labels = a->relations(QAccessible::Label);
             EXPECT_EQ(labels.size(), 1) << label.toStdString();
-            if (labels.size() == 1)
+            if (labels.size() == 1) {
                 EXPECT_TRUE(labels[0].first->text(QAccessible::Name).startsWith(label)) // "Папка:"
                     << labels[0].first->text(QAccessible::Name).toStdString();
+            }
             EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << label.toStdString();
         }
         QAccessibleInterface* grip = QAccessible::queryAccessibleInterface(form.SizeGrip());

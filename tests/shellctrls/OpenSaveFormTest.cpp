@@ -225,8 +225,9 @@ TEST_F(OpenSaveForm, ControlsAreNamedByTheirCaptions)
         EXPECT_EQ(lookIn->text(QAccessible::Name), form.ShellCombo()->currentText());
         const auto lookInLabels = lookIn->relations(QAccessible::Label);
         EXPECT_EQ(lookInLabels.size(), 1);
-        if (lookInLabels.size() == 1)
+        if (lookInLabels.size() == 1) {
             EXPECT_EQ(lookInLabels[0].first->text(QAccessible::Name), LoadShellStr(ssLookIn).remove(u'&'));
+        }
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form.ListButton());
         EXPECT_TRUE(list->state().checkable);
         EXPECT_TRUE(list->state().checked);

@@ -102,7 +102,9 @@ inline std::vector<BiffRecord> OneSheet(
     return records;
 }
 
-// Records of a plain stream, up to the zero filling.
+// Records of a plain stream. Records of number 0 (the zero filling at the
+// end, or empty records other writers leave between real ones) are passed
+// over, as the reader passes them.
 inline std::vector<BiffRecord> WalkStream(const std::vector<std::uint8_t>& stream)
 {
     std::vector<BiffRecord> records;
@@ -110,10 +112,11 @@ inline std::vector<BiffRecord> WalkStream(const std::vector<std::uint8_t>& strea
     while (at + 4 <= stream.size()) {
         const std::uint16_t number = static_cast<std::uint16_t>(stream[at] | stream[at + 1] << 8);
         const std::size_t size = stream[at + 2] | stream[at + 3] << 8;
-        if (number == 0 || at + 4 + size > stream.size())
+        if (at + 4 + size > stream.size())
             break;
-        records.push_back({ number,
-            std::string(reinterpret_cast<const char*>(stream.data()) + at + 4, size) });
+        if (number != 0)
+            records.push_back({ number,
+                std::string(reinterpret_cast<const char*>(stream.data()) + at + 4, size) });
         at += 4 + size;
     }
     return records;
