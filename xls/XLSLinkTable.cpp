@@ -18,8 +18,6 @@ constexpr std::array<std::string_view, 14> BuiltInNames = { "Consolidate_Area", 
     "Extract", "Database", "Criteria", "Print_Area", "Print_Titles", "Recorder", "Data_From", "Auto_Activate",
     "Auto_Deactivate", "Sheet_Title", "_FilterDatabase" };
 
-constexpr char ExternalSheet = '\xFE'; // marks the XTI entry of an external name
-
 // A reference text cut at its sheet part: the part before the first "!" that
 // stands outside single quotes, and the rest after it.
 bool SplitAtSheetMark(std::string_view text, std::string_view& part, std::string_view& rest)

@@ -248,30 +248,6 @@ private:
     std::function<QWidget*()> first_;
 };
 
-// The number a spin edit's text reads as, as the edit itself reads it, or
-// nothing where the edit would read its minimum in its place.
-std::optional<double> TypedNumber(const TFlatSpinEditFloat& edit)
-{
-    const TFormatSettings& fs = FormatSettings();
-    QString t = edit.text();
-    if (!fs.CurrencyString.isEmpty())
-        t.remove(fs.CurrencyString);
-    t.remove(u' ');
-    if (fs.ThousandSeparator != fs.DecimalSeparator)
-        t.remove(fs.ThousandSeparator);
-    bool negate = false;
-    if (const qsizetype open = t.indexOf(u'('); open >= 0) {
-        t.remove(open, 1);
-        if (const qsizetype close = t.indexOf(u')'); close >= 0)
-            t.remove(close, 1);
-        negate = true;
-    }
-    Extended v = 0;
-    if (!TryStrToFloat(t, v) || !std::isfinite(static_cast<double>(v)))
-        return std::nullopt;
-    return negate ? -static_cast<double>(v) : static_cast<double>(v);
-}
-
 QString Quoted(const QString& field)
 {
     return QStringLiteral("«") + field + QStringLiteral("»");
@@ -307,7 +283,7 @@ QString TextLengthProblem(const QString& text, const QString& field, int maxChar
 QString NumberProblem(
     const TFlatSpinEditFloat& edit, const QString& field, double min, double max, const QString& unit)
 {
-    const std::optional<double> value = TypedNumber(edit);
+    const std::optional<double> value = edit.TypedValue();
     const bool ranged = min < max;
     if (value && (!ranged || (*value >= min && *value <= max)))
         return {};

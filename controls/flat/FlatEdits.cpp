@@ -458,6 +458,20 @@ Extended TFlatSpinEditFloat::CheckValue(Extended value) const
 
 Extended TFlatSpinEditFloat::GetValue() const
 {
+    Extended value = 0;
+    return ReadText(value) ? value : minValue_;
+}
+
+std::optional<double> TFlatSpinEditFloat::TypedValue() const
+{
+    Extended value = 0;
+    if (!ReadText(value) || !std::isfinite(static_cast<double>(value)))
+        return std::nullopt;
+    return static_cast<double>(value);
+}
+
+bool TFlatSpinEditFloat::ReadText(Extended& value) const
+{
     const TFormatSettings& fs = FormatSettings();
     QString t = text();
     if (!fs.CurrencyString.isEmpty())
@@ -476,8 +490,9 @@ Extended TFlatSpinEditFloat::GetValue() const
     }
     Extended v = 0;
     if (!TryStrToFloat(t, v))
-        return minValue_;
-    return negate ? -v : v;
+        return false;
+    value = negate ? -v : v;
+    return true;
 }
 
 void TFlatSpinEditFloat::SetValue(Extended value)

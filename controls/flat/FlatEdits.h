@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <optional>
+
 class TTimerSpeedButton;
 
 class TCustomFlatEdit : public QLineEdit, public IVcStoredEntries {
@@ -229,6 +231,9 @@ public:
     Extended GetValue() const;
     void SetValue(Extended value);
     Extended CheckValue(Extended value) const;
+    // The number the text reads as, or nothing where GetValue would give the
+    // minimum in its place (a text that is no finite number).
+    std::optional<double> TypedValue() const;
 
     void UpClick() override;
     void DownClick() override;
@@ -247,6 +252,8 @@ private:
     void SetMinValueValue(double value) { minValue_ = value; }
     double GetValueValue() const { return static_cast<double>(GetValue()); }
     void SetValueValue(double value) { SetValue(value); }
+    // The text read as a number, as typed; false when it is none.
+    bool ReadText(Extended& value) const;
 
     Extended minValue_ = 0;
     Extended maxValue_ = 0;
