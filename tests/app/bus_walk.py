@@ -8,7 +8,8 @@ Starts Xvfb on a free display, a private D-Bus session with the AT-SPI bus
 launcher, and the program from a copy in a private folder (a portable install,
 with HOME and the XDG folders private too). Then it opens every dialog and
 window of the program through the bus (menu items and buttons pressed by their
-actions, text typed through the editable-text interface) and checks in each:
+actions, text typed through the editable-text interface, the scheme's cells
+clicked by the mouse at the places the bus gives) and checks in each:
 every focusable control has a non-empty name, and one that a label labels is
 named by that label (a closed combo box is named by its chosen item instead);
 every table names its columns; nothing reaches the bus with the role
@@ -516,6 +517,8 @@ class Walk:
         self.press(self.main(), "Добавить", "Режимы работы")
         self.visit("Режимы работы")
 
+        self.walk_scheme_page()
+
         # The project's open form, after the question about the unsaved changes.
         self.menu("Проект", "Открыть проект")
         self.visit("Ortamir10", close="Нет")
@@ -533,6 +536,68 @@ class Walk:
         # The question about unsaved changes before a new project.
         self.menu("Проект", "Новый проект")
         self.visit("Ortamir10", close="Отмена")
+
+    def walk_scheme_page(self):
+        """The dialogs the scheme page opens by mouse: the element chooser on an
+        empty cell, and from it a new branch point and a new load behind the
+        line head (the line the walk made stands at cell 0, 0, its sections
+        on the same cell)."""
+        main = self.main()
+        tab = wait_for(lambda: self.find(main, R.PAGE_TAB, "Схема"), "the page tab 'Схема'")
+        self.act(tab)
+        mode = wait_for(lambda: self.find(main, R.CHECK_BOX, "Режим создания схемы"),
+                        "the check box 'Режим создания схемы'")
+        check_window(main, "главное окно, страница \"Схема\"")
+        self.act(mode)
+        wait_for(lambda: states(mode).contains(S.CHECKED), "the scheme's creation mode")
+        view = wait_for(lambda: self.scheme_viewport(main), "the scheme view")
+        box = view.get_extents(Atspi.CoordType.SCREEN)
+        if box.width < 450 or box.height < 450:
+            raise RuntimeError("the scheme view is too small to click its cells (%dx%d)" % (box.width, box.height))
+
+        def click(x, y):
+            # The field is scrolled to its top left; a cell is 100 pixels.
+            Atspi.generate_mouse_event(box.x + x, box.y + y, "b1c")
+
+        # An empty cell: the chooser of a line's source.
+        click(300, 200)
+        self.visit("Элемент схемы")
+
+        # The line head, then an empty cell: the chooser of what comes behind it.
+        for kind, title, direction in (("Узел", "Узел", None), ("Нагрузка", "Нагрузка", "Вниз")):
+            click(30, 6)
+            click(300 if direction else 400, 300)
+            w = self.dialog("Элемент схемы")
+            self.settle(w)
+            check_window(w, "Элемент схемы (%s)" % kind)
+            choice = wait_for(lambda: self.find(w, R.RADIO_BUTTON, kind), "the choice %r" % kind)
+            if not states(choice).contains(S.CHECKED):
+                self.act(choice, "Toggle")
+                wait_for(lambda: states(choice).contains(S.CHECKED), "the choice %r to be checked" % kind)
+            self.press(w, direction or "OK")
+            self.gone("Элемент схемы")
+            d = self.visit(title, close=None)
+            if direction:
+                # The dialog's only combo box in the group of the place on the scheme.
+                shown = self.find(d, R.COMBO_BOX, "Расположение на схеме")
+                if shown is None or name(shown) != direction.lower():
+                    fault(title, "the direction chosen by %r reads %r" % (direction, shown and name(shown)))
+            self.press(d, "Отмена")
+            self.gone(title)
+
+        self.act(mode)
+        wait_for(lambda: not states(mode).contains(S.CHECKED), "the scheme's creation mode to end")
+
+    def scheme_viewport(self, main):
+        """The part of the scheme page's scroll area that shows the field: the
+        scroll area's child beside its scroll bars."""
+        def has_scroll_bar(obj):
+            return any(role(c) == R.SCROLL_BAR for c in children(obj))
+        for obj in walk(main):
+            parts = children(obj)
+            if role(obj) == R.FILLER and any(has_scroll_bar(c) for c in parts):
+                return next((c for c in parts if not has_scroll_bar(c) and showing(c)), None)
+        return None
 
     def chooser_button(self, window, field):
         """The button of a field that chooses from a catalogue."""
