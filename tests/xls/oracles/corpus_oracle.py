@@ -190,22 +190,30 @@ def formula_values(doc):
     return lines
 
 
-def cmd_lo_values(out, *files):
+def write_lo_lines(out, files, extension, lines_of):
+    """Opens each file in LibreOffice and writes lines_of(doc, path) to
+    NAME.EXTENSION in `out`, or why it failed to NAME.EXTENSION-error."""
     with Office() as office:
         for path in files:
             name = os.path.basename(path)
             try:
                 doc = office.load(path, password_of(path), read_only=True)
                 try:
-                    doc.calculateAll()
-                    lines = formula_values(doc)
+                    lines = lines_of(doc, path)
                 finally:
                     doc.close(True)
-                with open(os.path.join(out, name + ".lo"), "w", encoding="utf-8") as f:
+                with open(os.path.join(out, name + extension), "w", encoding="utf-8") as f:
                     f.write("".join(line + "\n" for line in lines))
             except Exception as e:  # noqa: BLE001 (any failure of the program)
-                with open(os.path.join(out, name + ".lo-error"), "w", encoding="utf-8") as f:
+                with open(os.path.join(out, name + extension + "-error"), "w", encoding="utf-8") as f:
                     f.write("%s\n" % e)
+
+
+def cmd_lo_values(out, *files):
+    def values(doc, path):
+        doc.calculateAll()
+        return formula_values(doc)
+    write_lo_lines(out, files, ".lo", values)
 
 
 def formula_texts(doc, folder_url):
@@ -238,21 +246,11 @@ def formula_texts(doc, folder_url):
 
 def cmd_lo_formulas(out, *files):
     import uno
-    with Office() as office:
-        for path in files:
-            name = os.path.basename(path)
-            try:
-                doc = office.load(path, password_of(path), read_only=True)
-                try:
-                    folder = uno.systemPathToFileUrl(os.path.dirname(os.path.abspath(path))) + "/"
-                    lines = formula_texts(doc, folder)
-                finally:
-                    doc.close(True)
-                with open(os.path.join(out, name + ".lof"), "w", encoding="utf-8") as f:
-                    f.write("".join(line + "\n" for line in lines))
-            except Exception as e:  # noqa: BLE001 (any failure of the program)
-                with open(os.path.join(out, name + ".lof-error"), "w", encoding="utf-8") as f:
-                    f.write("%s\n" % e)
+
+    def texts(doc, path):
+        folder = uno.systemPathToFileUrl(os.path.dirname(os.path.abspath(path))) + "/"
+        return formula_texts(doc, folder)
+    write_lo_lines(out, files, ".lof", texts)
 
 
 def main():
