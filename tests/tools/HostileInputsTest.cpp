@@ -26,9 +26,11 @@ class Folder {
 public:
     Folder()
     {
-        path_ = fs::path(testing::TempDir())
-            / (std::to_string(::getpid()) + "_hostile_"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a "/": one folder, not two, so
+        // that removing it leaves nothing behind.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        path_ = fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "_hostile_" + name);
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
