@@ -3,6 +3,7 @@
 // checks what is read, what a save writes and what the copy reads as.
 #include "CompoundFileTestSupport.h"
 #include "WorkbookIOTestSupport.h"
+#include "WorkbookRecordsTestSupport.h"
 
 #include "xls/XLSFile.h"
 #include "xls/XLSStrings.h"
@@ -18,18 +19,6 @@ namespace {
 fs::path FixtureFile(const std::string& name)
 {
     return fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "fixtures" / "changed_on_save" / name;
-}
-
-std::vector<BiffRecord> FileRecords(const fs::path& path)
-{
-    TCFile file(TCFile::cfOpenRead, path);
-    return WalkStream(Copy(file.Root().FindStream("Workbook")->Data()));
-}
-
-std::vector<BiffRecord> SavedRecords(TXLSFile& file)
-{
-    TXLSWriter writer(file);
-    return WalkStream(writer.BuildStream(false));
 }
 
 void SaveAndReopen(TXLSFile& file, TXLSFile& again)

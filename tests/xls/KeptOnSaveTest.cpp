@@ -4,6 +4,7 @@
 // save writes again.
 #include "CompoundFileTestSupport.h"
 #include "WorkbookIOTestSupport.h"
+#include "WorkbookRecordsTestSupport.h"
 
 #include "xls/XLSFile.h"
 #include "xls/XLSPtgParser.h"
@@ -30,12 +31,6 @@ TXLSFile& Open(TXLSFile& file, const std::string& name)
 }
 
 // The records of a workbook stream, as the file has them.
-std::vector<BiffRecord> FileRecords(const fs::path& path)
-{
-    TCFile file(TCFile::cfOpenRead, path);
-    return WalkStream(Copy(file.Root().FindStream("Workbook")->Data()));
-}
-
 std::vector<BiffRecord> FixtureRecords(const std::string& fixture)
 {
     return FileRecords(FixtureFile(fixture));
@@ -74,12 +69,6 @@ void SaveAndReopen(TXLSFile& file, TXLSFile& again)
 }
 
 // The records of the stream a save of the workbook writes.
-std::vector<BiffRecord> SavedRecords(TXLSFile& file)
-{
-    TXLSWriter writer(file);
-    return WalkStream(writer.BuildStream(false));
-}
-
 std::string Formula(const TXLSFile& file, int sheet, int row, int column)
 {
     const TCell* cell = file.Workbook().Sheets().GetItem(sheet).Cells().Find(row, column);

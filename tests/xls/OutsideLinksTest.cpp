@@ -5,6 +5,7 @@
 // file is read, and a save points every formula at the same link and name.
 #include "CompoundFileTestSupport.h"
 #include "WorkbookIOTestSupport.h"
+#include "WorkbookRecordsTestSupport.h"
 
 #include "xls/XLSError.h"
 #include "xls/XLSFile.h"
@@ -17,18 +18,6 @@ using namespace xls;
 using namespace xlstest;
 
 namespace {
-
-std::vector<BiffRecord> FileRecords(const fs::path& path)
-{
-    TCFile file(TCFile::cfOpenRead, path);
-    return WalkStream(Copy(file.Root().FindStream("Workbook")->Data()));
-}
-
-std::vector<BiffRecord> SavedRecords(TXLSFile& file)
-{
-    TXLSWriter writer(file);
-    return WalkStream(writer.BuildStream(false));
-}
 
 std::string HexOf(const std::string& bytes)
 {

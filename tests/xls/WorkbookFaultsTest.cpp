@@ -4,6 +4,7 @@
 // writes again.
 #include "CompoundFileTestSupport.h"
 #include "WorkbookIOTestSupport.h"
+#include "WorkbookRecordsTestSupport.h"
 
 #include "xls/XLSError.h"
 #include "xls/XLSFile.h"
@@ -18,13 +19,6 @@ namespace {
 fs::path CorpusPath(const std::string& folder, const std::string& name)
 {
     return fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "corpus" / folder / name;
-}
-
-// The records of the stream a save of the workbook writes.
-std::vector<BiffRecord> SavedRecords(TXLSFile& file)
-{
-    TXLSWriter writer(file);
-    return WalkStream(writer.BuildStream(false));
 }
 
 // The records of one substream: 0 the globals, 1 the first sheet, ...
