@@ -310,13 +310,13 @@ void TMSOData::ReadDrawing(std::string_view body, int sheetIndex)
         case 0xF010: {
             if (content.size() < 18)
                 throw EXLSError(DrawingError);
-            part.Skip(2);
+            const int flags = part.Word();
             int values[8];
             for (int& value : values)
                 value = part.Word();
             if (FInShape && LastShape())
                 LastShape()->Anchor = { values[0], values[1], values[2], values[3], values[4], values[5],
-                    values[6], values[7] };
+                    values[6], values[7], flags };
             break;
         }
         default:
@@ -672,7 +672,7 @@ std::vector<TMSORecord> TMSOData::WriteSheetDrawing(int sheetIndex) const
     auto endDrawing = [&] { pieces.back().End = stream.size(); };
     auto putAnchor = [&](const TMSOAnchor& a) {
         PutHeader(stream, 0, 0, 0xF010, 18);
-        PutWord(stream, 2);
+        PutWord(stream, static_cast<unsigned>(a.Flags));
         for (int value : { a.Col1, a.Dx1, a.Row1, a.Dy1, a.Col2, a.Dx2, a.Row2, a.Dy2 })
             PutWord(stream, static_cast<unsigned>(value));
         PutHeader(stream, 0, 0, 0xF011, 0);

@@ -43,10 +43,12 @@ struct TMSOBLIP {
 };
 
 // Where a shape lies: its two corner cells, with offsets in 1/1024 of the
-// column's width and 1/256 of the row's height.
+// column's width and 1/256 of the row's height; and the anchor's flags
+// (whether the shape moves and sizes with the cells: 2 moves it only).
 struct TMSOAnchor {
     int Col1 = 0, Dx1 = 0, Row1 = 0, Dy1 = 0;
     int Col2 = 0, Dx2 = 0, Row2 = 0, Dy2 = 0;
+    int Flags = 2;
     bool operator==(const TMSOAnchor&) const = default;
 };
 

@@ -133,6 +133,7 @@ bool TCustomXLSItem::ChangeXF(const std::function<void(TXLSXF&)>& change)
     change(changed);
     if (changed == old)
         return false;
+    ForgetAttributeFlags(changed);
     FXFIndex = FormatContext().XFs->Store(changed);
     return true;
 }
@@ -334,8 +335,14 @@ void TCustomXLSItem::SetFontColor(TColor color)
 void TCustomXLSItem::SetFontSize(int size)
 {
     CheckRange(size, 1, 409);
-    ChangeFont([&](TXLSFont& f) { f.Size = static_cast<std::uint16_t>(size); });
-    Spread([&](TCustomXLSItem& item) { item.SetFontSize(size); });
+    SetFontHeight(size * 20);
+}
+
+void TCustomXLSItem::SetFontHeight(int twips)
+{
+    CheckRange(twips, 20, 409 * 20);
+    ChangeFont([&](TXLSFont& f) { f.Height = static_cast<std::uint16_t>(twips); });
+    Spread([&](TCustomXLSItem& item) { item.SetFontHeight(twips); });
 }
 
 int TCustomXLSItem::BorderColorIndex(int side) const
@@ -484,6 +491,26 @@ std::string TCell::GetHyperlinkTooltip() const
 void TCell::SetHyperlinkTooltip(std::string_view tooltip)
 {
     StoreExtras(SetTag(Extras(), "T", tooltip));
+}
+
+std::string TCell::GetHyperlinkLocation() const
+{
+    return GetTag(Extras(), "M");
+}
+
+void TCell::SetHyperlinkLocation(std::string_view location)
+{
+    StoreExtras(SetTag(Extras(), "M", location));
+}
+
+std::string TCell::GetHyperlinkFrame() const
+{
+    return GetTag(Extras(), "W");
+}
+
+void TCell::SetHyperlinkFrame(std::string_view frame)
+{
+    StoreExtras(SetTag(Extras(), "W", frame));
 }
 
 std::string TCell::GetRichText() const
@@ -964,7 +991,7 @@ void TCells::InheritFormat(TCell& cell)
     cell.SetFontName(rf.Name != "Arial" ? rf.Name : cf.Name);
     cell.SetFontColorIndex(pick(rf.ColorIndex, cf.ColorIndex, DefaultFontColor));
     // A font of a damaged file may have a size no setter takes.
-    cell.SetFontSize(std::clamp(pick(rf.Size, cf.Size, 10), 1, 409));
+    cell.SetFontHeight(std::clamp(pick(rf.Height, cf.Height, TXLSFont {}.Height), 20, 409 * 20));
 }
 
 void TCells::ForEachWhere(

@@ -80,6 +80,9 @@ public:
     void SetFontColor(TColor color);
     // Points, 1..409.
     void SetFontSize(int size);
+    // Twips, 20..8180 (1..409 points): a height of a file's font, which need
+    // not be a whole number of points.
+    void SetFontHeight(int twips);
 
     int FillColorIndex() const { return XF().FillColor; }
     int PatternColorIndex() const { return XF().PatternColor; }
@@ -103,7 +106,9 @@ public:
     int FontScript() const { return Font().Script; }
     std::string FontName() const { return Font().Name; }
     int FontColorIndex() const { return Font().ColorIndex; }
-    int FontSize() const { return Font().Size; }
+    // Points, rounded.
+    int FontSize() const { return Font().Points(); }
+    int FontHeight() const { return Font().Height; }
 
     // The item's current cell format and font.
     TXLSXF XF() const;
@@ -177,12 +182,20 @@ public:
     void SetHyperlinkText(std::string_view text);
     std::string GetHyperlinkTooltip() const;
     void SetHyperlinkTooltip(std::string_view tooltip);
+    // The place inside the target that a URL, file or network link goes to
+    // (a mark on a page, a cell of another workbook), and the window the link
+    // opens in, as a file gives them (empty when none).
+    std::string GetHyperlinkLocation() const;
+    void SetHyperlinkLocation(std::string_view location);
+    std::string GetHyperlinkFrame() const;
+    void SetHyperlinkFrame(std::string_view frame);
     // Rich-text runs in their text form.
     std::string GetRichText() const;
     void SetRichText(std::string_view runs);
 
     // The tagged extras: "F" formula, "H" hyperlink address, "L" hyperlink kind,
-    // "D" its display text, "T" its tooltip, "R" rich-text runs.
+    // "D" its display text, "T" its tooltip, "M" its location, "W" its target
+    // frame, "R" rich-text runs.
     const std::string& Extras() const;
 
 private:

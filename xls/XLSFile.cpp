@@ -266,6 +266,9 @@ void TWorkbook::Clear()
     FLinkTable.Clear();
     ProtectionHash = 0;
     Protected = false;
+    FromFile = false;
+    Enciphered = false;
+    FilePassword.clear();
     Date1904 = false;
     DefinedNames.clear();
     LinkedDocuments.clear();

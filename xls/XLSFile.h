@@ -200,12 +200,22 @@ public:
     std::uint8_t LoadState() const { return FFormatContext.LoadState; }
     void SetLoadState(std::uint8_t state) { FFormatContext.LoadState = state; }
 
-    // Non-zero: the workbook is protected.
+    // The password hash of the workbook's protection, kept as a file gives it
+    // whether or not the workbook is protected.
     std::uint16_t ProtectionHash = 0;
-    bool IsProtected() const { return ProtectionHash != 0; }
     // The file protects the workbook's structure (a PROTECT record), with or
-    // without a password; without one the hash is 0 and nothing is enciphered.
+    // without a password (the hash is 0 without one).
     bool Protected = false;
+    // A workbook read from a file is protected as its PROTECT record says; one
+    // made here is protected by a password hash too.
+    bool IsProtected() const { return Protected || (!FromFile && ProtectionHash != 0); }
+    // Read from a file: protection and encryption are as the file gave them,
+    // and a save writes them back so (see TXLSFile::SaveAs).
+    bool FromFile = false;
+    // The file was enciphered, and the password that opens it (the default
+    // one of write-protected workbooks when the caller's did not).
+    bool Enciphered = false;
+    std::string FilePassword;
     // Dates count in the 1904 date system (DATEMODE 1), as the file had them.
     bool Date1904 = false;
     // Defined names other than the sheets' named ranges, print areas and
@@ -283,8 +293,11 @@ public:
     // The same from the bytes of a compound file in memory.
     void OpenBytes(std::span<const std::uint8_t> bytes, std::string_view password = {});
     // Writes the workbook as a new file (temporary file, renamed over the
-    // target on success); a non-empty password enciphers it. The model is
-    // not changed.
+    // target on success); a non-empty password enciphers it. Without one, a
+    // workbook read from a file is enciphered exactly when its file was, with
+    // the password that opened it; one made here is enciphered with the
+    // default password when it has a password hash. The model is not
+    // changed.
     void SaveAs(const std::filesystem::path& fileName, std::string_view password = {});
 
     std::uint32_t CodePage() const { return FWorkbook.FCodePage; }

@@ -14,7 +14,8 @@ namespace {
 
 constexpr std::size_t FontNameUnits = 100;
 constexpr std::size_t FontRecordSize = 9 + 2 * FontNameUnits;
-constexpr std::size_t XFRecordSize = 23;
+constexpr std::size_t XFOtherBitsAt = 25;
+constexpr std::size_t XFRecordSize = XFOtherBitsAt + 20;
 constexpr std::uint8_t SolidPattern = 1;
 
 // The BIFF underline byte of the styles none, single, double, single accounting,
@@ -108,7 +109,7 @@ std::string FontRecordText(const TXLSFont& font)
     record[4] = static_cast<char>(font.UnderlineKind);
     record[5] = static_cast<char>(font.Script);
     record[6] = static_cast<char>(font.ColorIndex);
-    PutWord(record, 7, font.Size);
+    PutWord(record, 7, font.Height);
     const std::string name = WideToRawBytes(Utf16Left(font.Name, FontNameUnits));
     record.replace(9, name.size(), name);
     return record;
@@ -124,7 +125,7 @@ TXLSFont FontFromRecordText(std::string_view record)
     font.UnderlineKind = At(record, 4);
     font.Script = At(record, 5);
     font.ColorIndex = At(record, 6);
-    font.Size = WordAt(record, 7);
+    font.Height = WordAt(record, 7);
     std::string_view name = record.substr(9, 2 * FontNameUnits);
     std::size_t units = 0;
     while (units < FontNameUnits && WordAt(name, 2 * units) != 0)
@@ -153,6 +154,9 @@ std::string XFRecordText(const TXLSXF& xf)
     }
     record[21] = xf.IsStyle;
     record[22] = xf.Locked;
+    record[23] = xf.Hidden;
+    record[24] = xf.ShrinkToFit;
+    std::copy(xf.OtherBits.begin(), xf.OtherBits.end(), record.begin() + XFOtherBitsAt);
     return record;
 }
 
@@ -176,6 +180,10 @@ TXLSXF XFFromRecordText(std::string_view record)
     }
     xf.IsStyle = At(record, 21);
     xf.Locked = At(record, 22);
+    xf.Hidden = At(record, 23);
+    xf.ShrinkToFit = At(record, 24);
+    for (std::size_t i = 0; i < xf.OtherBits.size(); ++i)
+        xf.OtherBits[i] = At(record, XFOtherBitsAt + i);
     return xf;
 }
 
@@ -191,7 +199,7 @@ bool IsPlainXF(const TXLSXF& xf)
 std::string FontToBiff(const TXLSFont& font)
 {
     TEasyStream body;
-    body.WriteWord(static_cast<std::uint16_t>(font.Size * 20));
+    body.WriteWord(font.Height);
     // Bit 0 repeats the weight for readers of older BIFF versions (xlrd).
     body.WriteWord(
         static_cast<std::uint16_t>((font.Bold ? 1 : 0) | (font.Italic ? 2 : 0) | (font.StrikeOut ? 8 : 0)));
@@ -219,7 +227,7 @@ TXLSFont BiffToFont(std::string_view body)
     if (body.size() < fixedSize)
         throw EXLSError::CreateExtra(1, "(FONT record)");
     TXLSFont font;
-    font.Size = static_cast<std::uint16_t>(std::lround(WordAt(body, 0) / 20.0));
+    font.Height = WordAt(body, 0);
     const std::uint16_t options = WordAt(body, 2);
     font.Italic = options & 2;
     font.StrikeOut = options & 8;
@@ -237,16 +245,44 @@ TXLSFont BiffToFont(std::string_view body)
     return font;
 }
 
-std::string XFToBiff(const TXLSXF& xf)
+namespace {
+
+// The bits of an XF body that the fields of the XF hold: all but the
+// colour of a side without a line.
+std::array<std::uint8_t, 20> FieldBits(const TXLSXF& xf)
+{
+    std::string mask(20, '\0');
+    PutWord(mask, 0, 0xFFFF); // font
+    PutWord(mask, 2, 0xFFFF); // format
+    PutWord(mask, 4, 0x0007); // locked, hidden, style
+    PutWord(mask, 6, 0xFF7F); // alignments, wrap, rotation
+    PutWord(mask, 8, 0x003F); // indent, shrink to fit, merge
+    PutWord(mask, 10, 0xFFFF); // border styles
+    constexpr int colorShift[4] = { 0, 7, 16, 23 };
+    std::uint32_t colors = 0;
+    for (int side = 0; side < 4; ++side)
+        if (xf.BorderStyle[side] != 0)
+            colors |= 0x7Fu << colorShift[side];
+    PutDWord(mask, 12, colors);
+    PutWord(mask, 16, WordAt(mask, 16) | 0xFC00); // fill pattern
+    PutWord(mask, 18, 0x3FFF); // pattern colours
+    std::array<std::uint8_t, 20> bits {};
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        bits[i] = At(mask, i);
+    return bits;
+}
+
+// The body of the fields alone, as a format made here is written.
+std::string FieldsToBiff(const TXLSXF& xf)
 {
     std::string body(20, '\0');
     PutWord(body, 0, xf.FontIndex);
     PutWord(body, 2, xf.FormatIndex);
-    PutWord(body, 4, (xf.Locked ? 1 : 0) | (xf.IsStyle ? 0xFFF4 : 0));
+    PutWord(body, 4, (xf.Locked ? 1 : 0) | (xf.Hidden ? 2 : 0) | (xf.IsStyle ? 0xFFF4 : 0));
     PutWord(body, 6,
         (xf.HorizontalAlignment & 7) | (xf.WrapText ? 8 : 0) | (xf.VerticalAlignment & 7) << 4
             | xf.Rotation << 8);
-    PutWord(body, 8, (xf.Indent & 15) | (xf.MergeCell ? 0x20 : 0) | 0x400);
+    PutWord(body, 8, (xf.Indent & 15) | (xf.ShrinkToFit ? 0x10 : 0) | (xf.MergeCell ? 0x20 : 0) | 0x400);
     std::uint32_t styles = 0;
     for (int side = 0; side < 4; ++side)
         styles |= static_cast<std::uint32_t>(xf.BorderStyle[side] & 15) << (4 * side);
@@ -268,6 +304,29 @@ std::string XFToBiff(const TXLSXF& xf)
     return body;
 }
 
+} // namespace
+
+bool TXLSXF::SameFields(const TXLSXF& other) const
+{
+    TXLSXF copy = other;
+    copy.OtherBits = OtherBits;
+    return copy == *this;
+}
+
+void ForgetAttributeFlags(TXLSXF& xf)
+{
+    xf.OtherBits[9] &= 0x03;
+}
+
+std::string XFToBiff(const TXLSXF& xf)
+{
+    std::string body = FieldsToBiff(xf);
+    const std::array<std::uint8_t, 20> fields = FieldBits(xf);
+    for (std::size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>(At(body, i) ^ (xf.OtherBits[i] & ~fields[i]));
+    return body;
+}
+
 TXLSXF BiffToXF(std::string_view body)
 {
     if (body.size() < 20)
@@ -277,6 +336,7 @@ TXLSXF BiffToXF(std::string_view body)
     xf.FormatIndex = WordAt(body, 2);
     const std::uint16_t protection = WordAt(body, 4);
     xf.Locked = protection & 1;
+    xf.Hidden = protection & 2;
     xf.IsStyle = protection & 4;
     const std::uint16_t alignment = WordAt(body, 6);
     xf.HorizontalAlignment = alignment & 7;
@@ -284,6 +344,7 @@ TXLSXF BiffToXF(std::string_view body)
     xf.VerticalAlignment = (alignment >> 4) & 7;
     xf.Rotation = static_cast<std::uint8_t>(alignment >> 8);
     xf.Indent = WordAt(body, 8) & 15;
+    xf.ShrinkToFit = WordAt(body, 8) & 0x10;
     xf.MergeCell = false;
     const std::uint16_t styles = WordAt(body, 10);
     const std::uint32_t colors = DWordAt(body, 12);
@@ -304,6 +365,11 @@ TXLSXF BiffToXF(std::string_view body)
     const bool solid = xf.FillPattern == SolidPattern;
     xf.FillColor = solid ? fore : back;
     xf.PatternColor = solid ? back : fore;
+    // What the fields do not hold is kept as it differs from their body.
+    const std::string fieldsBody = FieldsToBiff(xf);
+    const std::array<std::uint8_t, 20> fields = FieldBits(xf);
+    for (std::size_t i = 0; i < xf.OtherBits.size(); ++i)
+        xf.OtherBits[i] = static_cast<std::uint8_t>((At(body, i) ^ At(fieldsBody, i)) & ~fields[i]);
     return xf;
 }
 
@@ -335,7 +401,13 @@ TVirtualXFTable::TVirtualXFTable()
 
 void TVirtualXFTable::ResolveDefault()
 {
-    FDefaultIndex = FTable.FindOrAdd(XFRecordText(TXLSXF {}));
+    const TXLSXF plain;
+    for (int i = 0; i < Count(); ++i)
+        if (GetRecord(i).SameFields(plain)) {
+            FDefaultIndex = i;
+            return;
+        }
+    FDefaultIndex = FTable.Add(XFRecordText(plain));
 }
 
 TFormatStrings::TFormatStrings()

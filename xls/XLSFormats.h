@@ -6,6 +6,7 @@
 #include "xls/XLSContainers.h"
 #include "xls/XLSPalette.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,10 +26,14 @@ struct TXLSFont {
     // 0 none, 1 superscript, 2 subscript.
     std::uint8_t Script = 0;
     std::uint8_t ColorIndex = 57;
-    // Points.
-    std::uint16_t Size = 10;
+    // Twips (1/20 point), as a FONT record holds it: 9.5 points stay 9.5.
+    std::uint16_t Height = 200;
     // At most 100 UTF-16 code units; the record cuts a longer name.
     std::string Name = "Arial";
+
+    // The height in whole points, rounded; setting it gives a whole number.
+    int Points() const { return (Height + 10) / 20; }
+    void SetPoints(int points) { Height = static_cast<std::uint16_t>(points * 20); }
 
     bool operator==(const TXLSFont&) const = default;
 };
@@ -52,11 +57,27 @@ struct TXLSXF {
     std::uint8_t BorderStyle[4] = { 0, 0, 0, 0 };
     bool IsStyle = false;
     bool Locked = true;
+    // Formula hidden (cell protection) and shrink to fit.
+    bool Hidden = false;
+    bool ShrinkToFit = false;
+    // The bits of a file's XF record that no field above holds (the parent
+    // style, the flags of the attributes set apart from it, diagonal borders,
+    // the reading order, the colour of a side without a line, ...), each as it
+    // differs from what a format made here is written with: a format made here
+    // has none, and a file's is written back bit for bit.
+    std::array<std::uint8_t, 20> OtherBits {};
 
     bool operator==(const TXLSXF&) const = default;
+    // Equal but for the other bits.
+    bool SameFields(const TXLSXF& other) const;
 };
 
-// The record texts that the tables intern: 209 bytes a font, 23 bytes an XF,
+// A format changed from a file's no longer says which attributes it sets apart
+// from its parent style: it is written with the number format flag alone, as
+// a format made here is.
+void ForgetAttributeFlags(TXLSXF& xf);
+
+// The record texts that the tables intern: 209 bytes a font, 45 bytes an XF,
 // compared as a whole.
 std::string FontRecordText(const TXLSFont& font);
 TXLSFont FontFromRecordText(std::string_view record);
@@ -122,8 +143,9 @@ public:
     void Clear() { FTable.Clear(); }
 
     int DefaultIndex() const { return FDefaultIndex; }
-    // DefaultIndex := the first record equal to the default XF, added when none
-    // is (the reader calls it after reading).
+    // DefaultIndex := the first record with the default XF's fields (a file's
+    // other bits aside), added when none is (the reader calls it after
+    // reading).
     void ResolveDefault();
 
 private:

@@ -92,7 +92,8 @@ int HyperlinkKindOf(std::string_view address)
     return HyperlinkUrl;
 }
 
-std::string BuildHyperlinkData(std::string_view address, int kind, std::string_view displayText)
+std::string BuildHyperlinkData(std::string_view address, int kind, std::string_view displayText,
+    std::string_view location, std::string_view targetFrame)
 {
     if (address.empty())
         return {};
@@ -102,16 +103,24 @@ std::string BuildHyperlinkData(std::string_view address, int kind, std::string_v
     out.WriteString(StdLinkClassId);
     out.WriteDWord(2);
     const std::string raw = WideToRawBytes(address);
-    // The display name comes right after the flags, before the moniker.
-    std::uint32_t display = 0;
-    TEasyStream name;
+    // The display name and the frame come right after the flags, before the
+    // moniker; the location after the moniker.
+    std::uint32_t extra = 0;
+    TEasyStream names;
     if (!displayText.empty()) {
-        display = HasDisplayName | SiteGaveDisplayName;
-        WriteCountedString(name, displayText);
+        extra |= HasDisplayName | SiteGaveDisplayName;
+        WriteCountedString(names, displayText);
     }
+    if (!targetFrame.empty()) {
+        extra |= HasFrameName;
+        WriteCountedString(names, targetFrame);
+    }
+    const bool withLocation = !location.empty() && kind != HyperlinkPlace;
+    if (withLocation)
+        extra |= HasLocation;
     const auto flags = [&](std::uint32_t value) {
-        out.WriteDWord(value | display);
-        out.WriteString(name.Bytes());
+        out.WriteDWord(value | extra);
+        out.WriteString(names.Bytes());
     };
     switch (kind) {
     case HyperlinkUrl:
@@ -142,6 +151,8 @@ std::string BuildHyperlinkData(std::string_view address, int kind, std::string_v
         WriteCountedString(out, address);
         break;
     }
+    if (withLocation)
+        WriteCountedString(out, location);
     return std::string(out.Bytes());
 }
 
@@ -165,7 +176,7 @@ THyperlinkData ParseHyperlinkData(std::string_view body, platform::CodePage cp)
     if (flags & HasDisplayName)
         link.DisplayText = ReadCountedString(in);
     if (flags & HasFrameName)
-        ReadCountedString(in);
+        link.TargetFrame = ReadCountedString(in);
 
     if (link.Kind == HyperlinkUrl) {
         const std::string classId = ReadBytes(in, 16);
@@ -210,8 +221,13 @@ THyperlinkData ParseHyperlinkData(std::string_view body, platform::CodePage cp)
     default:
         if (flags & HasLocation)
             link.Address = ReadCountedString(in);
-        break;
+        return link;
     }
+    // A location after a moniker: the place inside the target the link goes
+    // to; without it a link to a cell of another workbook or to a mark on a
+    // page points elsewhere.
+    if (flags & HasLocation)
+        link.Location = ReadCountedString(in);
     return link;
 }
 

@@ -25,8 +25,12 @@ int HyperlinkKindOf(std::string_view address);
 
 // The hyperlink object that follows the cell range in an HLINK record body; kind 0
 // (or one not known) takes HyperlinkKindOf. A display text, when given, is the
-// text other programs show for the link. Empty for an empty address.
-std::string BuildHyperlinkData(std::string_view address, int kind, std::string_view displayText = {});
+// text other programs show for the link; a location is the place inside the
+// target a URL, file or network link goes to (a text mark, "Sheet2!B5" in
+// another workbook); a target frame names the window it opens in. Empty for an
+// empty address.
+std::string BuildHyperlinkData(std::string_view address, int kind, std::string_view displayText = {},
+    std::string_view location = {}, std::string_view targetFrame = {});
 
 struct THyperlinkData {
     std::uint16_t FirstRow = 0;
@@ -37,9 +41,15 @@ struct THyperlinkData {
     std::string Address;
     // The link's display name, when it has one.
     std::string DisplayText;
+    // The place inside the target that a URL, file or network link goes to
+    // (a place inside this workbook is the address itself).
+    std::string Location;
+    // The window (frame) the link opens in, when it names one.
+    std::string TargetFrame;
 };
 
-// The whole HLINK record body: cell range, kind and address. The 8-bit path of a
+// The whole HLINK record body: cell range, kind, address, display text,
+// location and target frame. The 8-bit path of a
 // file link is read in the given code page. Data that ends early raises
 // EXLSError 16.
 THyperlinkData ParseHyperlinkData(std::string_view body, platform::CodePage cp);

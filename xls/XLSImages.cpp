@@ -26,6 +26,16 @@ TXLSImage& TXLSImages::Add(const TEasyStream& source, std::size_t count, int col
     return *FImages.back();
 }
 
+const TMSOAnchor* TXLSImage::KeptAnchor() const
+{
+    if (!ReadAnchor)
+        return nullptr;
+    const TReadAnchor& r = *ReadAnchor;
+    const bool same = r.Column == Column && r.Row == Row && r.LastColumn == LastColumn && r.LastRow == LastRow
+        && r.Width == Width && r.Height == Height && r.OffsetX == OffsetX && r.OffsetY == OffsetY;
+    return same ? &r.Anchor : nullptr;
+}
+
 TXLSImage& TXLSImages::Get(int index) const
 {
     if (index < 0 || index >= Count())

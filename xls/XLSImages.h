@@ -2,9 +2,11 @@
 // The pictures of a sheet.
 
 #include "xls/EasyStream.h"
+#include "xls/MSOData.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,18 @@ struct TXLSImage {
     int OffsetX = 0;
     int OffsetY = 0;
     TEasyStream Data;
+
+    // A picture read from a file keeps the anchor the file gave it, its
+    // flags (whether it moves and sizes with the cells) and a width or height
+    // of 0 included, as long as its place and size above are those read from
+    // it; a picture made here, or placed anew, is anchored by them.
+    struct TReadAnchor {
+        TMSOAnchor Anchor;
+        int Column, Row, LastColumn, LastRow, Width, Height, OffsetX, OffsetY;
+    };
+    std::optional<TReadAnchor> ReadAnchor;
+    // The read anchor while the place and size are still those read.
+    const TMSOAnchor* KeptAnchor() const;
 };
 
 class TXLSImages {

@@ -441,6 +441,43 @@ void TXLSLinkTable::ReadName(std::string_view body, bool strict)
     ParseName(*names.back(), strict);
 }
 
+void TXLSLinkTable::PointAtOwnSheet(TXLSLinkName& name, std::size_t formulaAt, bool strict)
+{
+    // Some writers give the print titles and the filter range of a sheet an
+    // XTI entry the file does not hold (0xFFFF, or one past the last): such a
+    // built-in name names its sheet by its own sheet index, and its 3-D
+    // references are pointed at that sheet's entry. Strict reading refuses
+    // them later, as any entry that is not there.
+    if (strict || !(name.Options & 0x20) || name.Scope < 1 || name.Scope > FOwn->SheetCount())
+        return;
+    const std::string_view tokens = name.Tokens;
+    std::size_t at = tokens.size() >= 3 && static_cast<std::uint8_t>(tokens[0]) == 0x29 ? 3 : 0;
+    std::uint16_t own = 0xFFFF;
+    while (at < tokens.size()) {
+        const std::uint8_t code = static_cast<std::uint8_t>(tokens[at]);
+        const bool cell = code == 0x3A || code == 0x5A || code == 0x7A;
+        const bool area = code == 0x3B || code == 0x5B || code == 0x7B;
+        if (code == 0x10 || code == 0x15) {
+            ++at;
+            continue;
+        }
+        if ((!cell && !area) || tokens.size() - at < (cell ? 7u : 11u))
+            return;
+        const std::size_t xtiAt = formulaAt + at + 1;
+        const auto xti = static_cast<std::uint16_t>(static_cast<std::uint8_t>(name.RawBody[xtiAt])
+            | static_cast<std::uint8_t>(name.RawBody[xtiAt + 1]) << 8);
+        if (xti >= FXti.size()) {
+            if (own == 0xFFFF) {
+                const auto sheet = static_cast<std::uint16_t>(name.Scope - 1);
+                own = FindOrAddXti(OwnDocumentIndex(), sheet, sheet, true);
+            }
+            name.RawBody[xtiAt] = static_cast<char>(own & 0xFF);
+            name.RawBody[xtiAt + 1] = static_cast<char>(own >> 8);
+        }
+        at += cell ? 7 : 11;
+    }
+}
+
 void TXLSLinkTable::ParseName(TXLSLinkName& name, bool strict)
 {
     TBodyReader reader(name.RawBody, LinkError);
@@ -471,6 +508,7 @@ void TXLSLinkTable::ParseName(TXLSLinkName& name, bool strict)
         return;
     const std::string_view tokens = reader.Take(formulaLength);
     name.Tokens = tokens;
+    PointAtOwnSheet(name, static_cast<std::size_t>(tokens.data() - name.RawBody.data()), strict);
     // Hidden, function and macro names are no plain lists of areas.
     if (options != 0 && options != 0x20)
         return;

@@ -252,6 +252,7 @@ public:
 private:
     bool ParseSheetPart(std::string_view part, int document, bool addSheets, std::uint16_t& xti);
     void ParseName(TXLSLinkName& name, bool strict);
+    void PointAtOwnSheet(TXLSLinkName& name, std::size_t formulaAt, bool strict);
 
     std::vector<std::unique_ptr<TXLSLinkDocument>> FDocuments;
     std::vector<TXLSXti> FXti;

@@ -273,13 +273,19 @@ TXLSReader::TXLSReader(TXLSFile& file)
 {
 }
 
-void TXLSReader::Read(const std::filesystem::path& fileName, std::string_view password)
+void TXLSReader::TakePassword(std::string_view password)
 {
+    FPasswordText = password;
     FPassword.clear();
     const std::string raw = WideToRawBytes(password);
     for (std::size_t i = 0; i + 1 < raw.size(); i += 2)
         FPassword += static_cast<char16_t>(
             static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8);
+}
+
+void TXLSReader::Read(const std::filesystem::path& fileName, std::string_view password)
+{
+    TakePassword(password);
     FFile.Clear();
     std::unique_ptr<TCFile> file;
     try {
@@ -294,11 +300,7 @@ void TXLSReader::Read(const std::filesystem::path& fileName, std::string_view pa
 
 void TXLSReader::ReadBytes(std::span<const std::uint8_t> bytes, std::string_view password)
 {
-    FPassword.clear();
-    const std::string raw = WideToRawBytes(password);
-    for (std::size_t i = 0; i + 1 < raw.size(); i += 2)
-        FPassword += static_cast<char16_t>(
-            static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8);
+    TakePassword(password);
     FFile.Clear();
     std::unique_ptr<TCFile> file;
     try {
@@ -327,6 +329,7 @@ void TXLSReader::ReadCompoundFile(TCFile& file)
     }
     if (stream == nullptr)
         throw EXLSError::CreateFmt(2, "Workbook");
+    FWorkbook.FromFile = true;
     FWorkbook.SetLoadState(1);
     FWorkbook.LinkTable().ResetOwnDocument();
     FPtgParser = std::make_unique<TPtgParser>(FWorkbook.LinkTable(), FWorkbook.ListSeparator());
@@ -734,11 +737,18 @@ void TXLSReader::ReadFilePass()
 {
     const TFilePass filePass = xls::ReadFilePass(FRec.Body);
     TBytes16 keyHash;
-    if (!VerifyPassword(
-            FPassword, filePass.Salt, filePass.EncryptedVerifier, keyHash, filePass.EncryptedVerifierHash)
+    const bool callers = VerifyPassword(
+        FPassword, filePass.Salt, filePass.EncryptedVerifier, keyHash, filePass.EncryptedVerifierHash);
+    if (!callers
         && !VerifyPassword(DefaultPassword, filePass.Salt, filePass.EncryptedVerifier, keyHash,
             filePass.EncryptedVerifierHash))
         throw std::runtime_error("Error: file is protected, and password is invalid!");
+    // A copy is enciphered as the file is: the password that opens it is kept
+    // (for an empty one, which enciphers nothing on a save, the default one).
+    FWorkbook.FilePassword = callers && !FPasswordText.empty()
+        ? FPasswordText
+        : std::string(DefaultPassword.begin(), DefaultPassword.end());
+    FWorkbook.Enciphered = true;
     FStream->SetReadKey(keyHash);
 }
 
@@ -1308,6 +1318,10 @@ void TXLSReader::ReadHLink()
             cell.SetHyperlinkKind(link.Kind);
             if (!link.DisplayText.empty())
                 cell.SetHyperlinkText(link.DisplayText);
+            if (!link.Location.empty())
+                cell.SetHyperlinkLocation(link.Location);
+            if (!link.TargetFrame.empty())
+                cell.SetHyperlinkFrame(link.TargetFrame);
             cell.SetXFIndex(xf);
         }
 }
@@ -1760,8 +1774,11 @@ void TXLSReader::PlaceDrawings()
             if (image.BlipIndex < 1 || image.BlipIndex > FMsoData.BlipCount())
                 continue;
             const TMSOBLIP& blip = FMsoData.Blip(image.BlipIndex - 1);
-            sheet.Images().Add(blip.Data, blip.Data.Size(), a.Col1, a.Row1, left, top, width, height).BlipType
-                = blip.BlipType;
+            TXLSImage& added
+                = sheet.Images().Add(blip.Data, blip.Data.Size(), a.Col1, a.Row1, left, top, width, height);
+            added.BlipType = blip.BlipType;
+            added.ReadAnchor = TXLSImage::TReadAnchor { a, added.Column, added.Row, added.LastColumn,
+                added.LastRow, added.Width, added.Height, added.OffsetX, added.OffsetY };
         } else if (shape.Kind() == TMSOShape::Comment) {
             PlaceComment(sheet, static_cast<const TMSOShapeComment&>(shape), width, height);
         }

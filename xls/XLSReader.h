@@ -38,6 +38,7 @@ public:
     void ReadBytes(std::span<const std::uint8_t> bytes, std::string_view password);
 
 private:
+    void TakePassword(std::string_view password);
     struct TRecord {
         std::uint16_t Number = 0;
         // Where the stream holds it: valid until the next record is read.
@@ -128,6 +129,8 @@ private:
     TXLSFile& FFile;
     TWorkbook& FWorkbook;
     std::u16string FPassword;
+    // The password as the caller gave it.
+    std::string FPasswordText;
     std::unique_ptr<TBIFFStream> FStream;
     TRecord FRec;
     bool FHeld = false;

@@ -1,8 +1,10 @@
 #include "xls/XLSRichText.h"
 
+#include "platform/Numbers.h"
 #include "xls/EasyStream.h"
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace xls {
@@ -117,9 +119,9 @@ int FontFromRunProperties(
     }
     if (PropertyValue(text, "size:", value)) {
         present = true;
-        int size = 0;
-        if (ReadNumber(value, size) && size >= 1 && size <= 409)
-            font.Size = static_cast<std::uint16_t>(size);
+        // Points, a half point or a twentieth as a file's font may have.
+        if (const auto size = platform::ParseFloat(value); size && *size >= 1 && *size <= 409)
+            font.Height = static_cast<std::uint16_t>(std::lround(*size * 20));
     }
     if (PropertyValue(text, "font:", value)) {
         present = true;
@@ -155,7 +157,7 @@ std::string RunToText(
         hex[i] = digits[(color >> (4 * (5 - i))) & 15];
     hex[6] = '\0';
     text += "color:" + std::string(hex) + ";";
-    text += "size:" + std::to_string(font.Size) + ";";
+    text += "size:" + platform::FloatToStr(font.Height / 20.0) + ";";
     text += "font:" + font.Name + ";";
     if (font.Script == 1)
         text += "script:super;";

@@ -243,15 +243,14 @@ void TXLSWriter::Progress(double value)
 
 void TXLSWriter::Save(const std::filesystem::path& fileName)
 {
-    if (FWorkbook.IsProtected()) {
-        const std::u16string password(DefaultPassword);
-        std::string utf8;
-        for (char16_t c : password)
-            utf8 += static_cast<char>(c);
-        SaveWithPassword(fileName, utf8);
-    } else {
+    // A copy is enciphered exactly when its file was: a password hash alone
+    // (a protection the file did not even switch on) enciphers nothing.
+    if (FWorkbook.FromFile)
+        SaveWithPassword(fileName, FWorkbook.Enciphered ? FWorkbook.FilePassword : std::string());
+    else if (FWorkbook.ProtectionHash != 0)
+        SaveWithPassword(fileName, std::string(DefaultPassword.begin(), DefaultPassword.end()));
+    else
         SaveWithPassword(fileName, {});
-    }
 }
 
 void TXLSWriter::SaveWithPassword(const std::filesystem::path& fileName, std::string_view password)
@@ -608,16 +607,17 @@ void TXLSWriter::WriteGlobals(bool withFilePass)
     for (int i = 0; i < sheetCount; ++i)
         Word(static_cast<std::uint16_t>(i));
     End(h);
-    if (FWorkbook.ProtectionHash != 0) {
+    // Protection is written as read: a password hash is kept whether or not
+    // the workbook is protected.
+    if (FWorkbook.IsProtected() && FWorkbook.ProtectionHash != 0) {
         WordRecord(RecProtect, 1);
         WordRecord(RecWindowProtect, 0);
         WordRecord(RecPassword, FWorkbook.ProtectionHash);
-    } else if (FWorkbook.Protected) {
-        WordRecord(RecWindowProtect, 0);
-        WordRecord(RecProtect, 1);
     } else {
         WordRecord(RecWindowProtect, 0);
-        WordRecord(RecProtect, 0);
+        WordRecord(RecProtect, FWorkbook.IsProtected() ? 1 : 0);
+        if (FWorkbook.ProtectionHash != 0)
+            WordRecord(RecPassword, FWorkbook.ProtectionHash);
     }
     h = Begin(RecWindow1);
     Word(360);
@@ -802,7 +802,13 @@ void TXLSWriter::WriteSheet(int index)
 
     WritePageSetup(sheet);
 
-    if (sheet.ProtectionHash != 0 || sheet.Protected) {
+    // As for the workbook: a sheet read from a file is protected as its
+    // PROTECT record says, one made here by a password hash too; the hash is
+    // kept either way.
+    if (!sheet.Protected && sheet.ProtectionHash != 0 && FWorkbook.FromFile) {
+        WordRecord(RecProtect, 0);
+        WordRecord(RecPassword, sheet.ProtectionHash);
+    } else if (sheet.ProtectionHash != 0 || sheet.Protected) {
         WordRecord(RecProtect, 1);
         WordRecord(RecScenProtect, 1);
         WordRecord(RecObjProtect, 1);
@@ -1148,8 +1154,8 @@ void TXLSWriter::WriteHyperlinks(TSheet& sheet)
         const TCell* cell = &item;
         if (!HasTag(cell->Extras(), "H"))
             return;
-        const std::string data
-            = BuildHyperlinkData(cell->GetHyperlink(), cell->GetHyperlinkKind(), cell->GetHyperlinkText());
+        const std::string data = BuildHyperlinkData(cell->GetHyperlink(), cell->GetHyperlinkKind(),
+            cell->GetHyperlinkText(), cell->GetHyperlinkLocation(), cell->GetHyperlinkFrame());
         if (data.empty())
             return;
         if (data.size() + 8 > MaxRecordBody)
@@ -1419,6 +1425,10 @@ void TXLSWriter::BuildDrawings()
             int width = 0;
             int height = 0;
             FMsoData->AddBlip({}, &image.Data, blip, width, height, image.BlipType);
+            if (const TMSOAnchor* kept = image.KeptAnchor()) {
+                FMsoData->AddImageShape(s, blip, *kept);
+                continue;
+            }
             TMSOAnchor anchor;
             Walk(sheet, true, image.Column, image.OffsetX, anchor.Col1, anchor.Dx1);
             Walk(sheet, false, image.Row, image.OffsetY, anchor.Row1, anchor.Dy1);

@@ -57,8 +57,9 @@ public:
     TXLSWriter(const TXLSWriter&) = delete;
     TXLSWriter& operator=(const TXLSWriter&) = delete;
 
-    // Without a password: a protected workbook is enciphered with the default
-    // password, any other is written plain.
+    // Without a password: a workbook read from a file is enciphered exactly
+    // when its file was, with the password that opened it; one made here is
+    // enciphered with the default password when it has a password hash.
     void Save(const std::filesystem::path& fileName);
     // A non-empty password (at most 15 UTF-16 units) enciphers the stream.
     void SaveWithPassword(const std::filesystem::path& fileName, std::string_view password);

@@ -596,7 +596,7 @@ namespace {
 TEST_F(RowsAndColumns, AFontOfADamagedFileDoesNotStopNewCells)
 {
     TXLSFont huge;
-    huge.Size = 3000; // as a FONT record may say
+    huge.Height = 60000; // as a FONT record may say
     const int font = Workbook.Fonts().Append(huge);
     TXLSXF xf;
     xf.FontIndex = static_cast<std::uint16_t>(font);

@@ -1,11 +1,13 @@
 // What a copy of a workbook used to change or drop: each test reads a small file
-// of tests/xls/fixtures/changed_on_save (made by make_changed_on_save.py) and
-// checks what is read, what a save writes and what the copy reads as.
+// of tests/xls/fixtures/changed_on_save (made by make_changed_on_save.py), or
+// a table of such files laid out here, and checks what is read, what a save
+// writes and what the copy reads as.
 #include "CompoundFileTestSupport.h"
 #include "WorkbookIOTestSupport.h"
 #include "WorkbookRecordsTestSupport.h"
 
 #include "xls/XLSFile.h"
+#include "xls/XLSHyperlink.h"
 #include "xls/XLSStrings.h"
 #include "xls/XLSWriter.h"
 
@@ -189,4 +191,186 @@ TEST(ChangedOnSave, CommentKeepsAlwaysShown)
         if (r.Number == 0x001C)
             flags[WordOf(r.Body, 0)] = WordOf(r.Body, 4);
     EXPECT_EQ(flags, (std::map<int, int> { { 0, 2 }, { 4, 0 } }));
+}
+
+// A link's location after its URL or file moniker and its target frame are
+// read for every kind of link and written back with their flags: a link to a
+// mark on a page or to a cell of another workbook keeps pointing there.
+TEST(ChangedOnSave, HyperlinkKeepsLocationAndFrame)
+{
+    struct TExpected {
+        int Row;
+        int Kind;
+        const char* Address;
+        const char* Location;
+        const char* Frame;
+        std::uint32_t Flags;
+    };
+    const std::vector<TExpected> expected = {
+        { 0, HyperlinkUrl, "http://example.com/", "part2", "", 0x0B },
+        { 1, HyperlinkFile, "other.xls", "Sheet2!B5", "", 0x09 },
+        { 2, HyperlinkPlace, "Links!C3", "", "", 0x08 },
+        { 3, HyperlinkUrl, "http://example.com/new", "", "_blank", 0x83 },
+    };
+    TXLSFile file;
+    file.OpenFile(FixtureFile("hyperlink_locations_and_frame.xls"));
+    TXLSFile again;
+    SaveAndReopen(file, again);
+    for (TXLSFile* book : { &file, &again }) {
+        SCOPED_TRACE(book == &file ? "read" : "saved and read again");
+        const TCells& cells = book->Workbook().Sheets().GetItem(0).Cells();
+        for (const TExpected& e : expected) {
+            const TCell* cell = cells.Find(e.Row, 0);
+            ASSERT_NE(cell, nullptr) << e.Row;
+            EXPECT_EQ(cell->GetHyperlinkKind(), e.Kind) << e.Row;
+            EXPECT_EQ(cell->GetHyperlink(), e.Address) << e.Row;
+            EXPECT_EQ(cell->GetHyperlinkLocation(), e.Location) << e.Row;
+            EXPECT_EQ(cell->GetHyperlinkFrame(), e.Frame) << e.Row;
+        }
+    }
+    std::vector<std::uint32_t> flags;
+    for (const BiffRecord& r : SavedRecords(file))
+        if (r.Number == 0x01B8)
+            flags.push_back(DWordOf(r.Body, 28));
+    std::vector<std::uint32_t> wanted;
+    for (const TExpected& e : expected)
+        wanted.push_back(e.Flags);
+    EXPECT_EQ(flags, wanted);
+}
+
+namespace {
+
+// Where the PROTECT and PASSWORD records stand, what they say, and whether
+// the copy carries FILEPASS.
+struct ProtectionCase {
+    bool Sheet;
+    int Protect;
+    std::uint16_t Hash;
+};
+
+void PrintTo(const ProtectionCase& c, std::ostream* out)
+{
+    *out << (c.Sheet ? "sheet" : "book") << " PROTECT " << c.Protect << " hash " << c.Hash;
+}
+
+class ProtectionOnSave : public testing::TestWithParam<ProtectionCase> { };
+
+// The PROTECT value and the hash of the globals (sheet -1) or of the sheet;
+// 0 for a record the stream lacks.
+std::pair<int, int> Protection(const std::vector<BiffRecord>& records, bool inSheet)
+{
+    int protect = 0;
+    int hash = 0;
+    int depth = 0;
+    int substream = -1;
+    for (const BiffRecord& r : records) {
+        if (r.Number == 0x0809 && depth++ == 0)
+            ++substream;
+        if (r.Number == 0x000A)
+            --depth;
+        if ((substream == 1) != inSheet || depth != 1)
+            continue;
+        if (r.Number == 0x0012)
+            protect = WordOf(r.Body, 0);
+        if (r.Number == 0x0013)
+            hash = WordOf(r.Body, 0);
+    }
+    return { protect, hash };
+}
+
+} // namespace
+
+// Protection is a state of its own, read from PROTECT and written as read; a
+// password hash is kept whatever the state, and enciphers nothing: a copy is
+// enciphered exactly when its file was.
+TEST_P(ProtectionOnSave, IsWrittenAsReadAndEnciphersNothing)
+{
+    const ProtectionCase& c = GetParam();
+    const std::vector<BiffRecord> protection
+        = { { 0x0012, Body().W(static_cast<std::uint16_t>(c.Protect)) }, { 0x0013, Body().W(c.Hash) } };
+    std::vector<BiffRecord> cells = { { 0x0203, Body().W(0).W(0).W(0).F(1.5) } };
+    if (c.Sheet)
+        cells.insert(cells.begin(), protection.begin(), protection.end());
+    const std::vector<std::uint8_t> bytes
+        = WorkbookFile(OneSheet(cells, c.Sheet ? std::vector<BiffRecord> {} : protection));
+    TXLSFile file;
+    file.OpenBytes(bytes);
+    if (c.Sheet) {
+        EXPECT_EQ(file.Workbook().Sheets().GetItem(0).Protected, c.Protect != 0);
+    } else {
+        EXPECT_EQ(file.Workbook().IsProtected(), c.Protect != 0);
+    }
+    TempDir dir;
+    file.SaveAs(dir / "copy.xls");
+    const std::vector<BiffRecord> copy = FileRecords(dir / "copy.xls");
+    EXPECT_EQ(CountRecords(copy, 0x002F), 0);
+    EXPECT_EQ(Protection(copy, c.Sheet), std::make_pair(c.Protect, static_cast<int>(c.Hash)));
+    // The other part stays unprotected.
+    EXPECT_EQ(Protection(copy, !c.Sheet), std::make_pair(0, 0));
+    TXLSFile again;
+    again.OpenFile(dir / "copy.xls");
+    EXPECT_FALSE(again.Workbook().Enciphered);
+    EXPECT_EQ(again.Workbook().Sheets().GetItem(0).Cells().Find(0, 0)->GetValue().AsDouble(), 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProtectionOnSave,
+    testing::Values(ProtectionCase { false, 0, 0 }, ProtectionCase { false, 0, 0xCEEF },
+        ProtectionCase { false, 1, 0 }, ProtectionCase { false, 1, 0xCEEF }, ProtectionCase { true, 0, 0 },
+        ProtectionCase { true, 0, 0xCEEF }, ProtectionCase { true, 1, 0 },
+        ProtectionCase { true, 1, 0xCEEF }),
+    [](const testing::TestParamInfo<ProtectionCase>& info) {
+        return std::string(info.param.Sheet ? "Sheet" : "Book") + "Protect"
+            + std::to_string(info.param.Protect) + "Hash" + std::to_string(info.param.Hash);
+    });
+
+// The recipe as a file: a hash without PROTECT in the globals and a sheet
+// comes back unprotected and plain; with PROTECT 1 protected and plain.
+TEST(ChangedOnSave, ProtectionFixturesAreCopiedAsRead)
+{
+    for (const auto& [name, protect] : { std::pair { "protection_hash_without_protect.xls", 0 },
+             std::pair { "protection_with_hash_not_enciphered.xls", 1 } }) {
+        SCOPED_TRACE(name);
+        TXLSFile file;
+        file.OpenFile(FixtureFile(name));
+        TempDir dir;
+        file.SaveAs(dir / "copy.xls");
+        const std::vector<BiffRecord> copy = FileRecords(dir / "copy.xls");
+        EXPECT_EQ(CountRecords(copy, 0x002F), 0);
+        EXPECT_EQ(Protection(copy, false), std::make_pair(protect, 0xCEEF));
+        EXPECT_EQ(Protection(copy, true), std::make_pair(protect, 0xCEEF));
+    }
+}
+
+// What is enciphered stays so: a workbook protected here is enciphered with
+// the default password, and its copy again; a file enciphered with a password
+// of the caller's is copied under that password.
+TEST(ChangedOnSave, EncipheredFilesAreCopiedEnciphered)
+{
+    TempDir dir;
+    TXLSFile made;
+    made.Workbook().ProtectionHash = 0xCEEF;
+    made.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).SetValue(TVariant(2.0));
+    made.SaveAs(dir / "protected.xls");
+    made.SaveAs(dir / "secret.xls", "Пароль");
+    for (const auto& [name, password] :
+        { std::pair { "protected.xls", "" }, std::pair { "secret.xls", "Пароль" } }) {
+        SCOPED_TRACE(name);
+        TXLSFile file;
+        file.OpenFile(dir / name, password);
+        EXPECT_TRUE(file.Workbook().Enciphered);
+        EXPECT_TRUE(file.Workbook().IsProtected());
+        file.SaveAs(dir / "copy.xls");
+        const std::vector<BiffRecord> copy = FileRecords(dir / "copy.xls");
+        ASSERT_GE(copy.size(), 2u);
+        EXPECT_EQ(copy[1].Number, 0x002F);
+        TXLSFile again;
+        again.OpenFile(dir / "copy.xls", password);
+        EXPECT_EQ(again.Workbook().ProtectionHash, 0xCEEF);
+        EXPECT_TRUE(again.Workbook().IsProtected());
+        EXPECT_EQ(again.Workbook().Sheets().GetItem(0).Cells().Find(0, 0)->GetValue().AsDouble(), 2.0);
+        if (*password != '\0') {
+            TXLSFile without;
+            EXPECT_THROW(without.OpenFile(dir / "copy.xls"), std::runtime_error);
+        }
+    }
 }

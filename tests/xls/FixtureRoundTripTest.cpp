@@ -1,9 +1,12 @@
 // Every workbook of the fixture folders (tests/xls/fixtures/*/) is read, saved
 // and read again; what the copy holds is what the original holds: the formula
 // tokens of each cell (their link-table indexes taken for what they point at),
-// the bits of each number, the pictures with their anchors, the sheets' states,
-// the hyperlinks with their display texts and tooltips, and the comments'
-// flags.
+// the bits of each number, the pictures with their anchors (the anchor records
+// with their flags, as the files hold them), the sheets' states, the
+// hyperlinks with their display texts, tooltips, locations and target frames,
+// the comments' flags, the protection of the workbook and of each sheet
+// (PROTECT, the password hash, FILEPASS), the font heights in twips and the
+// bits of every cell format (XF) the original has.
 #include "CompoundFileTestSupport.h"
 #include "WorkbookIOTestSupport.h"
 
@@ -80,6 +83,16 @@ struct TFacts {
     std::vector<std::string> SheetStates;
     std::map<std::string, std::string> Hyperlinks;
     std::map<std::string, std::string> CommentFlags;
+    // "globals" or the sheet -> PROTECT and the hash (0 for a record not
+    // there), where either is not 0.
+    std::map<std::string, std::pair<int, int>> Protection;
+    bool FilePass = false;
+    std::vector<int> FontHeights;
+    // Each XF body past its font and format indexes, in hex.
+    std::vector<std::string> XFBits;
+    // The sheet -> the client anchors of its pictures: flags, then the two
+    // corners with their offsets.
+    std::map<int, std::vector<std::string>> PictureAnchors;
 };
 
 std::string CellKey(int sheet, int row, int column)
@@ -212,6 +225,30 @@ struct TLinks {
     }
 };
 
+// The client anchors of the pictures (shape type 75) in a sheet's drawing
+// data, walked through its containers.
+void WalkAnchors(std::string_view data, std::vector<std::string>& anchors, int& shapeType)
+{
+    std::size_t at = 0;
+    while (at + 8 <= data.size()) {
+        const std::uint16_t head = WordOf(data, at);
+        const std::uint16_t type = WordOf(data, at + 2);
+        const std::size_t length = std::min<std::size_t>(DWordOf(data, at + 4), data.size() - at - 8);
+        const std::string_view content = data.substr(at + 8, length);
+        if ((head & 0x0F) == 0x0F) {
+            WalkAnchors(content, anchors, shapeType);
+        } else if (type == 0xF00A) {
+            shapeType = head >> 4;
+        } else if (type == 0xF010 && shapeType == 75 && content.size() >= 18) {
+            std::string anchor = "flags " + std::to_string(WordOf(content, 0));
+            for (std::size_t v = 2; v < 18; v += 2)
+                anchor += " " + std::to_string(WordOf(content, v));
+            anchors.push_back(anchor);
+        }
+        at += 8 + length;
+    }
+}
+
 TFacts FileFacts(const fs::path& path)
 {
     const std::vector<BiffRecord> records = StreamRecords(path);
@@ -219,6 +256,11 @@ TFacts FileFacts(const fs::path& path)
     TFacts facts;
     int depth = 0;
     int sheet = -1;
+    // The drawing data of each sheet: its drawing records and the CONTINUE
+    // records that go on with them (after an OBJ too), not the text of a TXO.
+    std::map<int, std::string> drawings;
+    bool inDrawing = false;
+    int textParts = 0;
     const auto number = [&](std::string_view body, std::size_t at, double value) {
         // A NaN or an infinity is no number a cell holds: it reads as #NUM!.
         if (std::isfinite(value))
@@ -239,6 +281,29 @@ TFacts FileFacts(const fs::path& path)
         if (r.Number == 0x0085)
             facts.SheetStates.push_back(
                 std::to_string(WordOf(body, 4) & 3) + " type " + std::to_string(WordOf(body, 4) >> 8));
+        if (depth == 1 && (r.Number == 0x0012 || r.Number == 0x0013) && body.size() >= 2) {
+            auto& [protect, hash] = facts.Protection[sheet < 0 ? "globals" : std::to_string(sheet)];
+            (r.Number == 0x0012 ? protect : hash) = WordOf(body, 0);
+        }
+        if (sheet < 0 && depth == 1) {
+            if (r.Number == 0x002F)
+                facts.FilePass = true;
+            if (r.Number == 0x0031 && body.size() >= 2)
+                facts.FontHeights.push_back(WordOf(body, 0));
+            if (r.Number == 0x00E0 && body.size() >= 20)
+                facts.XFBits.push_back(HexOf(body.substr(4, 16)));
+        }
+        if (sheet >= 0 && depth == 1) {
+            const bool drawingContinues = r.Number == 0x003C && textParts == 0 && body.size() >= 8
+                && (inDrawing || (WordOf(body, 2) >= 0xF000 && WordOf(body, 2) <= 0xF122));
+            if (r.Number == 0x00EC || drawingContinues)
+                drawings[sheet] += body;
+            if (r.Number == 0x01B6)
+                textParts = 2;
+            else if (r.Number == 0x003C && textParts > 0)
+                --textParts;
+            inDrawing = r.Number == 0x00EC || r.Number == 0x005D || drawingContinues;
+        }
         if (sheet < 0 || depth != 1)
             continue;
         switch (r.Number) {
@@ -267,8 +332,9 @@ TFacts FileFacts(const fs::path& path)
             const THyperlinkData link = ParseHyperlinkData(body, platform::CodePage::Cp1252);
             for (int row = link.FirstRow; row <= link.LastRow; ++row)
                 for (int column = link.FirstColumn; column <= link.LastColumn; ++column)
-                    facts.Hyperlinks[CellKey(sheet, row, column)]
-                        = std::to_string(link.Kind) + " " + link.Address + " | " + link.DisplayText;
+                    facts.Hyperlinks[CellKey(sheet, row, column)] = std::to_string(link.Kind) + " "
+                        + link.Address + " | " + link.DisplayText + " | at " + link.Location + " | in "
+                        + link.TargetFrame;
             break;
         }
         case 0x0800: {
@@ -286,6 +352,11 @@ TFacts FileFacts(const fs::path& path)
         default:
             break;
         }
+    }
+    std::erase_if(facts.Protection, [](const auto& entry) { return entry.second == std::make_pair(0, 0); });
+    for (const auto& [s, data] : drawings) {
+        int shapeType = 0;
+        WalkAnchors(data, facts.PictureAnchors[s], shapeType);
     }
     return facts;
 }
@@ -353,6 +424,17 @@ TEST_P(FixtureRoundTrip, CopyKeepsWhatTheOriginalHolds)
     EXPECT_EQ(after.SheetStates, before.SheetStates);
     EXPECT_EQ(after.Hyperlinks, before.Hyperlinks);
     EXPECT_EQ(after.CommentFlags, before.CommentFlags);
+    EXPECT_EQ(after.Protection, before.Protection);
+    EXPECT_EQ(after.FilePass, before.FilePass);
+    EXPECT_EQ(after.PictureAnchors, before.PictureAnchors);
+    // The copy may add fonts and formats of its own after the file's.
+    ASSERT_GE(after.FontHeights.size(), before.FontHeights.size());
+    EXPECT_EQ(
+        std::vector<int>(after.FontHeights.begin(), after.FontHeights.begin() + before.FontHeights.size()),
+        before.FontHeights);
+    ASSERT_GE(after.XFBits.size(), before.XFBits.size());
+    for (std::size_t i = 0; i < before.XFBits.size(); ++i)
+        EXPECT_EQ(after.XFBits[i], before.XFBits[i]) << "XF " << i;
 }
 
 std::string FixtureName(const testing::TestParamInfo<fs::path>& info)

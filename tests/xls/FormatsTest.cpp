@@ -22,7 +22,8 @@ TEST(FormatTables, ANewWorkbookHasOneDefaultFontAndOneDefaultXF)
     ASSERT_EQ(workbook.XFs().Count(), 1);
     const TXLSFont font = workbook.Fonts().GetRecord(0);
     EXPECT_EQ(font.Name, "Arial");
-    EXPECT_EQ(font.Size, 10);
+    EXPECT_EQ(font.Points(), 10);
+    EXPECT_EQ(font.Height, 200);
     EXPECT_EQ(font.ColorIndex, 57);
     EXPECT_EQ(workbook.XFs().GetRecord(0), TXLSXF {});
     EXPECT_TRUE(workbook.XFs().GetRecord(0).Locked);
@@ -119,7 +120,7 @@ TEST(FontRecords, KeepAHundredUnitsOfTheName)
     const TXLSFont back = FontFromRecordText(FontRecordText(font));
     EXPECT_EQ(back.Name, std::string(100, 'x'));
     EXPECT_EQ(FontRecordText(font).size(), 209u);
-    EXPECT_EQ(XFRecordText(TXLSXF {}).size(), 23u);
+    EXPECT_EQ(XFRecordText(TXLSXF {}).size(), 45u);
 }
 
 TEST(FontBodies, DefaultFontBytes)
@@ -137,11 +138,19 @@ TEST(FontBodies, RoundTrip)
     font.StrikeOut = true;
     font.Script = 2;
     font.ColorIndex = 3;
-    font.Size = 14;
+    font.SetPoints(14);
     font.Name = "Times New Roman Cyr";
     font.UnderlineKind = 34; // as read from a file: double accounting
     font.Underline = true;
     EXPECT_EQ(BiffToFont(FontToBiff(font)), font);
+
+    // A height that is no whole number of points stays as it is.
+    for (const std::uint16_t twips : { 170, 190, 201 }) {
+        TXLSFont half;
+        half.Height = twips;
+        EXPECT_EQ(BiffToFont(FontToBiff(half)).Height, twips);
+        EXPECT_EQ(static_cast<unsigned char>(FontToBiff(half)[0]), twips & 0xFF);
+    }
 
     TXLSFont underlined;
     underlined.Underline = true; // a single underline set by a caller
@@ -155,7 +164,8 @@ TEST(FontBodies, ReadingChecksTheLengthAndKnowsCompressedNames)
     const std::string body = "\xF0\x00\x02\x00\x0A\x00\xBC\x02\x01\x00\x00\x00\x01\x00\x04\x00"
                              "Caf\xE9"s;
     const TXLSFont font = BiffToFont(body);
-    EXPECT_EQ(font.Size, 12);
+    EXPECT_EQ(font.Height, 240);
+    EXPECT_EQ(font.Points(), 12);
     EXPECT_TRUE(font.Italic);
     EXPECT_TRUE(font.Bold);
     EXPECT_EQ(font.ColorIndex, 3);

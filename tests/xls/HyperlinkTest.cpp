@@ -124,7 +124,7 @@ TEST(HyperlinkData, RelativeFileLinksKeepTheirUpLevels)
     EXPECT_EQ(link.Address, "..\\..\\Отчёт.xls");
 }
 
-TEST(HyperlinkData, DisplayNameAndFrameAreSkipped)
+TEST(HyperlinkData, DisplayNameAndFrameAreReadBeforeTheMoniker)
 {
     // Flags: moniker, absolute, display name (without the site flag), frame.
     std::string body = "\0\0\0\0\0\0\0\0"s + std::string(16, '\x11') + "\x02\0\0\0"s + "\x93\0\0\0"s;
@@ -138,6 +138,9 @@ TEST(HyperlinkData, DisplayNameAndFrameAreSkipped)
     const THyperlinkData link = ParseHyperlinkData(body, CodePage::Cp1251);
     EXPECT_EQ(link.Kind, HyperlinkUrl);
     EXPECT_EQ(link.Address, "u");
+    EXPECT_EQ(link.DisplayText, "D");
+    EXPECT_EQ(link.TargetFrame, "F");
+    EXPECT_EQ(link.Location, "");
 }
 
 TEST(HyperlinkData, DataThatEndsEarlyRaisesCode16)
@@ -161,6 +164,65 @@ TEST(HyperlinkData, DataThatEndsEarlyRaisesCode16)
     huge[35] = '\x7F';
     EXPECT_THROW(ParseHyperlinkData(huge, CodePage::Cp1251), EXLSError);
 }
+
+// The link of the recipe as bytes: flags 0x0B, the URL moniker, the
+// URL, then the location.
+TEST(HyperlinkData, TheLocationAfterAUrlMonikerIsRead)
+{
+    std::string body = "\0\0\0\0\0\0\0\0"s;
+    body += "\xD0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B"s + "\x02\0\0\0\x0B\0\0\0"s;
+    body += "\xE0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B"s;
+    const std::string url = "http://example.com/";
+    body += std::string(1, static_cast<char>(2 * (url.size() + 1))) + "\0\0\0"s;
+    for (char c : url)
+        body += std::string(1, c) + '\0';
+    body += "\0\0"s;
+    body += "\x06\0\0\0p\0a\0r\0t\0\x32\0\0\0"s;
+    const THyperlinkData link = ParseHyperlinkData(body, CodePage::Cp1251);
+    EXPECT_EQ(link.Kind, HyperlinkUrl);
+    EXPECT_EQ(link.Address, url);
+    EXPECT_EQ(link.Location, "part2");
+}
+
+// Each kind of link with a location or a target frame: built, read back, and
+// the flags say what follows.
+struct LocationCase {
+    const char* Name;
+    const char* Address;
+    int Kind;
+    const char* Location;
+    const char* Frame;
+    unsigned Flags;
+};
+
+void PrintTo(const LocationCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class HyperlinkLocations : public testing::TestWithParam<LocationCase> { };
+
+TEST_P(HyperlinkLocations, AreBuiltAndReadBack)
+{
+    const LocationCase& c = GetParam();
+    const std::string data = BuildHyperlinkData(c.Address, c.Kind, {}, c.Location, c.Frame);
+    EXPECT_EQ(static_cast<unsigned char>(data[20]) | static_cast<unsigned char>(data[21]) << 8, c.Flags);
+    const THyperlinkData link = ParseHyperlinkData("\0\0\0\0\0\0\0\0"s + data, CodePage::Cp1251);
+    EXPECT_EQ(link.Kind, c.Kind);
+    EXPECT_EQ(link.Address, c.Address);
+    EXPECT_EQ(link.Location, c.Location);
+    EXPECT_EQ(link.TargetFrame, c.Frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HyperlinkLocations,
+    testing::Values(LocationCase { "UrlAndLocation", "http://example.com/", HyperlinkUrl, "part2", "", 0x0B },
+        LocationCase { "FileAndLocation", "other.xls", HyperlinkFile, "Sheet2!B5", "", 0x09 },
+        LocationCase { "NetworkPathAndLocation", "\\\\server\\share\\b.xls", HyperlinkNetworkPath, "Лист!A1",
+            "", 0x10B },
+        LocationCase { "LocationOnly", "Links!C3", HyperlinkPlace, "", "", 0x08 },
+        LocationCase { "FrameName", "http://example.com/new", HyperlinkUrl, "", "_blank", 0x83 },
+        LocationCase { "PlaceInAFrame", "Links!C3", HyperlinkPlace, "", "_top", 0x88 }),
+    [](const testing::TestParamInfo<LocationCase>& info) { return std::string(info.param.Name); });
 
 TEST(HyperlinkData, APlaceWithoutItsLocationHasNoAddress)
 {

@@ -80,9 +80,10 @@ void SaveAndReopen(TXLSFile& file, TXLSFile& again)
 } // namespace
 
 // Print titles whose 3-D area names XTI entry 0xFFFF (the file holds one):
-// the name cannot be read and is left out as any such name is; the rest of
-// the workbook loads and saves. Strict reading still refuses the file.
-TEST(OutsideLinks, NameWithXtiOutOfRangeIsLeftOutAndTheFileLoads)
+// the built-in name names its sheet by its own sheet index, so the titles are
+// those of sheet 1; the workbook loads and saves. Strict reading still
+// refuses the file.
+TEST(OutsideLinks, NameWithXtiOutOfRangeIsReadByItsOwnSheetIndex)
 {
     const fs::path path = FixturePath("refused_or_never_saved/print_titles_xti_out_of_range.xls");
     TXLSFile file;
@@ -92,11 +93,14 @@ TEST(OutsideLinks, NameWithXtiOutOfRangeIsLeftOutAndTheFileLoads)
     EXPECT_EQ(cells.GetItem(0, 0).GetValue(), TVariant("Title"));
     EXPECT_EQ(cells.GetItem(1, 0).GetValue().AsDouble(), 1);
     EXPECT_EQ(file.Workbook().Sheets().GetItem(1).Cells().GetItem(0, 0).GetValue().AsDouble(), 2);
-    EXPECT_EQ(file.Workbook().Sheets().GetItem(0).PageSetup().RepeatRowsFirst, -1);
+    EXPECT_EQ(file.Workbook().Sheets().GetItem(0).PageSetup().RepeatRowsFirst, 0);
+    EXPECT_EQ(file.Workbook().Sheets().GetItem(0).PageSetup().RepeatRowsLast, 0);
     EXPECT_TRUE(file.Workbook().DefinedNames.empty());
     TXLSFile again;
     SaveAndReopen(file, again);
     EXPECT_EQ(again.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).GetValue(), TVariant("Title"));
+    EXPECT_EQ(again.Workbook().Sheets().GetItem(0).PageSetup().RepeatRowsFirst, 0);
+    EXPECT_EQ(again.Workbook().Sheets().GetItem(1).PageSetup().RepeatRowsFirst, -1);
 
     TXLSFile strict;
     strict.ReadOptions.StrictFormulas = true;

@@ -30,7 +30,7 @@ TEST_F(RichText, RunToTextWritesEveryProperty)
     other.Underline = true;
     other.Script = 1;
     other.ColorIndex = 5;
-    other.Size = 14;
+    other.SetPoints(14);
     other.Name = "Times New Roman";
     EXPECT_EQ(RunToText(2, 3, Fonts.Store(other), Fonts, Palette),
         "2-3(style:iu;color:FF0000;size:14;font:Times New Roman;script:super;);");
@@ -49,7 +49,7 @@ TEST_F(RichText, PropertiesChangeACopyOfTheBaseFont)
     EXPECT_TRUE(font.Italic);
     EXPECT_FALSE(font.Underline);
     EXPECT_EQ(font.ColorIndex, 3);
-    EXPECT_EQ(font.Size, 14);
+    EXPECT_EQ(font.Points(), 14);
     EXPECT_EQ(font.Name, "Courier New");
     EXPECT_EQ(font.Script, 2);
     // Letters only add; "super" wins over "sub"; a "$" before the colour is allowed.
@@ -69,13 +69,21 @@ TEST_F(RichText, RunTextReadsBackToTheSameFont)
     font.Bold = true;
     font.Italic = true;
     font.ColorIndex = 12;
-    font.Size = 9;
+    font.SetPoints(9);
     font.Name = "Verdana";
     const int index = Fonts.Store(font);
     const std::string text = RunToText(1, 4, index, Fonts, Palette);
     const std::string runs = TextToFormattingRuns(text, 0, Fonts, Palette);
     ASSERT_EQ(runs.size(), 8u);
     EXPECT_EQ(runs[2] | runs[3] << 8, index);
+    // A file's font of 9.5 points keeps its half point.
+    font.Height = 190;
+    const int half = Fonts.Store(font);
+    const std::string halfText = RunToText(1, 4, half, Fonts, Palette);
+    EXPECT_NE(halfText.find("size:9.5;"), std::string::npos) << halfText;
+    const std::string halfRuns = TextToFormattingRuns(halfText, 0, Fonts, Palette);
+    ASSERT_EQ(halfRuns.size(), 8u);
+    EXPECT_EQ(halfRuns[2] | halfRuns[3] << 8, half);
 }
 
 TEST_F(RichText, FormattingRunsOfSharedStrings)

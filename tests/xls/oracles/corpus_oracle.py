@@ -11,7 +11,7 @@ files (a LibreOffice start costs seconds):
   xlrd-dump OUTDIR FILE...   xlrd's cells of each FILE, in the form of
                              "xlstool dump --values", into OUTDIR/<name>.xlrd
                              (or the error into OUTDIR/<name>.xlrd-error);
-                             files named libreoffice_rc4_* are deciphered first.
+                             files named libreoffice_rc4_* (and their copies) are deciphered first.
   xlrd-details OUTDIR FILE...  xlrd's number-format text of every cell that
                              holds a value ("FORMAT<TAB>sheet name<TAB>row<TAB>
                              column<TAB>text") and its defined names ("NAME<TAB>name<TAB>
@@ -19,13 +19,13 @@ files (a LibreOffice start costs seconds):
                              areas, or the formula, the name stands for"),
                              sorted, into
                              OUTDIR/<name>.details (or OUTDIR/<name>.details-error);
-                             files named libreoffice_rc4_* are deciphered first.
+                             files named libreoffice_rc4_* (and their copies) are deciphered first.
   xlrd-kept OUTDIR FILE...   xlrd's state of each sheet ("SHEET<TAB>name<TAB>
                              visibility"), the hyperlink of each cell ("LINK<TAB>
                              sheet<TAB>row<TAB>column<TAB>type<TAB>target<TAB>place
-                             <TAB>display text<TAB>tooltip") and each comment
-                             ("NOTE<TAB>sheet<TAB>row<TAB>column<TAB>shown<TAB>
-                             text") into OUTDIR/<name>.kept (or .kept-error).
+                             <TAB>display text<TAB>tooltip<TAB>frame") and each
+                             comment ("NOTE<TAB>sheet<TAB>row<TAB>column<TAB>shown
+                             <TAB>text") into OUTDIR/<name>.kept (or .kept-error).
   lo-values OUTDIR FILE...   LibreOffice opens each FILE, recalculates it and
                              writes the value of every cell that is not empty,
                              one line "sheet<TAB>row<TAB>column<TAB>kind<TAB>value"
@@ -37,6 +37,13 @@ files (a LibreOffice start costs seconds):
                              OUTDIR/<name>.lof (or OUTDIR/<name>.lof-error);
                              a linked workbook beside FILE is named without
                              the folder, as the file names it.
+  lo-kept OUTDIR FILE...     LibreOffice opens each FILE and writes whether the
+                             workbook's structure is protected ("BOOK<TAB>0 or
+                             1"), whether each sheet is ("SHEET<TAB>name<TAB>0 or
+                             1") and the target of each link in a cell
+                             ("LINK<TAB>sheet<TAB>row<TAB>column<TAB>URL", a
+                             file beside FILE named without the folder) into
+                             OUTDIR/<name>.lok (or OUTDIR/<name>.lok-error).
 """
 import os
 import subprocess
@@ -49,7 +56,8 @@ PASSWORD = "Corpus18"
 
 
 def password_of(path):
-    return PASSWORD if os.path.basename(path).startswith("libreoffice_rc4_") else None
+    # A copy of an enciphered file is enciphered with the same password.
+    return PASSWORD if "libreoffice_rc4_" in os.path.basename(path) else None
 
 
 def cmd_convert(out, *files):
@@ -140,7 +148,13 @@ def kept(path):
         name = escape(sheet.name)
         lines.append("SHEET\t%s\t%d" % (name, sheet.visibility))
         for (row, col), link in sorted(sheet.hyperlink_map.items()):
-            fields = (link.type, link.url_or_path, link.textmark, link.desc, link.quicktip)
+            # xlrd hands the 8-bit path of a file link over as bytes, in the
+            # ANSI code page (not the UTF-16 of a workbook's own texts).
+            target = link.url_or_path
+            if isinstance(target, bytes):
+                encoding = book.encoding if book.encoding and not book.encoding.startswith("utf") else "cp1252"
+                target = target.decode(encoding, "replace")
+            fields = (link.type, target, link.textmark, link.desc, link.quicktip, getattr(link, "target", None))
             lines.append("LINK\t%s\t%d\t%d\t%s" % (name, row, col, "\t".join(escape(f or "") for f in fields)))
         for (row, col), note in sorted(sheet.cell_note_map.items()):
             lines.append("NOTE\t%s\t%d\t%d\t%d\t%s" % (name, row, col, note.show, escape(note.text)))
@@ -253,9 +267,38 @@ def cmd_lo_formulas(out, *files):
     write_lo_lines(out, files, ".lof", texts)
 
 
+def kept_by_libreoffice(doc, folder_url):
+    lines = ["BOOK\t%d" % doc.isProtected()]
+    for index in range(doc.Sheets.Count):
+        sheet = doc.Sheets.getByIndex(index)
+        lines.append("SHEET\t%s\t%d" % (escape(sheet.Name), sheet.isProtected()))
+        cursor = sheet.createCursor()
+        cursor.gotoEndOfUsedArea(False)
+        end = cursor.getRangeAddress()
+        if end.EndRow > 65535 or end.EndColumn > 255:
+            continue
+        for row in range(end.EndRow + 1):
+            for col in range(end.EndColumn + 1):
+                fields = sheet.getCellByPosition(col, row).getTextFields().createEnumeration()
+                while fields.hasMoreElements():
+                    url = fields.nextElement().URL.replace(folder_url, "")
+                    lines.append("LINK\t%d\t%d\t%d\t%s" % (index, row, col, escape(url)))
+    return lines
+
+
+def cmd_lo_kept(out, *files):
+    import uno
+
+    def lines(doc, path):
+        folder = uno.systemPathToFileUrl(os.path.dirname(os.path.abspath(path))) + "/"
+        return kept_by_libreoffice(doc, folder)
+    write_lo_lines(out, files, ".lok", lines)
+
+
 def main():
     commands = {"convert": cmd_convert, "xlrd-dump": cmd_xlrd_dump, "xlrd-details": cmd_xlrd_details,
-                "xlrd-kept": cmd_xlrd_kept, "lo-values": cmd_lo_values, "lo-formulas": cmd_lo_formulas}
+                "xlrd-kept": cmd_xlrd_kept, "lo-values": cmd_lo_values, "lo-formulas": cmd_lo_formulas,
+                "lo-kept": cmd_lo_kept}
     if len(sys.argv) < 3 or sys.argv[1] not in commands:
         sys.exit(__doc__)
     commands[sys.argv[1]](*sys.argv[2:])
