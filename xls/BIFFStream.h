@@ -63,6 +63,8 @@ public:
     // The offset of the record that ran on past the end of the stream's
     // bytes (read completed with zeros, or not at all), or -1.
     std::int64_t RunPastEndAt() const { return FRunPastEnd; }
+    // The offset of the last record read.
+    std::int64_t RecordStart() const { return FRecordStart; }
     // Writes Rec (its number and body; the size is the body's). A body longer
     // than 65,535 bytes is std::length_error; a write the stream refuses is
     // ECFileError 7.

@@ -62,6 +62,11 @@ EXLSError EXLSError::CreateExtra(int code, std::string_view text)
     return EXLSError(code, message);
 }
 
+EXLSError EXLSError::CreateText(int code, std::string_view message)
+{
+    return EXLSError(code, std::string(message));
+}
+
 void CheckCellAddress(long long row, long long column)
 {
     if (!IsValidRow(row) || !IsValidColumn(column))

@@ -17,6 +17,9 @@ public:
     static EXLSError CreateFmt(int code, std::string_view arg);
     // The entry, one blank, then the text.
     static EXLSError CreateExtra(int code, std::string_view text);
+    // A message of the code's kind in place of the entry, where the entry
+    // would say what is not so.
+    static EXLSError CreateText(int code, std::string_view message);
 
     int ErrorCode() const { return FErrorCode; }
 

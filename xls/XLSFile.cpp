@@ -292,6 +292,7 @@ void TXLSFile::Clear()
 {
     FWorkbook.Clear();
     FLoaded = false;
+    FWarnings.clear();
 }
 
 void TXLSFile::OpenFile(const std::filesystem::path& fileName, std::string_view password)

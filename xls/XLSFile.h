@@ -248,6 +248,19 @@ private:
     char FListSeparator = ',';
 };
 
+// What a load could not read without refusing the file for it: a workbook
+// stream cut short inside a sheet or before one. What is there is read, as
+// other programs read it; the caller learns what is lost.
+struct TXLSWarning {
+    // The sheet where the stream ends (0-based): the rest of it and the
+    // sheets after it are not read.
+    int Sheet = 0;
+    // The offset in the workbook stream where it ends, or of the record that
+    // runs past its end.
+    std::int64_t Offset = 0;
+    std::string Text;
+};
+
 // The options a load reads with.
 struct TXLSReadOptions {
     // Blank cells that carry only a format.
@@ -280,6 +293,9 @@ public:
 
     // True after a successful load, false after Clear.
     bool Loaded() const { return FLoaded; }
+    // What the last load could not read (see TXLSWarning): a load that
+    // reports a warning succeeds with what was there.
+    const std::vector<TXLSWarning>& Warnings() const { return FWarnings; }
     void SetLoaded(bool loaded) { FLoaded = loaded; }
     // Empties the workbook (no sheet is left) and clears Loaded.
     void Clear();
@@ -312,8 +328,10 @@ public:
     std::function<void(double)> OnProgress;
 
 private:
+    friend class TXLSReader;
     TWorkbook FWorkbook;
     bool FLoaded = false;
+    std::vector<TXLSWarning> FWarnings;
 };
 
 } // namespace xls

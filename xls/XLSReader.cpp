@@ -233,25 +233,60 @@ bool HoldsBiff8(TCFileStream& stream)
         && head[5] == 0x06;
 }
 
-// The bytes begin with the BOF record of Excel 2.x, 3.x or 4.x: a bare record
-// stream, which those versions store without a compound file.
-bool HoldsOlderBiff(std::span<const std::uint8_t> head)
+// What a file that is no compound file is, told by its first bytes: other
+// programs' files named ".xls" and workbooks stored without a compound file.
+enum class TNotCompound { Unknown, Zip, BareBiff8, OlderBiff };
+
+TNotCompound KindOfHead(std::span<const std::uint8_t> head)
 {
-    if (head.size() < 4 || head[0] != 0x09 || (head[1] != 0x00 && head[1] != 0x02 && head[1] != 0x04))
-        return false;
+    // Office Open XML and OpenDocument files are zip archives.
+    if (head.size() >= 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 0x03 && head[3] == 0x04)
+        return TNotCompound::Zip;
+    if (head.size() < 4 || head[0] != 0x09)
+        return TNotCompound::Unknown;
     const unsigned size = head[2] | head[3] << 8;
-    return size >= 4 && size <= 16;
+    // The BOF of BIFF8 (version 0x0600): the records of a workbook stream.
+    if (head[1] == 0x08 && size >= 4 && size <= 20 && head.size() >= 6 && head[4] == 0x00 && head[5] == 0x06)
+        return TNotCompound::BareBiff8;
+    // The BOF of Excel 2.x, 3.x or 4.x: those versions store their record
+    // stream without a compound file.
+    if ((head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04) && size >= 4 && size <= 16)
+        return TNotCompound::OlderBiff;
+    return TNotCompound::Unknown;
 }
 
-bool FileHoldsOlderBiff(const std::filesystem::path& fileName)
+TNotCompound KindOfFile(const std::filesystem::path& fileName)
 {
     // Only a regular file is read: a FIFO would wait for a writer.
     std::error_code error;
     if (!std::filesystem::is_regular_file(fileName, error))
-        return false;
+        return TNotCompound::Unknown;
     std::ifstream in(fileName, std::ios::binary);
-    std::uint8_t head[4] = {};
-    return in.read(reinterpret_cast<char*>(head), 4) && HoldsOlderBiff(head);
+    std::uint8_t head[6] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    return KindOfHead(std::span(head, static_cast<std::size_t>(in.gcount())));
+}
+
+// A compound file's failure to open said anew for what the bytes are, when
+// they tell it; otherwise the failure as it is.
+[[noreturn]] void FailNotCompound(const ECFileError& error, TNotCompound kind)
+{
+    switch (kind) {
+    case TNotCompound::Zip:
+        throw ECFileError(error.ErrorCode(),
+            "a zip-based file (Office Open XML or OpenDocument), not an Excel 97-2003 workbook",
+            error.FileName());
+    case TNotCompound::BareBiff8:
+        throw ECFileError(error.ErrorCode(),
+            "the records of an Excel 97-2003 workbook without the compound file that holds them "
+            "(a bare BIFF8 stream)",
+            error.FileName());
+    case TNotCompound::OlderBiff:
+        throw EXLSError::CreateText(2, "File format is not Excel 97 or higher: an Excel 2.x-4.x workbook.");
+    case TNotCompound::Unknown:
+        break;
+    }
+    throw error;
 }
 
 // Opens every stream below the storage, so that a damaged one is found now.
@@ -290,10 +325,8 @@ void TXLSReader::Read(const std::filesystem::path& fileName, std::string_view pa
     std::unique_ptr<TCFile> file;
     try {
         file = std::make_unique<TCFile>(TCFile::cfOpenRead, fileName);
-    } catch (const ECFileError&) {
-        if (FileHoldsOlderBiff(fileName))
-            throw EXLSError::CreateFmt(2, "Workbook");
-        throw;
+    } catch (const ECFileError& error) {
+        FailNotCompound(error, KindOfFile(fileName));
     }
     ReadCompoundFile(*file);
 }
@@ -305,10 +338,8 @@ void TXLSReader::ReadBytes(std::span<const std::uint8_t> bytes, std::string_view
     std::unique_ptr<TCFile> file;
     try {
         file = TCFile::CreateFromStream(bytes);
-    } catch (const ECFileError&) {
-        if (HoldsOlderBiff(bytes))
-            throw EXLSError::CreateFmt(2, "Workbook");
-        throw;
+    } catch (const ECFileError& error) {
+        FailNotCompound(error, KindOfHead(bytes));
     }
     ReadCompoundFile(*file);
 }
@@ -343,6 +374,7 @@ void TXLSReader::ReadCompoundFile(TCFile& file)
         throw EXLSError::CreateExtra(1,
             "The workbook stream is damaged: its record at offset " + std::to_string(cut)
                 + " runs past the end of the stream.");
+    NoteCutSheet();
     FStream.reset();
     // Post-processing.
     const TXLSLinkTable& links = FWorkbook.LinkTable();
@@ -358,6 +390,31 @@ void TXLSReader::ReadCompoundFile(TCFile& file)
     FWorkbook.SetLoadState(2);
 }
 
+void TXLSReader::NoteCutSheet()
+{
+    // A sheet whose substream never ended: the stream was cut inside it, or
+    // before it began. What was read stays, as other programs keep it.
+    const int sheets = FWorkbook.Sheets().Count();
+    if (!FGlobalsDone || FSheetIndex >= sheets)
+        return;
+    // A chart sheet is read empty anyway: the last sheet being one loses
+    // nothing (gnumeric ends a chart sheet with the EOF of its chart alone).
+    if (FSubstreamDepth > 0 && FSkipFromDepth == 1 && FSheetIndex == sheets - 1)
+        return;
+    const std::int64_t runPast = FStream->RunPastEndAt();
+    TXLSWarning warning;
+    warning.Sheet = FSheetIndex;
+    warning.Offset = runPast >= 0 ? runPast : FRecordsEnd;
+    const TSheet& sheet = FWorkbook.Sheets().GetItem(FSheetIndex);
+    warning.Text = "The workbook stream is cut short "
+        + std::string(FSubstreamDepth > 0 ? "inside" : "before") + " sheet \"" + sheet.Name() + "\" ("
+        + std::to_string(FSheetIndex + 1) + " of " + std::to_string(sheets) + "): "
+        + (runPast >= 0 ? "its record at offset " + std::to_string(runPast) + " runs past its end"
+                        : "it ends at offset " + std::to_string(warning.Offset))
+        + "; the rest of the workbook is not read.";
+    FFile.FWarnings.push_back(std::move(warning));
+}
+
 bool TXLSReader::Next()
 {
     if (FHeld) {
@@ -368,6 +425,7 @@ bool TXLSReader::Next()
     if (!FStream->ReadRecord(FRec.Body))
         return false;
     FRec.Number = static_cast<std::uint16_t>(FStream->Rec().RecordNumber);
+    FRecordsEnd = FStream->RecordStart() + 4 + static_cast<std::int64_t>(FRec.Body.size());
     if (FFile.OnProgress) {
         const auto size = FStream->GetSize();
         FFile.OnProgress(

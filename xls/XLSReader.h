@@ -39,6 +39,7 @@ public:
 
 private:
     void TakePassword(std::string_view password);
+    void NoteCutSheet();
     struct TRecord {
         std::uint16_t Number = 0;
         // Where the stream holds it: valid until the next record is read.
@@ -134,6 +135,9 @@ private:
     std::unique_ptr<TBIFFStream> FStream;
     TRecord FRec;
     bool FHeld = false;
+    // Where the last record read ends: the records of a stream cut short and
+    // filled up with zeros end there.
+    std::int64_t FRecordsEnd = 0;
     std::string FDrawing;
 
     int FSubstreamDepth = 0;

@@ -216,30 +216,176 @@ TEST(OutsideFiles, StreamCutBeforeAnySheetIsRefused)
     EXPECT_EQ(ValueOf(cut, 0, 0, 0), TVariant(1.5));
 }
 
-// A bare record stream of Excel 2.x-4.x is a workbook of an older version,
-// not a damaged compound file.
-TEST(OutsideFiles, OlderExcelVersionSaysSo)
+// A stream cut short after the globals is read as far as it goes, and the
+// load says where: in which sheet (the one whose substream never ended) and
+// at which offset (where the records end, or of the record that runs past
+// the end). A whole stream says nothing.
+TEST(OutsideFiles, StreamCutInsideASheetIsReported)
 {
-    const std::vector<BiffRecord> biff4 = { { 0x0409, Body().W(0).W(0x0010).W(0) },
-        { 0x0203, Body().W(0).W(0).W(0).F(1.0) }, { 0x000A, {} } };
-    const std::vector<std::uint8_t> bytes = RecordBytes(biff4);
+    TXLSFile file;
+    file.OpenFile(Lost("stream_cut_inside_sheet.xls"));
+    EXPECT_TRUE(file.Loaded());
+    ASSERT_EQ(file.Warnings().size(), 1u);
+    const TXLSWarning& warning = file.Warnings()[0];
+    EXPECT_EQ(warning.Sheet, 0);
+    // The first sheet's BOF stands at 962; the stream was cut 403 bytes on,
+    // inside a record that ends a byte later in the zero filling.
+    EXPECT_EQ(warning.Offset, 962 + 404);
+    EXPECT_EQ(warning.Text,
+        "The workbook stream is cut short inside sheet \"Numbers\" (1 of 2): it ends at offset 1366; the "
+        "rest "
+        "of the workbook is not read.");
+    EXPECT_EQ(file.Workbook().Sheets().GetItem(0).Cells().Count(), 3);
+    EXPECT_EQ(file.Workbook().Sheets().GetItem(1).Cells().Count(), 0);
+    // A later load of a whole file forgets it.
+    file.OpenFile(Lost("formula_record_0406.xls"));
+    EXPECT_TRUE(file.Warnings().empty());
+}
+
+TEST(OutsideFiles, StreamCutShortSaysWhere)
+{
+    const std::string bof = Body().W(0x0600).W(0x0005).W(0).W(0).D(0).D(0);
+    const std::string sheetBof = Body().W(0x0600).W(0x0010).W(0).W(0).D(0).D(0);
+    const BiffRecord number { 0x0203, Body().W(0).W(0).W(15).F(1.5) };
+    // Globals (BOF 20 bytes, two BOUNDSHEETs of 13, EOF 4: 50 bytes), then
+    // sheet A at 50 (BOF 20, NUMBER 18, EOF 4) and sheet B at 92.
+    const std::vector<BiffRecord> records = { { 0x0809, bof }, { 0x0085, Body().D(50).W(0).B(1).B(0).S("A") },
+        { 0x0085, Body().D(92).W(0).B(1).B(0).S("B") }, { 0x000A, {} }, { 0x0809, sheetBof }, number,
+        { 0x000A, {} }, { 0x0809, sheetBof }, number, { 0x000A, {} } };
+    const std::vector<std::uint8_t> bytes = RecordBytes(records);
+    ASSERT_EQ(bytes.size(), 134u);
+    struct TCut {
+        std::size_t Keep;
+        const char* Says; // empty: no warning
+        int Sheet;
+        std::int64_t Offset;
+        int CellsOfA;
+    };
+    for (const TCut& cut : { TCut { 134, "", 0, 0, 1 },
+             TCut { 88, "inside sheet \"A\" (1 of 2): it ends at offset 88", 0, 88, 1 },
+             // The NUMBER cut short is read with zeros for its missing
+             // bytes, which 1.5 has there anyway.
+             TCut { 80, "inside sheet \"A\" (1 of 2): its record at offset 70 runs past its end", 0, 70, 1 },
+             TCut { 92, "before sheet \"B\" (2 of 2): it ends at offset 92", 1, 92, 1 },
+             TCut { 130, "inside sheet \"B\" (2 of 2): it ends at offset 130", 1, 130, 1 } }) {
+        SCOPED_TRACE(cut.Keep);
+        TXLSFile file;
+        file.OpenBytes(WorkbookFile(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + cut.Keep)));
+        EXPECT_EQ(file.Workbook().Sheets().GetItem(0).Cells().Count(), cut.CellsOfA);
+        if (*cut.Says == '\0') {
+            EXPECT_TRUE(file.Warnings().empty());
+            continue;
+        }
+        ASSERT_EQ(file.Warnings().size(), 1u);
+        EXPECT_NE(file.Warnings()[0].Text.find(cut.Says), std::string::npos) << file.Warnings()[0].Text;
+        EXPECT_EQ(file.Warnings()[0].Sheet, cut.Sheet);
+        EXPECT_EQ(file.Warnings()[0].Offset, cut.Offset);
+    }
+}
+
+// gnumeric ends a chart sheet with the EOF of its chart alone: the stream
+// ends one level deep, in a sheet that is read empty anyway, and nothing is
+// lost.
+TEST(OutsideFiles, ALastChartSheetWithoutItsOwnEofLosesNothing)
+{
+    const std::string bof = Body().W(0x0600).W(0x0005).W(0).W(0).D(0).D(0);
+    const std::string sheetBof = Body().W(0x0600).W(0x0010).W(0).W(0).D(0).D(0);
+    const std::string chartBof = Body().W(0x0600).W(0x0020).W(0).W(0).D(0).D(0);
+    const std::vector<BiffRecord> records = { { 0x0809, bof }, { 0x0085, Body().D(50).W(0).B(1).B(0).S("A") },
+        { 0x0085, Body().D(92).W(0x0200).B(1).B(0).S("C") }, { 0x000A, {} }, { 0x0809, sheetBof },
+        { 0x0203, Body().W(0).W(0).W(15).F(1.5) }, { 0x000A, {} }, { 0x0809, chartBof }, { 0x0809, chartBof },
+        { 0x000A, {} } };
+    TXLSFile file;
+    file.OpenBytes(WorkbookFile(records));
+    EXPECT_TRUE(file.Warnings().empty());
+    EXPECT_EQ(ValueOf(file, 0, 0, 0), TVariant(1.5));
+}
+
+// Files named ".xls" that are no compound file say what they are, read from
+// a file or from bytes: a zip archive (an .xlsx or .ods), the records of a
+// workbook without their compound file, a workbook of Excel 2.x-4.x (which has
+// none); other bytes stay a compound file error.
+namespace {
+
+struct NotCompoundCase {
+    const char* Name;
+    std::vector<std::uint8_t> Bytes;
+    // The library's error code of the workbook's content, or -1 for a
+    // compound file error.
+    int WorkbookError;
+    const char* Says;
+    const char* DoesNotSay;
+};
+
+void PrintTo(const NotCompoundCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+std::vector<std::uint8_t> Padded(std::vector<std::uint8_t> bytes, std::size_t size)
+{
+    bytes.resize(std::max(bytes.size(), size), 0);
+    return bytes;
+}
+
+std::vector<std::uint8_t> ZipHead()
+{
+    return { 'P', 'K', 0x03, 0x04, 0x14, 0x00, 0x06, 0x00 };
+}
+
+const std::vector<BiffRecord> Biff4
+    = { { 0x0409, Body().W(0).W(0x0010).W(0) }, { 0x0203, Body().W(0).W(0).W(0).F(1.0) }, { 0x000A, {} } };
+
+class NotCompound : public testing::TestWithParam<NotCompoundCase> { };
+
+TEST_P(NotCompound, SaysWhatTheFileIs)
+{
+    const NotCompoundCase& c = GetParam();
     TempDir dir;
-    WriteFileBytes(dir / "excel4.xls", bytes);
+    WriteFileBytes(dir / "book.xls", c.Bytes);
     for (const bool fromFile : { true, false }) {
+        SCOPED_TRACE(fromFile ? "file" : "bytes");
         TXLSFile file;
         try {
             if (fromFile)
-                file.OpenFile(dir / "excel4.xls");
+                file.OpenFile(dir / "book.xls");
             else
-                file.OpenBytes(bytes);
+                file.OpenBytes(c.Bytes);
             ADD_FAILURE() << "read";
         } catch (const EXLSError& e) {
-            EXPECT_EQ(e.ErrorCode(), 2);
-            EXPECT_STREQ(e.what(), "Stream not found: Workbook. File format is not Excel 97 or higher.");
+            EXPECT_EQ(e.ErrorCode(), c.WorkbookError) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find(c.DoesNotSay), std::string::npos) << e.what();
+        } catch (const ECFileError& e) {
+            EXPECT_EQ(c.WorkbookError, -1) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find(c.DoesNotSay), std::string::npos) << e.what();
+            if (fromFile) {
+                EXPECT_NE(std::string(e.what()).find((dir / "book.xls").string()), std::string::npos)
+                    << e.what();
+            }
         }
     }
-    // Other bytes that are no compound file stay what they are.
-    WriteFileBytes(dir / "text.xls", { 'a', 'b', 'c', 'd', 'e', 'f' });
-    TXLSFile file;
-    EXPECT_THROW(file.OpenFile(dir / "text.xls"), ECFileError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, NotCompound,
+    testing::Values(
+        NotCompoundCase { "Excel4", RecordBytes(Biff4), 2,
+            "File format is not Excel 97 or higher: an Excel 2.x-4.x workbook.", "Stream not found" },
+        NotCompoundCase { "ZipShort", ZipHead(), -1,
+            "a zip-based file (Office Open XML or OpenDocument), not an Excel 97-2003 workbook", "header" },
+        NotCompoundCase { "Zip", Padded(ZipHead(), 2000), -1,
+            "a zip-based file (Office Open XML or OpenDocument), not an Excel 97-2003 workbook",
+            "signature" },
+        NotCompoundCase { "BareBiff8Short",
+            RecordBytes(OneSheet({ { 0x0203, Body().W(0).W(0).W(0).F(1.0) } })), -1,
+            "without the compound file that holds them (a bare BIFF8 stream)", "header" },
+        NotCompoundCase { "BareBiff8",
+            Padded(RecordBytes(OneSheet({ { 0x0203, Body().W(0).W(0).W(0).F(1.0) } })), 2000), -1,
+            "without the compound file that holds them (a bare BIFF8 stream)", "signature" },
+        NotCompoundCase { "Text", { 'a', 'b', 'c', 'd', 'e', 'f' }, -1, "shorter than the header", "zip" },
+        NotCompoundCase {
+            "LongText", std::vector<std::uint8_t>(2000, 'a'), -1, "no compound file signature", "BIFF8" }),
+    [](const testing::TestParamInfo<NotCompoundCase>& info) { return std::string(info.param.Name); });
+
+} // namespace

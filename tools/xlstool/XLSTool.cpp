@@ -8,9 +8,14 @@
 //   In texts a backslash, tab, line feed and carriage return are written \\,
 //   \t, \n and \r.
 // xlstool copy IN OUT [--password P] [--save-password Q]
-//   Opens IN and saves it as OUT.
-// Exit code 0 on success; otherwise the library's message on stderr, which
-// names the file it concerns, or why the dump could not be written whole.
+//   Opens IN and saves it as OUT: enciphered with Q when given, else as IN
+//   was (with the password that opened it).
+// Exit code 0 on success; 1 on a failure, with the library's message on
+// stderr, which names the file it concerns, or why the dump could not be
+// written whole; 2 for a command line it does not know; 3 when FILE or IN was
+// read only in part (a workbook stream cut short inside a sheet): the dump or
+// the copy holds what was read, and stderr names the file, the sheet and the
+// offset where the rest was lost.
 #include "platform/Numbers.h"
 #include "platform/StandardOutput.h"
 #include "xls/CFile.h"
@@ -143,13 +148,20 @@ void Dump(const xls::TXLSFile& file, bool values)
     throw std::runtime_error("\"" + file + "\": " + error.what());
 }
 
-void Open(xls::TXLSFile& file, const std::string& name, const std::string& password)
+// The exit code of a file read only in part.
+constexpr int ReadInPart = 3;
+
+// The load's warnings on stderr, one line each; true when there was none.
+bool Open(xls::TXLSFile& file, const std::string& name, const std::string& password)
 {
     try {
         file.OpenFile(name, password);
     } catch (const std::exception& error) {
         FailOn(name, error);
     }
+    for (const xls::TXLSWarning& warning : file.Warnings())
+        std::cerr << "\"" << name << "\": warning: " << warning.Text << "\n";
+    return file.Warnings().empty();
 }
 
 void Save(xls::TXLSFile& file, const std::string& name, const std::string& password)
@@ -164,7 +176,10 @@ void Save(xls::TXLSFile& file, const std::string& name, const std::string& passw
 int Usage()
 {
     std::cerr << "usage: xlstool dump FILE [--password P] [--values]\n"
-                 "       xlstool copy IN OUT [--password P] [--save-password Q]\n";
+                 "       xlstool copy IN OUT [--password P] [--save-password Q]\n"
+                 "exit status: 0 done; 1 failed (the reason on stderr); 2 a wrong command line;\n"
+                 "3 FILE or IN was read only in part (cut short inside a sheet): the dump or the\n"
+                 "copy holds what was read, and stderr says where the rest was lost\n";
     return 2;
 }
 
@@ -192,14 +207,14 @@ int Run(int argc, char** argv)
     try {
         xls::TXLSFile file;
         if (positional[0] == "dump" && positional.size() == 2) {
-            Open(file, positional[1], password);
+            const bool whole = Open(file, positional[1], password);
             Dump(file, values);
-            return 0;
+            return whole ? 0 : ReadInPart;
         }
         if (positional[0] == "copy" && positional.size() == 3) {
-            Open(file, positional[1], password);
+            const bool whole = Open(file, positional[1], password);
             Save(file, positional[2], savePassword);
-            return 0;
+            return whole ? 0 : ReadInPart;
         }
         return Usage();
     } catch (const std::exception& error) {
