@@ -230,6 +230,24 @@ def cmd_lo_values(out, *files):
     write_lo_lines(out, files, ".lo", values)
 
 
+def used_cells(sheet):
+    """(row, column) of every cell of the sheet's used area; none when the
+    area passes the limits of BIFF8."""
+    cursor = sheet.createCursor()
+    cursor.gotoEndOfUsedArea(False)
+    end = cursor.getRangeAddress()
+    if end.EndRow > 65535 or end.EndColumn > 255:
+        return []
+    return [(row, col) for row in range(end.EndRow + 1) for col in range(end.EndColumn + 1)]
+
+
+def folder_url_of(path):
+    """The URL of the folder of the file, as LibreOffice begins the links to
+    files beside it."""
+    import uno
+    return uno.systemPathToFileUrl(os.path.dirname(os.path.abspath(path))) + "/"
+
+
 def formula_texts(doc, folder_url):
     import uno
     from com.sun.star.sheet.AddressConvention import XL_A1
@@ -244,27 +262,16 @@ def formula_texts(doc, folder_url):
     lines = []
     for index in range(doc.Sheets.Count):
         sheet = doc.Sheets.getByIndex(index)
-        cursor = sheet.createCursor()
-        cursor.gotoEndOfUsedArea(False)
-        end = cursor.getRangeAddress()
-        if end.EndRow > 65535 or end.EndColumn > 255:
-            continue
-        for row in range(end.EndRow + 1):
-            for col in range(end.EndColumn + 1):
-                cell = sheet.getCellByPosition(col, row)
-                if cell.getFormula().startswith("="):
-                    text = parser.printFormula(cell.getTokens(), cell.getCellAddress())
-                    lines.append("%d\t%d\t%d\t%s" % (index, row, col, text.replace(folder_url, "")))
+        for row, col in used_cells(sheet):
+            cell = sheet.getCellByPosition(col, row)
+            if cell.getFormula().startswith("="):
+                text = parser.printFormula(cell.getTokens(), cell.getCellAddress())
+                lines.append("%d\t%d\t%d\t%s" % (index, row, col, text.replace(folder_url, "")))
     return lines
 
 
 def cmd_lo_formulas(out, *files):
-    import uno
-
-    def texts(doc, path):
-        folder = uno.systemPathToFileUrl(os.path.dirname(os.path.abspath(path))) + "/"
-        return formula_texts(doc, folder)
-    write_lo_lines(out, files, ".lof", texts)
+    write_lo_lines(out, files, ".lof", lambda doc, path: formula_texts(doc, folder_url_of(path)))
 
 
 def kept_by_libreoffice(doc, folder_url):
@@ -272,27 +279,16 @@ def kept_by_libreoffice(doc, folder_url):
     for index in range(doc.Sheets.Count):
         sheet = doc.Sheets.getByIndex(index)
         lines.append("SHEET\t%s\t%d" % (escape(sheet.Name), sheet.isProtected()))
-        cursor = sheet.createCursor()
-        cursor.gotoEndOfUsedArea(False)
-        end = cursor.getRangeAddress()
-        if end.EndRow > 65535 or end.EndColumn > 255:
-            continue
-        for row in range(end.EndRow + 1):
-            for col in range(end.EndColumn + 1):
-                fields = sheet.getCellByPosition(col, row).getTextFields().createEnumeration()
-                while fields.hasMoreElements():
-                    url = fields.nextElement().URL.replace(folder_url, "")
-                    lines.append("LINK\t%d\t%d\t%d\t%s" % (index, row, col, escape(url)))
+        for row, col in used_cells(sheet):
+            fields = sheet.getCellByPosition(col, row).getTextFields().createEnumeration()
+            while fields.hasMoreElements():
+                url = fields.nextElement().URL.replace(folder_url, "")
+                lines.append("LINK\t%d\t%d\t%d\t%s" % (index, row, col, escape(url)))
     return lines
 
 
 def cmd_lo_kept(out, *files):
-    import uno
-
-    def lines(doc, path):
-        folder = uno.systemPathToFileUrl(os.path.dirname(os.path.abspath(path))) + "/"
-        return kept_by_libreoffice(doc, folder)
-    write_lo_lines(out, files, ".lok", lines)
+    write_lo_lines(out, files, ".lok", lambda doc, path: kept_by_libreoffice(doc, folder_url_of(path)))
 
 
 def main():
