@@ -637,6 +637,27 @@ EEngineInputError::EEngineInputError(std::vector<std::string> problems)
 {
 }
 
+std::optional<std::string> AmbiguousLineProblem(
+    const TSourceList& Sources, const TSource* Source, const std::string& Name)
+{
+    std::vector<std::string> found;
+    for (int s = 0; s < Sources.GetCount(); ++s) {
+        const TSource& candidate = Sources.Items(s);
+        if (Source && &candidate != Source)
+            continue;
+        for (const int l : candidate.Lines.IndexesAlike(Name))
+            found.push_back(Quoted(candidate.Lines.Items(l).Name.str()) + " (источник "
+                + Quoted(candidate.Name.str()) + ", линия " + std::to_string(l + 1) + " в списке)");
+    }
+    if (found.size() < 2)
+        return std::nullopt;
+    std::string lines;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        lines += (i == 0 ? "" : i + 1 == found.size() ? " и " : ", ") + found[i];
+    return "Номеру линии " + Quoted(Name) + " соответствуют несколько линий: " + lines
+        + ". Дайте линиям разные номера (нули в начале номера и пробелы не учитываются).";
+}
+
 TEngineInput MakeLineModeInput(const TSourceList& Sources, int SourceIndex, int LineIndex, bool WithVdt,
     const TEngineCatalogues& Catalogues)
 {
@@ -655,6 +676,12 @@ TEngineInput MakeBackupModeInput(
     const std::string place = ModePlace(plan.BackupOwner, Mode);
     std::vector<std::string> problems;
     for (const std::string& name : { Mode.From.str(), Mode.To.str() }) {
+        if (const auto ambiguous = AmbiguousLineProblem(Sources, nullptr, name)) {
+            // Said once when both names find the same lines.
+            if (std::find(problems.begin(), problems.end(), *ambiguous + place) == problems.end())
+                problems.push_back(*ambiguous + place);
+            continue;
+        }
         const int s = Sources.IndexOfLine(name);
         if (s < 0) {
             problems.push_back("Линия " + name + " отсутствует." + place);
@@ -679,6 +706,8 @@ TEngineInput MakeModeInput(const TSourceList& Sources, int SourceIndex, int Mode
     const TModeWork& mode = source.ModeWorks.Items(ModeIndex);
     if (!mode.To.empty())
         return MakeBackupModeInput(Sources, mode, WithVdt, Catalogues);
+    if (const auto ambiguous = AmbiguousLineProblem(Sources, &source, mode.From.str()))
+        throw EEngineInputError({ *ambiguous + ModePlace(&source, mode) });
     const int line = source.Lines.IndexOfName(mode.From.str());
     if (line < 0)
         throw EEngineInputError({ "Линия " + mode.From.str() + " отсутствует." + ModePlace(&source, mode) });

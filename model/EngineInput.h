@@ -9,11 +9,13 @@
 //
 // Before anything is made the mode is checked for what the engine would
 // misread, reject with no more than a missing report, or calculate as if the
-// supply had no impedance: unknown points, end names that repeat, loads
-// without a load graph, the engine's limits on sources, lines, sections and
-// VDTs, a link without length or wire, numbers its fields cannot hold, an
-// impedance pair of zero of a source the mode uses. Every problem found is
-// listed with its place in one EEngineInputError; nothing is written then.
+// supply had no impedance: a line name that finds more than one line (names
+// that read back alike from the project file), unknown points, end names that
+// repeat, loads without a load graph, the engine's limits on sources, lines,
+// sections and VDTs, a link without length or wire, numbers its fields cannot
+// hold, an impedance pair of zero of a source the mode uses. Every problem
+// found is listed with its place in one EEngineInputError; nothing is written
+// then.
 //
 // Every numeric field holds at most 10 characters, 9 when another field follows
 // it: a number keeps the run-time's general text when that fits, and is
@@ -59,6 +61,15 @@ public:
 private:
     std::vector<std::string> problems_;
 };
+
+// Why a line name finds more than one line, among the lines of `Source` or,
+// when it is null, of every source (the lines of a back-up mode may belong to
+// any): the lines found, each with its source and place in the list. An older
+// project file may hold two lines whose names read back alike ("0101" and
+// "101" both as "101"); the calculation would take the first, and the user
+// may have meant the other. None when the name finds one line or none.
+std::optional<std::string> AmbiguousLineProblem(
+    const TSourceList& Sources, const TSource* Source, const std::string& Name);
 
 // The line at LineIndex of the source at SourceIndex, alone. With WithVdt, "ip"
 // also lists the VDTs of its sections.

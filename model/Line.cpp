@@ -4,6 +4,11 @@
 
 namespace model {
 
+std::string LineNameKey(std::string_view name)
+{
+    return NormalizeIntText(RemoveBlanks(name));
+}
+
 void TLine::Assign(const TLine& other)
 {
     if (&other == this)
@@ -31,7 +36,7 @@ void TLine::SetSourceNumber(int SourceNumber)
 
 bool TLine::StartsAtHead(std::string_view name) const
 {
-    return NormalizeIntText(RemoveBlanks(name)) == NormalizeIntText(RemoveBlanks(Name.str()));
+    return LineNameKey(name) == LineNameKey(Name.str());
 }
 
 int TLineList::MaxLineNumber() const
@@ -52,6 +57,16 @@ int TLineList::IndexOfName(std::string_view name) const
         if (RemoveBlanks(items_[i]->Name.str()) == wanted)
             return static_cast<int>(i);
     return -1;
+}
+
+std::vector<int> TLineList::IndexesAlike(std::string_view name, const TLine* except) const
+{
+    const std::string wanted = LineNameKey(name);
+    std::vector<int> found;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() != except && LineNameKey(items_[i]->Name.str()) == wanted)
+            found.push_back(static_cast<int>(i));
+    return found;
 }
 
 } // namespace model

@@ -6,7 +6,15 @@
 #include "model/Parcel.h"
 #include "model/ShortString.h"
 
+#include <string>
+#include <vector>
+
 namespace model {
+
+// A line's name as the project file gives it back and the modes then find it:
+// blanks removed, leading zeros dropped. Names that give the same text are one
+// line once saved ("0101", " 101" and "101" all read back as "101").
+std::string LineNameKey(std::string_view name);
 
 class TLine {
 public:
@@ -45,6 +53,9 @@ public:
     // The first line whose Name equals `name` once every blank is removed from
     // both; -1 when none.
     int IndexOfName(std::string_view name) const;
+    // The lines, other than `except`, whose names read back as `name` does
+    // (LineNameKey), in list order.
+    std::vector<int> IndexesAlike(std::string_view name, const TLine* except = nullptr) const;
 };
 
 } // namespace model

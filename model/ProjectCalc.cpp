@@ -199,6 +199,8 @@ bool TProject::CalcLineMode(const TEngineCatalogues& Catalogues, TSchemeHit& Hit
     return RunMode(
         Catalogues, "Расчёт: " + LineName,
         [&] {
+            if (const auto ambiguous = AmbiguousLineProblem(Sources, &source, LineName))
+                throw EEngineInputError({ *ambiguous });
             const int index = source.Lines.IndexOfName(LineName);
             if (index < 0)
                 throw EEngineInputError({ "Линия " + LineName + " отсутствует." });
@@ -305,7 +307,8 @@ void TProject::SaveReport(const std::filesystem::path& FileName)
     } catch (const xls::ECFileError& e) {
         // The library's words are English ("Can not create a file"); the
         // user reads why in the program's own.
-        const std::string reason = e.SystemError() != 0 ? platform::SystemErrorText(e.SystemError()) : e.Reason();
+        const std::string reason
+            = e.SystemError() != 0 ? platform::SystemErrorText(e.SystemError()) : e.Reason();
         throw platform::EInOutError(name, "Не удалось записать файл " + name.string() + ": " + reason);
     }
     // Without a program for workbooks nothing opens; that once went unsaid.

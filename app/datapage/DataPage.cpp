@@ -124,6 +124,11 @@ void ApplySourceNumber(model::TSource& source, model::TSourceList& sources)
         // naming it, in the project saved next.
         if (platform::ParseInt32(renamed.Name.str()) == oldCode)
             continue;
+        // Nor does a name that would read back as another line's ("5" beside
+        // "105" of source 1 would become "0105"): the two could no longer be
+        // told apart.
+        if (!source.Lines.IndexesAlike(renamed.Name.str(), &line).empty())
+            continue;
         line.SetSourceNumber(source.Number);
         renames.emplace_back(oldName, line.Name.str());
     }

@@ -16,6 +16,20 @@
 
 namespace app {
 
+namespace {
+
+QString SameLineNumberText(const std::string& typed, const std::string& other)
+{
+    QString text = QStringLiteral("Линия с номером ") + Q(model::Trim(other))
+        + QStringLiteral(" уже есть у этого источника питания");
+    if (model::RemoveBlanks(other) != typed)
+        text += QStringLiteral(" (номера ") + Q(typed) + QStringLiteral(" и ") + Q(model::RemoveBlanks(other))
+            + QStringLiteral(" в проекте не различаются: нули в начале номера не сохраняются)");
+    return text + QStringLiteral(".");
+}
+
+} // namespace
+
 TFormLine::TFormLine(TDialogContext& context, QWidget* parent)
     : QDialog(parent)
     , context_(context)
@@ -101,8 +115,10 @@ void TFormLine::StoreEdited(model::TLine& line, model::TSourceList& sources) con
 void TFormLine::OkClick()
 {
     const QString name = LineName->GetText();
-    // Lines are found by name with every blank removed, as the modes and the
-    // calculation look them up; the name is kept at its model width.
+    // Lines are told apart as the project file reads their names back (blanks
+    // removed, leading zeros dropped): a second "0101" beside "101" was
+    // accepted, and after a save and an open its mode calculated the other
+    // line. The name is kept at its model width.
     const std::string kept
         = model::RemoveBlanks(platform::Utf8Left(S(name), decltype(model::TLine::Name)::MaxLength));
     QString problem;
@@ -110,10 +126,8 @@ void TFormLine::OkClick()
         problem = QStringLiteral("Введите номер линии.");
     else if (sources_ && sourceIndex_ >= 0 && sourceIndex_ < sources_->GetCount()) {
         const model::TLineList& lines = sources_->Items(sourceIndex_).Lines;
-        for (int i = 0; i < lines.GetCount() && problem.isEmpty(); ++i)
-            if (&lines.Items(i) != line_ && model::RemoveBlanks(lines.Items(i).Name.str()) == kept)
-                problem = QStringLiteral("Линия с номером ") + Q(lines.Items(i).Name.str())
-                    + QStringLiteral(" уже есть у этого источника питания.");
+        if (const auto alike = lines.IndexesAlike(kept, line_); !alike.empty())
+            problem = SameLineNumberText(kept, lines.Items(alike.front()).Name.str());
     }
     // Operating modes keep the line's name on a line of their own followed by
     // ";" and the scheme position.

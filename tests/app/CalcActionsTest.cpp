@@ -312,6 +312,58 @@ TEST_F(CalcActions, ARefusedModeIsSaidBeforeTheReportDialogAndWritesNothing)
     }
 }
 
+// An older project file may hold two lines of a source whose numbers read back
+// alike (a line "0101" added beside the sample's line "0101", which reads back
+// as "101"): it opens, and a mode whose line name (or back-up "До") finds both
+// is refused before the report dialog, naming both. The mode once calculated
+// the first line without a word, whichever the user meant.
+TEST_F(CalcActions, AModeWhoseLineNameFindsTwoLinesIsRefused)
+{
+    struct Case {
+        const char* what;
+        int doubledSource; // the source given a second line of its first line's number
+        int source;
+        int mode;
+        const char* message;
+    };
+    const QString refusal = QStringLiteral(
+        " соответствуют несколько линий: «%1» (источник «%2», линия 1 в списке) и «%1» (источник «%2», линия "
+        "2 в "
+        "списке). Дайте линиям разные номера (нули в начале номера и пробелы не учитываются).\n источник: ПС "
+        "Южная\n режим работы: (101 - %3)");
+    const Case cases[] = {
+        { "the line alone", 0, 0, 0, "Номеру линии «101»|101|ПС Южная|" },
+        { "the back-up mode's from-line", 0, 0, 1, "Номеру линии «101»|101|ПС Южная|201" },
+        { "the back-up mode's to-line", 1, 0, 1, "Номеру линии «201»|201|ПС Северная|201" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model::TProject older;
+        older.LoadFromFile(fs::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10");
+        model::TLineList& lines = older.Sources.Items(c.doubledSource).Lines;
+        auto copy = std::make_unique<model::TLine>();
+        copy->Assign(lines.Items(0));
+        copy->Name = lines.Items(0).Name.str() == "101" ? "0101" : "0201";
+        lines.Add(std::move(copy));
+        older.SaveToFile(Folder() / "older.o10");
+
+        ui.Messages.clear();
+        Requests.clear();
+        project().LoadFromFile(Folder() / "older.o10");
+        const model::TLineList& read = project().Sources.Items(c.doubledSource).Lines;
+        ASSERT_EQ(read.GetCount(), 2);
+        EXPECT_EQ(read.Items(0).Name, read.Items(1).Name);
+        main_->SetSelectedIndices(c.source, 0, c.mode);
+        main_->ActCalcSingle->trigger();
+        const QStringList parts = QString::fromUtf8(c.message).split(u'|');
+        ASSERT_EQ(ui.Messages.size(), 1u);
+        EXPECT_EQ(ui.Messages[0].Text, parts[0] + refusal.arg(parts[1], parts[2], parts[3]));
+        EXPECT_TRUE(Requests.empty());
+        EXPECT_FALSE(fs::exists(Folder() / "report.xls"));
+        EXPECT_TRUE(WorkFolderEmpty());
+    }
+}
+
 // A mode the engine itself fails (here an engine that stops at once, and a
 // 15 kV source, whichever side refuses it) leaves no report; when every mode
 // of a run fails, nothing is written or opened.

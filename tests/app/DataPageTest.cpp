@@ -84,6 +84,21 @@ protected:
         mode->To = to;
         source.ModeWorks.Add(std::move(mode));
     }
+    // Runs the line action with its dialog given `typed` as the line's number
+    // and OK pressed; true when the dialog stayed open (OK refused it).
+    bool LineDialogStaysOpen(QAction* action, const char* typed)
+    {
+        bool stayedOpen = false;
+        runner_.scripts.push_back([&](QDialog& dialog) {
+            auto& d = dynamic_cast<app::TFormLine&>(dialog);
+            d.LineName->SetText(QString::fromUtf8(typed));
+            Click(d.Buttons.Ok);
+            stayedOpen = d.isVisible();
+        });
+        messages_.log.clear();
+        action->trigger();
+        return stayedOpen;
+    }
     TAlignedStringGrid* SourcesGrid() { return page_->FrameSourse->Grid; }
     TAlignedStringGrid* LinesGrid() { return page_->FrameParcel->LinesGrid; }
     TAlignedStringGrid* ParcelGrid() { return page_->FrameParcel->ParcelGrid; }
@@ -464,16 +479,7 @@ TEST_F(DataPage, EmptyAndDuplicateLineNamesAreRefused)
         { "2", "Линия с номером 2 уже есть у этого источника питания." },
         { " 2 ", "Линия с номером 2 уже есть у этого источника питания." } };
     for (const Case& c : cases) {
-        bool stayedOpen = false;
-        runner_.scripts.push_back([&](QDialog& dialog) {
-            auto& d = dynamic_cast<app::TFormLine&>(dialog);
-            d.LineName->SetText(QString::fromUtf8(c.typed));
-            Click(d.Buttons.Ok);
-            stayedOpen = d.isVisible();
-        });
-        messages_.log.clear();
-        page_->FrameParcel->ActLineEdit->trigger();
-        EXPECT_TRUE(stayedOpen) << c.typed;
+        EXPECT_TRUE(LineDialogStaysOpen(page_->FrameParcel->ActLineEdit, c.typed)) << c.typed;
         EXPECT_EQ(messages_.Texts(), QStringList { QString::fromUtf8(c.message) }) << c.typed;
         EXPECT_TRUE(sources_.IsEqual(before)) << c.typed;
     }
@@ -487,6 +493,89 @@ TEST_F(DataPage, EmptyAndDuplicateLineNamesAreRefused)
     page_->FrameParcel->ActLineEdit->trigger();
     EXPECT_EQ(messages_.log.size(), 1u);
     EXPECT_TRUE(sources_.IsEqual(before));
+}
+
+// Line numbers are told apart as the project file reads them back (blanks
+// removed, leading zeros dropped): a line "0101" beside "101" was accepted,
+// and after a save and an open its mode calculated the other line. Refused
+// at OK of the line dialog, new or edited, naming the other line.
+TEST_F(DataPage, LineNumbersThatReadBackAlikeAreRefused)
+{
+    struct Case {
+        const char* existing;
+        const char* typed;
+        const char* message; // empty: accepted
+    };
+    const Case cases[] = {
+        { "101", "0101",
+            "Линия с номером 101 уже есть у этого источника питания (номера 0101 и 101 в проекте не "
+            "различаются: "
+            "нули в начале номера не сохраняются)." },
+        { "0101", "101",
+            "Линия с номером 0101 уже есть у этого источника питания (номера 101 и 0101 в проекте не "
+            "различаются: "
+            "нули в начале номера не сохраняются)." },
+        { "0101", " 101",
+            "Линия с номером 0101 уже есть у этого источника питания (номера 101 и 0101 в проекте не "
+            "различаются: "
+            "нули в начале номера не сохраняются)." },
+        { " 101", "0101",
+            "Линия с номером 101 уже есть у этого источника питания (номера 0101 и 101 в проекте не "
+            "различаются: "
+            "нули в начале номера не сохраняются)." },
+        { "7", "007",
+            "Линия с номером 7 уже есть у этого источника питания (номера 007 и 7 в проекте не различаются: "
+            "нули "
+            "в начале номера не сохраняются)." },
+        { "101", "1010", "" },
+        { "1010", "101", "" },
+    };
+    for (const bool edit : { false, true })
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(edit ? "edit " : "new ") + c.existing + " / " + c.typed);
+            sources_.Clear();
+            model::TSource& source = AddSource("A", edit ? 2 : 1, 1);
+            source.Lines.Items(0).Name = c.existing;
+            // An edited line keeps a number of its own until the user types another.
+            if (edit)
+                source.Lines.Items(1).Name = "5";
+            page_->RefreshDataPage();
+            LinesGrid()->SetRow(edit ? 1 : 0);
+            model::TSourceList before;
+            before.Assign(sources_);
+            const bool stayedOpen = LineDialogStaysOpen(
+                edit ? page_->FrameParcel->ActLineEdit : page_->FrameParcel->ActLineCreate, c.typed);
+            if (*c.message) {
+                EXPECT_TRUE(stayedOpen);
+                EXPECT_EQ(messages_.Texts(), QStringList { QString::fromUtf8(c.message) });
+                EXPECT_TRUE(sources_.IsEqual(before));
+            } else {
+                EXPECT_FALSE(stayedOpen);
+                EXPECT_TRUE(messages_.log.empty());
+                ASSERT_EQ(source.Lines.GetCount(), 2);
+                EXPECT_EQ(source.Lines.Items(1).Name, c.typed);
+            }
+        }
+}
+
+// The source dialog's OK gives a line "5" of source 1 the number "0105": beside
+// a line "105" the two could no longer be told apart. Such a line keeps its
+// number.
+TEST_F(DataPage, SourceOkGivesNoLineANumberAnotherReadsBackAs)
+{
+    auto& a = AddSource("A", 3, 1);
+    a.Lines.Items(0).Name = "5";
+    a.Lines.Items(1).Name = "105";
+    a.Lines.Items(2).Name = "6";
+    AddMode(a, "5");
+    page_->RefreshDataPage();
+    Next<app::TFormSource>([](app::TFormSource&) {});
+    page_->FrameSourse->ActSourceEdit->trigger();
+    EXPECT_EQ(a.Lines.Items(0).Name, "5");
+    EXPECT_EQ(a.Lines.Items(1).Name, "105");
+    EXPECT_EQ(a.Lines.Items(2).Name, "0106");
+    EXPECT_EQ(a.ModeWorks.Items(0).From, "5");
+    EXPECT_TRUE(messages_.log.empty());
 }
 
 TEST_F(DataPage, NewSourcesAreNumberedAfterTheLargest)

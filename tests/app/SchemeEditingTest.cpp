@@ -440,6 +440,33 @@ TEST_F(SchemeEditing, ALineMadeOnTheSchemeGetsTheNextFreeNumber)
     EXPECT_EQ(Line(0, 3).Name, "4");
 }
 
+// On the scheme too, a line's number is told apart from the others as the
+// project file reads it back: "0102" beside line "102" was accepted, and after
+// a save and an open the two were one line.
+TEST_F(SchemeEditing, TheLineHeadsDialogRefusesANumberAnotherLineReadsBackAs)
+{
+    int refusedResult = -1;
+    ui.Dialogs.push_back([&](QDialog& d) {
+        auto& line = dynamic_cast<app::TFormLine&>(d);
+        line.LineName->SetText(QStringLiteral("0102"));
+        line.Buttons.Ok->click();
+        refusedResult = line.result();
+        line.LineName->SetText(QStringLiteral("0104"));
+        line.Buttons.Ok->click();
+        return line.result();
+    });
+    DoubleClick(Centre(Line(0, 0).DrawItem));
+    EXPECT_TRUE(ui.Dialogs.empty());
+    EXPECT_EQ(refusedResult, 0);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text,
+        QStringLiteral(
+            "Линия с номером 102 уже есть у этого источника питания (номера 0102 и 102 в проекте не "
+            "различаются: нули в начале номера не сохраняются)."));
+    EXPECT_EQ(Line(0, 0).Name, "0104");
+    EXPECT_EQ(Line(0, 1).Name, "102");
+}
+
 TEST_F(SchemeEditing, TheSecondPressOfADoubleClickNeverOpensTheChooser)
 {
     main_->CbEdit()->SetChecked(true);

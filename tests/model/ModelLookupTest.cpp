@@ -91,6 +91,43 @@ TEST(ModelLookup, LineNamesIgnoreBlanksSectionEndsDoNot)
     EXPECT_THROW(lines.MaxLineNumber(), model::EConvertError);
 }
 
+// Line names are told apart as the project file reads them back: blanks
+// removed, leading zeros dropped. "0101" beside "101" was taken for another
+// line, and after a save and an open the two were one.
+TEST(ModelLookup, LinesAlikeAreThoseTheFileReadsBackAlike)
+{
+    struct Case {
+        const char* existing;
+        const char* typed;
+        bool alike;
+    };
+    const Case cases[] = {
+        { "101", "0101", true },
+        { "0101", " 101", true },
+        { "7", "007", true },
+        { "1 01", "101", true },
+        { "Северная", " Северная ", true },
+        { "101", "1010", false },
+        { "101", "0102", false },
+        { "0", "00", true },
+        { "0", "", false },
+    };
+    for (const Case& c : cases) {
+        model::TLineList lines;
+        lines.Add(fixtures::Line("0505"));
+        lines.Add(fixtures::Line(c.existing));
+        EXPECT_EQ(lines.IndexesAlike(c.typed), c.alike ? std::vector<int> { 1 } : std::vector<int> {})
+            << c.existing << " / " << c.typed;
+        EXPECT_TRUE(lines.IndexesAlike(c.typed, &lines.Items(1)).empty()) << c.existing << " / " << c.typed;
+    }
+    model::TLineList doubled;
+    doubled.Add(fixtures::Line("0101"));
+    doubled.Add(fixtures::Line("0102"));
+    doubled.Add(fixtures::Line("101"));
+    EXPECT_EQ(doubled.IndexesAlike("101"), (std::vector<int> { 0, 2 }));
+    EXPECT_EQ(doubled.IndexesAlike("0101", &doubled.Items(0)), std::vector<int> { 2 });
+}
+
 TEST(ModelLookup, IndexOfStartIgnoresEarlierSections)
 {
     auto line = fixtures::Line("0101", { { "1", "a" }, { "1", "b" }, { "1", "c" }, { "2", "d" } });
