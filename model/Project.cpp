@@ -319,10 +319,13 @@ void TProject::LinkParcelDrawItems()
             }
             for (int p = 0; p < line.Parcels.GetCount(); ++p) {
                 TParcel& parcel = line.Parcels.Items(p);
-                // The first section is joined to the head only when it starts
-                // there: once the head's own section is deleted, the next one
-                // starts at a point that is gone and stands alone.
-                if (p == 0 && line.StartsAtHead(parcel.StartName.str())) {
+                // The first section leaves the head whatever its start is
+                // called, as the calculation feeds it (a line read back as
+                // "101" keeps its first section from "0101"; after the head's
+                // own section is deleted the next one starts at a point that
+                // is gone). Drawn cut off, the scheme showed a broken line that
+                // the report then calculated whole.
+                if (p == 0) {
                     parcel.DrawItem.Parent = &line.DrawItem;
                     continue;
                 }

@@ -141,9 +141,9 @@ public:
     // The most sections in one line; 0 without any.
     int MaxParcelCount() const;
     // Sets every section draw item's Parent: the line head for a line's first
-    // section when it starts at the head (TLine::StartsAtHead), else the draw
-    // item of the section ending at its start (none when there is no such
-    // section).
+    // section, whatever its start's name (the calculation feeds it from the
+    // head), else the draw item of the section ending at its start (none when
+    // there is no such section).
     void LinkParcelDrawItems();
 
     // Confirmed deletes: a warning with Yes and No first; only Yes goes on.

@@ -67,10 +67,14 @@ void TSource::LinkDrawItems(int LineIndex)
     // each made a line of a few hundred sections slow to draw.
     std::unordered_map<std::string_view, int> ends;
     std::unordered_map<std::string_view, std::vector<int>> starts;
+    // The connections are those the scheme draws: the first section's leaves
+    // the head whatever its start's name, every other one the section ending
+    // at its start.
     for (int i = 0; i < parcels.GetCount(); ++i) {
         const TParcel& s = parcels.Items(i);
         ends.try_emplace(s.EndName.str(), i);
-        starts[s.StartName.str()].push_back(i);
+        if (i > 0)
+            starts[s.StartName.str()].push_back(i);
     }
     const auto endOf = [&](std::string_view name) {
         const auto found = ends.find(name);
@@ -81,7 +85,7 @@ void TSource::LinkDrawItems(int LineIndex)
         if (s.DrawItem.Kind != dkNode)
             continue;
         ClearLinkSides(s.DrawItem);
-        if (s.StartName == line.Name) {
+        if (i == 0) {
             SetLinkSides(s.DrawItem, line.DrawItem);
         } else {
             const int j = endOf(s.StartName.str());

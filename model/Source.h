@@ -47,8 +47,9 @@ public:
     // of a section of its line Mode.From (so JumperNodePos finds it).
     bool HasJumperNode(const TModeWork& Mode) const;
     // Sets the link flags of the line's section draw items: the sides on which
-    // connections leave each plain node (at most four outgoing), and the side of
-    // a jumper start toward the jumper label.
+    // the drawn connections leave each plain node (toward its feed: the line
+    // head for the first section, else the section ending at its start; at most
+    // four outgoing), and the side of a jumper start toward the jumper label.
     void LinkDrawItems(int LineIndex);
 };
 

@@ -566,8 +566,12 @@ TEST_F(SchemeEditing, AShiftPastAnEdgeGrowsTheField)
 }
 
 // "Удалить участок" on a line's head section: the next section, whose start
-// is gone, was still drawn joined to the line head.
-TEST_F(SchemeEditing, AfterTheHeadSectionIsDeletedTheNextOneStandsAlone)
+// is gone, is fed from the line head by the calculation, so it is drawn
+// joined to the head and found there. It was drawn cut off (and the mouse
+// found nothing) while the report calculated it whole. A later section from
+// the point that is gone stays undrawn, as the check before a calculation
+// refuses it.
+TEST_F(SchemeEditing, AfterTheHeadSectionIsDeletedTheNextOneIsJoinedToTheHead)
 {
     main_->PageControl()->SetActivePageIndex(1);
     const QPoint headLink { 180, 200 }; // line 101's head (1, 2) to node 1 (2, 2)
@@ -577,18 +581,26 @@ TEST_F(SchemeEditing, AfterTheHeadSectionIsDeletedTheNextOneStandsAlone)
     ASSERT_EQ(popups_.size(), 1u);
     ui.Answers = { mrYes };
     main_->ActParcelDel->trigger();
-    const model::TParcel& first = Line(0, 0).Parcels.Items(0);
+    const model::TLine& line = Line(0, 0);
+    const model::TParcel& first = line.Parcels.Items(0);
     ASSERT_EQ(first.StartName.str(), "1");
     ASSERT_EQ(first.DrawItem.X, 3);
     ASSERT_EQ(first.DrawItem.Y, 2);
-    EXPECT_EQ(first.DrawItem.Parent, nullptr);
-    // Where the head's connection to load 2 at (3, 2) would run: white.
+    EXPECT_EQ(first.DrawItem.Parent, &line.DrawItem);
+    // The head's connection to load 2 at (3, 2): blue.
     const QImage& bitmap = main_->SchemeView()->Painter().Bitmap();
     ASSERT_GT(bitmap.width(), 300);
     for (int x : { 170, 230, 280 })
-        EXPECT_NE(bitmap.pixelColor(x, 200).rgb(), scheme::colors::Line.rgb()) << x;
+        EXPECT_EQ(bitmap.pixelColor(x, 200).rgb(), scheme::colors::Line.rgb()) << x;
     Hover({ 230, 200 });
-    EXPECT_EQ(main_->Hit.Kind, 0);
+    EXPECT_EQ(main_->Hit.Kind, model::hkParcelLink);
+    EXPECT_EQ(main_->Hit.ParcelIndex, 0);
+    // Section 1 - 3 at (2, 3) also started at the point that is gone.
+    const model::TParcel& branch = line.Parcels.Items(1);
+    ASSERT_EQ(branch.StartName.str(), "1");
+    EXPECT_EQ(branch.DrawItem.Parent, nullptr);
+    for (int y : { 230, 260 })
+        EXPECT_NE(bitmap.pixelColor(200, y).rgb(), scheme::colors::Line.rgb()) << y;
 }
 
 // A back-up link whose start point was deleted is no longer drawn; hovering

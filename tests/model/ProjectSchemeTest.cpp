@@ -259,33 +259,34 @@ TEST(ProjectScheme, LinkParcelDrawItemsSetsParents)
     EXPECT_EQ(line.Parcels.Items(3).DrawItem.Parent, &line.Parcels.Items(1).DrawItem);
 }
 
-// The head's own section deleted, the next one starts at a point that is gone:
-// it once stayed joined to the line head on the scheme. The names compare as
-// the check before a calculation compares them.
-TEST(ProjectScheme, OnlyAFirstSectionStartingAtTheHeadIsJoinedToIt)
+// The first section is joined to the line head whatever its start is called,
+// as the calculation feeds it: with the head's own section deleted, the next
+// one starts at a point that is gone, and the scheme once showed it cut off
+// while the report calculated it fed from the head.
+TEST(ProjectScheme, TheFirstSectionIsJoinedToTheHeadWhateverItsStart)
 {
     struct Case {
         const char* line;
         const char* start;
-        bool joined;
     };
     const Case cases[] = {
-        { "0101", "0101", true },
-        { "101", "0101", true }, // a line read back without its leading zero
-        { "0101", " 101", true },
-        { "0101", "1", false }, // the section from the head was deleted
-        { "0101", "0102", false },
+        { "0101", "0101" },
+        { "101", "0101" }, // a line read back without its leading zero
+        { "0101", " 101" },
+        { "0101", "1" }, // the section from the head was deleted
+        { "0101", "0102" },
     };
     for (const Case& c : cases) {
         TProject project;
         auto source = fixtures::Source("A", 1);
-        source->Lines.Add(fixtures::Line(c.line, { { c.start, "2" }, { "2", "3" } }));
+        source->Lines.Add(fixtures::Line(c.line, { { c.start, "2" }, { "2", "3" }, { "1", "4" } }));
         project.Sources.Add(std::move(source));
         project.LinkParcelDrawItems();
         const auto& line = project.Sources.Items(0).Lines.Items(0);
-        EXPECT_EQ(line.Parcels.Items(0).DrawItem.Parent, c.joined ? &line.DrawItem : nullptr)
-            << c.line << " / " << c.start;
+        EXPECT_EQ(line.Parcels.Items(0).DrawItem.Parent, &line.DrawItem) << c.line << " / " << c.start;
         EXPECT_EQ(line.Parcels.Items(1).DrawItem.Parent, &line.Parcels.Items(0).DrawItem);
+        // A later section from a point that is no section's end stays alone.
+        EXPECT_EQ(line.Parcels.Items(2).DrawItem.Parent, nullptr);
     }
 }
 
@@ -317,15 +318,15 @@ TEST(ProjectScheme, HitTestsFindOnlyWhatIsDrawn)
     ASSERT_TRUE(project.HitTest({ 100, 200 }, hit));
     EXPECT_EQ(hit.Kind, model::dkLineHead);
 
-    // Without the head's own section, section "1 - 2" stands alone: no
-    // connection of it is found, neither toward the head nor at its point.
-    parcels.Add(fixtures::Parcel("1", "2", 3, 2));
-    parcels.Delete(0);
+    // A later section from a point that is no section's end is drawn without
+    // a connection: none of it is found, neither toward the head nor at its
+    // point.
+    parcels.Add(fixtures::Parcel("9", "5", 3, 7));
     project.LinkParcelDrawItems();
-    ASSERT_EQ(parcels.Items(0).DrawItem.Parent, nullptr);
+    ASSERT_EQ(parcels.Items(parcels.GetCount() - 1).DrawItem.Parent, nullptr);
     hit = Untouched();
-    EXPECT_FALSE(project.HitTestParcels({ 250, 200 }, hit));
-    EXPECT_FALSE(project.HitTestParcels({ 303, 200 }, hit));
+    EXPECT_FALSE(project.HitTestParcels({ 300, 600 }, hit));
+    EXPECT_FALSE(project.HitTestParcels({ 303, 700 }, hit));
     EXPECT_EQ(hit.Kind, 77);
 }
 

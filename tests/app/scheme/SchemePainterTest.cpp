@@ -424,18 +424,17 @@ INSTANTIATE_TEST_SUITE_P(Table, PointLabelTable,
         PointLabelCase { true, true, false, true, "right" },
         PointLabelCase { true, true, true, true, "aboveleft" }));
 
-// A line's first section is drawn joined to the line head only when it starts
-// there (the head's own section deleted, the next one once stayed joined);
-// names compare without leading zeros, as a line read back as "101" has it.
-TEST(SchemePainter, AFirstSectionIsJoinedToTheHeadOnlyWhenItStartsThere)
+// A line's first section is drawn joined to the line head whatever its start
+// is called, as the calculation feeds it (with the head's own section deleted
+// it was once drawn cut off); FirstSectionTest.cpp holds the painter, the
+// drawing and the engine input side by side.
+TEST(SchemePainter, AFirstSectionIsJoinedToTheHeadWhateverItsStart)
 {
     struct Case {
         const char* line;
         const char* start;
-        bool joined;
     };
-    for (const Case& c :
-        { Case { "0101", "0101", true }, Case { "101", "0101", true }, Case { "0101", "7", false } }) {
+    for (const Case& c : { Case { "0101", "0101" }, Case { "101", "0101" }, Case { "0101", "7" } }) {
         DrawnScheme s;
         auto& line = s.project.Sources.Items(0).Lines.Items(0);
         line.Name = c.line;
@@ -443,7 +442,7 @@ TEST(SchemePainter, AFirstSectionIsJoinedToTheHeadOnlyWhenItStartsThere)
         s.painter.ModelChanged();
         s.painter.DrawScheme(s.project);
         // The connection from the head's end (154, 200) to node 1 at (300, 200).
-        EXPECT_EQ(At(s.image(), 230, 200).rgb() == scheme::colors::Line.rgb(), c.joined) << c.start;
+        EXPECT_EQ(At(s.image(), 230, 200).rgb(), scheme::colors::Line.rgb()) << c.start;
     }
 }
 
