@@ -70,6 +70,14 @@ QWidget* Placeholder(const QString& name)
     return widget;
 }
 
+// A save's target: true when there is no such file yet, or the user said the
+// existing one may be replaced.
+bool MayReplaceFile(const QString& target)
+{
+    return !FileStampOf(target).Exists
+        || ConfirmWarning(target + QStringLiteral(" уже существует.\nЗаменить его?"));
+}
+
 } // namespace
 
 TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent)
@@ -114,8 +122,9 @@ TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent
             dialog->SetDefaultExt(QStringLiteral("o10"));
             dialog->SetOptions(options);
         }
-        // A project saved over another one without a word was lost work.
-        saveProject_->SetOptions(options + TVcOpenSaveOptions { osoOverwritePrompt });
+        // A project saved over another one without a word was lost work: the
+        // main window asks, about the file it then writes (the form would ask
+        // about the name before ".o10" is added).
         // A name that is no file keeps the user in the form, instead of
         // failing in the main window after it closed.
         openProject_->SetOptions(options + TVcOpenSaveOptions { osoFileMustExist });
@@ -565,10 +574,29 @@ QString TFormMain::ChooseSaveTarget(TFileRequest request, const QString& extensi
             ShowError(problem);
             continue;
         }
-        if (FileStampOf(target).Exists
-            && !ConfirmWarning(target + QStringLiteral(" уже существует.\nЗаменить его?")))
+        if (!MayReplaceFile(target))
             continue;
         return target;
+    }
+}
+
+QString TFormMain::ChooseProjectTarget()
+{
+    saveProject_->SetInitialDir(DialogStartFolder(projectFileName_));
+    for (;;) {
+        if (!saveProject_->Execute())
+            return {};
+        const QString chosen = saveProject_->GetFileName();
+        RememberDialogFolder(chosen);
+        // The form's own completion keeps a name whose last suffix is any
+        // type the desktop knows ("сеть в.1.2": a manual page), which the open
+        // form then never listed.
+        const QString target = WithExtension(chosen, QStringLiteral(".o10"));
+        if (MayReplaceFile(target))
+            return target;
+        // Again where the user was, with the name typed.
+        saveProject_->SetInitialDir(QFileInfo(chosen).path());
+        saveProject_->SetFileName(QFileInfo(chosen).fileName());
     }
 }
 
@@ -653,18 +681,16 @@ bool TFormMain::ActProjectSaveExecute()
 {
     if (!projectFileName_.isEmpty())
         return SaveProjectFile(projectFileName_);
-    if (!ExecuteInProjectFolder(*saveProject_))
-        return false;
-    return SaveProjectFile(saveProject_->GetFileName());
+    const QString target = ChooseProjectTarget();
+    return !target.isEmpty() && SaveProjectFile(target);
 }
 
 bool TFormMain::ActProjectSaveAsExecute()
 {
     // The form starts in the project's folder with the file's own name.
     saveProject_->SetFileName(QFileInfo(projectFileName_).fileName());
-    if (!ExecuteInProjectFolder(*saveProject_))
-        return false;
-    return SaveProjectFile(saveProject_->GetFileName());
+    const QString target = ChooseProjectTarget();
+    return !target.isEmpty() && SaveProjectFile(target);
 }
 
 bool TFormMain::SaveProjectFile(const QString& fileName)

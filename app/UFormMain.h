@@ -292,6 +292,11 @@ private:
     // before it replaces a file. Each refusal shows the dialog again; empty
     // on Cancel.
     QString ChooseSaveTarget(TFileRequest request, const QString& extension) const;
+    // The file a project is saved to, chosen in the project's save form: the
+    // name with ".o10" added unless it ends so, as a report's and a drawing's
+    // are, asked before it replaces a file (No shows the form again); empty on
+    // Cancel.
+    QString ChooseProjectTarget();
     // Whether the project may be written over the existing file: asked when
     // it changed on disk since this program last opened or saved it, or when
     // the user may not write it.

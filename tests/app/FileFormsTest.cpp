@@ -62,6 +62,17 @@ protected:
         return text;
     }
 
+    // A step that notes the question a message box asks and answers with
+    // the button `answer`.
+    static TModalDriver::TStep Answer(QString& question, const QString& answer)
+    {
+        return [&question, answer](QWidget& box) {
+            question = AccessibleTexts(box);
+            ASSERT_TRUE(TabTo(QAccessible::Button, answer));
+            Key(Qt::Key_Space);
+        };
+    }
+
     TRunningProgram program_;
     QTemporaryDir folder_; // the projects
     TFormMain* main_ = nullptr;
@@ -74,21 +85,19 @@ TEST_F(FileForms, SaveAsOverAnExistingProjectAsksFirst)
     const std::string before = Bytes("net0.o10");
     main_->CurrentProject.Sources.Add(fixtures::SampleSource());
 
-    // "Нет": nothing is replaced and the form stays for another name.
+    // "Нет": nothing is replaced and the form comes again for another name.
     QString question;
+    bool formAgain = false;
+    driver_.Next([&](QWidget&) { EnterFileName(Path("net0.o10")); });
+    driver_.Next(Answer(question, QStringLiteral("Нет")));
     driver_.Next([&](QWidget& form) {
-        EnterFileName(Path("net0.o10"));
-        EXPECT_TRUE(form.isVisible());
+        formAgain = AccessibleTexts(form).contains(QStringLiteral("Имя файла"));
         Key(Qt::Key_Escape);
-    });
-    driver_.Next([&](QWidget& box) {
-        question = AccessibleTexts(box);
-        ASSERT_TRUE(TabTo(QAccessible::Button, QStringLiteral("Нет")));
-        Key(Qt::Key_Space);
     });
     ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Сохранить проект как ...")));
     EXPECT_TRUE(question.contains(Path("net0.o10") + QStringLiteral(" уже существует.\nЗаменить его?")))
         << question.toStdString();
+    EXPECT_TRUE(formAgain);
     EXPECT_EQ(Bytes("net0.o10"), before);
     EXPECT_TRUE(main_->ProjectChanged());
 
@@ -104,6 +113,70 @@ TEST_F(FileForms, SaveAsOverAnExistingProjectAsksFirst)
     EXPECT_TRUE(said.contains(QStringLiteral(" успешно сохранен."))) << said.toStdString();
     EXPECT_NE(Bytes("net0.o10"), before);
     EXPECT_FALSE(main_->ProjectChanged());
+}
+
+// A project is saved under the name typed with ".o10" added unless it ends so,
+// as a report and a drawing are: the form's own completion kept a name whose
+// last suffix is any type the desktop knows ("сеть в.1.2" a manual page,
+// "план.txt" a text), and the open form, listing "*.o10", never showed it
+// again. The question before replacing is about the file written.
+TEST_F(FileForms, AProjectIsSavedUnderTheNameTypedWithO10Added)
+{
+    main_->CurrentProject.Sources.Add(fixtures::SampleSource());
+    Write("сеть в.1.2", "not a project");
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "сеть в.1.2", "сеть в.1.2.o10" },
+        { "план.txt", "план.txt.o10" },
+        { "план", "план.o10" },
+        { "план.rev.o10", "план.rev.o10" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString said;
+        driver_.Next([&](QWidget&) { EnterFileName(Path(c.typed)); });
+        driver_.Next([&](QWidget& box) { said = ReadMessageAndClose(box); });
+        ASSERT_TRUE(
+            MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Сохранить проект как ...")));
+        EXPECT_TRUE(
+            said.contains(QStringLiteral("Файл ") + Path(c.written) + QStringLiteral(" успешно сохранен.")))
+            << said.toStdString();
+        EXPECT_EQ(main_->ProjectFileName(), Path(c.written));
+        EXPECT_FALSE(main_->ProjectChanged());
+        model::TProject read;
+        read.LoadFromFile(Folder() / c.written);
+        EXPECT_EQ(read.Sources.GetCount(), 1);
+    }
+    EXPECT_EQ(Bytes("сеть в.1.2"), "not a project");
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "план.txt"));
+
+    // Again: asked about "сеть в.1.2.o10", not about "сеть в.1.2"; "Нет"
+    // writes nothing and shows the form again, where another name is typed.
+    main_->CurrentProject.Sources.Add(fixtures::SampleSource());
+    const std::string before = Bytes("сеть в.1.2.o10");
+    QString question;
+    bool formAgain = false;
+    driver_.Next([&](QWidget&) { EnterFileName(Path("сеть в.1.2")); });
+    driver_.Next(Answer(question, QStringLiteral("Нет")));
+    driver_.Next([&](QWidget& form) {
+        // With the name typed, in the folder it was typed for.
+        formAgain = FindAccessible(form, QAccessible::EditableText, QStringLiteral("Имя файла"))
+                        ->text(QAccessible::Value)
+            == QStringLiteral("сеть в.1.2");
+        EnterFileName(QStringLiteral("другая"));
+    });
+    driver_.Next([&](QWidget& box) { ReadMessageAndClose(box); });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Сохранить проект как ...")));
+    EXPECT_TRUE(question.contains(Path("сеть в.1.2.o10") + QStringLiteral(" уже существует.\nЗаменить его?")))
+        << question.toStdString();
+    EXPECT_TRUE(formAgain);
+    EXPECT_EQ(Bytes("сеть в.1.2.o10"), before);
+    EXPECT_EQ(Bytes("сеть в.1.2"), "not a project");
+    EXPECT_EQ(main_->ProjectFileName(), Path("другая.o10"));
+    EXPECT_EQ(driver_.Unexpected, QStringList());
 }
 
 // A bad line of 100 KB once made a message box 13,806 pixels tall; a file cut
@@ -246,11 +319,7 @@ TEST_F(FileForms, ADrawingNameWithADotIsKeptWholeAndReplacedOnlyAfterAQuestion)
     QString question;
     bool dialogAgain = false;
     driver_.Next([&](QWidget&) { EnterStandardFileName(QStringLiteral("схема в.1")); });
-    driver_.Next([&](QWidget& box) {
-        question = AccessibleTexts(box);
-        ASSERT_TRUE(TabTo(QAccessible::Button, QStringLiteral("Нет")));
-        Key(Qt::Key_Space);
-    });
+    driver_.Next(Answer(question, QStringLiteral("Нет")));
     driver_.Next([&](QWidget& dialog) {
         dialogAgain = qobject_cast<QFileDialog*>(&dialog) != nullptr;
         Key(Qt::Key_Escape);
