@@ -7,9 +7,10 @@
 // Length and Power may be empty lines. Besides, no record may begin after the
 // end of the file: a count larger than what follows fails the load at once
 // instead of reading empty records without end. After the sources comes a
-// VDT block or nothing: a block cut short or naming sections that are not
-// there loses those VDTs (the load says how many), any other text there
-// fails the load.
+// VDT block or nothing: once its count is read, a block cut short, damaged
+// inside or naming sections that are not there loses those VDTs (the load
+// says how many); text there that is no count, or after the block, fails
+// the load.
 #include "model/Project.h"
 
 #include "model/StrUtils.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 namespace model {
 
@@ -97,14 +99,6 @@ void TVdt::SaveToText(TextWriter& F) const
     F.WriteLine(Brand);
     WriteFloat(F, Position);
     WriteInt(F, Setting);
-}
-
-void TVdt::LoadFromText(TextReader& F)
-{
-    Caption = ReadStrLine(F);
-    Brand = ReadStrLine(F);
-    Position = ReadFloatLine(F);
-    Setting = ReadIntLine(F);
 }
 
 void TModeWork::SaveToText(TextWriter& F) const
@@ -304,33 +298,74 @@ std::optional<std::string> NextTextLine(TextReader& F)
     return std::nullopt;
 }
 
-// A number of a VDT entry: none when the file ends before it, or when the
-// file's last line is all there is of it (a file cut inside that line). A
-// line that is no number anywhere else fails the load, naming its line.
-template<class T> std::optional<T> ReadVdtNumber(TextReader& F, bool integer)
+// A number of a VDT entry, blank lines before it passed over (an editor's
+// stray line end in the block). None when the file ends first or the line
+// is no number of its kind.
+template<class T> std::optional<T> ReadVdtNumber(TextReader& F)
 {
-    if (F.Eof())
+    const std::optional<std::string> line = NextTextLine(F);
+    if (!line)
         return std::nullopt;
     // Trimmed: the last line of a file cut between CR and LF keeps its CR.
-    std::string line = Trim(ReadStrLine(F));
-    std::optional<T> value;
-    if (integer) {
-        value = platform::ParseInt32(line);
+    std::string text = Trim(*line);
+    if constexpr (std::is_integral_v<T>) {
+        return platform::ParseInt32(text);
     } else {
-        std::replace(line.begin(), line.end(), ',', '.');
-        value = platform::ParseFloat(line);
+        std::replace(text.begin(), text.end(), ',', '.');
+        return platform::ParseFloat(text);
     }
-    if (value || F.Eof())
-        return value;
-    throw EConvertError(
-        "блок ВДТ: '" + MessageExcerpt(line) + "' не является " + (integer ? "целым " : "") + "числом");
 }
 
-std::optional<std::string> ReadVdtText(TextReader& F)
+struct TVdtEntry {
+    int Source = 0;
+    int Line = 0;
+    int Section = 0;
+    TVdt Vdt;
+};
+
+// The caption, brand, position and setting of an entry. The two texts are
+// taken as they stand (an empty brand is a brand not chosen yet); when that
+// leaves no number where the position stands and one of them was blank, the
+// blank was a stray line: read again without it.
+bool ReadVdtRecord(TextReader& F, TVdt& vdt)
 {
-    if (F.Eof())
-        return std::nullopt;
-    return ReadStrLine(F);
+    const TextReader::TPlace start = F.Place();
+    for (const bool passBlanks : { false, true }) {
+        F.Seek(start);
+        bool blankText = false;
+        std::optional<std::string> texts[2];
+        for (auto& text : texts) {
+            text = passBlanks ? NextTextLine(F) : (F.Eof() ? std::nullopt : std::optional(ReadStrLine(F)));
+            if (!text)
+                return false;
+            blankText = blankText || Trim(*text).empty();
+        }
+        const auto position = ReadVdtNumber<double>(F);
+        const auto setting = position ? ReadVdtNumber<int>(F) : std::nullopt;
+        if (setting) {
+            vdt.Caption = *texts[0];
+            vdt.Brand = *texts[1];
+            vdt.Position = *position;
+            vdt.Setting = *setting;
+            return true;
+        }
+        if (!blankText)
+            return false;
+    }
+    return false;
+}
+
+// The next entry; false when the file ends inside it or a value of it is
+// damaged.
+bool ReadVdtEntry(TextReader& F, TVdtEntry& entry)
+{
+    for (int* index : { &entry.Source, &entry.Line, &entry.Section }) {
+        const auto value = ReadVdtNumber<int>(F);
+        if (!value)
+            return false;
+        *index = *value;
+    }
+    return ReadVdtRecord(F, entry.Vdt);
 }
 
 } // namespace
@@ -349,16 +384,10 @@ TVdtBlockResult TSourceList::LoadVdtsFromText(TextReader& F)
         throw EConvertError("после источников (объявлено: " + std::to_string(GetCount())
             + ") может стоять только блок ВДТ, а стоит '" + MessageExcerpt(*head) + "'");
     for (int i = 0; i < *count; ++i) {
-        // Each value is read only while the ones before it were there.
-        const auto s = ReadVdtNumber<int>(F, true);
-        const auto l = s ? ReadVdtNumber<int>(F, true) : std::nullopt;
-        const auto p = l ? ReadVdtNumber<int>(F, true) : std::nullopt;
-        const auto caption = p ? ReadVdtText(F) : std::nullopt;
-        const auto brand = caption ? ReadVdtText(F) : std::nullopt;
-        const auto position = brand ? ReadVdtNumber<double>(F, false) : std::nullopt;
-        const auto setting = position ? ReadVdtNumber<int>(F, true) : std::nullopt;
-        if (!setting) {
-            // The file ends inside the block: the VDTs it does not hold whole are lost.
+        TVdtEntry entry;
+        if (!ReadVdtEntry(F, entry)) {
+            // The block ends here, cut short or damaged: the VDTs read so far
+            // stay, the ones it announces after them are lost.
             result.Damaged = true;
             result.Lost += *count - i;
             return result;
@@ -366,22 +395,19 @@ TVdtBlockResult TSourceList::LoadVdtsFromText(TextReader& F)
         // An entry that names no section, or one that has its VDT already,
         // loses only its own VDT.
         TParcel* parcel = nullptr;
-        if (*s >= 0 && *s < GetCount() && *l >= 0 && *l < Items(*s).Lines.GetCount()) {
-            TParcelList& parcels = Items(*s).Lines.Items(*l).Parcels;
-            if (*p >= 0 && *p < parcels.GetCount() && !parcels.Items(*p).Vdt)
-                parcel = &parcels.Items(*p);
+        if (entry.Source >= 0 && entry.Source < GetCount() && entry.Line >= 0
+            && entry.Line < Items(entry.Source).Lines.GetCount()) {
+            TParcelList& parcels = Items(entry.Source).Lines.Items(entry.Line).Parcels;
+            if (entry.Section >= 0 && entry.Section < parcels.GetCount() && !parcels.Items(entry.Section).Vdt)
+                parcel = &parcels.Items(entry.Section);
         }
         if (!parcel) {
             result.Damaged = true;
             ++result.Lost;
             continue;
         }
-        auto vdt = std::make_unique<TVdt>();
-        vdt->Caption = *caption;
-        vdt->Brand = *brand;
-        vdt->Position = *position;
-        vdt->Setting = *setting;
-        parcel->Vdt = std::move(vdt);
+        parcel->Vdt = std::make_unique<TVdt>();
+        parcel->Vdt->Assign(entry.Vdt);
         ++result.Attached;
     }
     if (const std::optional<std::string> rest = NextTextLine(F))

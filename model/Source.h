@@ -67,12 +67,14 @@ public:
     // three indices and the VDT record.
     void SaveVdtsToText(platform::TextWriter& F) const;
     // Reads the block and attaches its VDTs; the file must end after it (empty
-    // lines aside). A block cut short by the end of the file, or whose entries
-    // name sections that are not there (or have their VDT already), keeps the
-    // VDTs it can place and the result tells how many were lost. Anything else
-    // where the block should be (text that is no count, a value that is no
-    // number, text after the block) fails with EConvertError at its line. A
-    // file that ends where the block would begin has no VDTs.
+    // lines aside). Text where the count should be that is no whole number of
+    // 0 or more, or text after the whole block, fails with EConvertError at
+    // its line. Once the count is read, the block keeps the VDTs it can place:
+    // damage inside it (the end of the file, a value that is no number) ends
+    // it there, entries that name sections that are not there (or that have
+    // their VDT already) lose their own VDT, and the result tells how many
+    // were lost. Blank lines where a number stands are passed over. A file
+    // that ends where the block would begin has no VDTs.
     TVdtBlockResult LoadVdtsFromText(platform::TextReader& F);
 
     // The first source with that number; -1 when none.

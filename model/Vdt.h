@@ -6,7 +6,6 @@
 #include <string>
 
 namespace platform {
-class TextReader;
 class TextWriter;
 } // namespace platform
 
@@ -22,9 +21,9 @@ public:
     void Assign(const TVdt& other);
     bool IsEqual(const TVdt& other) const;
 
-    // The project file's record: Caption, Brand, Position, Setting.
+    // The project file's record: Caption, Brand, Position, Setting. The
+    // project's VDT block reads it back (TSourceList::LoadVdtsFromText).
     void SaveToText(platform::TextWriter& F) const;
-    void LoadFromText(platform::TextReader& F);
 };
 
 } // namespace model

@@ -47,6 +47,20 @@ public:
     // True once a line was asked for after the last one (and read as empty).
     bool ReadPastEnd() const { return readPastEnd_; }
 
+    // Where the reader stands, to read on from there again with Seek.
+    struct TPlace {
+        std::size_t Pos = 0;
+        int LineNumber = 0;
+        bool ReadPastEnd = false;
+    };
+    TPlace Place() const { return { pos_, lineNumber_, readPastEnd_ }; }
+    void Seek(const TPlace& place)
+    {
+        pos_ = place.Pos;
+        lineNumber_ = place.LineNumber;
+        readPastEnd_ = place.ReadPastEnd;
+    }
+
     CodePage Cp() const { return cp_; }
 
 private:

@@ -310,10 +310,12 @@ TEST(ProjectFileHostile, ASourceCountThatDisagreesWithTheFileIsRefused)
     junkAfterBlock.push_back("one more line");
     std::vector<std::string> blockCountTooSmall = sample;
     blockCountTooSmall[at.vdtBlock - 1] = "1";
-    std::vector<std::string> letterInBlock = sample;
-    letterInBlock[at.vdtBlock] = "a"; // the first entry's source index
     std::vector<std::string> negativeBlockCount = sample;
     negativeBlockCount[at.vdtBlock - 1] = "-2";
+    std::vector<std::string> lettersForTheBlockCount = sample;
+    lettersForTheBlockCount[at.vdtBlock - 1] = "two";
+    std::vector<std::string> fractionForTheBlockCount = sample;
+    fractionForTheBlockCount[at.vdtBlock - 1] = "2.5";
     const Case cases[] = {
         { "count_minus_one", withCount("-1"), 3, "число источников -1 меньше нуля" },
         { "count_zero", withCount("0"), 4, "после источников (объявлено: 0) может стоять только блок ВДТ" },
@@ -327,7 +329,10 @@ TEST(ProjectFileHostile, ASourceCountThatDisagreesWithTheFileIsRefused)
         { "text_after_the_vdt_block", junkAfterBlock, static_cast<int>(sample.size()) + 1,
             "после блока ВДТ (2 шт.) стоит лишний текст 'one more line'" },
         { "vdt_count_too_small", blockCountTooSmall, at.vdtBlock + 8, "после блока ВДТ (1 шт.)" },
-        { "letter_in_a_vdt_index", letterInBlock, at.vdtBlock + 1, "блок ВДТ: 'a' не является целым числом" },
+        { "letters_for_the_vdt_count", lettersForTheBlockCount, at.vdtBlock,
+            "может стоять только блок ВДТ, а стоит 'two'" },
+        { "fraction_for_the_vdt_count", fractionForTheBlockCount, at.vdtBlock,
+            "может стоять только блок ВДТ, а стоит '2.5'" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,10 +359,28 @@ TEST(ProjectFileHostile, ASourceCountThatDisagreesWithTheFileIsRefused)
 // What still opens: the sample itself, a file without a VDT block (also with
 // empty lines at its end), the old form; and a VDT block that is there but
 // damaged, which keeps the VDTs it can place and counts exactly those lost.
+// One damaged value inside the block, or one blank line, once refused the
+// whole project ("блок ВДТ: '' не является целым числом"); now the damage
+// ends the block there and blank lines are passed over.
 TEST(ProjectFileHostile, FilesWithoutOrWithADamagedVdtBlockOpen)
 {
     const std::vector<std::string> sample = SampleLines();
     const SampleLayout at = LayoutOf(sample);
+    // The block: its count on line at.vdtBlock, then two entries of seven
+    // lines (source, line and section index, caption, brand, position,
+    // setting); sample[at.vdtBlock] is the first entry's source index.
+    const auto changed = [&](int index, const char* text) {
+        std::vector<std::string> lines = sample;
+        lines[static_cast<std::size_t>(at.vdtBlock + index)] = text;
+        return lines;
+    };
+    const auto inserted = [&](std::vector<int> indices, const char* text = "") {
+        std::vector<std::string> lines = sample;
+        std::sort(indices.rbegin(), indices.rend());
+        for (const int index : indices)
+            lines.insert(lines.begin() + at.vdtBlock + index, text);
+        return lines;
+    };
     const std::vector<std::string> noBlock(sample.begin(), sample.begin() + at.vdtBlock - 1);
     std::vector<std::string> noBlockEmptyLines = noBlock;
     noBlockEmptyLines.insert(noBlockEmptyLines.end(), { "", "  " });
@@ -384,7 +407,24 @@ TEST(ProjectFileHostile, FilesWithoutOrWithADamagedVdtBlockOpen)
         { "an_entry_names_no_section", RawFileOf(firstEntryNamesNoSection), 1, 1 },
         { "cut_in_the_second_entry", RawFileOf(cutInTheSecondEntry), 1, 1 },
         { "cut_inside_the_last_line", RawFileOf(cutInsideTheLastLine), 1, 1 },
+        { "letters_for_the_first_source_index", RawFileOf(changed(0, "a")), 0, 2 },
+        { "letters_for_the_first_section_index", RawFileOf(changed(2, "second")), 0, 2 },
+        { "letters_for_the_first_setting", RawFileOf(changed(6, "x")), 0, 2 },
+        { "letters_for_the_second_position", RawFileOf(changed(12, "a,b")), 1, 1 },
+        { "blank_for_the_second_setting", RawFileOf(changed(13, "")), 1, 1 },
+        { "a_fraction_for_the_second_line_index", RawFileOf(changed(8, "0.5")), 1, 1 },
+        { "blank_line_after_the_count", RawFileOf(inserted({ 0 })), 2, 0 },
+        { "blanks_line_between_the_entries", RawFileOf(inserted({ 7 }, "   ")), 2, 0 },
+        { "blank_lines_between_indices_and_before_the_setting", RawFileOf(inserted({ 1, 2, 6, 13 })), 2, 0 },
+        { "blank_line_before_the_caption", RawFileOf(inserted({ 3 })), 2, 0 },
+        { "blank_line_before_the_brand", RawFileOf(inserted({ 11 })), 2, 0 },
+        { "three_blank_lines_at_the_blocks_end", RawFileOf(inserted({ 14, 14, 14 })), 2, 0 },
+        { "too_few_entries_for_the_count", RawFileOf(changed(-1, "3")), 2, 1 },
+        { "too_few_entries_and_blank_lines_at_the_end", RawFileOf(changed(-1, "3")) + "\r\n  \r\n", 2, 1 },
     };
+    TProject whole;
+    platform::TextReader wholeReader(RawFileOf(sample));
+    whole.LoadFromText(wholeReader);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TProject project;
@@ -396,6 +436,39 @@ TEST(ProjectFileHostile, FilesWithoutOrWithADamagedVdtBlockOpen)
         }
         EXPECT_EQ(result.Vdts.Lost, c.lost);
         EXPECT_EQ(result.Vdts.Damaged, c.lost > 0);
+        // Blank lines passed over change nothing read: every VDT as saved.
+        if (c.attached == 2) {
+            EXPECT_TRUE(project.IsEqual(whole));
+        }
+    }
+}
+
+// A VDT whose caption or brand is empty is read back with it empty: an empty
+// text line of an entry is its value, not a blank line to pass over.
+TEST(ProjectFileHostile, AnEmptyCaptionOrBrandOfAVdtIsReadAsSaved)
+{
+    for (const auto& [caption, brand] :
+        { std::pair { "", "ВДТ-630" }, std::pair { "ВДТ", "" }, std::pair { "", "" } }) {
+        SCOPED_TRACE(std::string(caption) + "|" + brand);
+        TProject saved;
+        fixtures::RoundTripProject(saved);
+        TProject emptied;
+        emptied.Assign(saved);
+        for (int s = 0; s < emptied.Sources.GetCount(); ++s)
+            for (int l = 0; l < emptied.Sources.Items(s).Lines.GetCount(); ++l) {
+                auto& parcels = emptied.Sources.Items(s).Lines.Items(l).Parcels;
+                for (int p = 0; p < parcels.GetCount(); ++p)
+                    if (parcels.Items(p).Vdt) {
+                        parcels.Items(p).Vdt->Caption = caption;
+                        parcels.Items(p).Vdt->Brand = brand;
+                    }
+            }
+        TProject back;
+        platform::TextReader reader(Saved(emptied));
+        const auto result = back.LoadFromText(reader);
+        EXPECT_GT(result.Vdts.Attached, 0);
+        EXPECT_FALSE(result.Vdts.Damaged);
+        EXPECT_TRUE(back.IsEqual(emptied));
     }
 }
 

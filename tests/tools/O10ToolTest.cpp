@@ -86,6 +86,51 @@ TEST_F(O10ToolTest, ADamagedVdtBlockIsSavedAndSaid)
     EXPECT_TRUE(fs::exists(out_));
 }
 
+// One damaged value inside the VDT block, or one blank line there, once
+// refused the whole project ("блок ВДТ: '' не является целым числом"). A
+// blank line is passed over; damage ends the block, said on stderr.
+TEST_F(O10ToolTest, ABlankLineOrADamagedValueInTheVdtBlockStillOpens)
+{
+    const fs::path in = data / "two_sources_backup_vdts.o10";
+    const std::string sample = platform::ReadFileBytes(in);
+    // The block's count is the line after the last source: the two VDT
+    // entries (seven lines each) end the file.
+    std::vector<std::size_t> lineStarts { 0 };
+    for (std::size_t at = sample.find('\n'); at != std::string::npos; at = sample.find('\n', at + 1))
+        lineStarts.push_back(at + 1);
+    ASSERT_EQ(lineStarts.back(), sample.size());
+    const std::size_t lines = lineStarts.size() - 1;
+    const std::size_t countLine = lines - 15;
+    ASSERT_EQ(sample.substr(lineStarts[countLine], 3), "2\r\n");
+    const auto lineAt = [&](std::size_t line) { return lineStarts[line]; };
+    const fs::path damaged = out_.string() + ".in.o10";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* warning; // empty: none, and the file comes back as it was
+    } cases[] = {
+        { "blank_line_after_the_count",
+            sample.substr(0, lineAt(countLine + 1)) + "\r\n" + sample.substr(lineAt(countLine + 1)), "" },
+        { "letters_for_the_second_position",
+            sample.substr(0, lineAt(countLine + 13)) + "abc\r\n" + sample.substr(lineAt(countLine + 14)),
+            "1 VDT(s) read, 1 lost" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::WriteFileAtomically(damaged, c.bytes);
+        const ToolRun run = O10Tool({ "roundtrip", damaged.string(), out_.string() });
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        if (*c.warning == '\0') {
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(platform::ReadFileBytes(out_), sample);
+        } else {
+            EXPECT_EQ(LineCount(run.err), 1);
+            EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+        }
+    }
+    fs::remove(damaged);
+}
+
 TEST_F(O10ToolTest, AFailedLoadExitsNonZeroWithOneLineAndWritesNothing)
 {
     for (const std::string& in :
