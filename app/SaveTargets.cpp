@@ -2,9 +2,7 @@
 
 #include "platform/Files.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace fs = std::filesystem;
 
@@ -22,49 +20,23 @@ QString WriteFailedText(const QString& fileName, const QString& reason)
 
 QString WriteProblem(const QString& fileName)
 {
-    const fs::path path(fileName.toStdString());
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    int error = 0;
-    struct stat info { };
-    if (::stat(folder.c_str(), &info) != 0)
-        error = errno;
-    else if (!S_ISDIR(info.st_mode))
-        error = ENOTDIR;
-    else if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        error = errno;
-    else if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        error = EISDIR;
-    // A read-only file is not replaced by a report or a drawing (the save
-    // would refuse it after the run): said before, as for the folder.
-    else if (::stat(path.c_str(), &info) == 0 && !MayWriteFile(fileName))
-        error = EACCES;
+    fs::path file;
+    const int error = platform::SaveTargetError(fs::path(fileName.toStdString()), &file);
     if (error == 0)
         return {};
-    return WriteFailedText(fileName, QString::fromStdString(platform::SystemErrorText(error)));
+    QString name = fileName;
+    // Through a link: the file it names is the one missing or read-only.
+    if (!file.empty() && file != fs::path(fileName.toStdString()))
+        name += QStringLiteral(" (ссылка на ") + QString::fromStdString(file.string()) + QStringLiteral(")");
+    return WriteFailedText(name, QString::fromStdString(platform::SystemErrorText(error)));
 }
 
 TFileStamp FileStampOf(const QString& fileName)
 {
-    const fs::path path(fileName.toStdString());
-    std::error_code ec;
-    TFileStamp stamp;
-    stamp.Modified = fs::last_write_time(path, ec);
-    if (ec)
-        return {};
-    stamp.Size = fs::file_size(path, ec);
-    if (ec)
-        return {};
-    stamp.Exists = true;
-    return stamp;
+    return platform::FileStampOf(fs::path(fileName.toStdString()));
 }
 
 bool MayWriteFile(const QString& fileName)
 {
-    const fs::path path(fileName.toStdString());
-    // A file nobody may write is read-only for the superuser too, as a
-    // read-only attribute is.
-    struct stat info { };
-    if (::stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0)
-        return false;
-    return ::access(path.c_str(), W_OK) == 0;
+    return platform::WriteAccessError(fs::path(fileName.toStdString())) == 0;
 }

@@ -5,10 +5,9 @@
 // said before any work is done; a project file changed by another program,
 // or one the user may not write, is replaced only after a question.
 
-#include <QString>
+#include "platform/Files.h"
 
-#include <cstdint>
-#include <filesystem>
+#include <QString>
 
 // The name as typed with `extension` (".xls", ".dxf") added unless it
 // already ends with it: "plan.rev.dxf" stays, "схема в.1" becomes
@@ -18,18 +17,14 @@ QString WithExtension(const QString& name, const QString& extension);
 // "Не удалось записать файл <name>: <reason>".
 QString WriteFailedText(const QString& fileName, const QString& reason);
 
-// Why no file can be written under this name (its folder is missing, is no
-// folder or may not be written, or the name is a folder's), as
+// Why no file can be written under this name (the folder of the file it
+// names, through its links, is missing, is no folder or may not be written,
+// the name is a folder's, or the user may not write the file), as
 // WriteFailedText with the system's reason; empty when it can.
 QString WriteProblem(const QString& fileName);
 
 // A file's modification time and size; Exists false when there is no file.
-struct TFileStamp {
-    bool Exists = false;
-    std::filesystem::file_time_type Modified {};
-    std::uintmax_t Size = 0;
-    bool operator==(const TFileStamp&) const = default;
-};
+using TFileStamp = platform::TFileStamp;
 TFileStamp FileStampOf(const QString& fileName);
 
 // True when the user may write the existing file: false when it is

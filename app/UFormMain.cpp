@@ -600,8 +600,9 @@ QString TFormMain::ChooseProjectTarget()
     }
 }
 
-bool TFormMain::MayReplaceProjectFile(const QString& fileName) const
+bool TFormMain::MayReplaceProjectFile(const QString& fileName, platform::TReadOnlyFile& readOnly) const
 {
+    readOnly = platform::TReadOnlyFile::Refuse;
     const TFileStamp now = FileStampOf(fileName);
     if (!now.Exists)
         return true;
@@ -611,10 +612,12 @@ bool TFormMain::MayReplaceProjectFile(const QString& fileName) const
         && !ConfirmWarning(QStringLiteral("Файл ") + fileName
             + QStringLiteral(" изменён другой программой после открытия. Заменить его?")))
         return false;
-    if (!MayWriteFile(fileName)
-        && !ConfirmWarning(QStringLiteral("Файл ") + fileName
-            + QStringLiteral(" доступен только для чтения. Заменить его?")))
-        return false;
+    if (!MayWriteFile(fileName)) {
+        if (!ConfirmWarning(QStringLiteral("Файл ") + fileName
+                + QStringLiteral(" доступен только для чтения. Заменить его?")))
+            return false;
+        readOnly = platform::TReadOnlyFile::Replace;
+    }
     return true;
 }
 
@@ -695,12 +698,11 @@ bool TFormMain::ActProjectSaveAsExecute()
 
 bool TFormMain::SaveProjectFile(const QString& fileName)
 {
-    if (!MayReplaceProjectFile(fileName))
+    platform::TReadOnlyFile readOnly = platform::TReadOnlyFile::Refuse;
+    if (!MayReplaceProjectFile(fileName, readOnly))
         return false;
     try {
-        // The user has been asked about a read-only file and said yes.
-        const platform::TReplaceReadOnlyConsent consent(fileName.toStdString());
-        CurrentProject.SaveToFile(fileName.toStdString());
+        CurrentProject.SaveToFile(fileName.toStdString(), readOnly);
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("Не удалось сохранить проект в файл ") + fileName + QStringLiteral(":\r\n")
             + ExceptionText(e));

@@ -299,8 +299,9 @@ private:
     QString ChooseProjectTarget();
     // Whether the project may be written over the existing file: asked when
     // it changed on disk since this program last opened or saved it, or when
-    // the user may not write it.
-    bool MayReplaceProjectFile(const QString& fileName) const;
+    // the user may not write it; `readOnly` tells the save whether the user
+    // agreed to replace such a file.
+    bool MayReplaceProjectFile(const QString& fileName, platform::TReadOnlyFile& readOnly) const;
 
     std::filesystem::path programFolder_;
     TQtUserInterface userInterface_;

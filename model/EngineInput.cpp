@@ -716,18 +716,9 @@ TEngineInput MakeModeInput(const TSourceList& Sources, int SourceIndex, int Mode
 
 void SaveEngineInput(const TEngineInput& Input, const std::filesystem::path& Folder)
 {
-    const std::pair<const char*, const std::string*> files[]
-        = { { "ip", &Input.Ip }, { "lin", &Input.Lin }, { "reg", &Input.Reg } };
-    try {
-        for (const auto& [name, bytes] : files)
-            platform::WriteFileAtomically(Folder / name, *bytes);
-    } catch (...) {
-        for (const auto& [name, bytes] : files) {
-            std::error_code ec;
-            std::filesystem::remove(Folder / name, ec);
-        }
-        throw;
-    }
+    const platform::TFileContents files[]
+        = { { Folder / "ip", Input.Ip }, { Folder / "lin", Input.Lin }, { Folder / "reg", Input.Reg } };
+    platform::WriteFilesAtomically(files);
 }
 
 } // namespace model

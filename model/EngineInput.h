@@ -99,10 +99,10 @@ std::size_t EngineFieldWidth(bool followed);
 // characters). Empty when not even its integer part fits, and for INF and NAN.
 std::optional<std::string> EngineNumberText(double value, std::size_t width);
 
-// Writes "ip", "lin" and "reg" into the folder, each through a temporary file.
-// When one of them cannot be written, none of the three is left behind (an
-// older set would otherwise pass for this one), and platform::EInOutError is
-// thrown.
+// Writes "ip", "lin" and "reg" into the folder as one set: all three are
+// checked and written beside their targets before any replaces an older
+// file, so that a failure (platform::EInOutError, naming the file) leaves an
+// older set whole and a newer one never mixes with it.
 void SaveEngineInput(const TEngineInput& Input, const std::filesystem::path& Folder);
 
 } // namespace model

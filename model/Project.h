@@ -104,8 +104,12 @@ public:
     // The same on a file in CP1251; a save replaces the file only when written
     // whole. A file that is not a regular one or is larger than
     // MaxProjectFileSize is refused (platform::EInOutError) before it is read.
+    // A save through a symbolic link replaces the file the link names. A
+    // file the user may not write is replaced only with `ReadOnly` Replace:
+    // the user was asked about it and said yes.
     TProjectLoadResult LoadFromFile(const std::filesystem::path& FileName);
-    void SaveToFile(const std::filesystem::path& FileName) const;
+    void SaveToFile(const std::filesystem::path& FileName,
+        platform::TReadOnlyFile ReadOnly = platform::TReadOnlyFile::Refuse) const;
     // What keeps the network from being saved, naming the element; empty when
     // it can be saved.
     std::string StoredTextProblem() const;

@@ -562,11 +562,11 @@ TProjectLoadResult TProject::LoadFromFile(const std::filesystem::path& FileName)
     return LoadFromText(F);
 }
 
-void TProject::SaveToFile(const std::filesystem::path& FileName) const
+void TProject::SaveToFile(const std::filesystem::path& FileName, platform::TReadOnlyFile ReadOnly) const
 {
     TextWriter F(platform::CodePage::Cp1251);
     SaveToText(F);
-    F.SaveToFile(FileName);
+    F.SaveToFile(FileName, ReadOnly);
 }
 
 } // namespace model

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -191,6 +192,7 @@ std::string SystemErrorText(int errorNumber)
         { EISDIR, "это папка" },
         { ENAMETOOLONG, "слишком длинное имя файла" },
         { EMFILE, "открыто слишком много файлов" },
+        { ELOOP, "ссылки ведут по кругу или их цепочка слишком длинна" },
     };
     for (const auto& reason : reasons)
         if (reason.Errno == errorNumber)
@@ -358,110 +360,271 @@ bool IsTempNameOf(const fs::path& target, std::string_view fileName)
     return IsTempNameWithStem(TempStem(target, MaxNameLength(target)), fileName);
 }
 
-namespace {
-thread_local const TReplaceReadOnlyConsent* InnermostConsent = nullptr;
-} // namespace
+// --- Saves by replacement ---
 
-TReplaceReadOnlyConsent::TReplaceReadOnlyConsent(fs::path target)
-    : FTarget(std::move(target))
-    , FOuter(InnermostConsent)
+bool SaveTargetFile(const fs::path& target, fs::path& file, TFileFault& fault)
 {
-    InnermostConsent = this;
-}
-
-TReplaceReadOnlyConsent::~TReplaceReadOnlyConsent()
-{
-    InnermostConsent = FOuter;
-}
-
-bool TReplaceReadOnlyConsent::Covers(const fs::path& target)
-{
-    for (const TReplaceReadOnlyConsent* c = InnermostConsent; c != nullptr; c = c->FOuter)
-        if (c->FTarget == target)
+    // As many links as the system itself follows in one path.
+    constexpr int MaxLinks = 40;
+    // Longer than any path the system takes.
+    constexpr std::size_t MaxLinkText = 1 << 16;
+    fs::path at = target;
+    for (int links = 0;; ++links) {
+        struct stat info { };
+        if (::lstat(at.c_str(), &info) != 0) {
+            // No file of that name (yet): the save makes it. Any other
+            // error shows when the save's own calls meet it again.
+            file = at;
+            fault = TFileFault {};
             return true;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            file = at;
+            fault = TFileFault {};
+            return true;
+        }
+        if (links == MaxLinks)
+            return Fail(fault, TFileFault::CannotOpen, ELOOP);
+        // The size a link tells may be 0 (some file systems) or out of date
+        // (a link made anew meanwhile): a text that fills the room is read
+        // again with more.
+        std::string linked(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        ssize_t n;
+        while ((n = ::readlink(at.c_str(), linked.data(), linked.size())) >= 0
+            && static_cast<std::size_t>(n) == linked.size()) {
+            if (linked.size() > MaxLinkText)
+                return Fail(fault, TFileFault::CannotOpen, ENAMETOOLONG);
+            linked.resize(2 * linked.size());
+        }
+        if (n < 0)
+            return Fail(fault, TFileFault::CannotOpen, errno);
+        linked.resize(static_cast<std::size_t>(n));
+        const fs::path next(linked);
+        // A relative link is read from the folder the link lies in.
+        at = next.is_absolute() ? next : FolderOf(at) / next;
+    }
+}
+
+int WriteAccessError(const fs::path& file)
+{
+    // A file nobody may write is read-only for the superuser too, as a
+    // read-only attribute is.
+    struct stat info { };
+    if (::stat(file.c_str(), &info) == 0 && (info.st_mode & 0222) == 0)
+        return EACCES;
+    return ::access(file.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+int SaveTargetError(const fs::path& target, fs::path* resolved)
+{
+    fs::path file;
+    TFileFault fault;
+    if (!SaveTargetFile(target, file, fault))
+        return fault.Errno;
+    if (resolved)
+        *resolved = file;
+    const fs::path folder = FolderOf(file);
+    struct stat info { };
+    if (::stat(folder.c_str(), &info) != 0)
+        return errno;
+    if (!S_ISDIR(info.st_mode))
+        return ENOTDIR;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return errno;
+    if (::stat(file.c_str(), &info) != 0)
+        return 0;
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    return WriteAccessError(file);
+}
+
+TFileStamp FileStampOf(const fs::path& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    std::error_code ec;
+    TFileStamp stamp;
+    stamp.Modified = fs::last_write_time(path, ec);
+    if (ec)
+        return {};
+    stamp.Size = static_cast<std::uintmax_t>(info.st_size);
+    stamp.Exists = true;
+    return stamp;
+}
+
+namespace {
+
+// A new file written whole beside the file it is to replace, not yet in its place.
+class TPendingFile {
+public:
+    TPendingFile() = default;
+    TPendingFile(const TPendingFile&) = delete;
+    TPendingFile& operator=(const TPendingFile&) = delete;
+    TPendingFile(TPendingFile&& other) noexcept
+        : FFile(std::move(other.FFile))
+        , FTemp(std::exchange(other.FTemp, {}))
+        , FOld(other.FOld)
+        , FReplacing(other.FReplacing)
+    {
+    }
+    ~TPendingFile() { Drop(); }
+
+    const fs::path& File() const { return FFile; }
+
+    // Finds the file the target names and whether it may be replaced.
+    bool Check(const fs::path& target, TReadOnlyFile readOnly, TFileFault& fault)
+    {
+        if (!SaveTargetFile(target, FFile, fault))
+            return false;
+        FReplacing = ::stat(FFile.c_str(), &FOld) == 0 && S_ISREG(FOld.st_mode);
+        // A rename needs only the folder's permission: a file the user may
+        // not write, or one nobody may (read-only, which the owner may also
+        // be root), would be replaced all the same.
+        if (FReplacing && readOnly == TReadOnlyFile::Refuse)
+            if (const int error = WriteAccessError(FFile); error != 0)
+                return Fail(fault, TFileFault::CannotReplace, error);
+        return true;
+    }
+
+    // Writes the new file beside the checked one.
+    bool Write(const std::function<void(const TPut& put, const TPutAt& putAt)>& produce, TFileFault& fault)
+    {
+        const std::string stem = TempStem(FFile, MaxNameLength(FFile));
+        RemoveStaleTemps(FFile, stem);
+        // Two running copies may save beside each other: each name is new.
+        static thread_local std::mt19937 random { std::random_device {}() };
+        int fd = -1;
+        for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", static_cast<unsigned>(random()));
+            const fs::path temp = FolderOf(FFile) / (stem + suffix);
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0)
+                FTemp = temp;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (fd < 0)
+            return Fail(fault, TFileFault::CannotCreate, errno);
+        TDescriptor file(fd);
+        // The new file takes the old one's permission bits. A file system
+        // that keeps none (a FAT memory stick) refuses; the save goes on.
+        if (FReplacing)
+            (void)::fchmod(file.Get(), FOld.st_mode & 0777);
+        int writeError = 0;
+        try {
+            produce(
+                [&](std::string_view bytes) {
+                    if (writeError == 0 && !WriteAll(file.Get(), bytes))
+                        writeError = errno != 0 ? errno : EIO;
+                },
+                [&](std::uint64_t offset, std::string_view bytes) {
+                    if (writeError == 0 && !WriteAllAt(file.Get(), offset, bytes))
+                        writeError = errno != 0 ? errno : EIO;
+                });
+        } catch (...) {
+            file.Close();
+            Drop();
+            throw;
+        }
+        if (writeError != 0) {
+            file.Close();
+            Drop();
+            return Fail(fault, TFileFault::CannotWrite, writeError);
+        }
+        if (!file.Close()) {
+            const int error = errno;
+            Drop();
+            return Fail(fault, TFileFault::CannotWrite, error);
+        }
+        return true;
+    }
+
+    // Puts the new file in the place of the old one.
+    bool Commit(TFileFault& fault)
+    {
+        if (::rename(FTemp.c_str(), FFile.c_str()) != 0) {
+            const int error = errno;
+            Drop();
+            return Fail(fault, TFileFault::CannotReplace, error);
+        }
+        FTemp.clear();
+        return true;
+    }
+
+    // Removes the new file while it is not in its place.
+    void Drop()
+    {
+        if (FTemp.empty())
+            return;
+        ::unlink(FTemp.c_str());
+        FTemp.clear();
+    }
+
+private:
+    fs::path FFile;
+    fs::path FTemp;
+    struct stat FOld { };
+    bool FReplacing = false;
+};
+
+// Names the file a link led to in a fault met on the way there.
+bool Failed(const fs::path& target, const TPendingFile& pending, TFileFault& fault)
+{
+    if (!pending.File().empty() && pending.File() != target)
+        fault.LinkedFile = pending.File();
     return false;
 }
 
-bool ReplaceFileContents(const fs::path& target, std::string_view bytes, TFileFault& fault)
-{
-    return ReplaceFileContents(
-        target, [&](const TPut& put) { put(bytes); }, fault);
-}
+} // namespace
 
 bool ReplaceFileContents(
-    const fs::path& target, const std::function<void(const TPut& put)>& produce, TFileFault& fault)
+    const fs::path& target, std::string_view bytes, TFileFault& fault, TReadOnlyFile readOnly)
 {
     return ReplaceFileContents(
-        target, [&](const TPut& put, const TPutAt&) { produce(put); }, fault);
+        target, [&](const TPut& put) { put(bytes); }, fault, readOnly);
+}
+
+bool ReplaceFileContents(const fs::path& target, const std::function<void(const TPut& put)>& produce,
+    TFileFault& fault, TReadOnlyFile readOnly)
+{
+    return ReplaceFileContents(
+        target, [&](const TPut& put, const TPutAt&) { produce(put); }, fault, readOnly);
 }
 
 bool ReplaceFileContents(const fs::path& target,
-    const std::function<void(const TPut& put, const TPutAt& putAt)>& produce, TFileFault& fault)
+    const std::function<void(const TPut& put, const TPutAt& putAt)>& produce, TFileFault& fault,
+    TReadOnlyFile readOnly)
 {
-    const std::string stem = TempStem(target, MaxNameLength(target));
-    RemoveStaleTemps(target, stem);
-    struct stat old { };
-    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    // A rename needs only the folder's permission: a file the user may not
-    // write, or one nobody may (read-only, which the owner may also be root),
-    // would be replaced all the same.
-    if (replacing && !TReplaceReadOnlyConsent::Covers(target)) {
-        if ((old.st_mode & 0222) == 0)
-            return Fail(fault, TFileFault::CannotReplace, EACCES);
-        if (::access(target.c_str(), W_OK) != 0)
-            return Fail(fault, TFileFault::CannotReplace, errno);
-    }
-    // Two running copies may save beside each other: each name is new.
-    static thread_local std::mt19937 random { std::random_device {}() };
-    fs::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", static_cast<unsigned>(random()));
-        temp = FolderOf(target) / (stem + suffix);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return Fail(fault, TFileFault::CannotCreate, errno);
-    TDescriptor file(fd);
-    // The new file takes the old one's permission bits. A file system that
-    // keeps none (a FAT memory stick) refuses; the save goes on.
-    if (replacing)
-        (void)::fchmod(file.Get(), old.st_mode & 0777);
-    const auto removeTemp = [&] {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+    TPendingFile pending;
+    if (!pending.Check(target, readOnly, fault) || !pending.Write(produce, fault) || !pending.Commit(fault))
+        return Failed(target, pending, fault);
+    fault = TFileFault {};
+    return true;
+}
+
+bool ReplaceFilesContents(std::span<const TFileContents> files, std::size_t& failed, TFileFault& fault)
+{
+    std::vector<TPendingFile> pending(files.size());
+    const auto fail = [&](std::size_t i) {
+        failed = i;
+        return Failed(files[i].Target, pending[i], fault);
     };
-    int writeError = 0;
-    try {
-        produce(
-            [&](std::string_view bytes) {
-                if (writeError == 0 && !WriteAll(file.Get(), bytes))
-                    writeError = errno != 0 ? errno : EIO;
-            },
-            [&](std::uint64_t offset, std::string_view bytes) {
-                if (writeError == 0 && !WriteAllAt(file.Get(), offset, bytes))
-                    writeError = errno != 0 ? errno : EIO;
-            });
-    } catch (...) {
-        removeTemp();
-        throw;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!pending[i].Check(files[i].Target, TReadOnlyFile::Refuse, fault))
+            return fail(i);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string_view bytes = files[i].Bytes;
+        if (!pending[i].Write([&](const TPut& put, const TPutAt&) { put(bytes); }, fault))
+            return fail(i);
     }
-    if (writeError != 0) {
-        removeTemp();
-        return Fail(fault, TFileFault::CannotWrite, writeError);
-    }
-    if (!file.Close()) {
-        const int error = errno;
-        removeTemp();
-        return Fail(fault, TFileFault::CannotWrite, error);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        removeTemp();
-        return Fail(fault, TFileFault::CannotReplace, error);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!pending[i].Commit(fault)) {
+            for (std::size_t done = 0; done < i; ++done)
+                ::unlink(pending[done].File().c_str());
+            return fail(i);
+        }
     }
     fault = TFileFault {};
     return true;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ struct TFileFault {
     int Errno = 0;
     std::filesystem::file_type Type = std::filesystem::file_type::unknown;
     std::uintmax_t Size = 0;
+    // A save through a symbolic link: the file the link names, which the
+    // save meant to write (empty when the target was no link).
+    std::filesystem::path LinkedFile;
 
     explicit operator bool() const { return Kind != None; }
 };
@@ -85,14 +89,51 @@ private:
     std::uint64_t FSize = 0;
 };
 
-// Writes the bytes to a new temporary file beside the target and renames it
-// over the target. First removes the temporary files of this naming beside
-// the target that are older than the running process: what a save that was
-// killed left. On failure the target is as it was and no temporary file of
-// this save is left. A target the user may not write (no write permission,
-// or none at all for anyone: a read-only file) is not replaced
-// (CannotReplace, EACCES); a replaced target keeps its permission bits.
-bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes, TFileFault& fault);
+// Whether a save may replace a file the user may not write (no write
+// permission, or none for anyone: a read-only file): only once the user was
+// asked about that very file and said yes.
+enum class TReadOnlyFile : bool { Refuse, Replace };
+
+// The file a save of `target` writes: `target` itself, or, where it is a
+// symbolic link, the file its chain of links finally names (a relative link
+// read from the link's own folder), as editors do: that file is replaced and
+// the link stays a link. The file need not exist (a dangling link names one
+// to be made). False, with the fault (CannotOpen: ELOOP for a chain without
+// end, or the error met following it), when the chain cannot be followed.
+bool SaveTargetFile(const std::filesystem::path& target, std::filesystem::path& file, TFileFault& fault);
+
+// Whether the user may write the existing file (links followed): 0 when so,
+// else why not: EACCES for a file nobody may write (read-only for the
+// superuser too, as a read-only attribute is), else the system's answer.
+// Every save asks this, and every question before one.
+int WriteAccessError(const std::filesystem::path& file);
+
+// Why nothing can be saved under this name, as an error number, 0 when it
+// can: the folder of the file it names (through its links) is missing, is
+// no folder or may not be written; the name is a folder's; or the file
+// exists and the user may not write it (WriteAccessError). `file` (when
+// given) gets the file the name leads to.
+int SaveTargetError(const std::filesystem::path& target, std::filesystem::path* file = nullptr);
+
+// A file's modification time and size; Exists false when there is no file
+// (links followed).
+struct TFileStamp {
+    bool Exists = false;
+    std::filesystem::file_time_type Modified {};
+    std::uintmax_t Size = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp FileStampOf(const std::filesystem::path& path);
+
+// Writes the bytes to a new temporary file beside the file the target names
+// (SaveTargetFile) and renames it over that file. First removes the temporary
+// files of this naming there that are older than the running process: what
+// a save that was killed left. On failure the file is as it was and no
+// temporary file of this save is left. A file the user may not write is not
+// replaced (CannotReplace, its WriteAccessError) unless `readOnly` says so;
+// a replaced file keeps its permission bits.
+bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes, TFileFault& fault,
+    TReadOnlyFile readOnly = TReadOnlyFile::Refuse);
 
 // Hands the next bytes of a file being written to ReplaceFileContents.
 using TPut = std::function<void(std::string_view bytes)>;
@@ -102,31 +143,30 @@ using TPut = std::function<void(std::string_view bytes)>;
 // `produce` throws leaves the target as it was, removes the temporary file
 // and goes on to the caller.
 bool ReplaceFileContents(const std::filesystem::path& target,
-    const std::function<void(const TPut& put)>& produce, TFileFault& fault);
+    const std::function<void(const TPut& put)>& produce, TFileFault& fault,
+    TReadOnlyFile readOnly = TReadOnlyFile::Refuse);
 // Writes bytes over bytes of the file put before, from an offset on.
 using TPutAt = std::function<void(std::uint64_t offset, std::string_view bytes)>;
 // The same for a file some of whose bytes are known only after the bytes
 // that follow them (a header that counts what comes after it): `produce`
 // puts them as room and writes them over once known.
 bool ReplaceFileContents(const std::filesystem::path& target,
-    const std::function<void(const TPut& put, const TPutAt& putAt)>& produce, TFileFault& fault);
+    const std::function<void(const TPut& put, const TPutAt& putAt)>& produce, TFileFault& fault,
+    TReadOnlyFile readOnly = TReadOnlyFile::Refuse);
 
-// While one lives, ReplaceFileContents on this thread replaces `target` even
-// when the user may not write it: the user was asked about that file and said
-// yes. Other targets are refused as before.
-class TReplaceReadOnlyConsent {
-public:
-    explicit TReplaceReadOnlyConsent(std::filesystem::path target);
-    ~TReplaceReadOnlyConsent();
-    TReplaceReadOnlyConsent(const TReplaceReadOnlyConsent&) = delete;
-    TReplaceReadOnlyConsent& operator=(const TReplaceReadOnlyConsent&) = delete;
-
-    static bool Covers(const std::filesystem::path& target);
-
-private:
-    std::filesystem::path FTarget;
-    const TReplaceReadOnlyConsent* FOuter;
+// One file of a set replaced together.
+struct TFileContents {
+    std::filesystem::path Target;
+    std::string_view Bytes;
 };
+// Replaces a set of files that belong together, as ReplaceFileContents does
+// each: every target is checked before anything is written, and every new
+// file is written whole beside its target before any target is replaced, so
+// that a failure (a read-only file, a full disk) leaves the older set whole.
+// Should a replacement itself fail, the files this call put in place
+// already are removed again (an older file of the set must not pass for one
+// of this set). `failed` tells which file failed.
+bool ReplaceFilesContents(std::span<const TFileContents> files, std::size_t& failed, TFileFault& fault);
 
 // True for a name that ReplaceFileContents gives its temporary files beside
 // `target`: the target's name, ".~", hexadecimal digits or "-", ".tmp". Where

@@ -26,20 +26,40 @@ std::string ReadFileBytes(const std::filesystem::path& path, std::uintmax_t maxS
     throw EInOutError(path, "Не удалось открыть файл " + Quoted(path) + ": " + reason);
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+namespace {
+
+[[noreturn]] void ThrowWriteFault(const std::filesystem::path& path, const TFileFault& fault)
 {
-    TFileFault fault;
-    if (ReplaceFileContents(path, bytes, fault))
-        return;
+    // Through a link the file it names is written: said, as that is the
+    // file missing, or read-only, or in a folder that is not there.
+    const std::string name = Quoted(path)
+        + (fault.LinkedFile.empty() ? std::string() : " (ссылка на " + Quoted(fault.LinkedFile) + ")");
     const std::string reason = FaultReason(fault, 0, true);
     switch (fault.Kind) {
     case TFileFault::CannotCreate:
-        throw EInOutError(path, "Не удалось создать файл рядом с " + Quoted(path) + ": " + reason);
+        throw EInOutError(path, "Не удалось создать файл рядом с " + name + ": " + reason);
     case TFileFault::CannotWrite:
-        throw EInOutError(path, "Ошибка записи файла " + Quoted(path) + ": " + reason);
+        throw EInOutError(path, "Ошибка записи файла " + name + ": " + reason);
     default:
-        throw EInOutError(path, "Не удалось записать файл " + Quoted(path) + ": " + reason);
+        throw EInOutError(path, "Не удалось записать файл " + name + ": " + reason);
     }
+}
+
+} // namespace
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, TReadOnlyFile readOnly)
+{
+    TFileFault fault;
+    if (!ReplaceFileContents(path, bytes, fault, readOnly))
+        ThrowWriteFault(path, fault);
+}
+
+void WriteFilesAtomically(std::span<const TFileContents> files)
+{
+    TFileFault fault;
+    std::size_t failed = 0;
+    if (!ReplaceFilesContents(files, failed, fault))
+        ThrowWriteFault(files[failed].Target, fault);
 }
 
 TextReader::TextReader(std::string bytes, CodePage cp)
@@ -90,9 +110,9 @@ void TextWriter::WriteRawLine(std::string_view bytes)
     bytes_.append("\r\n");
 }
 
-void TextWriter::SaveToFile(const std::filesystem::path& path) const
+void TextWriter::SaveToFile(const std::filesystem::path& path, TReadOnlyFile readOnly) const
 {
-    WriteFileAtomically(path, bytes_);
+    WriteFileAtomically(path, bytes_, readOnly);
 }
 
 } // namespace platform

@@ -5,9 +5,11 @@
 // target that replaces it only when everything was written.
 
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,9 +25,17 @@ constexpr std::uintmax_t DefaultMaxFileSize = 64u << 20;
 std::string ReadFileBytes(const std::filesystem::path& path, std::uintmax_t maxSize = DefaultMaxFileSize);
 
 // Writes the bytes to a temporary file in the target's folder and renames it over
-// the target (see ReplaceFileContents in platform/Files.h). On any failure the
-// target stays as it was and EInOutError is thrown, naming the target.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// the target (see ReplaceFileContents in platform/Files.h: through a symbolic
+// link the file it names is replaced). On any failure the target stays as it
+// was and EInOutError is thrown, naming the target (and the file a link
+// names). A file the user may not write is replaced only when `readOnly` says so.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+    TReadOnlyFile readOnly = TReadOnlyFile::Refuse);
+
+// Writes a set of files that belong together (ReplaceFilesContents): on
+// failure the older set is left as it was, and EInOutError names the file
+// that failed.
+void WriteFilesAtomically(std::span<const TFileContents> files);
 
 class TextReader {
 public:
@@ -84,7 +94,7 @@ public:
     const std::string& Bytes() const { return bytes_; }
 
     // WriteFileAtomically with what was written so far.
-    void SaveToFile(const std::filesystem::path& path) const;
+    void SaveToFile(const std::filesystem::path& path, TReadOnlyFile readOnly = TReadOnlyFile::Refuse) const;
 
     CodePage Cp() const { return cp_; }
 

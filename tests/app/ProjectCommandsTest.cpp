@@ -409,6 +409,88 @@ TEST_F(ProjectCommands, AReadOnlyProjectFileIsReplacedOnlyAfterAQuestion)
     fs::permissions(file, fs::perms::owner_all);
 }
 
+// A save through a symbolic link turned the link into a file of its own and
+// left the file it named (a shared project) with its old bytes. Save writes
+// the file the link finally names and the link stays; the question about a
+// read-only file and the one about a file changed by another program are
+// about that file.
+TEST_F(ProjectCommands, SavesThroughALinkReachTheFileItNames)
+{
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    const fs::path shared = Folder() / "shared";
+    fs::create_directories(shared);
+    fs::copy_file(Folder() / "net0.o10", shared / "real.o10");
+    fs::create_symlink(shared / "real.o10", Folder() / "absolute.o10");
+    fs::create_symlink("shared/real.o10", Folder() / "relative.o10");
+    fs::create_symlink("relative.o10", Folder() / "chained.o10");
+    const auto savedText = [&](const char* name) {
+        return QStringLiteral("Файл ") + Path(name) + QStringLiteral(" успешно сохранен.");
+    };
+    double u = 40;
+    for (const char* name : { "absolute.o10", "relative.o10", "chained.o10" }) {
+        SCOPED_TRACE(name);
+        const fs::path linkText = fs::read_symlink(Folder() / name);
+        // The change the last round kept is let go ("Нет" in the save prompt).
+        if (main_->ProjectChanged())
+            ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrNo); });
+        ChooseFile(Path(name));
+        main_->ActProjectOpen->trigger();
+        ASSERT_EQ(main_->ProjectFileName(), Path(name));
+        main_->CurrentProject.Sources.Items(0).U = ++u;
+        ui.Messages.clear();
+        main_->ActProjectSave->trigger();
+        EXPECT_EQ(ui.Texts(), std::vector<QString> { savedText(name) });
+        EXPECT_TRUE(fs::is_symlink(Folder() / name));
+        EXPECT_EQ(fs::read_symlink(Folder() / name), linkText);
+        model::TProject written;
+        written.LoadFromFile(shared / "real.o10");
+        EXPECT_EQ(written.Sources.Items(0).U, u);
+        // Another program saves the shared file: the next save asks first.
+        fs::last_write_time(shared / "real.o10", fs::last_write_time(shared / "real.o10") + 2s);
+        main_->CurrentProject.Sources.Items(0).U = ++u;
+        ui.Messages.clear();
+        ui.Answers = { mrNo };
+        main_->ActProjectSave->trigger();
+        EXPECT_EQ(ui.Texts(),
+            std::vector<QString> { QStringLiteral("Файл ") + Path(name)
+                + QStringLiteral(" изменён другой программой после открытия. Заменить его?") });
+        written.LoadFromFile(shared / "real.o10");
+        EXPECT_EQ(written.Sources.Items(0).U, u - 1);
+    }
+    EXPECT_EQ(fs::directory_iterator(shared)->path().filename(), "real.o10");
+
+    // A link to a file not made yet: the save makes that file (the form asks
+    // first, as the link is there).
+    fs::create_symlink("shared/new.o10", Folder() / "dangling.o10");
+    ChooseFile(Path("dangling.o10"));
+    ui.Messages.clear();
+    ui.Answers = { mrYes };
+    main_->ActProjectSaveAs->trigger();
+    EXPECT_EQ(ui.Texts().back(), savedText("dangling.o10"));
+    EXPECT_TRUE(fs::is_symlink(Folder() / "dangling.o10"));
+    ASSERT_TRUE(fs::is_regular_file(shared / "new.o10"));
+
+    // A link to a read-only file: asked about, and "Да" replaces that file.
+    fs::permissions(shared / "real.o10", fs::perms(0444));
+    ChooseFile(Path("relative.o10"));
+    main_->ActProjectOpen->trigger();
+    main_->CurrentProject.Sources.Items(0).U = ++u;
+    ui.Messages.clear();
+    ui.Answers = { mrYes };
+    main_->ActProjectSave->trigger();
+    EXPECT_EQ(ui.Texts(),
+        (std::vector<QString> { QStringLiteral("Файл ") + Path("relative.o10")
+                + QStringLiteral(" доступен только для чтения. Заменить его?"),
+            savedText("relative.o10") }));
+    EXPECT_TRUE(fs::is_symlink(Folder() / "relative.o10"));
+    EXPECT_EQ(fs::status(shared / "real.o10").permissions(), fs::perms(0444));
+    fs::permissions(shared / "real.o10", fs::perms(0644));
+    model::TProject written;
+    written.LoadFromFile(shared / "real.o10");
+    EXPECT_EQ(written.Sources.Items(0).U, u);
+}
+
 // A name that is no file was taken by the open form, and the open failed in
 // the main window only after it closed. The form keeps the user, saying why.
 TEST_F(ProjectCommands, TheOpenFormKeepsTheUserUntilTheFileExists)

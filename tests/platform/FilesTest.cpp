@@ -22,18 +22,10 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using testing_support::NamesIn;
 using testing_support::TestFolder;
 
 namespace {
-
-std::vector<std::string> Names(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct RefusedCase {
     const char* Name;
@@ -164,7 +156,7 @@ TEST(WriteFileAtomically, RemovesTheTemporaryFilesAKilledSaveLeft)
     write("net.o10.~mine.tmp", true);
     platform::WriteFileAtomically(folder / "net.o10", "whole");
     EXPECT_EQ(platform::ReadFileBytes(folder / "net.o10"), "whole");
-    EXPECT_EQ(Names(folder.path()),
+    EXPECT_EQ(NamesIn(folder.path()),
         (std::vector<std::string> {
             "net.o10", "net.o10.~00000001.tmp", "net.o10.~mine.tmp", "other.o10.~0a1b2c3d.tmp" }));
 }
@@ -211,7 +203,7 @@ TEST(ReplaceFileContents, PiecesMakeTheFileAndAFailedProducerLeavesTheOldOne)
                      fault),
         std::length_error);
     EXPECT_EQ(platform::ReadFileBytes(target), "head" + std::string(70000, 'b') + "tail");
-    EXPECT_EQ(Names(folder.path()), std::vector<std::string> { "book.xls" });
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string> { "book.xls" });
 }
 
 // Bytes known only later are written over the room put for them, and the
@@ -252,6 +244,7 @@ TEST(SystemErrorText, TheReasonsAUserMeetsAreRussian)
         { EISDIR, "это папка" },
         { ENAMETOOLONG, "слишком длинное имя файла" },
         { EMFILE, "открыто слишком много файлов" },
+        { ELOOP, "ссылки ведут по кругу или их цепочка слишком длинна" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::SystemErrorText(c.Errno), c.Text) << c.Errno;
@@ -301,7 +294,7 @@ TEST(ReplaceFileContents, AReadOnlyFileIsNotReplaced)
         fs::permissions(target, fs::perms(0600));
         EXPECT_EQ(platform::ReadFileBytes(target), "old");
         fs::permissions(target, mode);
-        EXPECT_EQ(Names(folder.path()), std::vector<std::string> { "spravp.dat" });
+        EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string> { "spravp.dat" });
     }
 }
 
@@ -322,7 +315,7 @@ TEST(ReplaceFileContents, NamesUpToTheLongestLegalOneAreSaved)
         platform::WriteFileAtomically(target, "first");
         platform::WriteFileAtomically(target, "whole");
         EXPECT_EQ(platform::ReadFileBytes(target), "whole");
-        EXPECT_EQ(Names(folder.path()), std::vector<std::string> { name });
+        EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string> { name });
     }
 
     TestFolder folder;
@@ -336,7 +329,7 @@ TEST(ReplaceFileContents, NamesUpToTheLongestLegalOneAreSaved)
     std::ofstream(killed) << "partial";
     fs::last_write_time(killed, fs::file_time_type::clock::now() - std::chrono::hours(1));
     platform::WriteFileAtomically(target, "whole");
-    EXPECT_EQ(Names(folder.path()), std::vector<std::string> { cyrillic + "x" });
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string> { cyrillic + "x" });
 }
 
 } // namespace

@@ -2,7 +2,13 @@
 // theirs is: a FIFO that nobody writes, a character device, a folder, a file
 // of gigabytes. Each is refused at once, in one line that names the file and
 // says what it is, without waiting on it or reading it.
+//
+// And where they write: an output that is a symbolic link (the file it names
+// is written, the link stays; a link into a missing folder or to a read-only
+// file is refused with the reason), and engine files beside an older set
+// whose "ip" may not be written (the older set stays whole).
 #include "tests/ShellCommand.h"
+#include "tests/platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +25,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using testing_support::BytesOf;
 
 namespace {
 
@@ -150,5 +157,201 @@ TEST_P(HostileInput, IsRefusedAtOnceNamingTheFileAndWhatItIs)
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(Cases()),
     [](const auto& info) { return std::string(info.param.Run.Name) + "_" + info.param.In.Name; });
+
+const fs::path SampleProject = fs::path(ORTAMIR_SOURCE_DIR) / "examples" / "two_sources.o10";
+// A project that a roundtrip writes again byte for byte.
+const fs::path SameAfterRoundtrip
+    = fs::path(ORTAMIR_TEST_DATA_DIR) / "model" / "data" / "two_sources_backup_vdts.o10";
+const fs::path SampleWorkbook
+    = fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "fixtures" / "libreoffice_two_sheets.xls";
+
+void Put(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct TargetCase {
+    const char* Name;
+    // Prepares the folder; answers the command's arguments after the program.
+    std::function<std::vector<std::string>(const Folder& f)> Prepare;
+    const char* Program;
+    int ExitCode;
+    // Words of the one-line message of a refusal.
+    std::vector<std::string> Reason;
+    // What must hold in the folder afterwards.
+    std::function<void(const Folder& f)> Check;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+// "out" -> "shared/out.<ext>" (or further), and what it names.
+void OldSharedFile(const Folder& f, const std::string& name, fs::perms mode = fs::perms(0644))
+{
+    fs::create_directories(f / "shared");
+    Put(f / "shared" / name, "old");
+    fs::permissions(f / "shared" / name, mode);
+}
+
+void ExpectLink(const Folder& f, const std::string& name, const fs::path& text)
+{
+    EXPECT_TRUE(fs::is_symlink(f / name)) << name;
+    EXPECT_EQ(fs::read_symlink(f / name), text);
+}
+
+// Engine files of an earlier mode in "work".
+void OlderSet(const Folder& f)
+{
+    fs::create_directories(f / "work");
+    for (const char* name : { "ip", "lin", "reg" })
+        Put(f / "work" / name, std::string("older ") + name);
+}
+
+void ExpectOlderSet(const Folder& f)
+{
+    for (const char* name : { "ip", "lin", "reg" })
+        EXPECT_EQ(BytesOf(f / "work" / name), std::string("older ") + name) << name;
+}
+
+const TargetCase TargetCases[] = {
+    { "o10tool_roundtrip_through_a_relative_link",
+        [](const Folder& f) {
+            OldSharedFile(f, "out.o10");
+            fs::create_symlink("shared/out.o10", f / "out.o10");
+            return std::vector<std::string> { "roundtrip", SameAfterRoundtrip.string(),
+                (f / "out.o10").string() };
+        },
+        O10TOOL_PROGRAM, 0, {},
+        [](const Folder& f) {
+            ExpectLink(f, "out.o10", "shared/out.o10");
+            EXPECT_EQ(BytesOf(f / "shared" / "out.o10"), BytesOf(SameAfterRoundtrip));
+        } },
+    { "o10tool_roundtrip_through_a_chain_of_links_to_no_file_yet",
+        [](const Folder& f) {
+            fs::create_directories(f / "shared");
+            fs::create_symlink(f / "shared" / "new.o10", f / "shared" / "link.o10");
+            fs::create_symlink("shared/link.o10", f / "out.o10");
+            return std::vector<std::string> { "roundtrip", SameAfterRoundtrip.string(),
+                (f / "out.o10").string() };
+        },
+        O10TOOL_PROGRAM, 0, {},
+        [](const Folder& f) {
+            ExpectLink(f, "out.o10", "shared/link.o10");
+            EXPECT_TRUE(fs::is_symlink(f / "shared" / "link.o10"));
+            EXPECT_EQ(BytesOf(f / "shared" / "new.o10"), BytesOf(SameAfterRoundtrip));
+        } },
+    { "o10tool_roundtrip_link_into_a_missing_folder",
+        [](const Folder& f) {
+            fs::create_symlink("gone/out.o10", f / "out.o10");
+            return std::vector<std::string> { "roundtrip", SameAfterRoundtrip.string(),
+                (f / "out.o10").string() };
+        },
+        O10TOOL_PROGRAM, 1, { "нет такого файла или папки" },
+        [](const Folder& f) {
+            ExpectLink(f, "out.o10", "gone/out.o10");
+            EXPECT_FALSE(fs::exists(f / "gone"));
+        } },
+    { "o10tool_roundtrip_link_to_a_read_only_file",
+        [](const Folder& f) {
+            OldSharedFile(f, "out.o10", fs::perms(0444));
+            fs::create_symlink("shared/out.o10", f / "out.o10");
+            return std::vector<std::string> { "roundtrip", SameAfterRoundtrip.string(),
+                (f / "out.o10").string() };
+        },
+        O10TOOL_PROGRAM, 1, { "нет доступа" },
+        [](const Folder& f) {
+            ExpectLink(f, "out.o10", "shared/out.o10");
+            EXPECT_EQ(BytesOf(f / "shared" / "out.o10"), "old");
+        } },
+    { "xlstool_copy_through_an_absolute_link",
+        [](const Folder& f) {
+            OldSharedFile(f, "copy.xls");
+            fs::create_symlink(f / "shared" / "copy.xls", f / "copy.xls");
+            return std::vector<std::string> { "copy", SampleWorkbook.string(), (f / "copy.xls").string() };
+        },
+        XLSTOOL_PROGRAM, 0, {},
+        [](const Folder& f) {
+            ExpectLink(f, "copy.xls", f / "shared" / "copy.xls");
+            EXPECT_EQ(BytesOf(f / "shared" / "copy.xls").substr(0, 4), "\xD0\xCF\x11\xE0");
+        } },
+    { "xlstool_copy_link_to_a_read_only_file",
+        [](const Folder& f) {
+            OldSharedFile(f, "copy.xls", fs::perms(0444));
+            fs::create_symlink("shared/copy.xls", f / "copy.xls");
+            return std::vector<std::string> { "copy", SampleWorkbook.string(), (f / "copy.xls").string() };
+        },
+        XLSTOOL_PROGRAM, 1, { "Permission denied", "нет доступа" },
+        [](const Folder& f) {
+            ExpectLink(f, "copy.xls", "shared/copy.xls");
+            EXPECT_EQ(BytesOf(f / "shared" / "copy.xls"), "old");
+        } },
+    { "o10tool_engine_input_read_only_ip_beside_an_older_set",
+        [](const Folder& f) {
+            OlderSet(f);
+            fs::permissions(f / "work" / "ip", fs::perms(0444));
+            return std::vector<std::string> { "engine-input", SampleProject.string(), "0", "0",
+                (f / "work").string() };
+        },
+        O10TOOL_PROGRAM, 1, { "ip\": нет доступа" },
+        [](const Folder& f) {
+            ExpectOlderSet(f);
+            fs::permissions(f / "work" / "ip", fs::perms(0644));
+        } },
+    { "o10tool_engine_input_ip_a_link_to_a_read_only_file",
+        [](const Folder& f) {
+            OlderSet(f);
+            fs::rename(f / "work" / "ip", f / "ip");
+            fs::permissions(f / "ip", fs::perms(0444));
+            fs::create_symlink("../ip", f / "work" / "ip");
+            return std::vector<std::string> { "engine-input", SampleProject.string(), "0", "0",
+                (f / "work").string() };
+        },
+        O10TOOL_PROGRAM, 1, { "нет доступа" },
+        [](const Folder& f) {
+            ExpectLink(f, "work/ip", "../ip");
+            ExpectOlderSet(f);
+            fs::permissions(f / "ip", fs::perms(0644));
+        } },
+};
+
+class HostileTarget : public testing::TestWithParam<TargetCase> { };
+
+TEST_P(HostileTarget, IsWrittenThroughOrRefusedAtOnceWithTheReason)
+{
+    Folder folder;
+    const TargetCase& c = GetParam();
+    const std::vector<std::string> args = c.Prepare(folder);
+    fs::create_directories(folder / "tmp");
+    std::string command = testshell::Quote(c.Program);
+    for (const std::string& arg : args)
+        command += " " + testshell::Quote(arg);
+    // A tool that waited for ever would be stopped here: the test fails
+    // instead of hanging.
+    const fs::path err = folder / "stderr.txt";
+    command = "TMPDIR=" + testshell::Quote((folder / "tmp").string()) + " timeout 60 " + command
+        + " >/dev/null 2>" + testshell::Quote(err.string());
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    testshell::RunCommand(command, status);
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::string message = BytesOf(err);
+    fs::remove(err);
+    EXPECT_EQ(testshell::ExitCode(status), c.ExitCode) << message;
+    EXPECT_LT(took, std::chrono::seconds(30));
+    if (c.ExitCode == 0) {
+        EXPECT_EQ(message, "");
+    } else {
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_TRUE(std::any_of(c.Reason.begin(), c.Reason.end(), [&](const std::string& word) {
+            return message.find(word) != std::string::npos;
+        })) << message;
+    }
+    c.Check(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileTarget, testing::ValuesIn(TargetCases),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

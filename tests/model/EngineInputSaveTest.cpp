@@ -1,0 +1,127 @@
+// The engine's three input files written into a folder that holds an older
+// set: a failure (a read-only "ip", a link to one, a disk that fills up)
+// once removed all three names, the older files it never replaced too, and
+// a link with them. Now every file is checked and written before any older
+// one is replaced, and the older set stays whole.
+#include "model/EngineInput.h"
+#include "platform/Errors.h"
+
+#include "tests/platform/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::BytesOf;
+using testing_support::TestFolder;
+
+// Writes the input with the size of the files this process may write
+// limited, as a disk that fills up limits it.
+void SaveWithinSize(const model::TEngineInput& input, const fs::path& folder, rlim_t size)
+{
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = size;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    try {
+        model::SaveEngineInput(input, folder);
+    } catch (...) {
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        throw;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+}
+
+struct FailedSave {
+    const char* Name;
+    // Spoils the folder that holds the older set; `input` is what is saved.
+    std::function<void(const fs::path& folder, model::TEngineInput& input)> Spoil;
+    const char* Says;
+};
+
+void PrintTo(const FailedSave& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+const FailedSave FailedSaves[] = {
+    { "read_only_ip",
+        [](const fs::path& f, model::TEngineInput&) { fs::permissions(f / "ip", fs::perms(0444)); },
+        "/ip\": нет доступа" },
+    { "read_only_reg",
+        [](const fs::path& f, model::TEngineInput&) { fs::permissions(f / "reg", fs::perms(0444)); },
+        "/reg\": нет доступа" },
+    { "ip_a_link_to_a_read_only_file",
+        [](const fs::path& f, model::TEngineInput&) {
+            fs::create_directories(f / "shared");
+            fs::rename(f / "ip", f / "shared" / "ip");
+            fs::permissions(f / "shared" / "ip", fs::perms(0444));
+            fs::create_symlink("shared/ip", f / "ip");
+        },
+        "(ссылка на" },
+    { "disk_full_in_lin",
+        [](const fs::path&, model::TEngineInput& input) { input.Lin = std::string(10000, '1'); },
+        "/lin\": File too large" },
+};
+
+class EngineInputSave : public testing::TestWithParam<FailedSave> { };
+
+TEST_P(EngineInputSave, AFailureLeavesTheOlderSetWhole)
+{
+    TestFolder folder;
+    const fs::path dir = folder.path();
+    for (const char* name : { "ip", "lin", "reg" })
+        std::ofstream(dir / name, std::ios::binary) << "older " << name;
+    model::TEngineInput input { "new ip", "new lin", "new reg" };
+    GetParam().Spoil(dir, input);
+    try {
+        SaveWithinSize(input, dir, 4096);
+        ADD_FAILURE() << "saved";
+    } catch (const platform::EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().Says), std::string::npos) << e.what();
+    }
+    for (const char* name : { "ip", "lin", "reg" })
+        EXPECT_EQ(BytesOf(dir / name), std::string("older ") + name) << name;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected { "ip", "lin", "reg" };
+    if (fs::is_symlink(dir / "ip"))
+        expected.push_back("shared");
+    EXPECT_EQ(names, expected);
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (!entry.is_symlink())
+            fs::permissions(entry.path(), fs::perms(0755));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EngineInputSave, testing::ValuesIn(FailedSaves),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(EngineInputSave, ASetThatCanBeWrittenReplacesTheOlderOne)
+{
+    TestFolder folder;
+    for (const char* name : { "ip", "lin", "reg" })
+        std::ofstream(folder / name, std::ios::binary) << "older " << name;
+    model::SaveEngineInput({ "new ip", "new lin", "new reg" }, folder.path());
+    for (const char* name : { "ip", "lin", "reg" })
+        EXPECT_EQ(BytesOf(folder / name), std::string("new ") + name) << name;
+}
+
+} // namespace
