@@ -12,6 +12,7 @@
 // engine does: the engine writes "PRINT", the program reads "print".
 
 #include "model/ModelErrors.h"
+#include "platform/RunFolder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -20,7 +21,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
+
+namespace platform {
+class TChildProcess;
+} // namespace platform
 
 namespace model {
 
@@ -85,7 +89,7 @@ public:
     TEngineWorkFolder(const TEngineWorkFolder&) = delete;
     TEngineWorkFolder& operator=(const TEngineWorkFolder&) = delete;
 
-    const std::filesystem::path& Path() const { return folder_; }
+    const std::filesystem::path& Path() const { return folder_.Path(); }
 
     // The folder stays when the object goes (to look at what the engine was
     // given and left).
@@ -117,16 +121,15 @@ public:
     std::optional<std::string> ReadReport() const;
 
 private:
-    // A new folder below `parent`, locked as this run's (`lock`, -1 when the
-    // file system has no locks); first removes the folders killed runs left there.
-    static std::filesystem::path MakePrivateFolder(const std::filesystem::path& parent, int& lock);
+    // A new folder below `parent`, locked as this run's; first removes the
+    // folders killed runs left there. EEngineError.
+    static platform::TRunFolder MakePrivateFolder(const std::filesystem::path& parent);
     static void MakeEngineExecutable(const std::filesystem::path& folder);
-    pid_t Start();
+    void Start(platform::TChildProcess& engine);
     // Moves the folder's files into a new private folder below `parent`.
     void MoveTo(const std::filesystem::path& parent);
 
-    std::filesystem::path folder_;
-    int lock_ = -1;
+    platform::TRunFolder folder_;
     std::filesystem::path fallbackParent_;
     bool fellBack_ = false;
     bool keep_ = false;

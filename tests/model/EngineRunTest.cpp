@@ -12,12 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -293,90 +291,6 @@ TEST(EngineRun, CataloguesAreWrittenAsTheListsSaveThem)
     EXPECT_EQ(platform::ReadFileBytes(folder.Path() / "spravdt.dat"), books.Vdts.SaveToBytes());
     const auto engine = fs::status(folder.Path() / "ovt10").permissions();
     EXPECT_NE(engine & fs::perms::owner_exec, fs::perms::none);
-}
-
-// Another program's run: a child process that makes its work folder below
-// `parent`, tells its path and waits to be killed.
-struct OtherRun {
-    pid_t Pid = -1;
-    fs::path Folder;
-};
-
-OtherRun StartOtherRun(const fs::path& parent)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {};
-    OtherRun run;
-    run.Pid = ::fork();
-    if (run.Pid == 0) {
-        ::close(fds[0]);
-        try {
-            model::TEngineWorkFolder folder(Stub("#!/bin/sh\n"), parent);
-            const std::string line = folder.Path().string() + "\n";
-            if (::write(fds[1], line.data(), line.size()) == static_cast<ssize_t>(line.size()))
-                for (;;)
-                    ::pause();
-        } catch (...) {
-        }
-        ::_exit(1);
-    }
-    ::close(fds[1]);
-    // The read waits for the child's line (or its end).
-    std::string path;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n')
-        path += c;
-    ::close(fds[0]);
-    run.Folder = path;
-    return run;
-}
-
-void Kill(OtherRun& run)
-{
-    ::kill(run.Pid, SIGKILL);
-    int status = 0;
-    ::waitpid(run.Pid, &status, 0);
-}
-
-// A run killed before its end cannot remove its work folder; the next run
-// does, and leaves the folder of a run still going and one kept to be looked at.
-TEST(EngineRun, ARunClearsAwayTheWorkFoldersOfKilledRunsOnly)
-{
-    testing_support::TestFolder temp;
-    OtherRun killed = StartOtherRun(temp.path());
-    OtherRun running = StartOtherRun(temp.path());
-    ASSERT_GT(killed.Pid, 0);
-    ASSERT_GT(running.Pid, 0);
-    ASSERT_TRUE(fs::is_directory(killed.Folder)) << killed.Folder;
-    ASSERT_TRUE(fs::is_directory(running.Folder)) << running.Folder;
-    fs::path kept;
-    {
-        model::TEngineWorkFolder folder(Stub("#!/bin/sh\n"), temp.path());
-        folder.Keep();
-        kept = folder.Path();
-    }
-    Kill(killed);
-    fs::path mine;
-    {
-        model::TEngineWorkFolder folder(Stub("#!/bin/sh\n"), temp.path());
-        mine = folder.Path();
-        EXPECT_FALSE(fs::exists(killed.Folder));
-        EXPECT_TRUE(fs::is_directory(running.Folder));
-        EXPECT_TRUE(fs::is_directory(kept));
-        // Nor does the other run take this one's folder for abandoned.
-        model::TEngineWorkFolder another(Stub("#!/bin/sh\n"), temp.path());
-        EXPECT_TRUE(fs::is_directory(mine));
-    }
-    Kill(running);
-    {
-        model::TEngineWorkFolder folder(Stub("#!/bin/sh\n"), temp.path());
-    }
-    EXPECT_FALSE(fs::exists(running.Folder));
-    std::vector<fs::path> left;
-    for (const auto& entry : fs::directory_iterator(temp.path()))
-        left.push_back(entry.path());
-    EXPECT_EQ(left, std::vector<fs::path> { kept });
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 //
 // And where they write: an output that is a symbolic link (the file it names
 // is written, the link stays; a link into a missing folder or to a read-only
-// file is refused with the reason), and engine files beside an older set
-// whose "ip" may not be written (the older set stays whole).
+// file is refused with the reason), engine files beside an older set whose
+// "ip" may not be written (the older set stays whole), and a FIFO named as
+// the lock of a work folder in the temporary folder (the calculation goes on
+// without waiting on it).
 #include "tests/ShellCommand.h"
 #include "tests/platform/TestFolder.h"
 
@@ -313,6 +315,25 @@ const TargetCase TargetCases[] = {
             ExpectLink(f, "work/ip", "../ip");
             ExpectOlderSet(f);
             fs::permissions(f / "ip", fs::perms(0644));
+        } },
+    { "o10tool_calc_beside_a_fifo_for_a_work_folders_lock",
+        [](const Folder& f) {
+            fs::create_directories(f / "tmp" / "ortamir10-fifo01");
+            ::mkfifo((f / "tmp" / "ortamir10-fifo01" / "ortamir10.lock").c_str(), 0600);
+            fs::last_write_time(
+                f / "tmp" / "ortamir10-fifo01", fs::file_time_type::clock::now() - std::chrono::hours(1));
+            return std::vector<std::string> { "calc", SampleProject.string(), "0", "0",
+                (f / "report.xls").string() };
+        },
+        O10TOOL_PROGRAM, 0, {},
+        [](const Folder& f) {
+            EXPECT_TRUE(fs::is_regular_file(f / "report.xls"));
+            // Left alone, and only it: the run's own folder went.
+            std::vector<fs::path> left;
+            for (const auto& entry : fs::directory_iterator(f / "tmp"))
+                left.push_back(entry.path());
+            EXPECT_EQ(left, std::vector<fs::path> { f / "tmp" / "ortamir10-fifo01" });
+            EXPECT_TRUE(fs::is_fifo(f / "tmp" / "ortamir10-fifo01" / "ortamir10.lock"));
         } },
 };
 

@@ -1,0 +1,347 @@
+// What runs killed before their end leave in the temporary folder, and the
+// next run clearing it away: a folder whose lock nobody holds, one empty or
+// holding only a lock still being placed. The folder of a run still going,
+// one kept to be looked at and one whose lock is no regular file stay; a
+// FIFO named as the lock once hung every later calculation.
+//
+// Other runs are processes of their own, owned by the fixture, which kills
+// and collects whatever is left of them, also when a check failed first.
+// Every wait on them has a generous limit: a run that hangs fails the test.
+//
+// ORTAMIR_KILL_COUNT sets the number of random kills (40 by default).
+#include "model/EngineRun.h"
+
+#include "tests/platform/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <poll.h>
+#include <random>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A run's wait for the others is no more than this.
+constexpr auto Patience = 60s;
+
+model::TEngineFiles Stub()
+{
+    static const std::string script = "#!/bin/sh\n";
+    auto files = model::TEngineFiles::Carried();
+    files.Engine = std::span(reinterpret_cast<const unsigned char*>(script.data()), script.size());
+    return files;
+}
+
+std::vector<fs::path> Entries(const fs::path& folder)
+{
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(folder))
+        entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+class WorkFolderLitter : public testing::Test {
+protected:
+    ~WorkFolderLitter() override
+    {
+        const std::vector<pid_t> children = children_;
+        for (const pid_t pid : children)
+            Collect(pid, true);
+    }
+
+    // A run in a process of its own that makes its work folder below
+    // `parent` and tells its path; then `afterwards` runs, and the process
+    // ends (removing its folder as a run does). Empty when it told nothing
+    // within the limit.
+    std::optional<fs::path> StartRun(
+        const fs::path& parent, const std::function<void()>& afterwards, pid_t& pid)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return std::nullopt;
+        pid = ::fork();
+        if (pid < 0)
+            return std::nullopt;
+        if (pid == 0) {
+            ::close(fds[0]);
+            int code = 1;
+            try {
+                model::TEngineWorkFolder folder(Stub(), parent);
+                const std::string line = folder.Path().string() + "\n";
+                if (::write(fds[1], line.data(), line.size()) == static_cast<ssize_t>(line.size())) {
+                    afterwards();
+                    code = 0;
+                }
+            } catch (...) {
+            }
+            ::_exit(code);
+        }
+        children_.push_back(pid);
+        ::close(fds[1]);
+        std::string path;
+        bool ended = false;
+        const auto deadline = std::chrono::steady_clock::now() + Patience;
+        while (!ended) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd fd { fds[0], POLLIN, 0 };
+            if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+                break;
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n')
+                ended = true;
+            else
+                path += c;
+        }
+        ::close(fds[0]);
+        if (!ended || path.empty())
+            return std::nullopt;
+        return fs::path(path);
+    }
+
+    // A run that stays until it is killed.
+    std::optional<fs::path> StartLiveRun(const fs::path& parent, pid_t& pid)
+    {
+        return StartRun(
+            parent,
+            [] {
+                for (;;)
+                    ::pause();
+            },
+            pid);
+    }
+
+    // One whole run: its folder made and gone again. False when it failed
+    // or did not end within the limit.
+    bool RunOnce(const fs::path& parent)
+    {
+        pid_t pid = -1;
+        if (!StartRun(
+                parent, [] {}, pid))
+            return false;
+        return Collect(pid, false) == 0;
+    }
+
+    // Waits for the child's end (killing it first when `kill`, or when it
+    // outlives the limit); its exit code, -1 when it did not exit by itself.
+    int Collect(pid_t pid, bool kill)
+    {
+        if (kill)
+            ::kill(pid, SIGKILL);
+        const auto deadline = std::chrono::steady_clock::now() + Patience;
+        int status = 0;
+        for (;;) {
+            const pid_t r = ::waitpid(pid, &status, WNOHANG);
+            if (r == pid || r < 0)
+                break;
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        children_.erase(std::remove(children_.begin(), children_.end(), pid), children_.end());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    testing_support::TestFolder parent_;
+    std::vector<pid_t> children_;
+};
+
+// A run killed before its end cannot remove its work folder; the next run
+// does, and leaves the folder of a run still going and one kept to be looked at.
+TEST_F(WorkFolderLitter, ARunClearsAwayTheWorkFoldersOfKilledRunsOnly)
+{
+    pid_t killedPid = -1;
+    pid_t runningPid = -1;
+    const auto killed = StartLiveRun(parent_.path(), killedPid);
+    const auto running = StartLiveRun(parent_.path(), runningPid);
+    ASSERT_TRUE(killed && running);
+    ASSERT_TRUE(fs::is_directory(*killed)) << *killed;
+    ASSERT_TRUE(fs::is_directory(*running)) << *running;
+    fs::path kept;
+    {
+        model::TEngineWorkFolder folder(Stub(), parent_.path());
+        folder.Keep();
+        kept = folder.Path();
+    }
+    Collect(killedPid, true);
+    fs::path mine;
+    {
+        model::TEngineWorkFolder folder(Stub(), parent_.path());
+        mine = folder.Path();
+        EXPECT_FALSE(fs::exists(*killed));
+        EXPECT_TRUE(fs::is_directory(*running));
+        EXPECT_TRUE(fs::is_directory(kept));
+        // Nor does the other run take this one's folder for abandoned.
+        model::TEngineWorkFolder another(Stub(), parent_.path());
+        EXPECT_TRUE(fs::is_directory(mine));
+    }
+    Collect(runningPid, true);
+    {
+        model::TEngineWorkFolder folder(Stub(), parent_.path());
+    }
+    EXPECT_FALSE(fs::exists(*running));
+    EXPECT_EQ(Entries(parent_.path()), std::vector<fs::path> { kept });
+}
+
+// A state a run can leave below the temporary folder.
+struct LeftState {
+    const char* Name;
+    // Fills the folder.
+    std::function<void(const fs::path& folder)> Make;
+    // Gone one run later.
+    bool Cleared;
+};
+
+void File(const fs::path& path)
+{
+    std::ofstream(path) << "x";
+}
+
+// A lock nobody holds, as a killed run leaves it.
+void FreeLock(const fs::path& path)
+{
+    File(path);
+}
+
+const LeftState States[] = {
+    // Killed between making its folder and placing its lock, or between
+    // removing its lock and the folder itself.
+    { "empty", [](const fs::path&) {}, true },
+    // Killed while placing its lock.
+    { "lock_being_placed", [](const fs::path& f) { FreeLock(f / "ortamir10.lock.new"); }, true },
+    // Killed as it wrote its files, or as it removed them.
+    { "lock_and_files",
+        [](const fs::path& f) {
+            FreeLock(f / "ortamir10.lock");
+            File(f / "ovt10");
+            File(f / "HAP.DAT");
+            File(f / "ip");
+        },
+        true },
+    // Killed after its files went, before its lock.
+    { "lock_alone", [](const fs::path& f) { FreeLock(f / "ortamir10.lock"); }, true },
+    // Kept to be looked at: files without a lock.
+    { "files_without_a_lock",
+        [](const fs::path& f) {
+            File(f / "ovt10");
+            File(f / "print");
+        },
+        false },
+    // A lock that is no regular file is never opened (a FIFO would wait for
+    // a writer) and its folder is left alone.
+    { "fifo_for_a_lock",
+        [](const fs::path& f) {
+            ::mkfifo((f / "ortamir10.lock").c_str(), 0600);
+            File(f / "ovt10");
+        },
+        false },
+    { "fifo_for_a_lock_being_placed",
+        [](const fs::path& f) { ::mkfifo((f / "ortamir10.lock.new").c_str(), 0600); }, false },
+    { "link_to_a_device_for_a_lock",
+        [](const fs::path& f) { fs::create_symlink("/dev/zero", f / "ortamir10.lock"); }, false },
+    // A lock being placed beside files is none of a run's states.
+    { "lock_being_placed_beside_files",
+        [](const fs::path& f) {
+            FreeLock(f / "ortamir10.lock.new");
+            File(f / "ip");
+        },
+        false },
+};
+
+// One folder of each state a killed run can leave, all made an hour before
+// the next run; one run later those are gone, the rest stay. A folder held
+// by a live run stays too, and so do an empty folder made after the run
+// began (a run about to place its lock), another name and a link.
+TEST_F(WorkFolderLitter, TheStatesAKilledRunLeavesAreGoneOneRunLater)
+{
+    const fs::path parent = parent_.path();
+    pid_t livePid = -1;
+    const auto live = StartLiveRun(parent, livePid);
+    ASSERT_TRUE(live);
+    std::vector<std::pair<fs::path, bool>> made;
+    int n = 0;
+    for (const LeftState& state : States) {
+        const fs::path folder = parent / ("ortamir10-st" + std::to_string(1000 + n++));
+        fs::create_directory(folder);
+        state.Make(folder);
+        fs::last_write_time(folder, fs::file_time_type::clock::now() - 1h);
+        made.emplace_back(folder, state.Cleared);
+    }
+    // Made after the run began: it is about to place its lock.
+    const fs::path newer = parent / "ortamir10-newer1";
+    fs::create_directory(newer);
+    fs::last_write_time(newer, fs::file_time_type::clock::now() + 1h);
+    fs::create_directory(parent / "ortamir10-toolongname");
+    fs::create_directory(parent / "elsewhere");
+    fs::create_symlink(parent / "elsewhere", parent / "ortamir10-link01");
+    fs::last_write_time(parent / "elsewhere", fs::file_time_type::clock::now() - 1h);
+    fs::last_write_time(parent / "ortamir10-toolongname", fs::file_time_type::clock::now() - 1h);
+
+    ASSERT_TRUE(RunOnce(parent));
+
+    for (std::size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(fs::exists(fs::symlink_status(made[i].first)), !made[i].second) << States[i].Name;
+    EXPECT_TRUE(fs::is_directory(*live));
+    EXPECT_TRUE(fs::exists(*live / "ortamir10.lock"));
+    EXPECT_TRUE(fs::is_directory(newer));
+    EXPECT_TRUE(fs::is_directory(parent / "ortamir10-toolongname"));
+    EXPECT_TRUE(fs::is_symlink(parent / "ortamir10-link01"));
+    EXPECT_TRUE(fs::is_directory(parent / "elsewhere"));
+    Collect(livePid, true);
+}
+
+// Runs that make their folder, fill it and remove it again, over and over,
+// killed at random moments: whatever a kill leaves, one run later nothing of
+// theirs is left. The lock once went first when a run removed its folder, so
+// that a kill during the removal left files no later run cleared.
+TEST_F(WorkFolderLitter, RunsKilledAtRandomMomentsLeaveNothingOneRunLater)
+{
+    const fs::path parent = parent_.path();
+    const auto churn = [&] {
+        for (;;) {
+            model::TEngineWorkFolder folder(Stub(), parent);
+            for (int i = 0; i < 200; ++i)
+                std::ofstream(folder.Path() / ("out" + std::to_string(i))) << i;
+        }
+    };
+    const char* count = std::getenv("ORTAMIR_KILL_COUNT");
+    const int kills = count != nullptr && std::atoi(count) > 0 ? std::atoi(count) : 40;
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<int> moment(0, 20000);
+    int left = 0;
+    for (int i = 0; i < kills; ++i) {
+        SCOPED_TRACE(i);
+        pid_t pid = -1;
+        ASSERT_TRUE(StartRun(parent, churn, pid));
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        Collect(pid, true);
+        left += static_cast<int>(Entries(parent).size());
+        ASSERT_TRUE(RunOnce(parent));
+        ASSERT_EQ(Entries(parent), std::vector<fs::path> {});
+    }
+    std::printf("%d kills, %d folders left by them, all cleared by the next run\n", kills, left);
+}
+
+} // namespace
