@@ -149,46 +149,24 @@ template<class TClear, class TTake> bool TBIFFStream::ReadRecordWith(TClear clea
             return false;
         // Most records lie inside the block read: header and a plain body are
         // taken from it directly.
-        if (FBlockPos + 4 <= BlockSize) {
+        const std::int64_t start
+            = static_cast<std::int64_t>(FBlockNumber) * static_cast<std::int64_t>(BlockSize)
+            + static_cast<std::int64_t>(FBlockPos);
+        const bool inBlock = FBlockPos + 4 <= BlockSize;
+        // The header begins past the stream's bytes: the record before ran on.
+        const bool pastEnd = FBlockPos > FBlockEnd;
+        if (inBlock) {
             const std::uint8_t* at = FBuffer.data() + FBlockPos;
             FRec.RecordNumber = static_cast<std::uint32_t>(at[0] | (at[1] << 8));
             FRec.Size = static_cast<std::uint32_t>(at[2] | (at[3] << 8));
-            if (FRec.RecordNumber == 0) {
-                if (FBlockPos + 4 > FBlockEnd) {
-                    // The filling past the stream's last byte.
-                    if (FBlockPos > FBlockEnd)
-                        NoteRunPastEnd();
-                    FBlockPos = FBlockEnd = BlockSize;
-                    return false;
-                }
-                FBlockPos += 4;
-                if (FRec.Size > 0 && !SkipBytes(FRec.Size))
-                    return false;
-                continue;
-            }
-            FRecordStart = static_cast<std::int64_t>(FBlockNumber) * static_cast<std::int64_t>(BlockSize)
-                + static_cast<std::int64_t>(FBlockPos);
             FBlockPos += 4;
-            clear();
-            if (FRec.Size == 0) {
-                take(FBuffer.data(), 0);
-                return true;
-            }
-            if (!FReadEncrypted && FBlockPos + FRec.Size <= BlockSize) {
-                take(FBuffer.data() + FBlockPos, FRec.Size);
-                FBlockPos += FRec.Size;
-                return true;
-            }
         } else {
             if (FBlockPos >= FBlockEnd) {
-                if (FBlockPos > FBlockEnd)
+                if (pastEnd)
                     NoteRunPastEnd();
                 FBlockPos = FBlockEnd = BlockSize;
                 return false;
             }
-            const std::int64_t start
-                = static_cast<std::int64_t>(FBlockNumber) * static_cast<std::int64_t>(BlockSize)
-                + static_cast<std::int64_t>(FBlockPos);
             std::uint8_t header[4] = {};
             if (!ReadBytes(header, 4, 4)) {
                 // A header cut by the end of the stream: zero bytes are filling.
@@ -200,21 +178,29 @@ template<class TClear, class TTake> bool TBIFFStream::ReadRecordWith(TClear clea
             }
             FRec.RecordNumber = static_cast<std::uint32_t>(header[0] | (header[1] << 8));
             FRec.Size = static_cast<std::uint32_t>(header[2] | (header[3] << 8));
-            if (FRec.RecordNumber == 0) {
-                if (FBlockPos > FBlockEnd) {
-                    FBlockPos = FBlockEnd = BlockSize;
-                    return false;
-                }
-                if (FRec.Size > 0 && !SkipBytes(FRec.Size))
-                    return false;
-                continue;
+        }
+        if (FRec.RecordNumber == 0) {
+            if (FBlockPos > FBlockEnd) {
+                // The filling past the stream's last byte.
+                if (pastEnd)
+                    NoteRunPastEnd();
+                FBlockPos = FBlockEnd = BlockSize;
+                return false;
             }
-            FRecordStart = start;
-            clear();
-            if (FRec.Size == 0) {
-                take(FBuffer.data(), 0);
-                return true;
-            }
+            if (FRec.Size > 0 && !SkipBytes(FRec.Size))
+                return false;
+            continue;
+        }
+        FRecordStart = start;
+        clear();
+        if (FRec.Size == 0) {
+            take(FBuffer.data(), 0);
+            return true;
+        }
+        if (inBlock && !FReadEncrypted && FBlockPos + FRec.Size <= BlockSize) {
+            take(FBuffer.data() + FBlockPos, FRec.Size);
+            FBlockPos += FRec.Size;
+            return true;
         }
         // The body buffer keeps its room from record to record.
         FBody.resize(FRec.Size);
