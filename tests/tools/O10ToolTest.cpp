@@ -57,7 +57,13 @@ protected:
                 + testing::UnitTest::GetInstance()->current_test_info()->name() + ".o10");
         fs::remove(out_);
     }
-    void TearDown() override { fs::remove(out_); }
+    void TearDown() override
+    {
+        fs::remove(out_);
+        fs::remove(In());
+    }
+    // An input a case writes, removed with the output also when a check failed.
+    fs::path In() const { return out_.string() + ".in.o10"; }
     fs::path out_;
 };
 
@@ -103,7 +109,7 @@ TEST_F(O10ToolTest, ABlankLineOrADamagedValueInTheVdtBlockStillOpens)
     const std::size_t countLine = lines - 15;
     ASSERT_EQ(sample.substr(lineStarts[countLine], 3), "2\r\n");
     const auto lineAt = [&](std::size_t line) { return lineStarts[line]; };
-    const fs::path damaged = out_.string() + ".in.o10";
+    const fs::path damaged = In();
     const struct {
         const char* name;
         std::string bytes;
@@ -128,7 +134,6 @@ TEST_F(O10ToolTest, ABlankLineOrADamagedValueInTheVdtBlockStillOpens)
             EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
         }
     }
-    fs::remove(damaged);
 }
 
 TEST_F(O10ToolTest, AFailedLoadExitsNonZeroWithOneLineAndWritesNothing)
@@ -162,7 +167,7 @@ TEST_F(O10ToolTest, ASourceCountThatDisagreesWithTheFileFailsAndWritesNothing)
         = platform::ReadFileBytes(fs::path(ORTAMIR_SOURCE_DIR) / "examples" / "two_sources.o10");
     const std::string head = "Ortamir10Cad\r\n460\r\n2\r\n";
     ASSERT_EQ(sample.rfind(head, 0), 0u);
-    const fs::path in = out_.string() + ".in.o10";
+    const fs::path in = In();
     for (const char* count : { "-1", "0", "1" }) {
         SCOPED_TRACE(count);
         platform::WriteFileAtomically(
@@ -173,7 +178,6 @@ TEST_F(O10ToolTest, ASourceCountThatDisagreesWithTheFileFailsAndWritesNothing)
         EXPECT_NE(run.err.find("строка "), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(out_));
     }
-    fs::remove(in);
 }
 
 } // namespace
