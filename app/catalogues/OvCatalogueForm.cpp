@@ -364,11 +364,9 @@ void TOvRecordForm::AddRow(
 
 void TOvRecordForm::OkClick()
 {
-    const QString problem = Check();
-    if (problem.isEmpty())
-        return;
-    setResult(mrNone);
-    ShowError(problem);
+    app::TFieldCheck check;
+    Check(check);
+    check.Refuse(*this);
 }
 
 void TOvRecordForm::showEvent(QShowEvent* event)

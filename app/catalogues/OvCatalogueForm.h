@@ -13,6 +13,7 @@
 // The calculation reads at most 99 rows of a catalogue: the window refuses to
 // create a 100th, and a longer file, loaded whole, is said to be too long.
 
+#include "app/dialogs/DialogParts.h"
 #include "app/dialogs/LoadedFields.h"
 
 #include <QDialog>
@@ -110,7 +111,8 @@ private:
 };
 
 // The record dialogs' frame: a group box of labelled controls and the OK and
-// "Отмена" buttons. OK runs Check: a problem is shown and the dialog stays open.
+// "Отмена" buttons. OK runs Check: the first problem is shown, the dialog stays
+// open and the keyboard goes to the field refused.
 class TOvRecordForm : public QDialog {
     Q_OBJECT
 public:
@@ -128,8 +130,8 @@ protected:
     void AddRow(const QString& caption, QWidget* control, const QString& unit = QString(),
         const QString& subscript = QString());
     TVcGroupBox* Group() const { return group_; }
-    // Why the values cannot be stored; empty when they can.
-    virtual QString Check() const { return {}; }
+    // Asks the fields, in their order, why their values cannot be stored.
+    virtual void Check(app::TFieldCheck& /*check*/) const { }
     void showEvent(QShowEvent* event) override;
 
     // What ShowRecord put into the fields: StoreRecord writes back only what

@@ -77,17 +77,17 @@ void TFormTransEdit::StoreRecord(model::TTrans& record) const
         record.Pk = static_cast<double>(dP->GetValue());
 }
 
-QString TFormTransEdit::Check() const
+void TFormTransEdit::Check(app::TFieldCheck& check) const
 {
-    if (QString p = TypedFieldsProblem(loaded_, Name, { { U, "Uk%" }, { dP, "dPk" } }); !p.isEmpty())
-        return p;
+    CheckCatalogueName<model::TTrans>(check, loaded_, Name);
     // A power that reads as no whole number was once stored as 0.
     int power = 0;
     if (!TryStrToInt(S->text(), power) || power < 0 || power > 65535)
-        return QStringLiteral("Номинальная мощность должна быть от 0 до 65535 кВА");
+        check.Field(S, QStringLiteral("Номинальная мощность должна быть от 0 до 65535 кВА"));
     model::TTrans record = shown_;
     StoreRecord(record);
-    return CatalogueRecordProblem<model::TransFileLayout>(record, loaded_.Changed(Name));
+    CheckCatalogueValues<model::TransFileLayout>(check, loaded_, shown_, record,
+        { { U, "Uk%", &model::TTrans::Uk }, { dP, "dPk", &model::TTrans::Pk } });
 }
 
 TFormTransBase::TFormTransBase(const std::filesystem::path& programFolder, QWidget* mainWindow)

@@ -25,7 +25,7 @@ public:
     TFlatSpinEditFloat* dP;
 
 protected:
-    QString Check() const override;
+    void Check(app::TFieldCheck& check) const override;
 
 private:
     model::TTrans shown_; // the record ShowRecord showed

@@ -74,14 +74,14 @@ void TFormTransVdtEdit::StoreRecord(model::TTransVdt& record) const
         record.CurrentLimit = static_cast<double>(Id->GetValue());
 }
 
-QString TFormTransVdtEdit::Check() const
+void TFormTransVdtEdit::Check(app::TFieldCheck& check) const
 {
-    if (QString p = TypedFieldsProblem(loaded_, Name, { { R, "R" }, { X, "X" }, { Id, "Доп. ток" } });
-        !p.isEmpty())
-        return p;
+    CheckCatalogueName<model::TTransVdt>(check, loaded_, Name);
     model::TTransVdt record = shown_;
     StoreRecord(record);
-    return CatalogueRecordProblem<model::TransVdtFileLayout>(record, loaded_.Changed(Name));
+    CheckCatalogueValues<model::TransVdtFileLayout>(check, loaded_, shown_, record,
+        { { R, "R", &model::TTransVdt::R }, { X, "X", &model::TTransVdt::X },
+            { Id, "Доп. ток", &model::TTransVdt::CurrentLimit } });
 }
 
 TFormTransVdtBase::TFormTransVdtBase(const std::filesystem::path& programFolder, QWidget* mainWindow)

@@ -23,7 +23,7 @@ public:
     TFlatSpinEditFloat* Id;
 
 protected:
-    QString Check() const override;
+    void Check(app::TFieldCheck& check) const override;
 
 private:
     model::TTransVdt shown_; // the record ShowRecord showed

@@ -74,14 +74,14 @@ void TFormWireEdit::StoreRecord(model::TWire& record) const
         record.CurrentLimit = static_cast<double>(Tok->GetValue());
 }
 
-QString TFormWireEdit::Check() const
+void TFormWireEdit::Check(app::TFieldCheck& check) const
 {
-    if (QString p = TypedFieldsProblem(loaded_, Name, { { R, "R" }, { X, "X" }, { Tok, "Доп. ток" } });
-        !p.isEmpty())
-        return p;
+    CheckCatalogueName<model::TWire>(check, loaded_, Name);
     model::TWire record = shown_;
     StoreRecord(record);
-    return CatalogueRecordProblem<model::WireFileLayout>(record, loaded_.Changed(Name));
+    CheckCatalogueValues<model::WireFileLayout>(check, loaded_, shown_, record,
+        { { R, "R", &model::TWire::R }, { X, "X", &model::TWire::X },
+            { Tok, "Доп. ток", &model::TWire::CurrentLimit } });
 }
 
 TFormWiresBase::TFormWiresBase(const std::filesystem::path& programFolder, QWidget* mainWindow)

@@ -23,7 +23,7 @@ public:
     TFlatSpinEditFloat* Tok;
 
 protected:
-    QString Check() const override;
+    void Check(app::TFieldCheck& check) const override;
 
 private:
     model::TWire shown_; // the record ShowRecord showed

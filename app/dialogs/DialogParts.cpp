@@ -231,16 +231,8 @@ protected:
     {
         // Before the dialog is shown: the window then activates with the
         // focus in the field.
-        if (event->type() == QEvent::Show && !event->spontaneous()) {
-            if (QWidget* field = first_()) {
-                field->setFocus(Qt::OtherFocusReason);
-                QLineEdit* edit = qobject_cast<QLineEdit*>(field);
-                if (auto* combo = qobject_cast<QComboBox*>(field))
-                    edit = combo->lineEdit();
-                if (edit)
-                    edit->selectAll();
-            }
-        }
+        if (event->type() == QEvent::Show && !event->spontaneous())
+            FocusAndSelect(first_());
         return QObject::eventFilter(watched, event);
     }
 
@@ -263,9 +255,44 @@ QString WholeNumberMessage(const QString& field)
 
 } // namespace
 
+void FocusAndSelect(QWidget* field)
+{
+    if (!field)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(field);
+    if (auto* combo = qobject_cast<QComboBox*>(field))
+        edit = combo->lineEdit();
+    if (edit)
+        edit->selectAll();
+}
+
 void FocusFirstFieldOnShow(QDialog& dialog, std::function<QWidget*()> first)
 {
     new TFirstFieldFocus(dialog, std::move(first));
+}
+
+void TFieldCheck::Field(QWidget* field, const QString& problem, TMsgDlgType type)
+{
+    if (!problem_.isEmpty() || problem.isEmpty())
+        return;
+    field_ = field;
+    problem_ = problem;
+    type_ = type;
+}
+
+bool TFieldCheck::Refuse(QDialog& dialog) const
+{
+    if (problem_.isEmpty())
+        return false;
+    dialog.setResult(0);
+    if (type_ == TMsgDlgType::mtError)
+        ShowError(problem_);
+    else
+        ShowMessage(problem_);
+    // After the message: its closing gives the keyboard back to where it was.
+    FocusAndSelect(field_);
+    return true;
 }
 
 QString TextLengthProblem(const QString& text, const QString& field, int maxChars)

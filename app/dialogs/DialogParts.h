@@ -3,7 +3,10 @@
 // and Qt, the direction chooser with its four arrows, labelled rows, the
 // OK / Cancel pair, and the checks of names that the project file stores.
 
+#include "app/MessageService.h"
+
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -79,6 +82,33 @@ void ChooseInto(TDialogContext& context, QWidget* owner, QLineEdit* edit,
 // gives (its text selected), not where the focus was when the dialog last
 // closed: a reflex Enter once stored whatever that field's neighbours held.
 void FocusFirstFieldOnShow(QDialog& dialog, std::function<QWidget*()> first);
+
+// The keyboard to the field, its text selected (in a combo box, its edit's),
+// so that what is typed next replaces it.
+void FocusAndSelect(QWidget* field);
+
+// The check at OK of a record dialog. Its fields are asked in their order and
+// the first problem found wins; Refuse then keeps the dialog open, says the
+// problem and puts the keyboard on that field with its text selected, so that
+// the correction replaces the refused text (it once overwrote the field that
+// had the focus, or went nowhere).
+class TFieldCheck {
+public:
+    // Notes the field's problem (an empty one is none) unless an earlier
+    // field's was noted. Information rather than an error with `type`.
+    void Field(QWidget* field, const QString& problem, TMsgDlgType type = TMsgDlgType::mtError);
+    bool Passed() const { return problem_.isEmpty(); }
+    const QString& Problem() const { return problem_; }
+    // With a problem noted: the dialog's result becomes 0 (OK does not close
+    // it), the problem is shown and the keyboard goes to its field. True when
+    // it refused.
+    bool Refuse(QDialog& dialog) const;
+
+private:
+    QPointer<QWidget> field_;
+    QString problem_;
+    TMsgDlgType type_ = TMsgDlgType::mtError;
+};
 
 // Why a typed value cannot be stored as it reads, naming the field by its
 // label and saying what it takes; empty when it can. A value is refused, never

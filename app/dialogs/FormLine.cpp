@@ -136,17 +136,12 @@ void TFormLine::OkClick()
     // The limit its label states.
     if (problem.isEmpty() && loaded_.Changed(LineName))
         problem = TextLengthProblem(name, QStringLiteral("Дистпетчерский номер линии"), NameTypedLength);
-    QWidget* field = LineName;
+    TFieldCheck check;
+    check.Field(LineName, problem);
     for (auto [edit, caption] : { std::pair { pX, "X" }, std::pair { pY, "Y" } })
-        if (problem.isEmpty() && loaded_.Changed(edit)) {
-            problem = WholeNumberProblem(*edit, QString::fromLatin1(caption));
-            field = edit;
-        }
-    if (!problem.isEmpty()) {
-        setResult(0);
-        ShowError(problem);
-        field->setFocus();
-    }
+        if (loaded_.Changed(edit))
+            check.Field(edit, WholeNumberProblem(*edit, QString::fromLatin1(caption)));
+    check.Refuse(*this);
 }
 
 } // namespace app

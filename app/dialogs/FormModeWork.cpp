@@ -134,48 +134,30 @@ void TFormModeWork::StoreElement(model::TModeWork& mode) const
 
 void TFormModeWork::OkClick()
 {
-    struct Field {
-        QWidget* widget;
-        QString text;
-        QString what;
-        bool sharesLine;
+    TFieldCheck check;
+    const std::pair<QWidget*, QString> names[] = {
+        { L_End, NameStorageProblem(L_End->GetText(), QStringLiteral("наименование линии"), false) },
+        { Uzel_Begin, NameStorageProblem(Uzel_Begin->GetText(), QStringLiteral("наименование узла"), false) },
+        { Uzel_End, NameStorageProblem(Uzel_End->GetText(), QStringLiteral("наименование узла"), false) },
+        { Uzel_Off, NameStorageProblem(Uzel_Off->GetText(), QStringLiteral("наименование узла"), false) },
     };
-    const Field fields[] = {
-        { L_End, L_End->GetText(), QStringLiteral("наименование линии"), false },
-        { Uzel_Begin, Uzel_Begin->GetText(), QStringLiteral("наименование узла"), false },
-        { Uzel_End, Uzel_End->GetText(), QStringLiteral("наименование узла"), false },
-        { Uzel_Off, Uzel_Off->GetText(), QStringLiteral("наименование узла"), false },
-    };
-    for (const Field& field : fields) {
-        const QString problem = NameStorageProblem(field.text, field.what, field.sharesLine);
-        if (!problem.isEmpty()) {
-            setResult(0);
-            ShowError(problem);
-            field.widget->setFocus();
-            return;
-        }
-    }
+    for (const auto& [field, problem] : names)
+        check.Field(field, problem);
     // What the mode cannot hold as typed: a line's name is 10 characters, the
     // load change a whole percentage.
-    const std::pair<QWidget*, QString> typed[] = {
-        { L_End,
-            loaded_.Changed(L_End) ? TextLengthProblem(
-                L_End->GetText(), QStringLiteral("До"), decltype(model::TModeWork::To)::MaxLength)
-                                   : QString() },
-        { Dlina, loaded_.Changed(Dlina) ? NumberProblem(*Dlina, QStringLiteral("Длина, км")) : QString() },
-        { Izm_Nagr,
-            loaded_.Changed(Izm_Nagr) ? WholeNumberProblem(*Izm_Nagr, QStringLiteral("Изменение нагрузки"))
-                                      : QString() },
-        { pX, loaded_.Changed(pX) ? WholeNumberProblem(*pX, QStringLiteral("X")) : QString() },
-        { pY, loaded_.Changed(pY) ? WholeNumberProblem(*pY, QStringLiteral("Y")) : QString() },
-    };
-    for (const auto& [widget, problem] : typed)
-        if (!problem.isEmpty()) {
-            setResult(0);
-            ShowError(problem);
-            widget->setFocus();
-            return;
-        }
+    if (loaded_.Changed(L_End))
+        check.Field(L_End,
+            TextLengthProblem(
+                L_End->GetText(), QStringLiteral("До"), decltype(model::TModeWork::To)::MaxLength));
+    if (loaded_.Changed(Dlina))
+        check.Field(Dlina, NumberProblem(*Dlina, QStringLiteral("Длина, км")));
+    if (loaded_.Changed(Izm_Nagr))
+        check.Field(Izm_Nagr, WholeNumberProblem(*Izm_Nagr, QStringLiteral("Изменение нагрузки")));
+    if (loaded_.Changed(pX))
+        check.Field(pX, WholeNumberProblem(*pX, QStringLiteral("X")));
+    if (loaded_.Changed(pY))
+        check.Field(pY, WholeNumberProblem(*pY, QStringLiteral("Y")));
+    check.Refuse(*this);
 }
 
 } // namespace app

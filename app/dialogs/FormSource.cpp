@@ -89,28 +89,20 @@ void TFormSource::StoreElement(model::TSource& source) const
 
 void TFormSource::OkClick()
 {
+    TFieldCheck check;
     // The name has a line of its own in the project file.
-    QWidget* field = Name;
-    QString problem = NameStorageProblem(Name->GetText(), QStringLiteral("наименование"), false);
+    check.Field(Name, NameStorageProblem(Name->GetText(), QStringLiteral("наименование"), false));
+    // A typed 10.5 kV was once stored as 11.
+    if (loaded_.Changed(Napr))
+        check.Field(Napr, WholeNumberProblem(*Napr, QStringLiteral("Номинальное напряжение")));
     // A resistance that reads as no number was once stored as 0.
     const std::pair<TFlatSpinEditFloat*, const char*> values[]
         = { { R_Max, "R (максимальный режим)" }, { X_Max, "X (максимальный режим)" },
               { R_Min, "R (минимальный режим)" }, { X_Min, "X (минимальный режим)" } };
-    if (problem.isEmpty() && loaded_.Changed(Napr)) {
-        // A typed 10.5 kV was once stored as 11.
-        problem = WholeNumberProblem(*Napr, QStringLiteral("Номинальное напряжение"));
-        field = Napr;
-    }
     for (const auto& [edit, caption] : values)
-        if (problem.isEmpty() && loaded_.Changed(edit)) {
-            problem = NumberProblem(*edit, QString::fromUtf8(caption));
-            field = edit;
-        }
-    if (!problem.isEmpty()) {
-        setResult(0);
-        ShowError(problem);
-        field->setFocus();
-    }
+        if (loaded_.Changed(edit))
+            check.Field(edit, NumberProblem(*edit, QString::fromUtf8(caption)));
+    check.Refuse(*this);
 }
 
 } // namespace app

@@ -94,7 +94,7 @@ void TSectionDialog::StoreFields(const TSectionFields& fields, model::TParcel& p
     if (changed(fields.begin))
         parcel.StartName = Cut(fields.begin->GetText(), NameWidth);
     if (changed(fields.end))
-        parcel.EndName = Cut(fields.end->GetText(), NameWidth);
+        parcel.EndName = Cut(EndText(fields), NameWidth);
     if (changed(fields.length))
         parcel.Length = static_cast<double>(fields.length->GetValue());
     if (changed(fields.category))
@@ -137,43 +137,26 @@ void TSectionDialog::FollowEndName(const model::TParcel& parcel) const
     }
 }
 
-void TSectionDialog::Refuse(const QString& message, QWidget* widget, bool errorBox)
+QString TSectionDialog::EndText(const TSectionFields& fields)
 {
-    setResult(0);
-    if (errorBox)
-        ShowError(message);
-    else
-        ShowMessage(message);
-    if (widget)
-        widget->setFocus();
+    return fields.end->GetText();
 }
 
-bool TSectionDialog::RefuseTypedValues(
-    const TSectionFields& fields, const QString& endCaption, const QString& powerCaption)
+void TSectionDialog::CheckTypedValues(TFieldCheck& check, const TSectionFields& fields,
+    const QString& endCaption, const QString& powerCaption) const
 {
     const auto changed = [this](const QWidget* field) { return field && loaded_.Changed(field); };
-    QWidget* field = nullptr;
-    QString problem;
-    const auto check = [&](QWidget* f, const QString& p) {
-        if (problem.isEmpty() && !p.isEmpty()) {
-            field = f;
-            problem = p;
-        }
-    };
     if (changed(fields.end))
-        check(fields.end, TextLengthProblem(fields.end->GetText(), endCaption, NameWidth));
+        check.Field(fields.end, TextLengthProblem(EndText(fields), endCaption, NameWidth));
     if (changed(fields.length))
-        check(fields.length, NumberProblem(*fields.length, QStringLiteral("Длина участка, км")));
+        check.Field(fields.length, NumberProblem(*fields.length, QStringLiteral("Длина участка, км")));
     if (changed(fields.power))
-        check(fields.power, NumberProblem(*fields.power, powerCaption, 0, MaxLoad, QStringLiteral("кВА")));
+        check.Field(
+            fields.power, NumberProblem(*fields.power, powerCaption, 0, MaxLoad, QStringLiteral("кВА")));
     if (changed(fields.x))
-        check(fields.x, WholeNumberProblem(*fields.x, QStringLiteral("X")));
+        check.Field(fields.x, WholeNumberProblem(*fields.x, QStringLiteral("X")));
     if (changed(fields.y))
-        check(fields.y, WholeNumberProblem(*fields.y, QStringLiteral("Y")));
-    if (problem.isEmpty())
-        return false;
-    Refuse(problem, field, true);
-    return true;
+        check.Field(fields.y, WholeNumberProblem(*fields.y, QStringLiteral("Y")));
 }
 
 void TSectionDialog::ChooseWire(TVcButtonEdit* edit)
@@ -451,38 +434,33 @@ void TFormParcel::DeleteVdtClick()
 
 void TFormParcel::OkClick()
 {
-    const QString end = L_End->GetText();
+    const QString end = EndText(Fields());
+    const QString point = QStringLiteral("наименование точки");
+    TFieldCheck check;
     // As the branch-point and load dialogs refuse it: a reflex Enter in a new
     // section's dialog once stored a section to nowhere.
     if (end.isEmpty())
-        return Refuse(QStringLiteral("Введите наименование точки"), L_End, true);
+        check.Field(L_End, QStringLiteral("Введите наименование точки"));
     if (isNew_ && EndNameUsed(end))
-        return Refuse(
-            QStringLiteral("С таким наименованием конца уже есть участки на данной линии."), L_End, false);
-    if (QString p = NameStorageProblem(end, QStringLiteral("наименование точки")); !p.isEmpty())
-        return Refuse(p, L_End, true);
-    if (QString p = NameStorageProblem(L_Begin->GetText(), QStringLiteral("наименование точки"), false);
-        !p.isEmpty())
-        return Refuse(p, L_Begin, true);
-    if (QString p = NameStorageProblem(VdtName->GetText(), QStringLiteral("наименование ВДТ"), false);
-        vdtShown_ && !p.isEmpty())
-        return Refuse(p, VdtName, true);
+        check.Field(L_End, QStringLiteral("С таким наименованием конца уже есть участки на данной линии."),
+            TMsgDlgType::mtInformation);
+    check.Field(L_End, NameStorageProblem(end, point));
+    check.Field(L_Begin, NameStorageProblem(L_Begin->GetText(), point, false));
+    if (vdtShown_)
+        check.Field(
+            VdtName, NameStorageProblem(VdtName->GetText(), QStringLiteral("наименование ВДТ"), false));
     if (loaded_.Changed(L_Begin))
-        if (QString p = TextLengthProblem(L_Begin->GetText(), QStringLiteral("Начало"), NameWidth);
-            !p.isEmpty())
-            return Refuse(p, L_Begin, true);
-    if (RefuseTypedValues(Fields(), QStringLiteral("Конец"), QStringLiteral("Максимальная нагрузка, кВА")))
-        return;
-    if (!vdtShown_ || !parcel_ || !parcel_->Vdt)
-        return;
-    if (loaded_.Changed(VdtName))
-        if (QString p = TextLengthProblem(VdtName->GetText(), QStringLiteral("Наименование"), CaptionWidth);
-            !p.isEmpty())
-            return Refuse(p, VdtName, true);
-    if (loaded_.Changed(VdtDlina))
-        if (QString p = NumberProblem(*VdtDlina, QStringLiteral("Расстояние от начала участка до ВДТ, км"));
-            !p.isEmpty())
-            return Refuse(p, VdtDlina, true);
+        check.Field(L_Begin, TextLengthProblem(L_Begin->GetText(), QStringLiteral("Начало"), NameWidth));
+    CheckTypedValues(check, Fields(), QStringLiteral("Конец"), QStringLiteral("Максимальная нагрузка, кВА"));
+    if (vdtShown_ && parcel_ && parcel_->Vdt) {
+        if (loaded_.Changed(VdtName))
+            check.Field(
+                VdtName, TextLengthProblem(VdtName->GetText(), QStringLiteral("Наименование"), CaptionWidth));
+        if (loaded_.Changed(VdtDlina))
+            check.Field(VdtDlina,
+                NumberProblem(*VdtDlina, QStringLiteral("Расстояние от начала участка до ВДТ, км")));
+    }
+    check.Refuse(*this);
 }
 
 // ---------------------------------------------------------------------------
@@ -556,20 +534,20 @@ void TFormKnot::StoreElement(model::TParcel& parcel) const
 
 void TFormKnot::OkClick()
 {
-    const QString end = L_End->GetText();
+    const QString end = EndText(Fields());
+    TFieldCheck check;
     if (ProvodButEdit->GetText().isEmpty())
-        return Refuse(QStringLiteral("Выберите марку провода (кабеля)"), ProvodButEdit, true);
+        check.Field(ProvodButEdit, QStringLiteral("Выберите марку провода (кабеля)"));
     if (end.isEmpty())
-        return Refuse(QStringLiteral("Введите наименование точки"), L_End, true);
+        check.Field(L_End, QStringLiteral("Введите наименование точки"));
     if (HasForbiddenChar(end))
-        return Refuse(QStringLiteral("Убедитесь что наименование точки не включает символы \\ / ? * [  ]"),
-            L_End, true);
-    if (QString p = NameStorageProblem(end, QStringLiteral("наименование точки")); !p.isEmpty())
-        return Refuse(p, L_End, true);
+        check.Field(
+            L_End, QStringLiteral("Убедитесь что наименование точки не включает символы \\ / ? * [  ]"));
+    check.Field(L_End, NameStorageProblem(end, QStringLiteral("наименование точки")));
     if (isNew_ && EndNameUsed(end))
-        return Refuse(
-            QStringLiteral("С таким наименованием конца уже есть участки на данной линии."), L_End, true);
-    RefuseTypedValues(Fields(), QStringLiteral("Конец участка"));
+        check.Field(L_End, QStringLiteral("С таким наименованием конца уже есть участки на данной линии."));
+    CheckTypedValues(check, Fields(), QStringLiteral("Конец участка"));
+    check.Refuse(*this);
 }
 
 // ---------------------------------------------------------------------------
@@ -668,23 +646,23 @@ void TFormLoad::StoreElement(model::TParcel& parcel) const
 
 void TFormLoad::OkClick()
 {
-    const QString end = L_End->GetText();
+    const QString end = EndText(Fields());
+    const QString load = QStringLiteral("наименование нагрузки");
+    TFieldCheck check;
     if (ProvodButEdit->GetText().isEmpty())
-        return Refuse(QStringLiteral("Выберите марку провода (кабеля)"), ProvodButEdit, true);
+        check.Field(ProvodButEdit, QStringLiteral("Выберите марку провода (кабеля)"));
     if (end.isEmpty())
-        return Refuse(QStringLiteral("Введите наименование нагрузки"), L_End, true);
+        check.Field(L_End, QStringLiteral("Введите наименование нагрузки"));
     if (HasForbiddenChar(end))
-        return Refuse(QStringLiteral("Убедитесь что наименование нагрузки не включает символы \\ / ? * [  ]"),
-            L_End, true);
-    if (QString p = NameStorageProblem(end, QStringLiteral("наименование нагрузки")); !p.isEmpty())
-        return Refuse(p, L_End, true);
-    if (QString p = NameStorageProblem(NagrNameEdit->GetText(), QStringLiteral("наименование нагрузки"));
-        !p.isEmpty())
-        return Refuse(p, NagrNameEdit, true);
+        check.Field(
+            L_End, QStringLiteral("Убедитесь что наименование нагрузки не включает символы \\ / ? * [  ]"));
+    check.Field(L_End, NameStorageProblem(end, load));
+    check.Field(NagrNameEdit, NameStorageProblem(NagrNameEdit->GetText(), load));
     if (isNew_ && EndNameUsed(end))
-        return Refuse(
-            QStringLiteral("С таким наименованием конца уже есть участки на данной линии."), L_End, true);
-    RefuseTypedValues(Fields(), QStringLiteral("Конец участка"), QStringLiteral("Максимальная нагрузка"));
+        check.Field(L_End, QStringLiteral("С таким наименованием конца уже есть участки на данной линии."));
+    CheckTypedValues(
+        check, Fields(), QStringLiteral("Конец участка"), QStringLiteral("Максимальная нагрузка"));
+    check.Refuse(*this);
 }
 
 } // namespace app

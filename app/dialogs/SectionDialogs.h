@@ -68,14 +68,14 @@ protected:
     // Every section starting at the end name the section had when shown now
     // starts at its new end name.
     void FollowEndName(const model::TParcel& parcel) const;
-    // Refuses OK with a message and the focus on `widget`.
-    void Refuse(const QString& message, QWidget* widget, bool errorBox);
-    // Refuses OK on the first changed field whose typed value the section
-    // cannot hold as it reads (a name too long, a load outside 0..10000 kVA,
-    // a text that is no number); true when it did. The captions are the
-    // labels of the end and the load, as the messages name them.
-    bool RefuseTypedValues(
-        const TSectionFields& fields, const QString& endCaption, const QString& powerCaption = QString());
+    // The end name as it is checked and stored.
+    static QString EndText(const TSectionFields& fields);
+    // Asks each changed field whose typed value the section cannot hold as it
+    // reads (a name too long, a load outside 0..10000 kVA, a text that is no
+    // number). The captions are the labels of the end and the load, as the
+    // messages name them.
+    void CheckTypedValues(TFieldCheck& check, const TSectionFields& fields, const QString& endCaption,
+        const QString& powerCaption = QString()) const;
     // The wire chooser into an edit (trimmed name).
     void ChooseWire(TVcButtonEdit* edit);
     void ChooseTrans(TVcButtonEdit* edit);

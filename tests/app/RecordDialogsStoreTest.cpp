@@ -1130,4 +1130,157 @@ TEST_F(RecordDialogs, TypedValuesAtTheirLimitsAreStored)
     EXPECT_TRUE(messages_.log.empty());
 }
 
+// Each record dialog by itself, shown on an odd record as the tests above
+// show it, for a table of typed values.
+class TypedRecords : public RecordDialogs {
+protected:
+    using TChange = std::function<void(QDialog&)>;
+
+    // The dialog shown on its record, `type` run, OK pressed: true when it closed.
+    bool Parcel(const std::function<void(app::TFormParcel&)>& type)
+    {
+        auto& d = dialogs_->Parcel;
+        Fresh();
+        d.SetStartChoiceEnabled(true);
+        d.ShowElement(parcels_.Items(1), parcels_, false, true);
+        return ChangeAndOk<app::TFormParcel>(d, d.Buttons.Ok, type);
+    }
+    bool Knot(const std::function<void(app::TFormKnot&)>& type)
+    {
+        auto& d = dialogs_->Knot;
+        Fresh();
+        d.ShowElement(parcels_.Items(0), parcels_, false);
+        return ChangeAndOk<app::TFormKnot>(d, d.Buttons.Ok, type);
+    }
+    bool Line(const std::function<void(app::TFormLine&)>& type)
+    {
+        auto& d = dialogs_->Line;
+        line_.Name = "101";
+        d.ShowElement(line_, sources_, 0, false);
+        return ChangeAndOk<app::TFormLine>(d, d.Buttons.Ok, type);
+    }
+    bool Mode(const std::function<void(app::TFormModeWork&)>& type)
+    {
+        auto& d = dialogs_->ModeWork;
+        mode_ = OddMode();
+        d.ShowElement(*mode_, sources_);
+        return ChangeAndOk<app::TFormModeWork>(d, d.Buttons.Ok, type);
+    }
+    bool Source(const std::function<void(app::TFormSource&)>& type)
+    {
+        auto& d = dialogs_->Source;
+        source_ = OddSource();
+        d.ShowElement(*source_, 0);
+        return ChangeAndOk<app::TFormSource>(d, d.Buttons.Ok, type);
+    }
+    bool Wire(const std::function<void(TFormWireEdit&)>& type)
+    {
+        wire_.ShowRecord({ "АС-50", 0.6, 0.4, 0.21 });
+        return ChangeAndOk<TFormWireEdit>(wire_, wire_.ButOK(), type);
+    }
+    bool Trans(const std::function<void(TFormTransEdit&)>& type)
+    {
+        trans_.ShowRecord({ "ТМ-100", 100, 4.5, 1970 });
+        return ChangeAndOk<TFormTransEdit>(trans_, trans_.ButOK(), type);
+    }
+    bool Vdt(const std::function<void(TFormTransVdtEdit&)>& type)
+    {
+        vdt_.ShowRecord({ "ВДТ-1", 1.2, 2, 0.1 });
+        return ChangeAndOk<TFormTransVdtEdit>(vdt_, vdt_.ButOK(), type);
+    }
+
+    void Fresh()
+    {
+        parcels_.Clear();
+        OddLine(parcels_);
+    }
+
+    model::TLine line_;
+    std::unique_ptr<model::TModeWork> mode_;
+    std::unique_ptr<model::TSource> source_;
+    TFormWireEdit wire_;
+    TFormTransEdit trans_;
+    TFormTransVdtEdit vdt_;
+};
+
+// A refused record leaves the keyboard on the refused field with its text
+// selected, so that the correction replaces it (in a catalogue record it
+// stayed where it was: the correction of a power overwrote the brand).
+TEST_F(TypedRecords, ARefusedRecordPutsTheKeyboardOnTheFieldRefusedWithItsTextSelected)
+{
+    QWidget* refused = nullptr;
+    QWidget* focus = nullptr;
+    QString selected;
+    QString text;
+    // Types into the field (Tab then leaves it), presses OK through the
+    // screen reader, and notes where the keyboard is.
+    const auto typeAndOk = [&](QDialog& d, QWidget* field, const char* typed, QWidget* ok) {
+        return apptest::RunScript(d, [&, field, typed, ok](QDialog& dialog) {
+            Activate(dialog);
+            Type(field, QString::fromUtf8(typed));
+            refused = field;
+            Press(ok);
+            focus = QApplication::focusWidget();
+            auto* edit = qobject_cast<QLineEdit*>(focus);
+            selected = edit ? edit->selectedText() : QString();
+            text = edit ? edit->text() : QString();
+        }) == QDialog::Accepted;
+    };
+    auto& dd = *dialogs_;
+    struct Case {
+        const char* field;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        { "transformer's power",
+            [&] {
+                trans_.ShowRecord({ "ТМ-100", 100, 4.5, 1970 });
+                return typeAndOk(trans_, trans_.S, "70000", trans_.ButOK());
+            } },
+        { "transformer's Uk",
+            [&] {
+                trans_.ShowRecord({ "ТМ-100", 100, 4.5, 1970 });
+                return typeAndOk(trans_, trans_.U, "-", trans_.ButOK());
+            } },
+        { "wire's brand",
+            [&] {
+                wire_.ShowRecord({ "АС-50", 0.6, 0.4, 0.21 });
+                return typeAndOk(wire_, wire_.Name, "AC:50", wire_.ButOK());
+            } },
+        { "wire's R too wide for its column",
+            [&] {
+                wire_.ShowRecord({ "АС-50", 0.6, 0.4, 0.21 });
+                return typeAndOk(wire_, wire_.R, "1000000000000", wire_.ButOK());
+            } },
+        { "VDT brand's X",
+            [&] {
+                vdt_.ShowRecord({ "ВДТ-1", 1.2, 2, 0.1 });
+                return typeAndOk(vdt_, vdt_.X, "1.2.3", vdt_.ButOK());
+            } },
+        { "source's resistance",
+            [&] {
+                source_ = OddSource();
+                dd.Source.ShowElement(*source_, 0);
+                return typeAndOk(dd.Source, dd.Source.R_Min, "1.2.3", dd.Source.Buttons.Ok);
+            } },
+        { "section's end",
+            [&] {
+                Fresh();
+                dd.Parcel.SetStartChoiceEnabled(true);
+                dd.Parcel.ShowElement(parcels_.Items(1), parcels_, false, true);
+                return typeAndOk(dd.Parcel, dd.Parcel.L_End, "12345678901", dd.Parcel.Buttons.Ok);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        messages_.log.clear();
+        focus = nullptr;
+        EXPECT_FALSE(c.run()) << "OK closed the dialog";
+        EXPECT_EQ(messages_.log.size(), 1u);
+        EXPECT_EQ(focus, refused) << (focus ? focus->metaObject()->className() : "nothing");
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(selected, text);
+    }
+}
+
 } // namespace
