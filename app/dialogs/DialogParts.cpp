@@ -330,14 +330,15 @@ QString WholeNumberProblem(const TFlatSpinEditInteger& edit, const QString& fiel
 
 QString WholeNumberProblem(const TVcNumericEdit& edit, const QString& field)
 {
-    // The edit reads what it cannot parse as 0 and its format shows a
-    // fraction rounded: neither may stand for what was typed.
-    const QString text = edit.text();
-    const double value = static_cast<double>(edit.TextToValue(text));
-    const bool digits = text.trimmed().isEmpty()
-        || std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (digits && std::isfinite(value) && value == std::trunc(value)
-        && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+    // The edit's own reading keeps only the characters it knows ("10,5" read
+    // as 105, "1e9" as a thousand million, letters as 0) and its format shows
+    // a fraction rounded: none of that may stand for what was typed.
+    if (edit.text().trimmed().isEmpty())
+        return {};
+    const std::optional<Extended> typed = edit.TypedValue();
+    const double value = typed ? static_cast<double>(*typed) : 0;
+    if (typed && value == std::trunc(value) && value >= std::numeric_limits<int>::min()
+        && value <= std::numeric_limits<int>::max())
         return {};
     return WholeNumberMessage(field);
 }

@@ -118,8 +118,8 @@ QString TextLengthProblem(const QString& text, const QString& field, int maxChar
 QString NumberProblem(const TFlatSpinEditFloat& edit, const QString& field, double min = 0, double max = 0,
     const QString& unit = QString());
 QString WholeNumberProblem(const TFlatSpinEditInteger& edit, const QString& field);
-// A whole number in a numeric edit whose format shows whole numbers; an empty
-// text is the edit's blank value.
+// A whole number written plainly in a numeric edit whose format shows whole
+// numbers; an empty text is the edit's blank value.
 QString WholeNumberProblem(const TVcNumericEdit& edit, const QString& field);
 
 } // namespace app

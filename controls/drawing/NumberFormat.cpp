@@ -536,6 +536,71 @@ bool TryStrToFloat(const QString& text, Extended& value, const TFormatSettings& 
     return true;
 }
 
+namespace {
+
+// The characters that group thousands: the separator itself and, where it is
+// a space of some kind, the other spaces a keyboard or a locale types.
+bool GroupsThousands(QChar c, const TFormatSettings& fs)
+{
+    if (fs.ThousandSeparator == fs.DecimalSeparator)
+        return false;
+    if (c == fs.ThousandSeparator)
+        return true;
+    return fs.ThousandSeparator.isSpace() && c.isSpace();
+}
+
+} // namespace
+
+std::optional<Extended> ReadPlainNumber(const QString& text, const TFormatSettings& fs)
+{
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.size() >= 2 && t.front() == u'(' && t.back() == u')') {
+        t = t.mid(1, t.size() - 2);
+        negative = true;
+    } else if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
+        negative = t.front() == u'-';
+        t.remove(0, 1);
+    }
+    const qsizetype point = t.indexOf(fs.DecimalSeparator);
+    const QString whole = point < 0 ? t : t.left(point);
+    const QString fraction = point < 0 ? QString() : t.mid(point + 1);
+    auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    std::string ascii = negative ? "-" : "";
+    // The whole part: digits, or groups of three after a first of one to three.
+    int group = 0;
+    bool grouped = false;
+    for (QChar c : whole) {
+        if (isDigit(c)) {
+            ascii += static_cast<char>(c.unicode());
+            ++group;
+        } else if (GroupsThousands(c, fs)) {
+            if (group == 0 || (grouped ? group != 3 : group > 3))
+                return std::nullopt;
+            grouped = true;
+            group = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (grouped && group != 3)
+        return std::nullopt;
+    if (point >= 0)
+        ascii += '.';
+    for (QChar c : fraction) {
+        if (!isDigit(c))
+            return std::nullopt;
+        ascii += static_cast<char>(c.unicode());
+    }
+    if (std::none_of(ascii.begin(), ascii.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    Extended value = 0;
+    const auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (res.ec != std::errc() || res.ptr != ascii.data() + ascii.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 bool TryStrToInt(const QString& text, int& value)
 {
     qsizetype i = 0;

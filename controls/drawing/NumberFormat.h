@@ -10,6 +10,8 @@
 #include <QChar>
 #include <QString>
 
+#include <optional>
+
 using Extended = long double;
 
 struct TFormatSettings {
@@ -45,6 +47,14 @@ QString FormatFloat(const QString& format, Extended value, const TFormatSettings
 // Optional blanks around an optional sign, digits with at most one decimal
 // separator and an optional exponent; nothing else.
 bool TryStrToFloat(const QString& text, Extended& value, const TFormatSettings& fs = FormatSettings());
+// A number written plainly, as a person types it into a number field:
+// optional blanks around it, a sign before it or brackets around it (a
+// negative), digits (ungrouped, or grouped in threes by the thousand
+// separator) and at most one decimal separator with digits after it. An
+// exponent, a second decimal separator or a thousand separator out of place
+// makes it no number: "1e9" is not 19 nor 10^9, "10,5" is not 105. With a
+// thousand separator equal to the decimal one no grouping is read.
+std::optional<Extended> ReadPlainNumber(const QString& text, const TFormatSettings& fs = FormatSettings());
 // A 32-bit decimal integer (or hexadecimal after "$" or "0x") with optional
 // leading blanks and sign.
 bool TryStrToInt(const QString& text, int& value);

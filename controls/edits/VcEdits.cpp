@@ -575,7 +575,8 @@ void TVcNumericEdit::SetTextInternally(const QString& text)
 void TVcNumericEdit::ShowFormatted(Extended value)
 {
     const QString shown = FormatValue(value);
-    if (keepTypedNumber_ && TextToValue(shown) != value && TextToValue(text()) == value)
+    if (keepTypedNumber_ && TextToValue(text()) == value
+        && (TextToValue(shown) != value || (!text().trimmed().isEmpty() && !TypedValue())))
         return;
     SetText(shown);
 }
@@ -657,6 +658,11 @@ Extended TVcNumericEdit::TextToValue(const QString& source) const
     return TryStrToFloat(kept, v) ? v : 0;
 }
 
+std::optional<Extended> TVcNumericEdit::TypedValue() const
+{
+    return ReadPlainNumber(text());
+}
+
 QString TVcNumericEdit::FormatValue(Extended value) const
 {
     return FormatFloat(displayFormat_, value);
@@ -725,13 +731,19 @@ bool TVcNumericEdit::IsValidChar(QChar key) const
         if (allowScientificNotation_)
             inSet = inSet || key == u'E' || key == u'e';
     }
+    // An owner that checks what was typed gets every key a number could hold.
+    if (keepTypedNumber_)
+        inSet = inSet || key == sep || key == u',' || key == u'.' || key == u'E' || key == u'e'
+            || (key == FormatSettings().ThousandSeparator && key != u' ');
     const bool control = code < 32 && code != 13;
     if (!inSet && !control)
         return false;
     const QString t = text();
     const int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
     const QString selected = selectedText();
-    if (!integersOnly_ && key == sep) {
+    if (keepTypedNumber_ && isSign && selStart > 0 && (t[selStart - 1] == u'e' || t[selStart - 1] == u'E'))
+        return true; // the exponent's sign
+    if (!integersOnly_ && key == sep && !keepTypedNumber_) {
         if (!selected.isEmpty())
             return !t.contains(sep) || selected.contains(sep);
         return !t.contains(sep);

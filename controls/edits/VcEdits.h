@@ -255,10 +255,14 @@ public:
     void SetCalculatorBoldButtons(bool value) { calculatorBoldButtons_ = value; }
     TVcCalculatorColors* GetCalculatorColors() const { return calculatorColors_; }
     void SetCalculatorColors(const TVcCalculatorColors& value);
-    // Off by default. On: entering or leaving the edit, or a new display
-    // format, shows the text in the display format only where that shows the
-    // same number; a fraction under a whole-number format stays as it was
-    // typed, for the owner to refuse, instead of becoming the rounded number.
+    // Off by default. On, the owner checks what was typed: every key a
+    // number could hold goes in (a decimal separator or a comma, a second
+    // one, the exponent's letter, with IntegersOnly too), and entering or
+    // leaving the edit, or a new display format, shows the text in the
+    // display format only where it is a number written plainly and the
+    // format shows the same number. A fraction under a whole-number format,
+    // "10,5" or "1e9" stay as typed, for the owner to refuse, instead of
+    // becoming 11, 105 or 1,000,000,000.
     bool GetKeepTypedNumber() const { return keepTypedNumber_; }
     void SetKeepTypedNumber(bool value) { keepTypedNumber_ = value; }
 
@@ -274,6 +278,10 @@ public:
     // exponent letter with AllowScientificNotation) are kept, the rest is
     // dropped; a leading "-" or enclosing brackets make it negative.
     Extended TextToValue(const QString& text) const;
+    // The number the text is written as plainly (ReadPlainNumber: no
+    // exponent, one decimal separator, thousands grouped in threes); nothing
+    // for any other text. What an owner that keeps the typed number checks.
+    std::optional<Extended> TypedValue() const;
     QString FormatValue(Extended value) const;
     bool IsValidChar(QChar key) const;
     // The value limited to Min..Max (only when they differ or CheckRange);

@@ -327,8 +327,10 @@ void TFlatSpinEditBase::PlaceButton()
 bool TFlatSpinEditBase::IsValidChar(QChar key) const
 {
     const ushort code = key.unicode();
+    // The exponent's letter is taken too: dropped, "1e9" became 19. What the
+    // field cannot hold is refused by its owner's check.
     const bool inSet = (key >= u'0' && key <= u'9') || key == u'+' || key == u'-'
-        || key == FormatSettings().DecimalSeparator;
+        || key == FormatSettings().DecimalSeparator || key == u'e' || key == u'E';
     if (!inSet && (code >= 32 || code == 13))
         return false;
     if (editorEnabled_)
@@ -338,6 +340,16 @@ bool TFlatSpinEditBase::IsValidChar(QChar key) const
 
 void TFlatSpinEditBase::keyPressEvent(QKeyEvent* event)
 {
+    // Russian keyboards type "," for the decimal point: it is the decimal
+    // separator ("0,5" once became 5 with a beep).
+    const QChar separator = FormatSettings().DecimalSeparator;
+    if (event->text() == QStringLiteral(",") && separator != u',') {
+        QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(separator),
+            event->isAutoRepeat(), static_cast<ushort>(event->count()));
+        TFlatSpinEditBase::keyPressEvent(&replaced);
+        event->setAccepted(replaced.isAccepted());
+        return;
+    }
     if (event->key() == Qt::Key_Up) {
         UpClick();
     } else if (event->key() == Qt::Key_Down) {
@@ -383,12 +395,13 @@ bool TFlatSpinEditInteger::IsValidChar(QChar key) const
 {
     if (!TFlatSpinEditBase::IsValidChar(key))
         return false;
-    if (key == FormatSettings().DecimalSeparator)
-        return false;
     if (key != u'+' && key != u'-')
         return true;
-    // A sign leads the number: typed at the start, with no sign left after it.
+    // A sign leads the number (typed at the start, with no sign left after
+    // it) or its exponent.
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    if (start > 0 && (text()[start - 1] == u'e' || text()[start - 1] == u'E'))
+        return true;
     QString rest = text();
     if (hasSelectedText())
         rest.remove(selectionStart(), selectedText().size());
@@ -464,10 +477,15 @@ Extended TFlatSpinEditFloat::GetValue() const
 
 std::optional<double> TFlatSpinEditFloat::TypedValue() const
 {
-    Extended value = 0;
-    if (!ReadText(value) || !std::isfinite(static_cast<double>(value)))
+    const TFormatSettings& fs = FormatSettings();
+    QString t = text();
+    if (!fs.CurrencyString.isEmpty())
+        t.remove(fs.CurrencyString);
+    t.remove(u' ');
+    const std::optional<Extended> value = ReadPlainNumber(t);
+    if (!value || !std::isfinite(static_cast<double>(*value)))
         return std::nullopt;
-    return static_cast<double>(value);
+    return static_cast<double>(*value);
 }
 
 bool TFlatSpinEditFloat::ReadText(Extended& value) const
@@ -532,21 +550,6 @@ void TFlatSpinEditFloat::DownClick()
         Beep();
     else
         SetValue(GetValue() - increment_);
-}
-
-void TFlatSpinEditFloat::keyPressEvent(QKeyEvent* event)
-{
-    // Russian keyboards type "," for the decimal point: in a field that takes
-    // fractions it is the decimal separator ("0,5" once became 5 with a beep).
-    const QChar separator = FormatSettings().DecimalSeparator;
-    if (event->text() == QStringLiteral(",") && separator != u',') {
-        QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(separator),
-            event->isAutoRepeat(), static_cast<ushort>(event->count()));
-        TFlatSpinEditBase::keyPressEvent(&replaced);
-        event->setAccepted(replaced.isAccepted());
-        return;
-    }
-    TFlatSpinEditBase::keyPressEvent(event);
 }
 
 void TFlatSpinEditFloat::focusOutEvent(QFocusEvent* event)

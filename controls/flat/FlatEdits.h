@@ -149,8 +149,8 @@ public:
 
     virtual void UpClick() = 0;
     virtual void DownClick() = 0;
-    // Digits, signs and the decimal separator; with EditorEnabled off only
-    // control characters other than Backspace.
+    // Digits, signs, the decimal separator and the exponent's letter; with
+    // EditorEnabled off only control characters other than Backspace.
     virtual bool IsValidChar(QChar key) const;
 
 protected:
@@ -184,9 +184,9 @@ public:
     int GetValue() const;
     void SetValue(int value);
     int CheckValue(int value) const;
-    // No decimal separator, and a sign only where it leads the number: keys
-    // that could never make a whole number are refused (they once went in
-    // and left a text that read as MinValue).
+    // A sign only where it leads the number or its exponent. The decimal
+    // separator goes in: the owner's check refuses the fraction (dropped, a
+    // typed 10.5 became 105).
     bool IsValidChar(QChar key) const override;
 
     void UpClick() override;
@@ -231,15 +231,16 @@ public:
     Extended GetValue() const;
     void SetValue(Extended value);
     Extended CheckValue(Extended value) const;
-    // The number the text reads as, or nothing where GetValue would give the
-    // minimum in its place (a text that is no finite number).
+    // The number the text plainly reads as (ReadPlainNumber, blanks and the
+    // currency string left out), or nothing: a text that is no number, and
+    // one that only a loose reading makes one (an exponent, a thousands
+    // separator out of place), which the dialogs refuse.
     std::optional<double> TypedValue() const;
 
     void UpClick() override;
     void DownClick() override;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

@@ -1203,6 +1203,73 @@ protected:
     TFormTransVdtEdit vdt_;
 };
 
+const QString WholeNumbers = QStringLiteral("введите целое число от -2147483648 до 2147483647.");
+
+// No key a user types into a number field is dropped: a separator in a
+// whole-number field, an exponent or a second separator in any goes in as
+// typed, and OK refuses the text with the message that names the field, as
+// for other typed values (10,5 kV was stored as 105 and 1e9 km as 19 km,
+// without a word). A key no number holds is still left out.
+TEST_F(TypedRecords, EveryNumberKeyGoesInAndOkRefusesWhatTheFieldCannotHold)
+{
+    QString shown;
+    // Types the keys into the field and notes what it then shows.
+    const auto keys = [&shown](QWidget* field, const char* typed) {
+        Type(field, QString::fromUtf8(typed));
+        shown = qobject_cast<QLineEdit*>(field)->text();
+    };
+    struct Case {
+        const char* field;
+        std::function<bool()> typeAndOk;
+        const char* shown;
+        QString message; // empty: stored
+    };
+    const Case cases[] = {
+        { "voltage 10,5", [&] { return Source([&](auto& d) { keys(d.Napr, "10,5"); }); }, "10,5",
+            "«Номинальное напряжение»: " + WholeNumbers },
+        { "voltage 20.5", [&] { return Source([&](auto& d) { keys(d.Napr, "20.5"); }); }, "20.5",
+            "«Номинальное напряжение»: " + WholeNumbers },
+        { "voltage 1e9", [&] { return Source([&](auto& d) { keys(d.Napr, "1e9"); }); }, "1e9",
+            "«Номинальное напряжение»: " + WholeNumbers },
+        { "voltage with a letter", [&] { return Source([&](auto& d) { keys(d.Napr, "1x0"); }); }, "10", "" },
+        { "resistance 1e9", [&] { return Source([&](auto& d) { keys(d.R_Max, "1e9"); }); }, "1e9",
+            "«R (максимальный режим)»: введите число." },
+        { "section's length 1e9", [&] { return Parcel([&](auto& d) { keys(d.Dlina, "1e9"); }); }, "1e9",
+            "«Длина участка, км»: введите число." },
+        { "section's length 1,5,5", [&] { return Parcel([&](auto& d) { keys(d.Dlina, "1,5,5"); }); }, "1.5.5",
+            "«Длина участка, км»: введите число." },
+        { "section's load 1e3", [&] { return Parcel([&](auto& d) { keys(d.Max_Nagr, "1e3"); }); }, "1e3",
+            "«Максимальная нагрузка, кВА»: введите число от 0 до 10000 кВА." },
+        { "VDT's distance 0.1.5", [&] { return Parcel([&](auto& d) { keys(d.VdtDlina, "0.1.5"); }); },
+            "0.1.5", "«Расстояние от начала участка до ВДТ, км»: введите число." },
+        { "branch point's X 10,5", [&] { return Knot([&](auto& d) { keys(d.pX, "10,5"); }); }, "10.5",
+            "«X»: " + WholeNumbers },
+        { "line's Y 1e2", [&] { return Line([&](auto& d) { keys(d.pY, "1e2"); }); }, "1e2",
+            "«Y»: " + WholeNumbers },
+        { "mode's load change 12,5", [&] { return Mode([&](auto& d) { keys(d.Izm_Nagr, "12,5"); }); }, "12,5",
+            "«Изменение нагрузки»: " + WholeNumbers },
+        { "mode's length 2e-3", [&] { return Mode([&](auto& d) { keys(d.Dlina, "2e-3"); }); }, "2e-3",
+            "«Длина, км»: введите число." },
+        { "transformer's power 10.5", [&] { return Trans([&](auto& d) { keys(d.S, "10.5"); }); }, "10.5",
+            "Номинальная мощность должна быть от 0 до 65535 кВА" },
+        { "transformer's Uk 1e3", [&] { return Trans([&](auto& d) { keys(d.U, "1e3"); }); }, "1e3",
+            "«Uk%»: введите число." },
+        { "wire's R 0,5,1", [&] { return Wire([&](auto& d) { keys(d.R, "0,5,1"); }); }, "0.5.1",
+            "«R»: введите число." },
+        { "VDT brand's current 1e-1", [&] { return Vdt([&](auto& d) { keys(d.Id, "1e-1"); }); }, "1e-1",
+            "«Доп. ток»: введите число." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        messages_.log.clear();
+        shown.clear();
+        const bool closed = c.typeAndOk();
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << "a key was dropped or the text rewritten";
+        EXPECT_EQ(closed, c.message.isEmpty());
+        EXPECT_EQ(messages_.Texts(), c.message.isEmpty() ? QStringList() : QStringList { c.message });
+    }
+}
+
 // A refused record leaves the keyboard on the refused field with its text
 // selected, so that the correction replaces it (in a catalogue record it
 // stayed where it was: the correction of a power overwrote the brand).
@@ -1269,6 +1336,12 @@ TEST_F(TypedRecords, ARefusedRecordPutsTheKeyboardOnTheFieldRefusedWithItsTextSe
                 dd.Parcel.SetStartChoiceEnabled(true);
                 dd.Parcel.ShowElement(parcels_.Items(1), parcels_, false, true);
                 return typeAndOk(dd.Parcel, dd.Parcel.L_End, "12345678901", dd.Parcel.Buttons.Ok);
+            } },
+        { "mode's load change",
+            [&] {
+                mode_ = OddMode();
+                dd.ModeWork.ShowElement(*mode_, sources_);
+                return typeAndOk(dd.ModeWork, dd.ModeWork.Izm_Nagr, "1.5", dd.ModeWork.Buttons.Ok);
             } },
     };
     for (const Case& c : cases) {

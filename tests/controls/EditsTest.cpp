@@ -203,6 +203,47 @@ TEST_F(EditWindow, KeepTypedNumberLeavesAFractionAsTyped)
     EXPECT_EQ(edit->GetText(), QStringLiteral("100"));
 }
 
+// An owner that keeps the typed number gets every key a number could hold,
+// and the text stays as typed where it is no number written plainly: a
+// whole-number edit once dropped the separator ("10,5" became 105) and the
+// exponent, and leaving it rewrote "1e9" as 1,000,000,000.
+TEST_F(EditWindow, KeepTypedNumberLetsInEveryNumberKeyAndKeepsWhatIsNoPlainNumber)
+{
+    struct Case {
+        const char* keys;
+        const char* typed;
+        const char* left; // the text after leaving the edit
+        int beeps;
+    };
+    const Case cases[] = {
+        { "10,5", "10,5", "10,5", 0 },
+        { "10.5", "10.5", "10.5", 0 },
+        { "1e9", "1e9", "1e9", 0 },
+        { "1E-9", "1E-9", "1E-9", 0 },
+        { "1.5.5", "1.5.5", "1.5.5", 0 },
+        { "1,234", "1,234", "1,234", 0 },
+        { "1234", "1234", "1,234", 0 },
+        { "-5", "-5", "(5)", 0 },
+        // Keys no number holds are still dropped, with the beep.
+        { "1x2", "12", "12", 1 },
+    };
+    auto* edit = Add<TVcNumericEdit>();
+    auto* other = Add<TVcEdit>();
+    edit->SetKeepTypedNumber(true);
+    Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        edit->setFocus();
+        edit->SetText(QString());
+        TBeepCounter beeps;
+        QTest::keyClicks(edit, QString::fromUtf8(c.keys));
+        EXPECT_EQ(edit->GetText(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(beeps.Count(), c.beeps);
+        other->setFocus();
+        EXPECT_EQ(edit->GetText(), QString::fromUtf8(c.left));
+    }
+}
+
 TEST_F(EditWindow, NumericEditStartsAtZeroRightAligned)
 {
     auto* edit = Add<TVcNumericEdit>();

@@ -236,11 +236,14 @@ TEST_P(IntegerKeys, AcceptOnlyKeysThatCanMakeAWholeNumber)
 INSTANTIATE_TEST_SUITE_P(Keys, IntegerKeys,
     ::testing::Values(KeyCase { "digits", "|", "12", "12", 0 }, KeyCase { "letters", "|", "a1b", "1", 2 },
         KeyCase { "minus first", "|", "-5", "-5", 0 }, KeyCase { "plus first", "|12", "+", "+12", 0 },
-        // Mended: a sign after the first place, a second sign and the decimal
-        // separator never made a whole number (the text then read as MinValue).
+        // Mended: a sign after the first place and a second sign never made a
+        // whole number (the text then read as MinValue).
         KeyCase { "sign inside", "1|2", "-", "12", 1 }, KeyCase { "sign at the end", "12|", "+", "12", 1 },
-        KeyCase { "second sign", "|-12", "-", "-12", 1 }, KeyCase { "separator", "1|", ".2", "12", 1 },
-        KeyCase { "comma", "1|", ",2", "12", 1 },
+        KeyCase { "second sign", "|-12", "-", "-12", 1 },
+        // The separator and the exponent go in, for the owner's check to
+        // refuse: dropped, a typed 10.5 became 105 and 1e9 became 19.
+        KeyCase { "separator", "1|", ".2", "1.2", 0 }, KeyCase { "comma", "1|", ",2", "1.2", 0 },
+        KeyCase { "exponent", "1|", "e9", "1e9", 0 }, KeyCase { "exponent's sign", "1|", "E-9", "1E-9", 0 },
         KeyCase { "sign replacing a selection from the start", "[-1]2", "+", "+2", 0 },
         KeyCase { "sign replacing the whole text", "[-12]", "-", "-", 0 },
         KeyCase { "sign replacing a selection inside", "1[2]", "-", "12", 1 }),
@@ -268,9 +271,13 @@ TEST_P(FloatKeys, TakeDigitsSignsAndTheSeparator)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FloatKeys,
-    ::testing::Values(KeyCase { "fraction", "|", "2.5", "2.5", 0 }, KeyCase { "letters", "|", "a1e", "1", 2 },
+    ::testing::Values(KeyCase { "fraction", "|", "2.5", "2.5", 0 }, KeyCase { "letters", "|", "a1b", "1", 2 },
         // Russian keyboards type "," for the point.
-        KeyCase { "comma", "|", "0,5", "0.5", 0 }, KeyCase { "minus", "|", "-1", "-1", 0 }),
+        KeyCase { "comma", "|", "0,5", "0.5", 0 }, KeyCase { "minus", "|", "-1", "-1", 0 },
+        // Keys a number could hold all go in (they were dropped: 1e9 became
+        // 19); the owner's check refuses the text.
+        KeyCase { "exponent", "|", "1e9", "1e9", 0 },
+        KeyCase { "second_separator", "|", "1.5,5", "1.5.5", 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpinEdits, WithoutTheEditorOnlyControlKeysPass)
@@ -344,9 +351,9 @@ TEST_F(SpinEdits, DisabledShowsTheButtonFace)
 }
 
 // Russian keyboards type ",": "0,5" once became "05" (5) with only a beep.
-// A field that takes fractions reads it as the decimal point; a whole-number
-// field refuses it as before.
-TEST_F(SpinEdits, ATypedCommaIsTheDecimalPointInAFractionField)
+// It is the decimal point, in a whole-number field too, whose owner then
+// refuses the fraction ("1,2" there once became 12).
+TEST_F(SpinEdits, ATypedCommaIsTheDecimalPoint)
 {
     auto* fraction = Add<TFlatSpinEditFloat>();
     auto* whole = Add<TFlatSpinEditInteger>();
@@ -359,7 +366,7 @@ TEST_F(SpinEdits, ATypedCommaIsTheDecimalPointInAFractionField)
     whole->setFocus();
     whole->clear();
     QTest::keyClicks(whole, QStringLiteral("1,2"));
-    EXPECT_EQ(whole->text(), QStringLiteral("12"));
+    EXPECT_EQ(whole->text(), QStringLiteral("1.2"));
 }
 
 TEST_F(SpinEdits, LeavingLimitsTheValueButKeepsUnconvertibleText)

@@ -177,4 +177,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrToIntTest,
         StrToIntCase { "1.5", false, 0 }, StrToIntCase { "", false, 0 }, StrToIntCase { "-", false, 0 },
         StrToIntCase { "12a", false, 0 }));
 
+// What a number field holds as typed: a number written plainly. A loose
+// reading of the rest once turned "10,5" into 105 and "1e9" into 19.
+struct PlainNumberCase {
+    const char* text;
+    bool russian; // the no-break space between thousands, else ","
+    bool ok;
+    long double value;
+};
+
+class PlainNumberTest : public ::testing::TestWithParam<PlainNumberCase> { };
+
+TEST_P(PlainNumberTest, ReadsOnlyANumberWrittenPlainly)
+{
+    const PlainNumberCase& c = GetParam();
+    const std::optional<Extended> v
+        = ReadPlainNumber(QString::fromUtf8(c.text), c.russian ? RussianWithPoint() : English());
+    EXPECT_EQ(v.has_value(), c.ok) << c.text;
+    if (c.ok && v) {
+        EXPECT_DOUBLE_EQ(static_cast<double>(*v), static_cast<double>(c.value)) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainNumberTest,
+    ::testing::Values(PlainNumberCase { "10", false, true, 10 },
+        PlainNumberCase { " 10.5 ", false, true, 10.5 }, PlainNumberCase { "-3", false, true, -3 },
+        PlainNumberCase { "+3", false, true, 3 }, PlainNumberCase { "(1,234)", false, true, -1234 },
+        PlainNumberCase { "1,234,567", false, true, 1234567 },
+        PlainNumberCase { "1,234.5", false, true, 1234.5 }, PlainNumberCase { ".5", false, true, 0.5 },
+        PlainNumberCase { "5.", false, true, 5 }, PlainNumberCase { "1\u00a0234", true, true, 1234 },
+        PlainNumberCase { "1 234", true, true, 1234 },
+        // A thousands separator out of its place, a second decimal separator,
+        // an exponent, a sign inside, letters: no number.
+        PlainNumberCase { "10,5", false, false, 0 }, PlainNumberCase { "1,2345", false, false, 0 },
+        PlainNumberCase { ",123", false, false, 0 }, PlainNumberCase { "1234,567", false, false, 0 },
+        PlainNumberCase { "1.5.5", false, false, 0 }, PlainNumberCase { "1e9", false, false, 0 },
+        PlainNumberCase { "2.5E-2", false, false, 0 }, PlainNumberCase { "1-2", false, false, 0 },
+        PlainNumberCase { "(5", false, false, 0 }, PlainNumberCase { "5)", false, false, 0 },
+        PlainNumberCase { "abc", false, false, 0 }, PlainNumberCase { "", false, false, 0 },
+        PlainNumberCase { "-", false, false, 0 }, PlainNumberCase { ".", false, false, 0 },
+        PlainNumberCase { "1 234", false, false, 0 }, PlainNumberCase { "1,234", true, false, 0 }));
+
 } // namespace
