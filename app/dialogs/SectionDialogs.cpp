@@ -139,7 +139,7 @@ void TSectionDialog::FollowEndName(const model::TParcel& parcel) const
 
 QString TSectionDialog::EndText(const TSectionFields& fields)
 {
-    return fields.end->GetText();
+    return fields.end->GetText().trimmed();
 }
 
 void TSectionDialog::CheckTypedValues(TFieldCheck& check, const TSectionFields& fields,
@@ -636,7 +636,7 @@ void TFormLoad::StoreElement(model::TParcel& parcel) const
 {
     StoreFields(Fields(), parcel);
     if (loaded_.Changed(NagrNameEdit))
-        parcel.LoadName = S(NagrNameEdit->GetText());
+        parcel.LoadName = S(NagrNameEdit->GetText().trimmed());
     KeepKindInStep(parcel);
     // The sections that start at the load point follow its new name, as in the
     // section and branch-point dialogs: left behind, they (and their VDTs) fell
@@ -657,7 +657,7 @@ void TFormLoad::OkClick()
         check.Field(
             L_End, QStringLiteral("Убедитесь что наименование нагрузки не включает символы \\ / ? * [  ]"));
     check.Field(L_End, NameStorageProblem(end, load));
-    check.Field(NagrNameEdit, NameStorageProblem(NagrNameEdit->GetText(), load));
+    check.Field(NagrNameEdit, NameStorageProblem(NagrNameEdit->GetText().trimmed(), load));
     if (isNew_ && EndNameUsed(end))
         check.Field(L_End, QStringLiteral("С таким наименованием конца уже есть участки на данной линии."));
     CheckTypedValues(

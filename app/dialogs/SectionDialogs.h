@@ -68,7 +68,8 @@ protected:
     // Every section starting at the end name the section had when shown now
     // starts at its new end name.
     void FollowEndName(const model::TParcel& parcel) const;
-    // The end name as it is checked and stored.
+    // The end name as it is checked and stored: without the blanks around it
+    // (a name of blanks was once stored, a point drawn without a name).
     static QString EndText(const TSectionFields& fields);
     // Asks each changed field whose typed value the section cannot hold as it
     // reads (a name too long, a load outside 0..10000 kVA, a text that is no

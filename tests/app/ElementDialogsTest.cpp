@@ -603,6 +603,79 @@ TEST_F(ElementDialogs, KnotAndLoadChecksInTheirOrder)
     }
 }
 
+// Names are taken without the blanks around them: a name of blanks is
+// refused as an empty one is (a section "5 → ' '" and a node drawn without a
+// name were stored), a name found again only with its blanks is the same
+// name, and nothing is stored with its blanks.
+TEST_F(ElementDialogs, BlankNamesAreRefusedAsEmptyOnesAndNamesAreStoredWithoutTheirBlanks)
+{
+    MakeLine(); // sections ending at 1, 2 (a load) and 3
+    struct Case {
+        const char* dialog; // "section", "branch point", "load"
+        const char* end;
+        const char* loadName;
+        const char* message; // empty: accepted
+        const char* storedEnd;
+        const char* storedLoadName;
+    };
+    const Case cases[] = {
+        { "section", " ", "", "Введите наименование точки", "", "" },
+        { "section", "   ", "", "Введите наименование точки", "", "" },
+        { "branch point", " ", "", "Введите наименование точки", "", "" },
+        { "branch point", "\t ", "", "Введите наименование точки", "", "" },
+        { "load", " ", "", "Введите наименование нагрузки", "", "" },
+        { "branch point", " 2", "", "С таким наименованием конца уже есть участки на данной линии.", "", "" },
+        { "section", "9 ", "", "", "9", "" },
+        { "branch point", " 7 ", "", "", "7", "" },
+        { "load", " 8", "  ", "", "8", "" },
+        { "load", "8", " Ферма ", "", "8", "Ферма" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " '" + c.end + "'");
+        messages_.log.clear();
+        model::TParcel parcel;
+        parcel.StartName = "1";
+        const std::string dialog = c.dialog;
+        int result = 0;
+        if (dialog == "section") {
+            auto& d = dialogs_->Parcel;
+            d.SetStartChoiceEnabled(true);
+            d.ShowElement(parcel, parcels_, true, false);
+            d.L_End->SetText(QString::fromUtf8(c.end));
+            result = PressOk(d, d.Buttons.Ok);
+            if (result == QDialog::Accepted)
+                d.StoreElement(parcel);
+        } else if (dialog == "branch point") {
+            auto& d = dialogs_->Knot;
+            d.ShowElement(parcel, parcels_, true);
+            d.ProvodButEdit->SetText("АС-50");
+            d.L_End->SetText(QString::fromUtf8(c.end));
+            result = PressOk(d, d.Buttons.Ok);
+            if (result == QDialog::Accepted)
+                d.StoreElement(parcel);
+        } else {
+            auto& d = dialogs_->Load;
+            d.ShowElement(parcel, parcels_, true);
+            d.ProvodButEdit->SetText("АС-50");
+            d.L_End->SetText(QString::fromUtf8(c.end));
+            d.NagrNameEdit->SetText(QString::fromUtf8(c.loadName));
+            result = PressOk(d, d.Buttons.Ok);
+            if (result == QDialog::Accepted)
+                d.StoreElement(parcel);
+        }
+        if (*c.message) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(messages_.Texts(), QStringList { QString::fromUtf8(c.message) });
+            EXPECT_TRUE(parcel.EndName.empty());
+        } else {
+            EXPECT_EQ(result, QDialog::Accepted);
+            EXPECT_TRUE(messages_.log.empty()) << messages_.Texts().join(u'\n').toStdString();
+            EXPECT_EQ(parcel.EndName, c.storedEnd);
+            EXPECT_EQ(parcel.LoadName, c.storedLoadName);
+        }
+    }
+}
+
 TEST_F(ElementDialogs, KnotStoresAPlainNodeAndLoadCarriesItsFollowers)
 {
     MakeLine();
