@@ -67,6 +67,20 @@ TSelItemDlg::TSelItemDlg(QWidget* parent)
     BitBtnCancel->Loaded();
     BitBtnCancel->setGeometry(116, top, 88, 27);
     setFixedSize(220, top + 27 + 10);
+    // Every showing starts on the choice marked, with OK the default: the
+    // keyboard once stayed on the button last used, so after one "Отмена"
+    // Enter cancelled the next creation without a word.
+    app::FocusFirstFieldOnShow(*this, [this]() -> QWidget* {
+        TVcRadioButton* first = nullptr;
+        for (int kind : { kNewSource, kCurrentSource, kKnot, kLoad, kReserve }) {
+            TVcRadioButton* b = Button(kind);
+            if (b->isEnabled() && b->GetChecked())
+                return b;
+            if (!first && b->isEnabled())
+                first = b;
+        }
+        return first;
+    });
 }
 
 TVcRadioButton* TSelItemDlg::Button(int kind) const

@@ -467,6 +467,54 @@ TEST_F(SchemeEditing, TheLineHeadsDialogRefusesANumberAnotherLineReadsBackAs)
     EXPECT_EQ(Line(0, 1).Name, "102");
 }
 
+// The element chooser opens on its marked choice with OK the default, every
+// time: it once opened with the keyboard on the button used last, so after
+// one "Отмена" Enter cancelled the next creation without a word.
+TEST_F(SchemeEditing, TheChooserOpensOnItsChoiceWithOkTheDefaultEveryTime)
+{
+    main_->CbEdit()->SetChecked(true);
+    main_->CbEditClick();
+    const QPoint at { 1450, 150 }; // an empty cell: the chooser of a line's source
+    struct Showing {
+        bool cancel; // Tab to "Отмена" and Enter there; else Enter at once
+        int result;
+    };
+    const Showing showings[] = { { true, mrCancel }, { false, 1 }, { true, mrCancel }, { false, 1 } };
+    for (const Showing& s : showings) {
+        SCOPED_TRACE(s.cancel ? "Отмена" : "Enter");
+        QWidget* focus = nullptr;
+        int result = -1;
+        ui.Dialogs.push_back([&](QDialog& d) {
+            auto& chooser = dynamic_cast<TSelItemDlg&>(d);
+            d.setResult(0);
+            d.show();
+            QApplication::setActiveWindow(&d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            focus = QApplication::focusWidget();
+            if (s.cancel) {
+                for (int i = 0; i < 10 && QApplication::focusWidget() != chooser.BitBtnCancel; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(QApplication::focusWidget(), chooser.BitBtnCancel);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 5000));
+            result = d.result();
+            return result;
+        });
+        // Taken: the line's dialog follows, and is cancelled.
+        if (!s.cancel)
+            ui.Dialogs.push_back([](QDialog&) { return static_cast<int>(mrCancel); });
+        const std::size_t titles = ui.DialogTitles.size();
+        Click(at);
+        EXPECT_EQ(focus, main_->SelItemDlg().rbPLineCur) << "the keyboard starts on the choice marked";
+        EXPECT_EQ(result, s.result);
+        const bool lineDialog = ui.DialogTitles.size() == titles + 2 && ui.DialogTitles.back() == "Линия";
+        EXPECT_EQ(lineDialog, !s.cancel);
+        EXPECT_TRUE(ui.Dialogs.empty());
+        ui.Dialogs.clear();
+    }
+}
+
 TEST_F(SchemeEditing, TheSecondPressOfADoubleClickNeverOpensTheChooser)
 {
     main_->CbEdit()->SetChecked(true);
