@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -192,6 +193,15 @@ QString ChooseFile(const TFileRequest& request)
     // The caller asks before it replaces a file, about the file it really
     // writes (the name typed with its extension added).
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Its two lists are labelled by the captions beside them, as its name
+    // field is: a screen reader read them with no label.
+    for (const auto& [label, list] :
+        { std::pair { "lookInLabel", "lookInCombo" }, std::pair { "fileTypeLabel", "fileTypeCombo" } }) {
+        auto* caption = dialog.findChild<QLabel*>(QString::fromLatin1(label));
+        auto* field = dialog.findChild<QWidget*>(QString::fromLatin1(list));
+        if (caption && field && !caption->buddy())
+            caption->setBuddy(field);
+    }
     if (!request.Directory.isEmpty())
         dialog.setDirectory(request.Directory);
     if (!request.FileName.isEmpty())

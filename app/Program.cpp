@@ -11,6 +11,7 @@
 #include "app/catalogues/OvTransBaseForm.h"
 #include "app/catalogues/OvTransVdtBaseForm.h"
 #include "app/catalogues/OvWiresBaseForm.h"
+#include "controls/drawing/VcAccessibility.h"
 #include "platform/ProgramFolder.h"
 #include "resources/catalogues/FirstInstallCatalogues.h"
 
@@ -33,6 +34,8 @@ TProgramWindows::TProgramWindows(const std::filesystem::path& programFolder)
 {
     InitShellControls();
     KeepDialogsOnScreen();
+    // The standard file dialogs' grips and handles read as the program's own.
+    PreferVcAccessibleInterfaces();
     try {
         const auto files = catalogues::FirstInstallCatalogues();
         platform::InstallMissingFiles(programFolder, files);

@@ -392,27 +392,35 @@ void TFormMain::CreateSchemeToolPanel(QWidget* page)
     cbEdit_->move(8, 24);
     cbEdit_->setEnabled(false);
 
-    auto arrowGroup
-        = [panel](const char* name, const QString& caption, int left, const char* const names[4]) {
-              auto* group = new TVcGroupBox(panel);
-              group->setObjectName(QString::fromLatin1(name));
-              group->SetCaption(caption);
-              group->setGeometry(left, 4, 130, 56);
-              static const char* const arrows[4] = { "←", "↑", "→", "↓" };
-              for (int tag = 0; tag < 4; ++tag) {
-                  auto* b = new TVcBitBtn(group);
-                  b->setObjectName(QString::fromLatin1(names[tag]));
-                  b->SetCaption(QString::fromUtf8(arrows[tag]));
-                  b->SetTag(tag);
-                  b->setGeometry(8 + tag * 29, 24, 26, 24);
-                  b->setEnabled(false);
-              }
-              return group;
-          };
+    // Each arrow is named by what it does (a screen reader read "←" as
+    // "стрелка влево" twice, once for each group), which its hint shows too.
+    auto arrowGroup = [panel](const char* name, const QString& caption, int left, const char* const names[4],
+                          const QString& verb) {
+        auto* group = new TVcGroupBox(panel);
+        group->setObjectName(QString::fromLatin1(name));
+        group->SetCaption(caption);
+        group->setGeometry(left, 4, 130, 56);
+        static const char* const arrows[4] = { "←", "↑", "→", "↓" };
+        static const char* const directions[4] = { "влево", "вверх", "вправо", "вниз" };
+        for (int tag = 0; tag < 4; ++tag) {
+            auto* b = new TVcBitBtn(group);
+            b->setObjectName(QString::fromLatin1(names[tag]));
+            b->SetCaption(QString::fromUtf8(arrows[tag]));
+            const QString does = verb + u' ' + QString::fromUtf8(directions[tag]);
+            b->setAccessibleName(does);
+            b->setToolTip(does);
+            b->SetTag(tag);
+            b->setGeometry(8 + tag * 29, 24, 26, 24);
+            b->setEnabled(false);
+        }
+        return group;
+    };
     static const char* const extendNames[4] = { "BitBtnL", "BitBtnT", "BitBtnR", "BitBtnB" };
     static const char* const shiftNames[4] = { "BitBtnSh_L", "BitBtnSh_T", "BitBtnSh_R", "BitBtnSh_B" };
-    arrowGroup("GroupBoxExtend", QStringLiteral("Расширение поля"), 190, extendNames);
-    arrowGroup("GroupBoxShift", QStringLiteral("Сдвиг элементов"), 326, shiftNames);
+    arrowGroup("GroupBoxExtend", QStringLiteral("Расширение поля"), 190, extendNames,
+        QStringLiteral("Расширить поле"));
+    arrowGroup("GroupBoxShift", QStringLiteral("Сдвиг элементов"), 326, shiftNames,
+        QStringLiteral("Сдвинуть элементы"));
 
     auto* selectAll = new TVcButton(panel);
     selectAll->setObjectName(QStringLiteral("ButSelectAll"));

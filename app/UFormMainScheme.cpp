@@ -17,6 +17,12 @@ void TFormMain::CreateSchemeView()
 {
     schemeView_ = new TSchemeView(CurrentProject);
     schemeView_->setObjectName(QStringLiteral("ImgView"));
+    // The one focusable object of the page a screen reader had no name for.
+    schemeView_->setAccessibleName(QStringLiteral("Схема сети"));
+    schemeView_->setAccessibleDescription(QStringLiteral(
+        "Схема редактируется мышью: двойной щелчок открывает элемент, правая кнопка - его меню, "
+        "в режиме создания схемы щелчки создают элементы. С клавиатуры сеть вводится на странице "
+        "\"Данные\"."));
     schemeView_->OnDrawError = [](const std::exception& e) { ShowError(ExceptionText(e)); };
     SetSchemeViewWidget(schemeView_);
     CreateSchemeEditing();

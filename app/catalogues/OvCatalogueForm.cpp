@@ -347,6 +347,14 @@ void TOvRecordForm::AddRow(
     }
     control->setParent(group_);
     control->setGeometry(96, top, 130, 21);
+    // A caption split for its subscript was read in pieces ("S", "ном"): the
+    // label and its field are named by the whole of it, unit included.
+    if (!subscript.isEmpty()) {
+        const QString whole
+            = caption + u' ' + subscript + (unit.isEmpty() ? QString() : QStringLiteral(", ") + unit);
+        label->setAccessibleName(whole);
+        control->setAccessibleName(whole);
+    }
     // Tab runs through the fields in their order, then OK and "Отмена" (the
     // fields, placed after the buttons were made, once came after them).
     QWidget::setTabOrder(fields_.empty() ? static_cast<QWidget*>(cancel_) : fields_.back(), control);

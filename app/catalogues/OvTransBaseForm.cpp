@@ -41,7 +41,7 @@ TFormTransEdit::TFormTransEdit(QWidget* mainWindow)
     U = ValueEdit("U");
     dP = ValueEdit("dP");
     AddRow(QStringLiteral("Марка"), Name);
-    AddRow(QStringLiteral("S"), S, QString(), QStringLiteral("ном"));
+    AddRow(QStringLiteral("S"), S, QStringLiteral("кВА"), QStringLiteral("ном"));
     AddRow(QStringLiteral("U"), U, QString(), QStringLiteral("k%"));
     // In watts, as the calculation takes them (ТМ-100: 1970).
     AddRow(QStringLiteral("dP"), dP, QStringLiteral("Вт"), QStringLiteral("k"));

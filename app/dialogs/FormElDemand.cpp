@@ -86,6 +86,13 @@ TFormElDemand::TFormElDemand(const model::TElDemandList& graphs, QWidget* parent
     ChartView = new QChartView(Chart, this);
     ChartView->setRenderHint(QPainter::Antialiasing);
     ChartView->setMinimumHeight(260);
+    // A picture of the chosen row: nothing in it takes keys, so Tab passes it
+    // by (it stopped twice there on two unnamed objects). A screen reader
+    // reads it by its title, its description giving the twelve values.
+    ChartView->setFocusPolicy(Qt::NoFocus);
+    ChartView->viewport()->setFocusPolicy(Qt::NoFocus);
+    ChartView->setAccessibleName(Chart->title());
+    ChartView->viewport()->setAccessibleName(Chart->title());
     layout->addWidget(ChartView, 1, 0);
 
     Buttons = NewOkCancel(this, layout, 2, 1);
@@ -129,14 +136,21 @@ void TFormElDemand::DrawChart()
     Series->clear();
     Points->clear();
     const int index = selectedRow_ - 1;
-    if (index < 0 || index >= graphs_.GetCount())
+    if (index < 0 || index >= graphs_.GetCount()) {
+        ChartView->setAccessibleDescription(QString());
         return;
+    }
     const auto& graph = graphs_.Items(index);
+    QStringList values;
     for (int month = 1; month <= 12; ++month) {
         const double y = graph.Coefficients[static_cast<std::size_t>(month - 1)];
         Series->append(month, y);
         Points->append(month, y);
+        values << FloatText(y);
     }
+    ChartView->setAccessibleDescription(QStringLiteral("Шифр %1, %2. Коэффициенты по месяцам с 1 по 12: %3")
+                                            .arg(graph.Code)
+                                            .arg(Q(graph.Name), values.join(QStringLiteral("; "))));
 }
 
 } // namespace app

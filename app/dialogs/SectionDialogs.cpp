@@ -289,8 +289,13 @@ TFormParcel::TFormParcel(TDialogContext& context, TFormElDemand& loadGraphs, QWi
     gl->addWidget(NewLabel(QStringLiteral("Марка трансформатора ВДТ"), vdt), 2, 0);
     TransVdtButEdit = new TVcButtonEdit(vdt);
     gl->addWidget(TransVdtButEdit, 2, 1);
-    gl->addWidget(NewLabel(QStringLiteral("Увеличение напряжения, %"), vdt), 3, 0);
-    auto* radios = new QWidget(vdt);
+    const QString rise = QStringLiteral("Увеличение напряжения, %");
+    gl->addWidget(NewLabel(rise, vdt), 3, 0);
+    // The two buttons' group, named by the label beside it: a screen reader
+    // read "10" and "15" and never what they are.
+    auto* radios = new TVcPanel(vdt);
+    radios->SetBorderOuter(TFrameStyleEx::fsNone);
+    radios->setAccessibleName(rise);
     auto* rl = new QHBoxLayout(radios);
     rl->setContentsMargins(0, 0, 0, 0);
     RbVdt_10 = new TVcRadioButton(radios);

@@ -49,6 +49,13 @@ bool RegisterVcAccessible(const char* className, TVcAccessibleCreator create)
     return true;
 }
 
+void PreferVcAccessibleInterfaces()
+{
+    // The factory installed last is asked first.
+    QAccessible::removeFactory(&VcAccessibleFactory);
+    QAccessible::installFactory(&VcAccessibleFactory);
+}
+
 void NotifyAccessibleNameChanged(QWidget* widget)
 {
     if (!QAccessible::isActive())

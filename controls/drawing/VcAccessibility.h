@@ -34,6 +34,12 @@ template<class Interface> QAccessibleInterface* CreateVcAccessible(QObject* obje
     [[maybe_unused]] static const bool vcAccessible##ControlClass = RegisterVcAccessible(                    \
         ControlClass::staticMetaObject.className(), &CreateVcAccessible<InterfaceClass>)
 
+// Puts the library's factory before the one Qt's widgets install with the
+// application, so that the interfaces registered for Qt's own classes (the
+// grips and splitter handles of Qt's dialogs) are the ones asked. Called once
+// the QApplication exists; the library's own classes are answered either way.
+void PreferVcAccessibleInterfaces();
+
 // Tells a screen reader that the control's name (caption) changed.
 void NotifyAccessibleNameChanged(QWidget* widget);
 

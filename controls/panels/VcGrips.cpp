@@ -52,6 +52,12 @@ public:
 
 VC_ACCESSIBLE(TVcSizeGrip, TVcSizeGripAccessible);
 VC_ACCESSIBLE(TVcSplitterHandle, TVcSplitterHandleAccessible);
+// Qt's own grips and handles (the standard file dialogs of the report and the
+// drawing hold them) reached the bus with the role "unknown" and no name.
+[[maybe_unused]] static const bool vcAccessibleQSizeGrip
+    = RegisterVcAccessible("QSizeGrip", &CreateVcAccessible<TVcSizeGripAccessible>);
+[[maybe_unused]] static const bool vcAccessibleQSplitterHandle
+    = RegisterVcAccessible("QSplitterHandle", &CreateVcAccessible<TVcSplitterHandleAccessible>);
 
 QSplitterHandle* TVcPaneSplitter::createHandle()
 {

@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/UFormAbout.h"
 #include "app/UFormMain.h"
+#include "app/catalogues/OvTransBaseForm.h"
 #include "app/datapage/DataPage.h"
 #include "app/dialogs/ElementDialogs.h"
 #include "app/dialogs/SelItemDlg.h"
@@ -147,6 +148,15 @@ int main(int argc, char** argv)
             QApplication::processEvents();
         chooser.grab().save(folder + "/dialog_selitem.png");
         chooser.hide();
+    }
+    {
+        // A catalogue's record dialog: the transformer's, with its subscripts and units.
+        TFormTransEdit trans;
+        trans.ShowRecord({ "ТМ-100", 100, 4.5, 1970 });
+        trans.show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        trans.grab().save(folder + "/dialog_trans_record.png");
     }
     // As small as the window lets itself be made.
     windows.FormMain->resize(640, 480);

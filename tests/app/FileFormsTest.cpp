@@ -340,4 +340,48 @@ TEST_F(FileForms, ADrawingNameWithADotIsKeptWholeAndReplacedOnlyAfterAQuestion)
     EXPECT_EQ(driver_.Unexpected, QStringList());
 }
 
+// Every part of the report's and the drawing's file dialogs that a screen
+// reader meets tells what it is: the splitter's handles and the size grip
+// reached the bus with the role "unknown" (Qt's grip role, which the bus has
+// no name for) and no name, and the folder and file-type lists had no label.
+TEST_F(FileForms, TheReportAndDrawingDialogsGiveEveryPartARoleAndAName)
+{
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(ORTAMIR_SOURCE_DIR "/examples/two_sources.o10"), Path("calc.o10")));
+    driver_.Next([&](QWidget&) { EnterFileName(Path("calc.o10")); });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Открыть проект")));
+    ASSERT_EQ(main_->ProjectFileName(), Path("calc.o10"));
+    const std::pair<const char*, const char*> commands[]
+        = { { "CAD", "Электрическая схема" }, { "Расчёты", "Расчёт режима без ВДТ" } };
+    for (const auto& [menu, item] : commands) {
+        SCOPED_TRACE(item);
+        int parts = 0;
+        driver_.Next([&](QWidget& dialog) {
+            ASSERT_NE(qobject_cast<QFileDialog*>(&dialog), nullptr) << AccessibleTexts(dialog).toStdString();
+            for (QWidget* w : dialog.findChildren<QWidget*>()) {
+                if (!w->isVisible())
+                    continue;
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+                ASSERT_NE(a, nullptr);
+                const std::string what = w->metaObject()->className();
+                EXPECT_NE(a->role(), QAccessible::Grip) << what;
+                EXPECT_NE(a->role(), QAccessible::NoRole) << what;
+                if (w->inherits("QSizeGrip") || w->inherits("QSplitterHandle")) {
+                    ++parts;
+                    EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << what;
+                }
+                // A closed list is read by its chosen item and labelled by its caption.
+                if (w->inherits("QComboBox")) {
+                    EXPECT_FALSE(a->relations(QAccessible::Label).isEmpty())
+                        << a->text(QAccessible::Name).toStdString();
+                }
+            }
+            Key(Qt::Key_Escape);
+        });
+        ASSERT_TRUE(MenuCommand(*main_, QString::fromUtf8(menu), QString::fromUtf8(item)));
+        EXPECT_GE(parts, 2) << "the size grip and the splitter's handle";
+    }
+    EXPECT_TRUE(driver_.Unexpected.isEmpty()) << driver_.Unexpected.join(u'\n').toStdString();
+}
+
 } // namespace

@@ -70,7 +70,7 @@ void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Text typed into the focus widget.
 void Type(const QString& text);
 // Tab until the focus widget is an accessible object of this role and name (or label)
-// (inside an object named `within`, when given: "→" of "Сдвиг элементов");
+// (inside an object named `within`, when given: "Сдвинуть элементы вправо" of "Сдвиг элементов");
 // false when a whole round did not find it.
 bool TabTo(QAccessible::Role role, const QString& name, const QString& within = QString());
 // The focus widget's accessible name.

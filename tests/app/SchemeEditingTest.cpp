@@ -181,7 +181,8 @@ TEST_F(SchemeEditing, AfterAShiftFromTheKeyboardTheHighlightShowsWhatIsUnderTheM
     ASSERT_TRUE(layer.Visible);
     const QPoint before = layer.Location;
 
-    ASSERT_TRUE(apptest::TabTo(QAccessible::Button, QStringLiteral("↓"), QStringLiteral("Сдвиг элементов")));
+    ASSERT_TRUE(apptest::TabTo(
+        QAccessible::Button, QStringLiteral("Сдвинуть элементы вниз"), QStringLiteral("Сдвиг элементов")));
     apptest::Key(Qt::Key_Space);
     ASSERT_EQ(item.Y, 6);
     EXPECT_FALSE(layer.Visible && layer.Location == before);

@@ -10,10 +10,14 @@ with HOME and the XDG folders private too). Then it opens every dialog and
 window of the program through the bus (menu items and buttons pressed by their
 actions, text typed through the editable-text interface, the scheme's cells
 clicked by the mouse at the places the bus gives) and checks in each:
-every focusable control has a non-empty name, and one that a label labels is
-named by that label (a closed combo box is named by its chosen item instead);
-every table names its columns; nothing reaches the bus with the role
-"unknown". Every fault is printed; the exit code is 0 only when there is none.
+every focusable object has a non-empty name, and a control that a label
+labels is named by that label (a closed combo box is named by its chosen item
+instead); every table names its columns; nothing reaches the bus with the role
+"unknown". Some windows are asked more: the load-graph chooser's chart, the
+scheme canvas and the scheme toolbar's arrows tell what they are and do, the
+transformer record's fields are named by their whole labels, the VDT's
+radio buttons by their group, and the report's and the drawing's file dialogs
+are walked too. Every fault is printed; the exit code is 0 only when there is none.
 Everything started is killed by its process group, and the private folder
 removed, however the walk ends.
 """
@@ -153,8 +157,11 @@ def main():
         log = os.path.join(root, "program.log")
         with open(log, "wb") as out:
             program_process = procs.start([copy], env=env, cwd=root, stdout=out, stderr=subprocess.STDOUT)
+        example = os.path.join(env["HOME"], "two_sources.o10")
+        shutil.copy2(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                                  "two_sources.o10"), example)
         try:
-            Walk().run()
+            Walk(example).run()
         except RuntimeError as e:
             fault("the walk", str(e))
             if program_process.poll() is not None:
@@ -180,6 +187,13 @@ from gi.repository import Atspi, GLib  # noqa: E402
 
 R = Atspi.Role
 S = Atspi.StateType
+
+# The record dialogs' fields by the catalogue window they belong to.
+RECORD_FIELDS = {
+    "Справочник проводов": ["Марка", "R", "X", "Доп. ток"],
+    "Справочник трансформаторов": ["Марка", "S ном, кВА", "U k%", "dP k, Вт"],
+    "Справочник ВДТ": ["Марка", "R", "X", "Доп. ток"],
+}
 
 # Roles of the controls a user works with.
 CONTROLS = {R.PUSH_BUTTON, R.TOGGLE_BUTTON, R.CHECK_BOX, R.RADIO_BUTTON, R.TEXT, R.ENTRY,
@@ -280,9 +294,13 @@ def check_window(window, title):
         n = name(obj)
         if r == R.UNKNOWN:
             fault(title, "an object with the role \"unknown\" (%r in %s)" % (n, path(obj)))
-        if r not in CONTROLS:
-            continue
         s = states(obj)
+        if r not in CONTROLS:
+            # Whatever Tab can land on needs a name (the load-graph chart and
+            # the scheme canvas were two and one unnamed stops).
+            if s is not None and s.contains(S.FOCUSABLE) and not n.strip():
+                fault(title, "a focusable %s without a name (in %s)" % (obj.get_role_name(), path(obj)))
+            continue
         if r != R.TABLE and not s.contains(S.FOCUSABLE):
             continue
         what = "%s %r" % (obj.get_role_name(), n)
@@ -302,6 +320,13 @@ def check_window(window, title):
             fault(title, "%s is not named by its label %r" % (what, labels))
         if r == R.TABLE:
             check_table(obj, title, what)
+
+
+def description(obj):
+    try:
+        return obj.get_description() or ""
+    except GLib.Error:
+        return ""
 
 
 def chosen_item(combo):
@@ -351,7 +376,8 @@ def check_table(table, title, what):
 
 
 class Walk:
-    def __init__(self):
+    def __init__(self, example):
+        self.example = example
         Atspi.set_timeout(2000, 30000)
         try:
             self.app = wait_for(self.find_app, "the program on the bus", 60)
@@ -473,7 +499,10 @@ class Walk:
             self.settle(w)
             check_window(w, title)
             self.press(w, "Создать")
-            self.visit("Добавление")
+            d = self.visit("Добавление", close=None)
+            self.check_field_names(d, "Добавление (%s)" % title, RECORD_FIELDS[title])
+            self.press(d, "Отмена")
+            self.gone("Добавление")
             self.press(w, "Удалить")
             self.visit_message("Нет")
             self.press(w, "Закрыть")
@@ -499,7 +528,11 @@ class Walk:
                                     ("Шифр графика нагрузок", "Графики нагрузок", "Отмена"),
                                     ("Марка трансформатора", "Справочник трансформаторов", "Отменить")):
             self.act(self.chooser_button(w, field))
-            self.visit(title, close=close)
+            chooser = self.visit(title, close=None)
+            if title == "Графики нагрузок":
+                self.check_chart(chooser)
+            self.press(chooser, close)
+            self.gone(title)
         self.type_into(w, "Конец", "1-1")
         self.press(w, "OK")
         self.gone("Участок")
@@ -513,16 +546,14 @@ class Walk:
         self.gone("Участок")
 
         self.press(self.main(), "Вставить ВДТ", "Описание линий")
-        self.visit("Участок")
+        w = self.visit("Участок", close=None)
+        self.check_vdt_rise(w)
+        self.press(w, "Отмена")
+        self.gone("Участок")
         self.press(self.main(), "Добавить", "Режимы работы")
         self.visit("Режимы работы")
 
         self.walk_scheme_page()
-
-        # The project's open form, after the question about the unsaved changes.
-        self.menu("Проект", "Открыть проект")
-        self.visit("Ortamir10", close="Нет")
-        self.visit("Открыт*", close="Отмена")
 
         # About: no controls; a click closes it.
         self.menu("Помощь", "О программе")
@@ -537,6 +568,22 @@ class Walk:
         self.menu("Проект", "Новый проект")
         self.visit("Ortamir10", close="Отмена")
 
+        # The project's open form, after the question about the unsaved
+        # changes: it opens a project that can be calculated.
+        self.menu("Проект", "Открыть проект")
+        self.visit("Ortamir10", close="Нет")
+        w = self.visit("Открыт*", close=None)
+        self.type_into(w, "Имя файла", self.example)
+        self.press(w, "Открыть")
+        self.gone("Открыт*")
+        wait_for(lambda: any("two_sources" in name(o) for o in walk(self.main())), "the example project to open")
+
+        # The standard file dialogs of the drawing and of the report.
+        self.menu("CAD", "Электрическая схема")
+        self.visit("Вывод в CAD - Ortamir10")
+        self.menu("Расчёты", "Расчёт режима без ВДТ")
+        self.visit("Сохранение отчета - Ortamir10")
+
     def walk_scheme_page(self):
         """The dialogs the scheme page opens by mouse: the element chooser on an
         empty cell, and from it a new branch point and a new load behind the
@@ -548,6 +595,7 @@ class Walk:
         mode = wait_for(lambda: self.find(main, R.CHECK_BOX, "Режим создания схемы"),
                         "the check box 'Режим создания схемы'")
         check_window(main, "главное окно, страница \"Схема\"")
+        self.check_scheme_page(main)
         self.act(mode)
         wait_for(lambda: states(mode).contains(S.CHECKED), "the scheme's creation mode")
         view = wait_for(lambda: self.scheme_viewport(main), "the scheme view")
@@ -587,6 +635,52 @@ class Walk:
 
         self.act(mode)
         wait_for(lambda: not states(mode).contains(S.CHECKED), "the scheme's creation mode to end")
+        # Back to the data, where a mode is chosen for a calculation.
+        self.act(wait_for(lambda: self.find(main, R.PAGE_TAB, "Данные"), "the page tab 'Данные'"))
+
+    def check_field_names(self, window, title, expected):
+        """The fields of a record dialog, in their order, by their whole labels."""
+        names = [name(o) for o in walk(window) if role(o) == R.TEXT and states(o).contains(S.FOCUSABLE)]
+        if names != expected:
+            fault(title, "the fields read %r, not %r" % (names, expected))
+
+    def check_chart(self, window):
+        """The load-graph chooser's chart: out of the Tab chain, named by its
+        title and describing the graph it shows."""
+        chart = next((o for o in walk(window) if name(o) == "График нагрузок"), None)
+        if chart is None:
+            fault("Графики нагрузок", "no object named \"График нагрузок\" (the chart)")
+        elif "Коэффициенты" not in description(chart):
+            fault("Графики нагрузок", "the chart does not describe its values (%r)" % description(chart))
+        for obj in walk(window):
+            if role(obj) in (R.FILLER, R.PANEL, R.UNKNOWN) and states(obj).contains(S.FOCUSABLE):
+                fault("Графики нагрузок", "Tab stops on a %s %r" % (obj.get_role_name(), name(obj)))
+
+    def check_vdt_rise(self, window):
+        """The VDT's radio buttons "10" and "15" are read in their group."""
+        group = "Увеличение напряжения, %"
+        for caption in ("10", "15"):
+            button = self.find(window, R.RADIO_BUTTON, caption)
+            if button is None:
+                fault("Участок (ВДТ)", "no radio button %r" % caption)
+            elif not self.inside(button, group) and group not in [plain(x) for x in labels_of(button)]:
+                fault("Участок (ВДТ)", "the radio button %r is not tied to %r (in %s)" % (caption, group, path(button)))
+
+    def check_scheme_page(self, main):
+        """The scheme canvas by name and how it is worked; the toolbar's arrows
+        by what they do."""
+        canvas = self.find(main, R.FILLER, "Схема сети") or next(
+            (o for o in walk(main) if name(o) == "Схема сети"), None)
+        if canvas is None:
+            fault("страница \"Схема\"", "no object named \"Схема сети\" (the canvas)")
+        elif "мыш" not in description(canvas):
+            fault("страница \"Схема\"", "the canvas does not say it is worked by mouse (%r)" % description(canvas))
+        for group, verb in (("Расширение поля", "Расширить поле"), ("Сдвиг элементов", "Сдвинуть элементы")):
+            panel = next((o for o in walk(main) if name(o) == group), None)
+            found = [name(o) for o in walk(panel) if role(o) == R.PUSH_BUTTON] if panel else []
+            expected = [verb + " " + d for d in ("влево", "вверх", "вправо", "вниз")]
+            if found != expected:
+                fault("страница \"Схема\"", "the buttons of %r read %r, not %r" % (group, found, expected))
 
     def scheme_viewport(self, main):
         """The part of the scheme page's scroll area that shows the field: the
