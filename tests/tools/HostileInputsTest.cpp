@@ -31,29 +31,7 @@ using testing_support::BytesOf;
 
 namespace {
 
-class Folder {
-public:
-    Folder()
-    {
-        // A parameterised test's name holds a "/": one folder, not two, so
-        // that removing it leaves nothing behind.
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        path_ = fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "_hostile_" + name);
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using Folder = testing_support::TestFolder;
 
 struct Input {
     const char* Name;
@@ -129,7 +107,7 @@ TEST_P(HostileInput, IsRefusedAtOnceNamingTheFileAndWhatItIs)
         if (arg == "IN")
             value = in.string();
         else if (arg.starts_with("OUT/"))
-            value = (folder.Path() / arg.substr(4)).string();
+            value = (folder.path() / arg.substr(4)).string();
         command += " " + testshell::Quote(value);
     }
     // A tool that waited or read without end would be stopped here, and its
@@ -152,7 +130,7 @@ TEST_P(HostileInput, IsRefusedAtOnceNamingTheFileAndWhatItIs)
         reasonSaid = reasonSaid || message.find(word) != std::string::npos;
     EXPECT_TRUE(reasonSaid) << message;
     // Nothing was written in its place.
-    for (const auto& entry : fs::directory_iterator(folder.Path()))
+    for (const auto& entry : fs::directory_iterator(folder.path()))
         EXPECT_TRUE(entry.path() == in || entry.path() == err || entry.path() == folder / "dir")
             << entry.path();
 }

@@ -8,6 +8,8 @@
 // run by hand with 200).
 #include "xls/XLSFile.h"
 
+#include "tests/platform/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,33 +35,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
-class Folder {
-public:
-    Folder()
-    {
-        path_ = fs::path(testing::TempDir())
-            / (std::to_string(::getpid()) + "_kill_"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testing_support::BytesOf;
+using Folder = testing_support::TestFolder;
 
 pid_t Start(const std::vector<std::string>& args)
 {
@@ -113,11 +90,11 @@ void KillSavesOf(const std::vector<std::string>& program, const fs::path& inputA
         return all;
     };
     ASSERT_TRUE(Run(args(inputB)));
-    const std::string resultB = ReadAll(output);
+    const std::string resultB = BytesOf(output);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(Run(args(inputA)));
     const auto whole = std::chrono::steady_clock::now() - start;
-    const std::string resultA = ReadAll(output);
+    const std::string resultA = BytesOf(output);
     ASSERT_NE(resultA, resultB);
 
     std::mt19937 random(12345);
@@ -137,7 +114,7 @@ void KillSavesOf(const std::vector<std::string>& program, const fs::path& inputA
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         killedMidway += WIFSIGNALED(status) ? 1 : 0;
-        const std::string now = ReadAll(output);
+        const std::string now = BytesOf(output);
         ASSERT_TRUE(now == resultA || now == resultB) << "kill " << i << ": the output is not whole";
         const int temps = TempFilesBeside(output);
         mostTemps = std::max(mostTemps, temps);
@@ -146,7 +123,7 @@ void KillSavesOf(const std::vector<std::string>& program, const fs::path& inputA
     }
     // A save that runs to its end leaves nothing beside the output.
     ASSERT_TRUE(Run(args(inputA)));
-    EXPECT_EQ(ReadAll(output), resultA);
+    EXPECT_EQ(BytesOf(output), resultA);
     EXPECT_EQ(TempFilesBeside(output), 0);
     std::printf(
         "%d kills, %d of them before the program ended, %d leaving a temporary file beside the output, "

@@ -5,6 +5,8 @@
 // and the offset where the rest was lost.
 #include "tests/ShellCommand.h"
 
+#include "tests/platform/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,34 +24,8 @@ namespace {
 
 const fs::path Fixtures = fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "fixtures";
 
-class Folder {
-public:
-    Folder()
-    {
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        path_ = fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "_xlstool_" + name);
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
+using testing_support::BytesOf;
+using Folder = testing_support::TestFolder;
 
 struct ToolRun {
     int ExitCode = -1;
@@ -67,7 +43,7 @@ ToolRun RunTool(const Folder& folder, const std::vector<std::string>& args)
     ToolRun run;
     run.Stdout = testshell::RunCommand(command + " 2>" + testshell::Quote(err.string()), status);
     run.ExitCode = testshell::ExitCode(status);
-    run.Stderr = ReadAll(err);
+    run.Stderr = BytesOf(err);
     return run;
 }
 
