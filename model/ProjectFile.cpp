@@ -323,41 +323,79 @@ struct TVdtEntry {
     TVdt Vdt;
 };
 
-// The caption, brand, position and setting of an entry. The two texts are
-// taken as they stand (an empty brand is a brand not chosen yet); when that
-// leaves no number where the position stands and one of them was blank, the
-// blank was a stray line: read again without it.
-bool ReadVdtRecord(TextReader& F, TVdt& vdt)
+// The caption, brand, position and setting of an entry. The texts are taken
+// as they stand (an empty brand is a brand not chosen yet), or with blank
+// lines passed over (`passBlanks`); `blankText` tells whether a text taken was
+// blank.
+bool ReadVdtFields(TextReader& F, TVdt& vdt, bool passBlanks, bool& blankText)
+{
+    blankText = false;
+    std::optional<std::string> texts[2];
+    for (auto& text : texts) {
+        text = passBlanks ? NextTextLine(F) : (F.Eof() ? std::nullopt : std::optional(ReadStrLine(F)));
+        if (!text)
+            return false;
+        blankText = blankText || Trim(*text).empty();
+    }
+    const auto position = ReadVdtNumber<double>(F);
+    const auto setting = position ? ReadVdtNumber<int>(F) : std::nullopt;
+    if (!setting)
+        return false;
+    vdt.Caption = *texts[0];
+    vdt.Brand = *texts[1];
+    vdt.Position = *position;
+    vdt.Setting = *setting;
+    return true;
+}
+
+bool ReadVdtEntry(TextReader& F, TVdtEntry& entry, std::optional<int> entriesAfter);
+
+// Whether what follows an entry read with blank lines passed over bears that
+// reading out: the block's end when it was the last entry, else an entry that
+// reads whole.
+bool ReadingLeadsOn(TextReader& F, int entriesAfter)
+{
+    const TextReader::TPlace after = F.Place();
+    bool sound = false;
+    if (entriesAfter == 0) {
+        sound = !NextTextLine(F);
+    } else {
+        TVdtEntry next;
+        sound = ReadVdtEntry(F, next, std::nullopt);
+    }
+    F.Seek(after);
+    return sound;
+}
+
+// The record of an entry. When reading it as written leaves no number where
+// the position stands and one of its texts was blank, the blank may have been
+// a stray line: it is read again without blank lines. That reading can also
+// take an empty caption for the stray line and move every field up one (the
+// brand for the caption, the position for the brand, ...), so it counts only
+// when the block's end or a sound next entry follows it (`entriesAfter`, the
+// entries the block still announces; none: not checked). Otherwise the entry
+// is damaged.
+bool ReadVdtRecord(TextReader& F, TVdt& vdt, std::optional<int> entriesAfter)
 {
     const TextReader::TPlace start = F.Place();
-    for (const bool passBlanks : { false, true }) {
-        F.Seek(start);
-        bool blankText = false;
-        std::optional<std::string> texts[2];
-        for (auto& text : texts) {
-            text = passBlanks ? NextTextLine(F) : (F.Eof() ? std::nullopt : std::optional(ReadStrLine(F)));
-            if (!text)
-                return false;
-            blankText = blankText || Trim(*text).empty();
-        }
-        const auto position = ReadVdtNumber<double>(F);
-        const auto setting = position ? ReadVdtNumber<int>(F) : std::nullopt;
-        if (setting) {
-            vdt.Caption = *texts[0];
-            vdt.Brand = *texts[1];
-            vdt.Position = *position;
-            vdt.Setting = *setting;
-            return true;
-        }
-        if (!blankText)
-            return false;
-    }
-    return false;
+    bool blankText = false;
+    if (ReadVdtFields(F, vdt, false, blankText))
+        return true;
+    if (!blankText)
+        return false;
+    F.Seek(start);
+    TVdt passed;
+    if (!ReadVdtFields(F, passed, true, blankText))
+        return false;
+    if (entriesAfter && !ReadingLeadsOn(F, *entriesAfter))
+        return false;
+    vdt.Assign(passed);
+    return true;
 }
 
 // The next entry; false when the file ends inside it or a value of it is
 // damaged.
-bool ReadVdtEntry(TextReader& F, TVdtEntry& entry)
+bool ReadVdtEntry(TextReader& F, TVdtEntry& entry, std::optional<int> entriesAfter)
 {
     for (int* index : { &entry.Source, &entry.Line, &entry.Section }) {
         const auto value = ReadVdtNumber<int>(F);
@@ -365,7 +403,7 @@ bool ReadVdtEntry(TextReader& F, TVdtEntry& entry)
             return false;
         *index = *value;
     }
-    return ReadVdtRecord(F, entry.Vdt);
+    return ReadVdtRecord(F, entry.Vdt, entriesAfter);
 }
 
 } // namespace
@@ -385,7 +423,7 @@ TVdtBlockResult TSourceList::LoadVdtsFromText(TextReader& F)
             + ") может стоять только блок ВДТ, а стоит '" + MessageExcerpt(*head) + "'");
     for (int i = 0; i < *count; ++i) {
         TVdtEntry entry;
-        if (!ReadVdtEntry(F, entry)) {
+        if (!ReadVdtEntry(F, entry, *count - i - 1)) {
             // The block ends here, cut short or damaged: the VDTs read so far
             // stay, the ones it announces after them are lost.
             result.Damaged = true;

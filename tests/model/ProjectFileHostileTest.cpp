@@ -443,6 +443,88 @@ TEST(ProjectFileHostile, FilesWithoutOrWithADamagedVdtBlockOpen)
     }
 }
 
+// A stray blank line before an empty caption (the writer writes one) was read
+// by passing over every blank line: the brand became the caption, the
+// position the brand, the next entry's first index the setting, and that
+// entry was lost while the warning counted the shifted one as read. Blank
+// lines are passed over only where what follows bears the reading out.
+TEST(ProjectFileHostile, AStrayBlankLineNeverShiftsTheFieldsOfAVdt)
+{
+    const std::vector<std::string> sample = SampleLines();
+    const SampleLayout at = LayoutOf(sample);
+    // Lines of the block from its first entry's source index: the first
+    // entry's caption is 3, the second entry's 10.
+    struct Edit {
+        int index;
+        const char* text;
+        bool insert; // else the line is replaced
+    };
+    struct Seen {
+        int source, line, section;
+        std::string caption, brand;
+        double position;
+        int setting;
+    };
+    struct Case {
+        std::string name;
+        std::vector<Edit> edits; // applied in order
+        int attached;
+        int lost;
+        std::vector<Seen> vdts;
+    };
+    const Seen first { 0, 0, 1, "ВДТ-1", "ВДТ-630", 0.5, 2 };
+    const Seen second { 1, 0, 1, "ВДТ-2", "ВДТ-630", 0.4, 1 };
+    const Case cases[] = {
+        { "empty_caption_after_a_stray_blank_line", { { 3, "", false }, { 3, "", true } }, 0, 2, {} },
+        { "empty_caption_after_a_stray_blank_line_in_the_last_entry", { { 10, "", false }, { 10, "", true } },
+            1, 1, { first } },
+        { "empty_caption_after_two_stray_blank_lines",
+            { { 3, "", false }, { 3, "", true }, { 3, "  ", true } }, 0, 2, {} },
+        { "stray_blank_line_before_a_caption_then_an_empty_caption", { { 10, "", false }, { 3, "", true } },
+            2, 0, { first, { 1, 0, 1, "", "ВДТ-630", 0.4, 1 } } },
+        { "stray_blank_line_before_the_caption", { { 3, "", true } }, 2, 0, { first, second } },
+        { "empty_caption_and_brand", { { 10, "", false }, { 11, "", false } }, 2, 0,
+            { first, { 1, 0, 1, "", "", 0.4, 1 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = sample;
+        for (const Edit& edit : c.edits) {
+            const auto place = lines.begin() + at.vdtBlock + edit.index;
+            if (edit.insert)
+                lines.insert(place, edit.text);
+            else
+                *place = edit.text;
+        }
+        TProject project;
+        platform::TextReader reader(RawFileOf(lines));
+        const auto result = project.LoadFromText(reader);
+        EXPECT_EQ(result.Vdts.Attached, c.attached);
+        EXPECT_EQ(result.Vdts.Lost, c.lost);
+        EXPECT_EQ(result.Vdts.Damaged, c.lost > 0);
+        std::vector<Seen> seen;
+        for (int s = 0; s < project.Sources.GetCount(); ++s)
+            for (int l = 0; l < project.Sources.Items(s).Lines.GetCount(); ++l) {
+                const auto& parcels = project.Sources.Items(s).Lines.Items(l).Parcels;
+                for (int p = 0; p < parcels.GetCount(); ++p)
+                    if (const auto* vdt = parcels.Items(p).Vdt.get())
+                        seen.push_back(
+                            { s, l, p, vdt->Caption.str(), vdt->Brand, vdt->Position, vdt->Setting });
+            }
+        ASSERT_EQ(seen.size(), c.vdts.size());
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            const Seen& want = c.vdts[i];
+            EXPECT_EQ(seen[i].source, want.source);
+            EXPECT_EQ(seen[i].line, want.line);
+            EXPECT_EQ(seen[i].section, want.section);
+            EXPECT_EQ(seen[i].caption, want.caption);
+            EXPECT_EQ(seen[i].brand, want.brand);
+            EXPECT_EQ(seen[i].position, want.position);
+            EXPECT_EQ(seen[i].setting, want.setting);
+        }
+    }
+}
+
 // A VDT whose caption or brand is empty is read back with it empty: an empty
 // text line of an entry is its value, not a blank line to pass over.
 TEST(ProjectFileHostile, AnEmptyCaptionOrBrandOfAVdtIsReadAsSaved)
