@@ -20,9 +20,10 @@
 
 namespace {
 
-// No default extension: the report gets ".xls" (SaveTargets.h).
+// No default extension: the report gets ".xls" (SaveTargets.h). The filter
+// offers what is written: "*.xlsx" was offered, though a report is never one.
 const TFileRequest ExcelSave { true, QStringLiteral("Сохранение отчета - Ortamir10"),
-    QStringLiteral("Excel file(*.xls)|*.xls;*.xlsx"), QString(), QString() };
+    QStringLiteral("Excel file(*.xls)|*.xls"), QString(), QString() };
 
 const QString NoSectionText
     = QStringLiteral("Недостаточно данных для расчета\rНеобходимо сначала создать описание линии");

@@ -288,14 +288,14 @@ private:
     QString ChooseFileInProjectFolder(TFileRequest request) const;
     bool ExecuteInProjectFolder(TVcFileDialog& dialog) const;
     // The file a report or a drawing is written to: the name chosen with the
-    // extension added (SaveTargets.h), in a folder that can take it, asked
+    // extension added unless it ends with it in any letter case, in a folder that can take it, asked
     // before it replaces a file. Each refusal shows the dialog again; empty
     // on Cancel.
     QString ChooseSaveTarget(TFileRequest request, const QString& extension) const;
     // The file a project is saved to, chosen in the project's save form: the
-    // name with ".o10" added unless it ends so, as a report's and a drawing's
-    // are, asked before it replaces a file (No shows the form again); empty on
-    // Cancel.
+    // name with ".o10" added unless it ends so ("NET.O10" does), as a
+    // report's and a drawing's are, asked before it replaces a file (No shows
+    // the form again); empty on Cancel.
     QString ChooseProjectTarget();
     // Whether the project may be written over the existing file: asked when
     // it changed on disk since this program last opened or saved it, or when

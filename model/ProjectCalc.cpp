@@ -295,7 +295,12 @@ bool TProject::ReadBackupReport(const TSchemeHit& Hit)
 std::filesystem::path TProject::ReportFileName(const std::filesystem::path& FileName)
 {
     std::filesystem::path name = FileName;
-    name.replace_extension(".xls");
+    // "REP.XLS", chosen in the report dialog, is that file: not "REP.xls".
+    std::string extension = name.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".xls")
+        name.replace_extension(".xls");
     return name;
 }
 

@@ -114,7 +114,7 @@ TEST_F(CalcActions, SelectedModeWritesTheReportAndAsksTheShellToOpenIt)
         ASSERT_EQ(Requests.size(), 1u);
         EXPECT_TRUE(Requests[0].Save);
         EXPECT_EQ(Requests[0].Title, QStringLiteral("Сохранение отчета - Ortamir10"));
-        EXPECT_EQ(Requests[0].Filter, QStringLiteral("Excel file(*.xls)|*.xls;*.xlsx"));
+        EXPECT_EQ(Requests[0].Filter, QStringLiteral("Excel file(*.xls)|*.xls"));
         // The name as typed, with ".xls" after it.
         const fs::path report = ReportAnswer.toStdString() + ".xls";
         ASSERT_TRUE(fs::exists(report));
@@ -511,6 +511,51 @@ TEST_F(CalcActions, AReportNameWithADotIsKeptWholeAndReplacedOnlyAfterAQuestion)
     main_->ActCalcSingle->trigger();
     EXPECT_TRUE(fs::exists(Folder() / "plan.rev.xls"));
     EXPECT_FALSE(fs::exists(Folder() / "plan.rev.xls.xls"));
+}
+
+// The report dialog lists "REP.XLS" among the workbooks; chosen there it was
+// written as "REP.XLS.xls" beside it, the file chosen left as it was. The
+// extension is the report's in any letter case: the question is about
+// REP.XLS, and "Да" replaces it. The dialog offers what is written: "*.xls".
+TEST_F(CalcActions, AReportNamedInUpperCaseIsThatFile)
+{
+    struct Case {
+        const char* chosen;
+        const char* written;
+        bool exists; // a file of that name is there before
+    };
+    const Case cases[] = {
+        { "REP.XLS", "REP.XLS", true },
+        { "Отчёт.Xls", "Отчёт.Xls", false },
+        { "rep.XLSX", "rep.XLSX.xls", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        if (c.exists)
+            std::ofstream(Folder() / c.chosen, std::ios::binary) << "an older report";
+        main_->SetSelectedIndices(1, 0, 0);
+        ui.Messages.clear();
+        ui.Opened.clear();
+        Requests.clear();
+        NextAnswers = { Path(c.chosen) };
+        ui.Answers = { mrYes };
+        main_->ActCalcSingle->trigger();
+        const fs::path written = Folder() / c.written;
+        if (c.exists) {
+            ASSERT_EQ(ui.Messages.size(), 1u);
+            EXPECT_EQ(ui.Messages[0].Text,
+                QString::fromStdString(written.string()) + QStringLiteral(" уже существует.\nЗаменить его?"));
+        } else {
+            EXPECT_TRUE(ui.Messages.empty()) << ui.Messages[0].Text.toStdString();
+        }
+        ASSERT_EQ(Requests.size(), 1u);
+        EXPECT_EQ(Requests[0].Filter, QStringLiteral("Excel file(*.xls)|*.xls"));
+        EXPECT_EQ(ui.Opened, std::vector<QString> { QString::fromStdString(written.string()) });
+        EXPECT_EQ(ReadWithXlrd(written).Sheet, "201");
+        EXPECT_FALSE(
+            fs::exists(Folder() / (std::string(c.chosen) + ".xls")) && c.written == std::string(c.chosen));
+        EXPECT_TRUE(WorkFolderEmpty());
+    }
 }
 
 // A folder that cannot take the report was found only after the engine had

@@ -179,6 +179,95 @@ TEST_F(FileForms, AProjectIsSavedUnderTheNameTypedWithO10Added)
     EXPECT_EQ(driver_.Unexpected, QStringList());
 }
 
+// The open form lists "NET.O10" among the projects, and "Сохранить проект
+// как" fills in its name; Enter there wrote "NET.O10.o10" beside it and left
+// NET.O10 as it was. The extension is the project's in any letter case: the
+// question is about NET.O10, and "Да" replaces it. A name typed with ".O10"
+// is written as typed.
+TEST_F(FileForms, AProjectNamedInUpperCaseIsThatFile)
+{
+    saved_.SaveToFile(Folder() / "NET.O10");
+    driver_.Next([&](QWidget&) { EnterFileName(Path("NET.O10")); });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Открыть проект")));
+    ASSERT_EQ(main_->ProjectFileName(), Path("NET.O10"));
+    const std::string before = Bytes("NET.O10");
+    main_->CurrentProject.Sources.Add(fixtures::SampleSource());
+
+    // The name the form shows, taken with Enter.
+    QString shown;
+    QString question;
+    QString said;
+    driver_.Next([&](QWidget& form) {
+        shown = FindAccessible(form, QAccessible::EditableText, QStringLiteral("Имя файла"))
+                    ->text(QAccessible::Value);
+        Key(Qt::Key_Return);
+    });
+    driver_.Next(Answer(question, QStringLiteral("Да")));
+    driver_.Next([&](QWidget& box) { said = ReadMessageAndClose(box); });
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Сохранить проект как ...")));
+    EXPECT_EQ(shown, QStringLiteral("NET.O10"));
+    EXPECT_TRUE(question.contains(Path("NET.O10") + QStringLiteral(" уже существует.\nЗаменить его?")))
+        << question.toStdString();
+    EXPECT_TRUE(said.contains(Path("NET.O10") + QStringLiteral(" успешно сохранен."))) << said.toStdString();
+    EXPECT_NE(Bytes("NET.O10"), before);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "NET.O10.o10"));
+    EXPECT_EQ(main_->ProjectFileName(), Path("NET.O10"));
+    model::TProject read;
+    read.LoadFromFile(Folder() / "NET.O10");
+    EXPECT_EQ(read.Sources.GetCount(), saved_.Sources.GetCount() + 1);
+
+    // Names typed: the extension in any case is kept, another gets ".o10".
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "ПЛАН.O10", "ПЛАН.O10" },
+        { "план.O10", "план.O10" },
+        { "Plan.o10", "Plan.o10" },
+        { "plan.O1", "plan.O1.o10" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        driver_.Next([&](QWidget&) { EnterFileName(Path(c.typed)); });
+        driver_.Next([&](QWidget& box) { said = ReadMessageAndClose(box); });
+        ASSERT_TRUE(
+            MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Сохранить проект как ...")));
+        EXPECT_TRUE(
+            said.contains(QStringLiteral("Файл ") + Path(c.written) + QStringLiteral(" успешно сохранен.")))
+            << said.toStdString();
+        EXPECT_EQ(main_->ProjectFileName(), Path(c.written));
+        EXPECT_FALSE(std::filesystem::exists(Folder() / (std::string(c.written) + ".o10")));
+    }
+    EXPECT_EQ(driver_.Unexpected, QStringList());
+}
+
+// The drawing dialog lists "SCHEME.DXF"; chosen there it was written as
+// "SCHEME.DXF.dxf" beside it. The question is about SCHEME.DXF, and "Да"
+// replaces it.
+TEST_F(FileForms, ADrawingNamedInUpperCaseIsThatFile)
+{
+    const TFakeDesktopOpener opener(0);
+    const QString older = program_.Home(QStringLiteral("SCHEME.DXF"));
+    {
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an older drawing");
+    }
+    QString question;
+    driver_.Next([&](QWidget&) { EnterStandardFileName(QStringLiteral("SCHEME.DXF")); });
+    driver_.Next(Answer(question, QStringLiteral("Да")));
+    ASSERT_TRUE(MenuCommand(*main_, QStringLiteral("CAD"), QStringLiteral("Электрическая схема")));
+    EXPECT_TRUE(question.contains(older + QStringLiteral(" уже существует.\nЗаменить его?")))
+        << question.toStdString();
+    QFile file(older);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("ENTITIES"));
+    EXPECT_FALSE(QFile::exists(older + QStringLiteral(".dxf")));
+    EXPECT_EQ(opener.Opened(), QStringList { older });
+    EXPECT_EQ(driver_.Unexpected, QStringList());
+}
+
 // A bad line of 100 KB once made a message box 13,806 pixels tall; a file cut
 // short complained of an empty value that is not in it.
 TEST_F(FileForms, ADamagedProjectIsNamedInAMessageThatFitsTheScreen)

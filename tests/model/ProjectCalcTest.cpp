@@ -576,8 +576,11 @@ TEST(SampleProject, ASubstationThatFeedsFurtherSectionsHasTheTransformerLossOfIt
 
 TEST(SaveReport, TheReportIsSavedAsXlsAndOpened)
 {
+    // ".xls" in any letter case is the report's: "REP.XLS" chosen in the
+    // dialog was written as "REP.xls", not the file asked about.
     const std::pair<const char*, const char*> names[] = { { "report", "report.xls" },
-        { "report.xlsx", "report.xls" }, { "a.b/report.txt", "a.b/report.xls" } };
+        { "report.xlsx", "report.xls" }, { "a.b/report.txt", "a.b/report.xls" }, { "REP.XLS", "REP.XLS" },
+        { "Отчёт.Xls", "Отчёт.Xls" } };
     for (const auto& [given, saved] : names)
         EXPECT_EQ(model::TProject::ReportFileName(given), fs::path(saved));
     Fixture f;
