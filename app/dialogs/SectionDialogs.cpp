@@ -92,7 +92,7 @@ void TSectionDialog::StoreFields(const TSectionFields& fields, model::TParcel& p
     // A field the dialog lacks is never changed.
     const auto changed = [this](const QWidget* field) { return field && loaded_.Changed(field); };
     if (changed(fields.begin))
-        parcel.StartName = Cut(fields.begin->GetText(), NameWidth);
+        parcel.StartName = Cut(PointName(fields.begin->GetText()), NameWidth);
     if (changed(fields.end))
         parcel.EndName = Cut(EndText(fields), NameWidth);
     if (changed(fields.length))
@@ -137,9 +137,14 @@ void TSectionDialog::FollowEndName(const model::TParcel& parcel) const
     }
 }
 
+QString TSectionDialog::PointName(const QString& typed)
+{
+    return typed.trimmed();
+}
+
 QString TSectionDialog::EndText(const TSectionFields& fields)
 {
-    return fields.end->GetText().trimmed();
+    return PointName(fields.end->GetText());
 }
 
 void TSectionDialog::CheckTypedValues(TFieldCheck& check, const TSectionFields& fields,
@@ -409,9 +414,9 @@ void TFormParcel::ShowVdtSetting(int setting)
 
 void TFormParcel::StoreElement(model::TParcel& parcel) const
 {
-    // The start is chosen from a list here, not typed.
+    // The start is chosen from a list here, or typed.
     if (loaded_.Changed(L_Begin))
-        parcel.StartName = Cut(L_Begin->GetText(), NameWidth);
+        parcel.StartName = Cut(PointName(L_Begin->GetText()), NameWidth);
     StoreFields(Fields(), parcel);
     if (vdtRemoved_)
         parcel.RemoveVdt();
@@ -450,12 +455,13 @@ void TFormParcel::OkClick()
         check.Field(L_End, QStringLiteral("С таким наименованием конца уже есть участки на данной линии."),
             TMsgDlgType::mtInformation);
     check.Field(L_End, NameStorageProblem(end, point));
-    check.Field(L_Begin, NameStorageProblem(L_Begin->GetText(), point, false));
+    const QString start = PointName(L_Begin->GetText());
+    check.Field(L_Begin, NameStorageProblem(start, point, false));
     if (vdtShown_)
         check.Field(
             VdtName, NameStorageProblem(VdtName->GetText(), QStringLiteral("наименование ВДТ"), false));
     if (loaded_.Changed(L_Begin))
-        check.Field(L_Begin, TextLengthProblem(L_Begin->GetText(), QStringLiteral("Начало"), NameWidth));
+        check.Field(L_Begin, TextLengthProblem(start, QStringLiteral("Начало"), NameWidth));
     CheckTypedValues(check, Fields(), QStringLiteral("Конец"), QStringLiteral("Максимальная нагрузка, кВА"));
     if (vdtShown_ && parcel_ && parcel_->Vdt) {
         if (loaded_.Changed(VdtName))

@@ -68,8 +68,12 @@ protected:
     // Every section starting at the end name the section had when shown now
     // starts at its new end name.
     void FollowEndName(const model::TParcel& parcel) const;
-    // The end name as it is checked and stored: without the blanks around it
-    // (a name of blanks was once stored, a point drawn without a name).
+    // A point's name as typed, the way it is checked and stored: without the
+    // blanks around it (a name of blanks was once stored, a point drawn
+    // without a name; a start "5 " found no end "5" until the project was
+    // saved and read back). Start and end names alike.
+    static QString PointName(const QString& typed);
+    // The end name as it is checked and stored (PointName).
     static QString EndText(const TSectionFields& fields);
     // Asks each changed field whose typed value the section cannot hold as it
     // reads (a name too long, a load outside 0..10000 kVA, a text that is no

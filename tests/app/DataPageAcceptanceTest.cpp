@@ -245,6 +245,67 @@ TEST_F(DataPageAcceptance, ANewUsersPath)
     EXPECT_EQ(Shown(), before);
 }
 
+// A section's start is taken without the blanks around it, as its end is: a
+// typed start "5 " found no end "5" (the section hung from nowhere) until the
+// project was saved and read back, which trims it. Typed in a new section or
+// in one edited, the start is stored as the end it names, and a save read back
+// changes nothing.
+TEST_F(DataPageAcceptance, ATypedStartIsTakenWithoutTheBlanksAroundIt)
+{
+    auto& p = *page_->FrameParcel;
+    NextSource("ПС-1");
+    Press(page_->FrameSourse->ActSourceCreate);
+    Next<app::TFormLine>([](app::TFormLine& d) { apptest::Click(d.Buttons.Ok); });
+    Press(p.ActLineCreate);
+    Next<app::TFormParcel>([](app::TFormParcel& d) {
+        d.L_End->SetText("5");
+        d.ProvodButEdit->SetText("АС-35");
+        apptest::Click(d.Buttons.Ok);
+    });
+    Press(p.ActParcelCreate);
+    const model::TParcelList& parcels = main_->CurrentProject.Sources.Items(0).Lines.Items(0).Parcels;
+    ASSERT_EQ(parcels.GetCount(), 1);
+
+    struct Case {
+        const char* start;
+        const char* end;
+    };
+    const Case created[] = { { "5 ", "6" }, { " 5", "7" }, { "\t5  ", "8" } };
+    for (const Case& c : created) {
+        SCOPED_TRACE(std::string("new, '") + c.start + "'");
+        Next<app::TFormParcel>([&c](app::TFormParcel& d) {
+            d.L_Begin->SetText(QString::fromUtf8(c.start));
+            d.L_End->SetText(QString::fromUtf8(c.end));
+            d.ProvodButEdit->SetText("АС-35");
+            apptest::Click(d.Buttons.Ok);
+        });
+        Press(p.ActParcelCreate);
+        const int index = parcels.IndexOfEnd(c.end);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(parcels.Items(index).StartName, "5");
+        EXPECT_EQ(parcels.IndexOfEnd(parcels.Items(index).StartName.str()), 0);
+    }
+
+    // An edited section: its start typed again with blanks.
+    p.ParcelGrid->SetRow(p.ParcelGrid->GetFixedRows() + 1);
+    Next<app::TFormParcel>([](app::TFormParcel& d) {
+        EXPECT_EQ(d.L_End->GetText(), "6");
+        d.L_Begin->SetText(" 5 ");
+        apptest::Click(d.Buttons.Ok);
+    });
+    Press(p.ActParcelEdit);
+    EXPECT_EQ(parcels.Items(parcels.IndexOfEnd("6")).StartName, "5");
+    EXPECT_TRUE(ui.Dialogs.empty());
+    EXPECT_TRUE(ui.Messages.empty()) << (ui.Messages.empty() ? "" : ui.Messages[0].Text.toStdString());
+
+    // Saved and read back: the same sections.
+    ChooseFile(Path("starts.o10"));
+    main_->ActProjectSaveAs->trigger();
+    model::TProject read;
+    read.LoadFromFile(ToPath(folder_) / "starts.o10");
+    EXPECT_TRUE(read.IsEqual(main_->CurrentProject));
+}
+
 TEST_F(DataPageAcceptance, NoInTheConfirmationsChangesNothing)
 {
     Next<app::TFormSource>([](app::TFormSource& d) { apptest::Click(d.Buttons.Ok); });
