@@ -738,6 +738,11 @@ bool TVcNumericEdit::IsValidChar(QChar key) const
     const bool control = code < 32 && code != 13;
     if (!inSet && !control)
         return false;
+    // Control keys (Ctrl+A, Ctrl+V, Ctrl+Z, Backspace) always pass: in front
+    // of a leading sign they were refused too, and a field holding "-" could
+    // then be neither selected, pasted into nor undone from its start.
+    if (control)
+        return true;
     const QString t = text();
     const int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
     const QString selected = selectedText();

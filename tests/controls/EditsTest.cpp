@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // A shown, active window, so that focus and keys behave as for a user.
@@ -314,12 +316,72 @@ INSTANTIATE_TEST_SUITE_P(Keys, NumericKeys,
         KeyCase { true, "-12", 0, '-', false }, KeyCase { true, "12", 2, '.', false },
         KeyCase { true, "12", 2, '5', true }, KeyCase { true, "12", 2, 'a', false },
         KeyCase { true, "12", 1, '(', true },
-        // Before a sign at the start nothing may be typed, not even Backspace.
-        KeyCase { true, "-12", 0, '5', false }, KeyCase { true, "-12", 0, '\b', false },
+        // Before a sign at the start no character may be typed; control
+        // keys (Backspace, Ctrl+A, Ctrl+V, Ctrl+Z) always pass.
+        KeyCase { true, "-12", 0, '5', false }, KeyCase { true, "-12", 0, '\b', true },
+        KeyCase { true, "-", 0, '\x01', true }, KeyCase { true, "+1", 0, '\x16', true },
+        KeyCase { true, "-", 0, '\x1a', true }, KeyCase { true, "-", 0, '(', false },
         KeyCase { false, "12", 2, '.', true }, KeyCase { false, "1.2", 3, '.', false },
         KeyCase { false, "12", 2, 'e', true }, KeyCase { false, "12", 1, '-', true },
         // Enter is no number key.
         KeyCase { false, "12", 2, '\r', false }));
+
+// After a click before the sign of a whole-number edit holding "-", every
+// key was refused with a beep, control keys too: Ctrl+A, Ctrl+V, Ctrl+Z and
+// Backspace did nothing. Control keys always pass; a character that cannot
+// stand before the sign is still dropped. The keys come with the texts the
+// X11 keyboard gives them (Ctrl+A is character 1).
+TEST_F(EditWindow, ControlKeysPassBeforeALeadingSign)
+{
+    struct Press {
+        Qt::Key key;
+        QChar text;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    const Press selectAll { Qt::Key_A, QChar(0x01), Qt::ControlModifier };
+    const Press paste { Qt::Key_V, QChar(0x16), Qt::ControlModifier };
+    const Press undo { Qt::Key_Z, QChar(0x1A), Qt::ControlModifier };
+    const Press backspace { Qt::Key_Backspace, QChar(0x08) };
+    const Press one { Qt::Key_1, u'1' };
+    const Press zero { Qt::Key_0, u'0' };
+    const Press five { Qt::Key_5, u'5' };
+    struct Case {
+        const char* name;
+        const char* typedBefore; // typed at the end before the click
+        std::vector<Press> keys; // after a click at the start
+        const char* text;
+        int beeps;
+    };
+    const Case cases[] = {
+        { "select_all_and_type", "", { selectAll, one, zero }, "10", 0 },
+        { "select_all_and_paste", "", { selectAll, paste }, "35", 0 },
+        { "undo", "5", { undo }, "-", 0 },
+        { "backspace", "", { backspace }, "-", 0 },
+        { "a_digit_before_the_sign", "", { five }, "-", 1 },
+    };
+    auto* edit = Add<TVcNumericEdit>();
+    edit->SetIntegersOnly(true);
+    edit->SetAllowBlank(true);
+    Show();
+    QApplication::clipboard()->setText(QStringLiteral("35"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->setFocus();
+        edit->SetText(QStringLiteral("-"));
+        edit->setCursorPosition(1);
+        QTest::keyClicks(edit, QString::fromUtf8(c.typedBefore));
+        // The text is right-aligned: a click at the left edge puts the caret
+        // before the sign.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, edit->height() / 2));
+        ASSERT_EQ(edit->cursorPosition(), 0);
+        ASSERT_FALSE(edit->hasSelectedText());
+        TBeepCounter beeps;
+        for (const Press& press : c.keys)
+            QTest::sendKeyEvent(QTest::Click, edit, press.key, QString(press.text), press.modifiers);
+        EXPECT_EQ(edit->GetText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(beeps.Count(), c.beeps);
+    }
+}
 
 TEST_F(EditWindow, TypedLettersAreDropped)
 {
