@@ -86,8 +86,9 @@ void TFormTransEdit::Check(app::TFieldCheck& check) const
         check.Field(S, QStringLiteral("Номинальная мощность должна быть от 0 до 65535 кВА"));
     model::TTrans record = shown_;
     StoreRecord(record);
+    // Named as the fields read ("dP k, Вт", not «dPk»).
     CheckCatalogueValues<model::TransFileLayout>(check, loaded_, shown_, record,
-        { { U, "Uk%", &model::TTrans::Uk }, { dP, "dPk", &model::TTrans::Pk } });
+        { { U, "U k%", &model::TTrans::Uk }, { dP, "dP k, Вт", &model::TTrans::Pk } });
 }
 
 TFormTransBase::TFormTransBase(const std::filesystem::path& programFolder, QWidget* mainWindow)

@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -245,12 +246,59 @@ QString Quoted(const QString& field)
     return QStringLiteral("«") + field + QStringLiteral("»");
 }
 
-QString WholeNumberMessage(const QString& field)
+// A typed text that is a number written otherwise than the fields read
+// numbers ("1e9", "2e-3", "2,5" where the separator is "."): its value.
+std::optional<double> NumberWrittenOtherwise(const QString& typed)
 {
-    return QStringLiteral("%1: введите целое число от %2 до %3.")
-        .arg(Quoted(field))
-        .arg(std::numeric_limits<int>::min())
-        .arg(std::numeric_limits<int>::max());
+    QString t = typed.trimmed();
+    t.remove(u' ');
+    t.replace(FormatSettings().DecimalSeparator, u'.');
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// What the message adds for a number written otherwise: the form the field
+// reads, with the number so written when that is short ("1e9" was refused
+// with "введите число" as if it were none).
+QString PlainFormTail(const QString& typed, double value, bool whole)
+{
+    QString plain = whole ? QString::number(static_cast<long long>(value))
+                          : QString::number(value, 'f', QLocale::FloatingPointShortest);
+    plain.replace(u'.', FormatSettings().DecimalSeparator);
+    if (plain.size() > 20)
+        return QStringLiteral(" в обычной записи, без порядка");
+    return QStringLiteral(" в обычной записи: %1, а не %2").arg(plain, typed.trimmed());
+}
+
+bool IsWhole(double value)
+{
+    return value == std::trunc(value);
+}
+
+bool FitsInt(double value)
+{
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
+// "«field»: введите целое число ..." for a typed text the field cannot hold.
+QString WholeNumberMessage(const QString& field, const QString& typed, const TWholeNumbers& takes)
+{
+    QString wanted = QStringLiteral("введите целое число");
+    if (!takes.Said.isEmpty())
+        wanted = takes.Listed.empty() ? wanted + u' ' + takes.Said : QStringLiteral("введите ") + takes.Said;
+    const std::optional<double> value = NumberWrittenOtherwise(typed);
+    if (value && IsWhole(*value) && FitsInt(*value) && takes.Takes(static_cast<int>(*value)))
+        wanted += PlainFormTail(typed, *value, true);
+    else if (value && IsWhole(*value) && !FitsInt(*value) && takes.Said.isEmpty())
+        // A whole number the field is too small for: its limits.
+        wanted += QStringLiteral(" от %1 до %2")
+                      .arg(std::numeric_limits<int>::min())
+                      .arg(std::numeric_limits<int>::max());
+    return QStringLiteral("%1: %2.").arg(Quoted(field), wanted);
 }
 
 } // namespace
@@ -307,17 +355,30 @@ QString TextLengthProblem(const QString& text, const QString& field, int maxChar
         .arg(length);
 }
 
+bool TWholeNumbers::Takes(int value) const
+{
+    if (!Listed.empty())
+        return std::find(Listed.begin(), Listed.end(), value) != Listed.end();
+    return value >= Min && value <= Max;
+}
+
 QString NumberProblem(
     const TFlatSpinEditFloat& edit, const QString& field, double min, double max, const QString& unit)
 {
     const std::optional<double> value = edit.TypedValue();
     const bool ranged = min < max;
-    if (value && (!ranged || (*value >= min && *value <= max)))
+    const auto inRange = [&](double v) { return !ranged || (v >= min && v <= max); };
+    if (value && inRange(*value))
         return {};
-    if (!ranged)
-        return QStringLiteral("%1: введите число.").arg(Quoted(field));
-    return QStringLiteral("%1: введите число от %2 до %3%4.")
-        .arg(Quoted(field), FloatText(min), FloatText(max), unit.isEmpty() ? QString() : u' ' + unit);
+    QString wanted = QStringLiteral("введите число");
+    if (ranged)
+        wanted += QStringLiteral(" от %1 до %2%3")
+                      .arg(FloatText(min), FloatText(max), unit.isEmpty() ? QString() : u' ' + unit);
+    if (!value)
+        if (const std::optional<double> otherwise = NumberWrittenOtherwise(edit.text());
+            otherwise && inRange(*otherwise))
+            wanted += PlainFormTail(edit.text(), *otherwise, false);
+    return QStringLiteral("%1: %2.").arg(Quoted(field), wanted);
 }
 
 QString WholeNumberProblem(const TFlatSpinEditInteger& edit, const QString& field)
@@ -325,10 +386,10 @@ QString WholeNumberProblem(const TFlatSpinEditInteger& edit, const QString& fiel
     int value = 0;
     if (TryStrToInt(edit.text(), value))
         return {};
-    return WholeNumberMessage(field);
+    return WholeNumberMessage(field, edit.text(), {});
 }
 
-QString WholeNumberProblem(const TVcNumericEdit& edit, const QString& field)
+QString WholeNumberProblem(const TVcNumericEdit& edit, const QString& field, const TWholeNumbers& takes)
 {
     // The edit's own reading keeps only the characters it knows ("10,5" read
     // as 105, "1e9" as a thousand million, letters as 0) and its format shows
@@ -337,10 +398,9 @@ QString WholeNumberProblem(const TVcNumericEdit& edit, const QString& field)
         return {};
     const std::optional<Extended> typed = edit.TypedValue();
     const double value = typed ? static_cast<double>(*typed) : 0;
-    if (typed && value == std::trunc(value) && value >= std::numeric_limits<int>::min()
-        && value <= std::numeric_limits<int>::max())
+    if (typed && IsWhole(value) && FitsInt(value))
         return {};
-    return WholeNumberMessage(field);
+    return WholeNumberMessage(field, edit.text(), takes);
 }
 
 } // namespace app

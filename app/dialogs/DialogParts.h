@@ -10,9 +10,11 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QDialog;
 class QGridLayout;
@@ -115,11 +117,26 @@ private:
 // cut, clamped or read as 0 in its place.
 QString TextLengthProblem(const QString& text, const QString& field, int maxChars);
 // A number in a spin edit; the range is checked when `min` < `max`.
+// A number written otherwise than the field reads it ("1e9", "2,5" where
+// "." is the separator) is told the form it takes: "«Длина, км»: введите
+// число в обычной записи: 0.002, а не 2e-3.".
 QString NumberProblem(const TFlatSpinEditFloat& edit, const QString& field, double min = 0, double max = 0,
     const QString& unit = QString());
+// What a whole-number field takes, when its refusal can name it: listed
+// values ("6, 10, 20 или 35 кВ") or a range ("от 0 до 100 %"). Without it the
+// refusal says "введите целое число" alone.
+struct TWholeNumbers {
+    QString Said;
+    std::vector<int> Listed;
+    int Min = std::numeric_limits<int>::min();
+    int Max = std::numeric_limits<int>::max();
+    bool Takes(int value) const;
+};
 QString WholeNumberProblem(const TFlatSpinEditInteger& edit, const QString& field);
 // A whole number written plainly in a numeric edit whose format shows whole
-// numbers; an empty text is the edit's blank value.
-QString WholeNumberProblem(const TVcNumericEdit& edit, const QString& field);
+// numbers; an empty text is the edit's blank value. The refusal names what
+// the field takes (`takes`); what the field holds is not limited to it here:
+// the check before a calculation refuses a value the calculation cannot take.
+QString WholeNumberProblem(const TVcNumericEdit& edit, const QString& field, const TWholeNumbers& takes = {});
 
 } // namespace app

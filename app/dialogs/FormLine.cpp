@@ -49,8 +49,12 @@ TFormLine::TFormLine(TDialogContext& context, QWidget* parent)
     LineName = new TVcEdit(nameGroup);
     // Its label is the group's title: no label of its own stands beside it.
     LineName->setAccessibleName(nameGroup->GetCaption());
+    // The note beside it is its description: a screen reader read it as a
+    // label of nothing.
+    auto* note = NewLabel(QStringLiteral("(до 9 символов)"), nameGroup);
+    LineName->setAccessibleDescription(QStringLiteral("до 9 символов"));
     nl->addWidget(LineName);
-    nl->addWidget(NewLabel(QStringLiteral("(до 9 символов)"), nameGroup));
+    nl->addWidget(note);
     layout->addWidget(nameGroup, 1, 0);
 
     auto* posGroup = NewGroup(QStringLiteral("Расположение на схеме"), this);

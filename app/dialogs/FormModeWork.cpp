@@ -152,7 +152,9 @@ void TFormModeWork::OkClick()
     if (loaded_.Changed(Dlina))
         check.Field(Dlina, NumberProblem(*Dlina, QStringLiteral("Длина, км")));
     if (loaded_.Changed(Izm_Nagr))
-        check.Field(Izm_Nagr, WholeNumberProblem(*Izm_Nagr, QStringLiteral("Изменение нагрузки")));
+        check.Field(Izm_Nagr,
+            WholeNumberProblem(*Izm_Nagr, QStringLiteral("Изменение нагрузки"),
+                { QStringLiteral("от 0 до 100 %"), {}, 0, 100 }));
     if (loaded_.Changed(pX))
         check.Field(pX, WholeNumberProblem(*pX, QStringLiteral("X")));
     if (loaded_.Changed(pY))

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace app {
 
@@ -35,19 +36,26 @@ TFormSource::TFormSource(TDialogContext& context, QWidget* parent)
 
     auto* resistance = NewGroup(QStringLiteral("Сопротивление системы (Ом)"), this);
     auto* rl = new QHBoxLayout(resistance);
-    auto addMode = [&](const QString& caption, TFlatSpinEditFloat*& r, TFlatSpinEditFloat*& x) {
-        auto* group = NewGroup(caption, resistance);
-        auto* gl = new QGridLayout(group);
-        gl->addWidget(NewLabel(QStringLiteral("R"), group), 0, 0);
-        r = NewFloatEdit(group, 0.5);
-        gl->addWidget(r, 0, 1);
-        gl->addWidget(NewLabel(QStringLiteral("X"), group), 1, 0);
-        x = NewFloatEdit(group, 0.5);
-        gl->addWidget(x, 1, 1);
-        rl->addWidget(group);
+    // Each field is named with its mode, as its refusal names it, and its
+    // label reads the same: a screen reader heard "R", "X", "R", "X".
+    auto addField = [](QGridLayout* grid, int row, const QString& letter, const QString& mode) {
+        auto* label = NewLabel(letter, grid->parentWidget());
+        auto* edit = NewFloatEdit(grid->parentWidget(), 0.5);
+        const QString name = QStringLiteral("%1 (%2)").arg(letter, mode.toLower());
+        label->setAccessibleName(name);
+        edit->setAccessibleName(name);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        return edit;
     };
-    addMode(QStringLiteral("Максимальный режим"), R_Max, X_Max);
-    addMode(QStringLiteral("Минимальный режим"), R_Min, X_Min);
+    for (const auto& [mode, r, x] : { std::tuple { QStringLiteral("Максимальный режим"), &R_Max, &X_Max },
+             std::tuple { QStringLiteral("Минимальный режим"), &R_Min, &X_Min } }) {
+        auto* group = NewGroup(mode, resistance);
+        auto* gl = new QGridLayout(group);
+        *r = addField(gl, 0, QStringLiteral("R"), mode);
+        *x = addField(gl, 1, QStringLiteral("X"), mode);
+        rl->addWidget(group);
+    }
     layout->addWidget(resistance, 2, 0, 1, 2);
 
     Buttons = NewOkCancel(this, layout, 3, 2);
@@ -94,14 +102,13 @@ void TFormSource::OkClick()
     check.Field(Name, NameStorageProblem(Name->GetText(), QStringLiteral("наименование"), false));
     // A typed 10.5 kV was once stored as 11.
     if (loaded_.Changed(Napr))
-        check.Field(Napr, WholeNumberProblem(*Napr, QStringLiteral("Номинальное напряжение")));
+        check.Field(Napr,
+            WholeNumberProblem(*Napr, QStringLiteral("Номинальное напряжение"),
+                { QStringLiteral("6, 10, 20 или 35 кВ"), { 6, 10, 20, 35 } }));
     // A resistance that reads as no number was once stored as 0.
-    const std::pair<TFlatSpinEditFloat*, const char*> values[]
-        = { { R_Max, "R (максимальный режим)" }, { X_Max, "X (максимальный режим)" },
-              { R_Min, "R (минимальный режим)" }, { X_Min, "X (минимальный режим)" } };
-    for (const auto& [edit, caption] : values)
+    for (TFlatSpinEditFloat* edit : { R_Max, X_Max, R_Min, X_Min })
         if (loaded_.Changed(edit))
-            check.Field(edit, NumberProblem(*edit, QString::fromUtf8(caption)));
+            check.Field(edit, NumberProblem(*edit, edit->accessibleName()));
     check.Refuse(*this);
 }
 

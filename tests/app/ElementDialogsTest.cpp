@@ -113,6 +113,8 @@ void CollectNamed(QAccessibleInterface* a, QAccessible::Role role, QStringList& 
         CollectNamed(a->child(i), role, names);
 }
 
+// The resistances were read "R", "X", "R", "X": each is named with its mode,
+// as its refusal names it, and its label reads the same.
 TEST_F(ElementDialogs, SourceFieldsAreNamedByTheirCaptionsAndTheSpinButtonsByWhatTheyDo)
 {
     dialogs_->Source.show();
@@ -122,7 +124,13 @@ TEST_F(ElementDialogs, SourceFieldsAreNamedByTheirCaptionsAndTheSpinButtonsByWha
     CollectNamed(a, QAccessible::Button, buttons);
     EXPECT_EQ(fields,
         (QStringList { QStringLiteral("Наименование"), QStringLiteral("Номинальное напряжение"),
-            QStringLiteral("R"), QStringLiteral("X"), QStringLiteral("R"), QStringLiteral("X") }));
+            QStringLiteral("R (максимальный режим)"), QStringLiteral("X (максимальный режим)"),
+            QStringLiteral("R (минимальный режим)"), QStringLiteral("X (минимальный режим)") }));
+    for (QWidget* field : { dialogs_->Source.R_Max, dialogs_->Source.X_Min }) {
+        const auto labels = QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0].first->text(QAccessible::Name), field->accessibleName());
+    }
     EXPECT_EQ(buttons.count(QStringLiteral("Увеличить")), 4);
     EXPECT_EQ(buttons.count(QStringLiteral("Уменьшить")), 4);
     dialogs_->Source.hide();
@@ -200,6 +208,9 @@ TEST_F(ElementDialogs, FieldsOnceUnnamedAreReadByTheirVisibleLabels)
         = QAccessible::queryAccessibleInterface(dialogs_->Line.ComboBoxSrc)->relations(QAccessible::Label);
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0].first->text(QAccessible::Name), QStringLiteral("Источник питания"));
+    // The note beside the line number is told with it.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialogs_->Line.LineName)->text(QAccessible::Description),
+        QStringLiteral("до 9 символов"));
 }
 
 TEST_F(ElementDialogs, ReadOnlyStartsOfKnotAndLoadShowTheInfoColour)

@@ -658,8 +658,7 @@ TEST_F(RecordDialogs, TheRangeAndTheWholeNumberFormApplyToWhatIsTyped)
         EXPECT_EQ(f.Napr->text(), QStringLiteral("10.7"));
     }));
     EXPECT_EQ(messages_.Texts(),
-        QStringList {
-            QStringLiteral("«Номинальное напряжение»: введите целое число от -2147483648 до 2147483647.") });
+        QStringList { QStringLiteral("«Номинальное напряжение»: введите 6, 10, 20 или 35 кВ.") });
 }
 
 // A dialog shows its element anew each time; whatever it widened for one
@@ -1006,6 +1005,7 @@ TEST_F(RecordDialogs, TypedValuesTheRecordCannotHoldAreRefused)
         vdt.ShowRecord({ "ВДТ-1", 1.2, 2, 0.1 });
         return ChangeAndOk<TFormTransVdtEdit>(vdt, vdt.ButOK(), type);
     };
+    // A whole number too large for the field is told its limits.
     const QString wholeNumbers = QStringLiteral("введите целое число от -2147483648 до 2147483647.");
     struct Case {
         const char* field;
@@ -1024,7 +1024,7 @@ TEST_F(RecordDialogs, TypedValuesTheRecordCannotHoldAreRefused)
         { "section's length of a sign", [&] { return parcel([](auto& d) { Type(d.Dlina, "-"); }); },
             "«Длина участка, км»: введите число." },
         { "section's X of a sign", [&] { return parcel([](auto& d) { Type(d.pX, "-"); }); },
-            "«X»: " + wholeNumbers },
+            QStringLiteral("«X»: введите целое число.") },
         { "section's Y beyond a whole number",
             [&] { return parcel([](auto& d) { Type(d.pY, "99999999999"); }); }, "«Y»: " + wholeNumbers },
         { "VDT's name of 11", [&] { return parcel([](auto& d) { Type(d.VdtName, "ВДТ-длинное"); }); },
@@ -1045,7 +1045,7 @@ TEST_F(RecordDialogs, TypedValuesTheRecordCannotHoldAreRefused)
         { "line's number of 10", [&] { return lineDialog([](auto& d) { Type(d.LineName, "1234567890"); }); },
             "«Дистпетчерский номер линии»: не более 9 символов, а введено 10." },
         { "line's Y of a sign", [&] { return lineDialog([](auto& d) { Type(d.pY, "+"); }); },
-            "«Y»: " + wholeNumbers },
+            QStringLiteral("«Y»: введите целое число.") },
         { "mode's second line of 11",
             [&] { return modeDialog([](auto& d) { Type(d.L_End, "12345678901"); }); },
             "«До»: не более 10 символов, а введено 11." },
@@ -1055,10 +1055,10 @@ TEST_F(RecordDialogs, TypedValuesTheRecordCannotHoldAreRefused)
             [&] { return modeDialog([](auto& d) { Type(d.pX, "-3000000000"); }); }, "«X»: " + wholeNumbers },
         { "source's voltage of 10.7",
             [&] { return sourceDialog([](auto& d) { RetypeLastDigit(d.Napr, '7'); }); },
-            "«Номинальное напряжение»: " + wholeNumbers },
+            "«Номинальное напряжение»: введите 6, 10, 20 или 35 кВ." },
         { "mode's load change of -12.7",
             [&] { return modeDialog([](auto& d) { RetypeLastDigit(d.Izm_Nagr, '7'); }); },
-            "«Изменение нагрузки»: " + wholeNumbers },
+            "«Изменение нагрузки»: введите целое число от 0 до 100 %." },
         { "source's empty resistance", [&] { return sourceDialog([](auto& d) { Type(d.R_Min, ""); }); },
             "«R (минимальный режим)»: введите число." },
         { "wire's brand of 10", [&] { return wireDialog([](auto& f) { Type(f.Name, "АС-120/190"); }); },
@@ -1073,7 +1073,9 @@ TEST_F(RecordDialogs, TypedValuesTheRecordCannotHoldAreRefused)
         { "transformer's empty power", [&] { return transDialog([](auto& f) { Type(f.S, ""); }); },
             "Номинальная мощность должна быть от 0 до 65535 кВА" },
         { "transformer's Uk of a sign", [&] { return transDialog([](auto& f) { Type(f.U, "-"); }); },
-            "«Uk%»: введите число." },
+            "«U k%»: введите число." },
+        { "transformer's dPk of a sign", [&] { return transDialog([](auto& f) { Type(f.dP, "+"); }); },
+            "«dP k, Вт»: введите число." },
         { "VDT brand of 10", [&] { return vdtDialog([](auto& f) { Type(f.Name, "ВДТ-630-10"); }); },
             "«Марка»: не более 9 символов, а введено 10." },
         { "VDT brand's empty current", [&] { return vdtDialog([](auto& f) { Type(f.Id, ""); }); },
@@ -1203,13 +1205,16 @@ protected:
     TFormTransVdtEdit vdt_;
 };
 
-const QString WholeNumbers = QStringLiteral("введите целое число от -2147483648 до 2147483647.");
+const QString Voltages = QStringLiteral("«Номинальное напряжение»: введите 6, 10, 20 или 35 кВ.");
 
 // No key a user types into a number field is dropped: a separator in a
 // whole-number field, an exponent or a second separator in any goes in as
 // typed, and OK refuses the text with the message that names the field, as
 // for other typed values (10,5 kV was stored as 105 and 1e9 km as 19 km,
-// without a word). A key no number holds is still left out.
+// without a word). A key no number holds is still left out. The refusal says
+// what the field takes: a voltage of 6, 10, 20 or 35 kV, a load change of 0
+// to 100 %, else any whole number; a number written with an exponent is
+// told the plain form ("1e9" was refused with "введите число").
 TEST_F(TypedRecords, EveryNumberKeyGoesInAndOkRefusesWhatTheFieldCannotHold)
 {
     QString shown;
@@ -1225,39 +1230,43 @@ TEST_F(TypedRecords, EveryNumberKeyGoesInAndOkRefusesWhatTheFieldCannotHold)
         QString message; // empty: stored
     };
     const Case cases[] = {
-        { "voltage 10,5", [&] { return Source([&](auto& d) { keys(d.Napr, "10,5"); }); }, "10,5",
-            "«Номинальное напряжение»: " + WholeNumbers },
-        { "voltage 20.5", [&] { return Source([&](auto& d) { keys(d.Napr, "20.5"); }); }, "20.5",
-            "«Номинальное напряжение»: " + WholeNumbers },
-        { "voltage 1e9", [&] { return Source([&](auto& d) { keys(d.Napr, "1e9"); }); }, "1e9",
-            "«Номинальное напряжение»: " + WholeNumbers },
+        { "voltage 10,5", [&] { return Source([&](auto& d) { keys(d.Napr, "10,5"); }); }, "10,5", Voltages },
+        { "voltage 20.5", [&] { return Source([&](auto& d) { keys(d.Napr, "20.5"); }); }, "20.5", Voltages },
+        { "voltage 1e9", [&] { return Source([&](auto& d) { keys(d.Napr, "1e9"); }); }, "1e9", Voltages },
+        { "voltage 1e1", [&] { return Source([&](auto& d) { keys(d.Napr, "1e1"); }); }, "1e1",
+            "«Номинальное напряжение»: введите 6, 10, 20 или 35 кВ в обычной записи: 10, а не 1e1." },
         { "voltage with a letter", [&] { return Source([&](auto& d) { keys(d.Napr, "1x0"); }); }, "10", "" },
         { "resistance 1e9", [&] { return Source([&](auto& d) { keys(d.R_Max, "1e9"); }); }, "1e9",
-            "«R (максимальный режим)»: введите число." },
+            "«R (максимальный режим)»: введите число в обычной записи: 1000000000, а не 1e9." },
         { "section's length 1e9", [&] { return Parcel([&](auto& d) { keys(d.Dlina, "1e9"); }); }, "1e9",
-            "«Длина участка, км»: введите число." },
+            "«Длина участка, км»: введите число в обычной записи: 1000000000, а не 1e9." },
         { "section's length 1,5,5", [&] { return Parcel([&](auto& d) { keys(d.Dlina, "1,5,5"); }); }, "1.5.5",
             "«Длина участка, км»: введите число." },
         { "section's load 1e3", [&] { return Parcel([&](auto& d) { keys(d.Max_Nagr, "1e3"); }); }, "1e3",
+            "«Максимальная нагрузка, кВА»: введите число от 0 до 10000 кВА в обычной записи: 1000, а не "
+            "1e3." },
+        { "section's load 2e4", [&] { return Parcel([&](auto& d) { keys(d.Max_Nagr, "2e4"); }); }, "2e4",
             "«Максимальная нагрузка, кВА»: введите число от 0 до 10000 кВА." },
         { "VDT's distance 0.1.5", [&] { return Parcel([&](auto& d) { keys(d.VdtDlina, "0.1.5"); }); },
             "0.1.5", "«Расстояние от начала участка до ВДТ, км»: введите число." },
         { "branch point's X 10,5", [&] { return Knot([&](auto& d) { keys(d.pX, "10,5"); }); }, "10.5",
-            "«X»: " + WholeNumbers },
+            "«X»: введите целое число." },
         { "line's Y 1e2", [&] { return Line([&](auto& d) { keys(d.pY, "1e2"); }); }, "1e2",
-            "«Y»: " + WholeNumbers },
+            "«Y»: введите целое число в обычной записи: 100, а не 1e2." },
         { "mode's load change 12,5", [&] { return Mode([&](auto& d) { keys(d.Izm_Nagr, "12,5"); }); }, "12,5",
-            "«Изменение нагрузки»: " + WholeNumbers },
+            "«Изменение нагрузки»: введите целое число от 0 до 100 %." },
+        { "mode's load change 5e1", [&] { return Mode([&](auto& d) { keys(d.Izm_Nagr, "5e1"); }); }, "5e1",
+            "«Изменение нагрузки»: введите целое число от 0 до 100 % в обычной записи: 50, а не 5e1." },
         { "mode's length 2e-3", [&] { return Mode([&](auto& d) { keys(d.Dlina, "2e-3"); }); }, "2e-3",
-            "«Длина, км»: введите число." },
+            "«Длина, км»: введите число в обычной записи: 0.002, а не 2e-3." },
         { "transformer's power 10.5", [&] { return Trans([&](auto& d) { keys(d.S, "10.5"); }); }, "10.5",
             "Номинальная мощность должна быть от 0 до 65535 кВА" },
         { "transformer's Uk 1e3", [&] { return Trans([&](auto& d) { keys(d.U, "1e3"); }); }, "1e3",
-            "«Uk%»: введите число." },
+            "«U k%»: введите число в обычной записи: 1000, а не 1e3." },
         { "wire's R 0,5,1", [&] { return Wire([&](auto& d) { keys(d.R, "0,5,1"); }); }, "0.5.1",
             "«R»: введите число." },
         { "VDT brand's current 1e-1", [&] { return Vdt([&](auto& d) { keys(d.Id, "1e-1"); }); }, "1e-1",
-            "«Доп. ток»: введите число." },
+            "«Доп. ток»: введите число в обычной записи: 0.1, а не 1e-1." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

@@ -15,9 +15,10 @@ labels is named by that label (a closed combo box is named by its chosen item
 instead); every table names its columns; nothing reaches the bus with the role
 "unknown". Some windows are asked more: the load-graph chooser's chart, the
 scheme canvas and the scheme toolbar's arrows tell what they are and do, the
-transformer record's fields are named by their whole labels, the VDT's
-radio buttons by their group, and the report's and the drawing's file dialogs
-are walked too. Every fault is printed; the exit code is 0 only when there is none.
+transformer record's fields are named by their whole labels, the source's
+resistances by their modes, the line number tells its note "(до 9 символов)",
+the VDT's radio buttons are named by their group, and the report's and the
+drawing's file dialogs are walked too, offering only the files they write. Every fault is printed; the exit code is 0 only when there is none.
 Everything started is killed by its process group, and the private folder
 removed, however the walk ends.
 """
@@ -194,6 +195,10 @@ RECORD_FIELDS = {
     "Справочник трансформаторов": ["Марка", "S ном, кВА", "U k%", "dP k, Вт"],
     "Справочник ВДТ": ["Марка", "R", "X", "Доп. ток"],
 }
+
+# The source dialog's fields, each resistance with its mode.
+SOURCE_FIELDS = ["Наименование", "Номинальное напряжение", "R (максимальный режим)", "X (максимальный режим)",
+                 "R (минимальный режим)", "X (минимальный режим)"]
 
 # Roles of the controls a user works with.
 CONTROLS = {R.PUSH_BUTTON, R.TOGGLE_BUTTON, R.CHECK_BOX, R.RADIO_BUTTON, R.TEXT, R.ENTRY,
@@ -511,12 +516,16 @@ class Walk:
         # A source, a line and a section, so that every element dialog opens.
         self.press(self.main(), "Добавить", "Источники питания")
         w = self.visit("Источник питания", close=None)
+        # The resistances by their modes, as their refusals name them (they
+        # were read "R", "X", "R", "X").
+        self.check_field_names(w, "Источник питания", SOURCE_FIELDS)
         self.type_into(w, "Наименование", "ПС Лесная")
         self.press(w, "OK")
         self.gone("Источник питания")
 
         self.press(self.main(), "Создать", "Линии")
         w = self.visit("Линия", close=None)
+        self.check_line_number_note(w)
         self.type_into(w, "Дистпетчерский номер линии", "101")
         self.press(w, "OK")
         self.gone("Линия")
@@ -579,10 +588,16 @@ class Walk:
         wait_for(lambda: any("two_sources" in name(o) for o in walk(self.main())), "the example project to open")
 
         # The standard file dialogs of the drawing and of the report.
-        self.menu("CAD", "Электрическая схема")
-        self.visit("Вывод в CAD - Ortamir10")
-        self.menu("Расчёты", "Расчёт режима без ВДТ")
-        self.visit("Сохранение отчета - Ortamir10")
+        # Each offers the files it writes: the report's offered "*.xlsx" too.
+        for menu, item, title, offered in (("CAD", "Электрическая схема", "Вывод в CAD - Ortamir10",
+                                            "CAD file (*.dxf)"),
+                                           ("Расчёты", "Расчёт режима без ВДТ", "Сохранение отчета - Ortamir10",
+                                            "Excel file (*.xls)")):
+            self.menu(menu, item)
+            w = self.visit(title, close=None)
+            self.check_file_types(w, title, offered)
+            self.press(w, "Отмена")
+            self.gone(title)
 
     def walk_scheme_page(self):
         """The dialogs the scheme page opens by mouse: the element chooser on an
@@ -643,6 +658,27 @@ class Walk:
         names = [name(o) for o in walk(window) if role(o) == R.TEXT and states(o).contains(S.FOCUSABLE)]
         if names != expected:
             fault(title, "the fields read %r, not %r" % (names, expected))
+
+    def check_line_number_note(self, window):
+        """The note "(до 9 символов)" beside the line number is told with the
+        field, as its description or a label of it."""
+        field = wait_for(lambda: self.find(window, R.TEXT, "Дистпетчерский номер линии"),
+                         "the field 'Дистпетчерский номер линии'")
+        told = [description(field)] + labels_of(field)
+        if not any("до 9 символов" in t for t in told):
+            fault("Линия", "the line number does not tell \"(до 9 символов)\" (description and labels %r)" % told)
+
+    def check_file_types(self, window, title, offered):
+        """The file-type list of a standard file dialog offers exactly what is written."""
+        lists = [o for o in walk(window) if role(o) == R.COMBO_BOX and "(*." in name(o)]
+        if not lists:
+            fault(title, "no list of file types")
+            return
+        for combo in lists:
+            items = [name(i) for c in children(combo) if role(c) in (R.LIST, R.LIST_BOX, R.MENU)
+                     for i in children(c)]
+            if name(combo) != offered or any(i != offered for i in items):
+                fault(title, "the file types read %r (items %r), not %r" % (name(combo), items, offered))
 
     def check_chart(self, window):
         """The load-graph chooser's chart: out of the Tab chain, named by its
