@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -246,14 +247,14 @@ QString Quoted(const QString& field)
     return QStringLiteral("«") + field + QStringLiteral("»");
 }
 
-// A typed text that is a number written otherwise than the fields read
-// numbers ("1e9", "2e-3", "2,5" where the separator is "."): its value.
-std::optional<double> NumberWrittenOtherwise(const QString& typed)
+// A typed text that is a number written with an exponent ("1e9", "2e-3"),
+// which the fields do not read: its value.
+std::optional<double> NumberWithExponent(const QString& typed)
 {
     QString t = typed.trimmed();
-    t.remove(u' ');
+    if (!t.contains(u'e', Qt::CaseInsensitive))
+        return std::nullopt;
     t.replace(FormatSettings().DecimalSeparator, u'.');
-    t.replace(u',', u'.');
     bool ok = false;
     const double value = t.toDouble(&ok);
     if (!ok || !std::isfinite(value))
@@ -261,9 +262,9 @@ std::optional<double> NumberWrittenOtherwise(const QString& typed)
     return value;
 }
 
-// What the message adds for a number written otherwise: the form the field
-// reads, with the number so written when that is short ("1e9" was refused
-// with "введите число" as if it were none).
+// What the message adds for a number written with an exponent: the form the
+// field reads, with the number so written when that is short ("1e9" was
+// refused with "введите число" as if it were none).
 QString PlainFormTail(const QString& typed, double value, bool whole)
 {
     QString plain = whole ? QString::number(static_cast<long long>(value))
@@ -290,14 +291,15 @@ QString WholeNumberMessage(const QString& field, const QString& typed, const TWh
     QString wanted = QStringLiteral("введите целое число");
     if (!takes.Said.isEmpty())
         wanted = takes.Listed.empty() ? wanted + u' ' + takes.Said : QStringLiteral("введите ") + takes.Said;
-    const std::optional<double> value = NumberWrittenOtherwise(typed);
-    if (value && IsWhole(*value) && FitsInt(*value) && takes.Takes(static_cast<int>(*value)))
-        wanted += PlainFormTail(typed, *value, true);
-    else if (value && IsWhole(*value) && !FitsInt(*value) && takes.Said.isEmpty())
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    const std::optional<double> value = NumberWithExponent(typed);
+    if (takes.Said.isEmpty() && digits.match(typed.trimmed()).hasMatch())
         // A whole number the field is too small for: its limits.
         wanted += QStringLiteral(" от %1 до %2")
                       .arg(std::numeric_limits<int>::min())
                       .arg(std::numeric_limits<int>::max());
+    else if (value && IsWhole(*value) && FitsInt(*value) && takes.Takes(static_cast<int>(*value)))
+        wanted += PlainFormTail(typed, *value, true);
     return QStringLiteral("%1: %2.").arg(Quoted(field), wanted);
 }
 
@@ -375,9 +377,9 @@ QString NumberProblem(
         wanted += QStringLiteral(" от %1 до %2%3")
                       .arg(FloatText(min), FloatText(max), unit.isEmpty() ? QString() : u' ' + unit);
     if (!value)
-        if (const std::optional<double> otherwise = NumberWrittenOtherwise(edit.text());
-            otherwise && inRange(*otherwise))
-            wanted += PlainFormTail(edit.text(), *otherwise, false);
+        if (const std::optional<double> exponent = NumberWithExponent(edit.text());
+            exponent && inRange(*exponent))
+            wanted += PlainFormTail(edit.text(), *exponent, false);
     return QStringLiteral("%1: %2.").arg(Quoted(field), wanted);
 }
 

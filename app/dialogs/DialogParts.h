@@ -117,9 +117,9 @@ private:
 // cut, clamped or read as 0 in its place.
 QString TextLengthProblem(const QString& text, const QString& field, int maxChars);
 // A number in a spin edit; the range is checked when `min` < `max`.
-// A number written otherwise than the field reads it ("1e9", "2,5" where
-// "." is the separator) is told the form it takes: "«Длина, км»: введите
-// число в обычной записи: 0.002, а не 2e-3.".
+// A number written with an exponent, which the field does not read, is told
+// the form it takes: "«Длина, км»: введите число в обычной записи: 0.002, а
+// не 2e-3.".
 QString NumberProblem(const TFlatSpinEditFloat& edit, const QString& field, double min = 0, double max = 0,
     const QString& unit = QString());
 // What a whole-number field takes, when its refusal can name it: listed
