@@ -3,6 +3,7 @@
 // programs read such files whole. A name no workbook can hold (empty, or
 // another sheet's) costs that sheet alone, with a warning, and the sheets
 // after it keep their own cells, names and formulas.
+#include "AsReadFixtures.h"
 #include "CompoundFileTestSupport.h"
 #include "WorkbookIOTestSupport.h"
 
@@ -20,38 +21,6 @@ using namespace xls;
 using namespace xlstest;
 
 namespace {
-
-// A workbook of sheets of these names (16-bit characters), each holding its
-// place among them in A1; the first holds in B1 "=<third sheet>!A1" when
-// there are three, through the file's own link table.
-std::vector<BiffRecord> NamedSheets(const std::vector<std::string>& names)
-{
-    const std::string bof = Body().W(0x0600).W(0x0005).W(0).W(0).D(0).D(0);
-    const std::string sheetBof = Body().W(0x0600).W(0x0010).W(0).W(0).D(0).D(0);
-    std::vector<BiffRecord> records { { 0x0809, bof } };
-    for (const std::string& name : names) {
-        const std::string raw = WideToRawBytes(name);
-        records.push_back(
-            { 0x0085, Body().D(0).W(0).B(static_cast<std::uint8_t>(raw.size() / 2)).B(1).S(raw) });
-    }
-    const bool linked = names.size() == 3;
-    if (linked) {
-        records.push_back({ 0x01AE, Body().W(3).W(0x0401) });
-        records.push_back({ 0x0017, Body().W(1).W(0).W(2).W(2) });
-    }
-    records.push_back({ 0x000A, {} });
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        records.push_back({ 0x0809, sheetBof });
-        records.push_back({ 0x0203, Body().W(0).W(0).W(0).F(static_cast<double>(i)) });
-        if (linked && i == 0) {
-            const std::string tokens = Body().B(0x3A).W(0).W(0).W(0xC000);
-            records.push_back({ 0x0006,
-                Body().W(0).W(1).W(0).F(2).W(0).D(0).W(static_cast<std::uint16_t>(tokens.size())) + tokens });
-        }
-        records.push_back({ 0x000A, {} });
-    }
-    return records;
-}
 
 struct NameCase {
     const char* Name;

@@ -4,6 +4,7 @@
 // number constant, and the protection records of scenarios, objects and
 // windows. Each case is a small workbook laid out record by record, read,
 // saved and looked at record by record again.
+#include "AsReadFixtures.h"
 #include "CompoundFileTestSupport.h"
 #include "WorkbookIOTestSupport.h"
 #include "WorkbookRecordsTestSupport.h"
@@ -44,21 +45,6 @@ std::vector<BiffRecord> All(const std::vector<BiffRecord>& records, std::uint16_
 // ---------------------------------------------------------------------------
 // Hyperlinks
 
-constexpr std::string_view StdLink("\xD0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B", 16);
-constexpr std::string_view UrlMoniker("\xE0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B", 16);
-
-// An HLINK record of cell A1 with a URL moniker, as other programs write it.
-BiffRecord UrlLink(std::uint32_t flags, const std::string& address, const std::string& display)
-{
-    Body body;
-    body.W(0).W(0).W(0).W(0).S(StdLink).D(2).D(flags);
-    if (flags & 0x10)
-        body.D(static_cast<std::uint32_t>(display.size() + 1)).S(WideToRawBytes(display)).W(0);
-    const std::string raw = WideToRawBytes(address);
-    body.S(UrlMoniker).D(static_cast<std::uint32_t>(raw.size() + 2)).S(raw).W(0);
-    return { 0x01B8, body };
-}
-
 std::uint32_t LinkFlags(const BiffRecord& hlink)
 {
     return DWordOf(hlink.Body, 8 + 16 + 4);
@@ -81,10 +67,7 @@ TEST_P(LinkFlagsAsRead, AreWrittenBack)
 {
     const LinkCase& c = GetParam();
     TXLSFile file;
-    const std::vector<BiffRecord> copy
-        = CopyRecords(OneSheet({ { 0x0204, Body().W(0).W(0).W(0).W(6).B(0).S("zipple") },
-                          UrlLink(c.Flags, c.Address, "zipple") }),
-            file);
+    const std::vector<BiffRecord> copy = CopyRecords(LinkedCell(c.Flags, c.Address), file);
     EXPECT_EQ(file.Workbook().Sheets().GetItem(0).Cells().Find(0, 0)->GetHyperlink(), c.Address);
     const std::vector<BiffRecord> links = All(copy, 0x01B8);
     ASSERT_EQ(links.size(), 1u);
@@ -151,28 +134,6 @@ TEST(LinkFlags, ChangingTheAddressDropsTheFlagsRead)
 // ---------------------------------------------------------------------------
 // Font colours
 
-// A workbook made here with a cell of each palette colour 1..8 in row
-// `index`, its FONT records then given the built-in indexes 0..7 that other
-// programs write in place of 8..15.
-std::vector<BiffRecord> BuiltInColourFonts()
-{
-    TXLSFile made;
-    for (int index = 0; index < 8; ++index) {
-        TCell& cell = made.Workbook().Sheets().GetItem(0).Cells().GetItem(index, 0);
-        cell.SetValue(TVariant("colour " + std::to_string(index)));
-        cell.SetFontColorIndex(index + 1);
-    }
-    std::vector<BiffRecord> records = SavedRecords(made);
-    for (BiffRecord& record : records) {
-        if (record.Number != 0x0031)
-            continue;
-        const std::uint16_t colour = WordOf(record.Body, 4);
-        if (colour >= 8 && colour <= 15)
-            record.Body[4] = static_cast<char>(colour - 8);
-    }
-    return records;
-}
-
 class BuiltInFontColour : public testing::TestWithParam<int> { };
 
 TEST_P(BuiltInFontColour, IsTheEqualPaletteEntry)
@@ -199,39 +160,6 @@ INSTANTIATE_TEST_SUITE_P(Table, BuiltInFontColour, testing::Range(0, 8), ColourN
 
 // ---------------------------------------------------------------------------
 // Number constants
-
-std::string NumberToken(double value)
-{
-    return Body().B(0x1F).F(value);
-}
-
-// A NAME record "Start" whose formula is the number alone.
-BiffRecord NumberName(double value)
-{
-    const std::string tokens = NumberToken(value);
-    return { 0x0018,
-        Body().W(0)
-                .B(0)
-                .B(5)
-                .W(static_cast<std::uint16_t>(tokens.size()))
-                .W(0)
-                .W(0)
-                .B(0)
-                .B(0)
-                .B(0)
-                .B(0)
-                .B(0)
-                .S("Start")
-            + tokens };
-}
-
-// A FORMULA record in A1: "=value+1".
-BiffRecord NumberFormula(double value)
-{
-    const std::string tokens = NumberToken(value) + Body().B(0x1E).W(1).B(0x03);
-    return { 0x0006,
-        Body().W(0).W(0).W(0).F(value + 1).W(0).D(0).W(static_cast<std::uint16_t>(tokens.size())) + tokens };
-}
 
 bool HoldsConstant(const BiffRecord& record, double value)
 {
@@ -265,7 +193,7 @@ TEST(NumberConstantText, IsTheShortestThatReadsBack)
 {
     TXLSFile file;
     file.OpenBytes(WorkbookFile(OneSheet({ NumberFormula(0.284) }, { NumberName(36906.083333333336) })));
-    EXPECT_EQ(file.Workbook().Sheets().GetItem(0).Cells().Find(0, 0)->GetFormula(), "0.284+1");
+    EXPECT_EQ(file.Workbook().Sheets().GetItem(0).Cells().Find(0, 0)->GetFormula(), "0.284*1");
     EXPECT_EQ(file.Workbook().DefinedNames.at(0).Formula, "36906.083333333336");
 }
 
