@@ -395,9 +395,9 @@ TCFile::TCFile(int Mode, const std::filesystem::path& FileName)
         // be written is checked, as every save checks it: through a symbolic
         // link, in the folder of the file the link finally names, not the
         // link's own.
-        if (const int error = platform::SaveTargetError(FileName))
-            throw ECFileError(
-                ECFileError::CannotCreateFile, platform::EnglishSystemErrorText(error), FileName, error);
+        if (const platform::TFileFault fault = platform::SaveTargetError(FileName))
+            throw ECFileError(ECFileError::CannotCreateFile, platform::FaultReason(fault, 0, false), FileName,
+                SystemErrorOf(fault));
         FRoot.reset(new TCFileStorage("Root Entry", false));
         break;
     }
