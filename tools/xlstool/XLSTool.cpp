@@ -14,9 +14,10 @@
 // Exit code 0 on success; 1 on a failure, with the library's message on
 // stderr, which names the file it concerns, or why the dump could not be
 // written whole; 2 for a command line it does not know; 3 when FILE or IN was
-// read only in part (a workbook stream cut short inside a sheet): the dump or
-// the copy holds what was read, and stderr names the file, the sheet and the
-// offset where the rest was lost.
+// read only in part (a workbook stream cut short inside a sheet, a sheet
+// whose name no workbook holds left out): the dump or the copy holds what was
+// read, and stderr names the file, the sheet and the offset where the rest
+// was lost.
 #include "platform/Numbers.h"
 #include "platform/StandardOutput.h"
 #include "xls/CFile.h"
@@ -184,8 +185,9 @@ int Usage()
                  "       xlstool copy IN OUT [--password P] [--save-password Q]\n"
                  "(--save-password '' writes a plain copy of an enciphered workbook)\n"
                  "exit status: 0 done; 1 failed (the reason on stderr); 2 a wrong command line;\n"
-                 "3 FILE or IN was read only in part (cut short inside a sheet): the dump or the\n"
-                 "copy holds what was read, and stderr says where the rest was lost\n";
+                 "3 FILE or IN was read only in part (cut short inside a sheet, or a sheet of an\n"
+                 "empty or repeated name left out): the dump or the copy holds what was read, and\n"
+                 "stderr says what was lost\n";
     return 2;
 }
 
