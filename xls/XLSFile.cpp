@@ -272,6 +272,7 @@ void TWorkbook::Clear()
     Date1904 = false;
     DefinedNames.clear();
     LinkedDocuments.clear();
+    Styles.clear();
 }
 
 platform::CodePage TWorkbook::TextCodePage() const
