@@ -21,14 +21,14 @@ QString WriteFailedText(const QString& fileName, const QString& reason)
 QString WriteProblem(const QString& fileName)
 {
     fs::path file;
-    const int error = platform::SaveTargetError(fs::path(fileName.toStdString()), &file);
-    if (error == 0)
+    const platform::TFileFault fault = platform::SaveTargetError(fs::path(fileName.toStdString()), &file);
+    if (!fault)
         return {};
     QString name = fileName;
     // Through a link: the file it names is the one missing or read-only.
     if (!file.empty() && file != fs::path(fileName.toStdString()))
         name += QStringLiteral(" (ссылка на ") + QString::fromStdString(file.string()) + QStringLiteral(")");
-    return WriteFailedText(name, QString::fromStdString(platform::SystemErrorText(error)));
+    return WriteFailedText(name, QString::fromStdString(platform::FaultReason(fault, 0, true)));
 }
 
 TFileStamp FileStampOf(const QString& fileName)

@@ -19,8 +19,9 @@ QString WriteFailedText(const QString& fileName, const QString& reason);
 
 // Why no file can be written under this name (the folder of the file it
 // names, through its links, is missing, is no folder or may not be written,
-// the name is a folder's, or the user may not write the file), as
-// WriteFailedText with the system's reason; empty when it can.
+// the name is a folder's, a FIFO's, a socket's or a device's, or the user may
+// not write the file), as WriteFailedText with the reason a save would give;
+// empty when it can.
 QString WriteProblem(const QString& fileName);
 
 // A file's modification time and size; Exists false when there is no file.

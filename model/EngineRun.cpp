@@ -158,7 +158,13 @@ void TEngineWorkFolder::MakeEngineExecutable(const std::filesystem::path& folder
 
 void TEngineWorkFolder::Start(platform::TChildProcess& engine)
 {
-    const int failed = engine.Start(folder_.Path() / EngineFileName, folder_.Path());
+    // The engine holds the folder's lock as long as it lives: a run killed
+    // while its engine goes on leaves a folder the engine still writes its
+    // report and trail into, which no later run may clear before the engine
+    // ended (a folder cleared meanwhile got the engine's files after its own
+    // were removed, lost its lock and stayed for good).
+    const int failed
+        = engine.Start(folder_.Path() / EngineFileName, folder_.Path(), folder_.LockDescriptor());
     if (failed == 0)
         return;
     if (fellBack_)
@@ -180,7 +186,9 @@ void TEngineWorkFolder::Start(platform::TChildProcess& engine)
     } catch (const EEngineError& e) {
         throw bothFailed(e.what());
     }
-    if (const int again = engine.Start(folder_.Path() / EngineFileName, folder_.Path()); again != 0)
+    if (const int again
+        = engine.Start(folder_.Path() / EngineFileName, folder_.Path(), folder_.LockDescriptor());
+        again != 0)
         throw bothFailed(SystemText(again));
 }
 

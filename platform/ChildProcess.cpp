@@ -48,13 +48,19 @@ TChildProcess::~TChildProcess()
         ::close(FPidFd);
 }
 
-int TChildProcess::Start(const std::filesystem::path& program, const std::filesystem::path& folder)
+int TChildProcess::Start(
+    const std::filesystem::path& program, const std::filesystem::path& folder, int inherited)
 {
     TSpawnSetup setup;
     int failed = posix_spawn_file_actions_addchdir_np(&setup.Actions, folder.c_str());
     for (int fd = 0; fd <= 2 && failed == 0; ++fd)
         failed = posix_spawn_file_actions_addopen(
             &setup.Actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    // A descriptor duplicated onto its own number loses its close-on-exec
+    // flag in the child only: the parent's copy keeps it, so that no other
+    // program this one starts (in another thread, say) gets it too.
+    if (inherited > 2 && failed == 0)
+        failed = posix_spawn_file_actions_adddup2(&setup.Actions, inherited, inherited);
     sigset_t none;
     sigset_t all;
     sigemptyset(&none);

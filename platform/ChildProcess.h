@@ -19,7 +19,11 @@ public:
 
     // Starts `program` without arguments, in the folder `folder`. 0, or the
     // system's error number (ENOEXEC, EACCES for a folder mounted "noexec").
-    int Start(const std::filesystem::path& program, const std::filesystem::path& folder);
+    // `inherited` (when over 2) is a descriptor of this program's, opened
+    // close-on-exec, that the child gets open under the same number: a lock
+    // held through it (flock) is then held for as long as either of the two
+    // keeps it open.
+    int Start(const std::filesystem::path& program, const std::filesystem::path& folder, int inherited = -1);
 
     // Waits up to `slice` for the child's end; true once it ended.
     bool Wait(std::chrono::milliseconds slice);

@@ -415,27 +415,59 @@ int WriteAccessError(const fs::path& file)
     return ::access(file.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
-int SaveTargetError(const fs::path& target, fs::path* resolved)
+namespace {
+
+// Whether a save may put a file in the place of `file` (links followed): a
+// regular file, or nothing yet. Renamed over, a FIFO, a socket or a device
+// node (/dev/null, for a save run as root) gave way to a regular file and the
+// save said it had succeeded; a folder failed only at the rename, after the
+// other files of a set were in place. Said before anything is written: a
+// folder as the system says it (EISDIR), the rest by what it is.
+bool MayTakeThePlaceOf(const fs::path& file, TFileFault& fault)
+{
+    struct stat info { };
+    if (::stat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return true;
+    if (S_ISDIR(info.st_mode))
+        Fail(fault, TFileFault::CannotReplace, EISDIR);
+    else
+        Fail(fault, TFileFault::NotRegular);
+    fault.Type = TypeOf(info.st_mode);
+    return false;
+}
+
+TFileFault FaultOf(TFileFault::TKind kind, int error)
+{
+    TFileFault fault;
+    Fail(fault, kind, error);
+    return fault;
+}
+
+} // namespace
+
+TFileFault SaveTargetError(const fs::path& target, fs::path* resolved)
 {
     fs::path file;
     TFileFault fault;
     if (!SaveTargetFile(target, file, fault))
-        return fault.Errno;
+        return fault;
     if (resolved)
         *resolved = file;
     const fs::path folder = FolderOf(file);
     struct stat info { };
     if (::stat(folder.c_str(), &info) != 0)
-        return errno;
+        return FaultOf(TFileFault::CannotCreate, errno);
     if (!S_ISDIR(info.st_mode))
-        return ENOTDIR;
+        return FaultOf(TFileFault::CannotCreate, ENOTDIR);
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return errno;
+        return FaultOf(TFileFault::CannotCreate, errno);
+    if (!MayTakeThePlaceOf(file, fault))
+        return fault;
     if (::stat(file.c_str(), &info) != 0)
-        return 0;
-    if (S_ISDIR(info.st_mode))
-        return EISDIR;
-    return WriteAccessError(file);
+        return {};
+    if (const int error = WriteAccessError(file); error != 0)
+        return FaultOf(TFileFault::CannotReplace, error);
+    return {};
 }
 
 TFileStamp FileStampOf(const fs::path& path)
@@ -475,7 +507,7 @@ public:
     // Finds the file the target names and whether it may be replaced.
     bool Check(const fs::path& target, TReadOnlyFile readOnly, TFileFault& fault)
     {
-        if (!SaveTargetFile(target, FFile, fault))
+        if (!SaveTargetFile(target, FFile, fault) || !MayTakeThePlaceOf(FFile, fault))
             return false;
         FReplacing = ::stat(FFile.c_str(), &FOld) == 0 && S_ISREG(FOld.st_mode);
         // A rename needs only the folder's permission: a file the user may

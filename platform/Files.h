@@ -108,12 +108,15 @@ bool SaveTargetFile(const std::filesystem::path& target, std::filesystem::path& 
 // Every save asks this, and every question before one.
 int WriteAccessError(const std::filesystem::path& file);
 
-// Why nothing can be saved under this name, as an error number, 0 when it
-// can: the folder of the file it names (through its links) is missing, is
-// no folder or may not be written; the name is a folder's; or the file
-// exists and the user may not write it (WriteAccessError). `file` (when
-// given) gets the file the name leads to.
-int SaveTargetError(const std::filesystem::path& target, std::filesystem::path* file = nullptr);
+// Why nothing can be saved under this name, as the fault a save would meet
+// (FaultReason words it), none when it can: the chain of links cannot be
+// followed (CannotOpen); the folder of the file it names is missing, is no
+// folder or may not be written (CannotCreate); the name is a folder's
+// (CannotReplace, EISDIR); it is no regular file but a FIFO, socket or
+// device (NotRegular, its Type); or the file exists and the user may not
+// write it (CannotReplace, WriteAccessError). `file` (when given) gets the
+// file the name leads to.
+TFileFault SaveTargetError(const std::filesystem::path& target, std::filesystem::path* file = nullptr);
 
 // A file's modification time and size; Exists false when there is no file
 // (links followed).
@@ -126,7 +129,9 @@ struct TFileStamp {
 TFileStamp FileStampOf(const std::filesystem::path& path);
 
 // Writes the bytes to a new temporary file beside the file the target names
-// (SaveTargetFile) and renames it over that file. First removes the temporary
+// (SaveTargetFile) and renames it over that file. Only a regular file is
+// replaced: a folder (CannotReplace, EISDIR), a FIFO, a socket or a device
+// (NotRegular) is refused before anything is written, and stays. First removes the temporary
 // files of this naming there that are older than the running process: what
 // a save that was killed left. On failure the file is as it was and no
 // temporary file of this save is left. A file the user may not write is not
@@ -160,7 +165,7 @@ struct TFileContents {
     std::string_view Bytes;
 };
 // Replaces a set of files that belong together, as ReplaceFileContents does
-// each: every target is checked before anything is written, and every new
+// each: every target, its kind included, is checked before anything is written, and every new
 // file is written whole beside its target before any target is replaced, so
 // that a failure (a read-only file, a full disk) leaves the older set whole.
 // Should a replacement itself fail, the files this call put in place

@@ -2,9 +2,9 @@
 // A folder of one run's own below a folder that runs share (the system's
 // temporary folder): named by a prefix and six characters that mkdtemp
 // chooses, it holds a lock file that its run keeps locked. The lock goes with
-// the process however it ends, so that a later run tells the folder of a
-// killed run (whose lock it can take) from that of a run still going, and
-// clears it away.
+// the process however it ends (and with the programs it handed the lock to),
+// so that a later run tells the folder of a killed run (whose lock it can
+// take) from that of a run still going, and clears it away.
 //
 // A run can be killed at any step, so every state it leaves is one a later
 // run clears: the lock is placed under a name of its own and renamed only
@@ -36,6 +36,11 @@ public:
     int Make(const std::filesystem::path& parent, std::string_view prefix, std::string_view lockName);
 
     const std::filesystem::path& Path() const { return FPath; }
+    // The descriptor that holds the folder's lock (-1 when it has none). A
+    // program that works in the folder is given it (TChildProcess::Start):
+    // killed with this run, such a program may go on writing there, and its
+    // folder is cleared only once it has ended too.
+    int LockDescriptor() const { return FLock; }
 
     // Removes the folder with everything in it, the lock last.
     void Remove();

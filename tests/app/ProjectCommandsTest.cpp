@@ -9,6 +9,7 @@
 #include "shellctrls/dialogs/VcFileDialogs.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/model/ProjectFixtures.h"
+#include "tests/platform/TestFolder.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -489,6 +490,85 @@ TEST_F(ProjectCommands, SavesThroughALinkReachTheFileItNames)
     model::TProject written;
     written.LoadFromFile(shared / "real.o10");
     EXPECT_EQ(written.Sources.Items(0).U, u);
+}
+
+// A save onto what is no regular file (a FIFO, a socket, a device node, named
+// or through a link) replaced it with a file and said the save had
+// succeeded. The project's save refuses it with what it is, the drawing's
+// export says so before anything is drawn and asks again, and it stays.
+TEST_F(ProjectCommands, SavesOntoWhatIsNoFileAreRefusedWithWhatItIs)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* Name;
+        bool (*Make)(const fs::path&);
+        fs::file_type Type;
+        const char* Reason;
+        bool Linked;
+        bool SuperuserOnly;
+    } cases[] = {
+        { "fifo", testing_support::MakeFifo, fs::file_type::fifo, "это канал (FIFO), а не файл", false,
+            false },
+        { "socket", testing_support::MakeSocketNode, fs::file_type::socket, "это сокет, а не файл", false,
+            false },
+        { "device", testing_support::MakeNullDevice, fs::file_type::character, "это устройство, а не файл",
+            false, true },
+        { "link_to_a_fifo", testing_support::MakeFifo, fs::file_type::fifo, "это канал (FIFO), а не файл",
+            true, false },
+        { "link_to_a_socket", testing_support::MakeSocketNode, fs::file_type::socket, "это сокет, а не файл",
+            true, false },
+        { "link_to_a_device", testing_support::MakeNullDevice, fs::file_type::character,
+            "это устройство, а не файл", true, true },
+    };
+    fs::create_directories(Folder() / "nodes");
+    for (const auto& c : cases) {
+        if (c.SuperuserOnly && !testing_support::RunAsSuperuser())
+            continue;
+        SCOPED_TRACE(c.Name);
+        for (const char* extension : { ".o10", ".dxf" }) {
+            const std::string name = std::string(c.Name) + extension;
+            const fs::path node = Folder() / "nodes" / name;
+            ASSERT_TRUE(c.Make(node)) << node;
+            const fs::path target = c.Linked ? Folder() / name : node;
+            if (c.Linked)
+                fs::create_symlink(fs::path("nodes") / name, target);
+            const QString targetName = QString::fromStdString(target.string());
+            const QString nodeName = QString::fromStdString(node.string());
+            // The window's check names the files bare, the save quoted.
+            const auto said = [&](const QString& quote) {
+                return QStringLiteral("Не удалось записать файл ") + quote + targetName + quote
+                    + (c.Linked
+                            ? QStringLiteral(" (ссылка на ") + quote + nodeName + quote + QStringLiteral(")")
+                            : QString())
+                    + QStringLiteral(": ") + QString::fromUtf8(c.Reason);
+            };
+            ui.Messages.clear();
+            if (std::string(extension) == ".o10") {
+                // Whatever the forms ask on the way is answered "Да".
+                ChooseFile(targetName);
+                ui.Answers = { mrYes, mrYes, mrYes };
+                main_->ActProjectSaveAs->trigger();
+                ASSERT_FALSE(ui.Messages.empty());
+                EXPECT_EQ(ui.Messages.back().Type, TMsgDlgType::mtError);
+                EXPECT_TRUE(ui.Messages.back().Text.contains(said(QStringLiteral("\""))))
+                    << ui.Messages.back().Text.toStdString();
+                EXPECT_NE(main_->ProjectFileName(), targetName);
+            } else {
+                int asked = 0;
+                const TFileHook old
+                    = SetFileHook([&](const TFileRequest&) { return ++asked == 1 ? targetName : QString(); });
+                main_->ActCad->trigger();
+                SetFileHook(old);
+                EXPECT_EQ(asked, 2) << "the dialog again";
+                EXPECT_EQ(ui.Texts(), std::vector<QString> { said(QString()) });
+                EXPECT_TRUE(ui.Opened.empty());
+            }
+            EXPECT_EQ(fs::symlink_status(node).type(), c.Type);
+            EXPECT_EQ(fs::is_symlink(target), c.Linked);
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder() / "nodes"), fs::directory_iterator()),
+        testing_support::RunAsSuperuser() ? 12 : 8);
 }
 
 // A name that is no file was taken by the open form, and the open failed in

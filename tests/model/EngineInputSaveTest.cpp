@@ -2,7 +2,10 @@
 // set: a failure (a read-only "ip", a link to one, a disk that fills up)
 // once removed all three names, the older files it never replaced too, and
 // a link with them. Now every file is checked and written before any older
-// one is replaced, and the older set stays whole.
+// one is replaced, and the older set stays whole. A folder, a FIFO or a
+// socket of one of the names was found only as the file was renamed over it
+// (a folder: the older "ip" was gone already) or not at all (the others gave
+// way to a file): each is refused before anything is written.
 #include "model/EngineInput.h"
 #include "platform/Errors.h"
 
@@ -25,6 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::BytesOf;
+using testing_support::MakeFifo;
+using testing_support::MakeSocketNode;
 using testing_support::TestFolder;
 
 // Writes the input with the size of the files this process may write
@@ -78,6 +83,38 @@ const FailedSave FailedSaves[] = {
     { "disk_full_in_lin",
         [](const fs::path&, model::TEngineInput& input) { input.Lin = std::string(10000, '1'); },
         "/lin\": File too large" },
+    { "lin_a_folder",
+        [](const fs::path& f, model::TEngineInput&) {
+            fs::remove(f / "lin");
+            fs::create_directory(f / "lin");
+        },
+        "/lin\": это папка" },
+    { "reg_a_folder",
+        [](const fs::path& f, model::TEngineInput&) {
+            fs::remove(f / "reg");
+            fs::create_directory(f / "reg");
+        },
+        "/reg\": это папка" },
+    { "lin_a_fifo",
+        [](const fs::path& f, model::TEngineInput&) {
+            fs::remove(f / "lin");
+            MakeFifo(f / "lin");
+        },
+        "/lin\": это канал (FIFO), а не файл" },
+    { "reg_a_socket",
+        [](const fs::path& f, model::TEngineInput&) {
+            fs::remove(f / "reg");
+            MakeSocketNode(f / "reg");
+        },
+        "/reg\": это сокет, а не файл" },
+    { "ip_a_link_to_a_fifo",
+        [](const fs::path& f, model::TEngineInput&) {
+            fs::create_directories(f / "shared");
+            fs::remove(f / "ip");
+            MakeFifo(f / "shared" / "ip");
+            fs::create_symlink("shared/ip", f / "ip");
+        },
+        "(ссылка на" },
 };
 
 class EngineInputSave : public testing::TestWithParam<FailedSave> { };
@@ -90,14 +127,25 @@ TEST_P(EngineInputSave, AFailureLeavesTheOlderSetWhole)
         std::ofstream(dir / name, std::ios::binary) << "older " << name;
     model::TEngineInput input { "new ip", "new lin", "new reg" };
     GetParam().Spoil(dir, input);
+    // What each name holds: an older file, or what else it is.
+    std::vector<fs::file_type> kinds;
+    for (const char* name : { "ip", "lin", "reg" })
+        kinds.push_back(fs::status(dir / name).type());
     try {
         SaveWithinSize(input, dir, 4096);
         ADD_FAILURE() << "saved";
     } catch (const platform::EInOutError& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().Says), std::string::npos) << e.what();
     }
-    for (const char* name : { "ip", "lin", "reg" })
-        EXPECT_EQ(BytesOf(dir / name), std::string("older ") + name) << name;
+    int i = 0;
+    for (const char* name : { "ip", "lin", "reg" }) {
+        const fs::file_type kind = kinds[i++];
+        EXPECT_EQ(fs::status(dir / name).type(), kind) << name;
+        // A FIFO is never opened: it would wait for a writer.
+        if (kind == fs::file_type::regular) {
+            EXPECT_EQ(BytesOf(dir / name), std::string("older ") + name) << name;
+        }
+    }
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
         names.push_back(entry.path().filename().string());

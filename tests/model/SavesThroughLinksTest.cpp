@@ -1,7 +1,12 @@
-// Saves through symbolic links: the project file, a catalogue, a workbook
-// and the report are written into the file the link finally names, and the
+// Saves through symbolic links: the project file, a catalogue, a workbook,
+// the report and the DXF drawing are written into the file the link finally names, and the
 // link stays a link. Each once turned the link into a file of its own and
 // left the file it named unchanged, so the work never reached a shared file.
+//
+// And saves onto what is no regular file, named or through a link: a FIFO, a
+// socket, a device node. Each was replaced by a regular file and the save
+// said it had succeeded; now it is refused with what it is, and stays.
+#include "app/dxf/AcadDxf.h"
 #include "model/Project.h"
 #include "model/WireList.h"
 #include "xls/XLSFile.h"
@@ -26,7 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::BytesOf;
+using testing_support::MakeFifo;
+using testing_support::MakeNullDevice;
+using testing_support::MakeSocketNode;
 using testing_support::NamesIn;
+using testing_support::RunAsSuperuser;
 using testing_support::TestFolder;
 
 // What is saved, under its own kind of name.
@@ -87,6 +96,17 @@ const Saver Savers[] = {
             book.OpenFile(file);
             return book.Workbook().Sheets().Count() > 0;
         } },
+    { "dxf", "scheme.dxf",
+        [](const fs::path& target) {
+            dxf::TAcadDxf dxf;
+            dxf.Open(target);
+            dxf.Line(0, 0, 10, 10);
+            dxf.Close();
+        },
+        [](const fs::path& file) {
+            const std::string bytes = BytesOf(file);
+            return bytes.find("LINE") != std::string::npos && bytes.ends_with("EOF\r\n");
+        } },
 };
 
 struct LinkCase {
@@ -96,6 +116,9 @@ struct LinkCase {
     bool Saved;
     // The reason of a refusal, in the model's words or the workbook library's.
     std::vector<std::string> Reason;
+    // What the name finally leads to, when it is no regular file: it stays.
+    fs::file_type Kind = fs::file_type::regular;
+    bool SuperuserOnly = false;
 };
 
 fs::path Old(const TestFolder& f, const std::string& name, fs::perms mode = fs::perms(0644))
@@ -150,6 +173,50 @@ const LinkCase LinkCases[] = {
             return file;
         },
         false, { "нет доступа", "Permission denied" } },
+    { "fifo",
+        [](const TestFolder& f, const std::string& name) {
+            MakeFifo(f / name);
+            return f / name;
+        },
+        false, { "это канал (FIFO), а не файл", "not a regular file but a FIFO" }, fs::file_type::fifo },
+    { "socket",
+        [](const TestFolder& f, const std::string& name) {
+            MakeSocketNode(f / name);
+            return f / name;
+        },
+        false, { "это сокет, а не файл", "not a regular file but a socket" }, fs::file_type::socket },
+    { "device",
+        [](const TestFolder& f, const std::string& name) {
+            MakeNullDevice(f / name);
+            return f / name;
+        },
+        false, { "это устройство, а не файл", "not a regular file but a device" }, fs::file_type::character,
+        true },
+    { "link_to_a_fifo",
+        [](const TestFolder& f, const std::string& name) {
+            fs::create_directories(f / "shared");
+            MakeFifo(f / "shared" / name);
+            fs::create_symlink("shared/" + name, f / name);
+            return f / "shared" / name;
+        },
+        false, { "это канал (FIFO), а не файл", "not a regular file but a FIFO" }, fs::file_type::fifo },
+    { "link_to_a_socket",
+        [](const TestFolder& f, const std::string& name) {
+            fs::create_directories(f / "shared");
+            MakeSocketNode(f / "shared" / name);
+            fs::create_symlink(f / "shared" / name, f / name);
+            return f / "shared" / name;
+        },
+        false, { "это сокет, а не файл", "not a regular file but a socket" }, fs::file_type::socket },
+    { "link_to_a_device",
+        [](const TestFolder& f, const std::string& name) {
+            fs::create_directories(f / "shared");
+            MakeNullDevice(f / "shared" / name);
+            fs::create_symlink("shared/" + name, f / name);
+            return f / "shared" / name;
+        },
+        false, { "это устройство, а не файл", "not a regular file but a device" }, fs::file_type::character,
+        true },
 };
 
 struct SaveCase {
@@ -176,21 +243,27 @@ class SaveThroughALink : public testing::TestWithParam<SaveCase> { };
 TEST_P(SaveThroughALink, WritesTheFileItNamesAndLeavesTheLink)
 {
     const SaveCase& c = GetParam();
+    if (c.Link.SuperuserOnly && !RunAsSuperuser())
+        GTEST_SKIP() << "only the superuser makes device nodes";
     TestFolder folder;
     const std::string name = c.What.FileName;
     const fs::path named = c.Link.Make(folder, name);
     const fs::path link = folder / name;
-    const fs::path linkText = fs::read_symlink(link);
+    const bool isLink = fs::is_symlink(link);
+    const fs::path linkText = isLink ? fs::read_symlink(link) : fs::path();
     const std::vector<std::string> before = NamesIn(folder.path());
     const bool existed = fs::exists(named);
+    ASSERT_EQ(fs::status(named).type(), existed ? c.Link.Kind : fs::file_type::not_found);
     std::optional<std::string> refusal;
     try {
         c.What.Save(link);
     } catch (const std::exception& e) {
         refusal = e.what();
     }
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(fs::read_symlink(link), linkText);
+    EXPECT_EQ(fs::is_symlink(link), isLink);
+    if (isLink) {
+        EXPECT_EQ(fs::read_symlink(link), linkText);
+    }
     EXPECT_EQ(NamesIn(folder.path()), before);
     if (c.Link.Saved) {
         EXPECT_FALSE(refusal) << *refusal;
@@ -206,7 +279,11 @@ TEST_P(SaveThroughALink, WritesTheFileItNamesAndLeavesTheLink)
         EXPECT_TRUE(std::any_of(c.Link.Reason.begin(), c.Link.Reason.end(), [&](const std::string& word) {
             return refusal->find(word) != std::string::npos;
         })) << *refusal;
-        if (existed) {
+        if (c.Link.Kind != fs::file_type::regular) {
+            // Never opened: a FIFO would wait for a reader.
+            EXPECT_EQ(fs::symlink_status(named).type(), c.Link.Kind);
+            EXPECT_EQ(NamesIn(named.parent_path()), std::vector<std::string> { name });
+        } else if (existed) {
             fs::permissions(named, fs::perms(0644));
             EXPECT_EQ(BytesOf(named), "old");
             EXPECT_EQ(NamesIn(named.parent_path()), std::vector<std::string> { name });

@@ -2,7 +2,12 @@
 // next run clearing it away: a folder whose lock nobody holds, one empty or
 // holding only a lock still being placed. The folder of a run still going,
 // one kept to be looked at and one whose lock is no regular file stay; a
-// FIFO named as the lock once hung every later calculation.
+// FIFO named as the lock once hung every later calculation. The engine of a
+// killed run may go on and write its report or trail into the folder: a run
+// that cleared the folder meanwhile removed its lock, got the engine's files
+// after its own were gone and left the folder for good. The engine holds the
+// run's lock while it lives, so that the folder goes one run after its
+// engine ended.
 //
 // Other runs are processes of their own, owned by the fixture, which kills
 // and collects whatever is left of them, also when a check failed first.
@@ -28,6 +33,7 @@
 #include <random>
 #include <string>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -69,11 +75,12 @@ protected:
     }
 
     // A run in a process of its own that makes its work folder below
-    // `parent` and tells its path; then `afterwards` runs, and the process
-    // ends (removing its folder as a run does). Empty when it told nothing
-    // within the limit.
-    std::optional<fs::path> StartRun(
-        const fs::path& parent, const std::function<void()>& afterwards, pid_t& pid)
+    // `parent` (its engine `files`) and tells its path; then `afterwards`
+    // runs, and the process ends (removing its folder as a run does). Empty
+    // when it told nothing within the limit.
+    std::optional<fs::path> StartRun(const fs::path& parent,
+        const std::function<void(model::TEngineWorkFolder& folder)>& afterwards, pid_t& pid,
+        const model::TEngineFiles& files = Stub())
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -85,10 +92,10 @@ protected:
             ::close(fds[0]);
             int code = 1;
             try {
-                model::TEngineWorkFolder folder(Stub(), parent);
+                model::TEngineWorkFolder folder(files, parent);
                 const std::string line = folder.Path().string() + "\n";
                 if (::write(fds[1], line.data(), line.size()) == static_cast<ssize_t>(line.size())) {
-                    afterwards();
+                    afterwards(folder);
                     code = 0;
                 }
             } catch (...) {
@@ -123,7 +130,7 @@ protected:
     {
         return StartRun(
             parent,
-            [] {
+            [](model::TEngineWorkFolder&) {
                 for (;;)
                     ::pause();
             },
@@ -136,7 +143,7 @@ protected:
     {
         pid_t pid = -1;
         if (!StartRun(
-                parent, [] {}, pid))
+                parent, [](model::TEngineWorkFolder&) {}, pid))
             return false;
         return Collect(pid, false) == 0;
     }
@@ -319,7 +326,7 @@ TEST_F(WorkFolderLitter, TheStatesAKilledRunLeavesAreGoneOneRunLater)
 TEST_F(WorkFolderLitter, RunsKilledAtRandomMomentsLeaveNothingOneRunLater)
 {
     const fs::path parent = parent_.path();
-    const auto churn = [&] {
+    const auto churn = [&](model::TEngineWorkFolder&) {
         for (;;) {
             model::TEngineWorkFolder folder(Stub(), parent);
             for (int i = 0; i < 200; ++i)
@@ -343,5 +350,196 @@ TEST_F(WorkFolderLitter, RunsKilledAtRandomMomentsLeaveNothingOneRunLater)
     }
     std::printf("%d kills, %d folders left by them, all cleared by the next run\n", kills, left);
 }
+
+} // namespace
+
+namespace {
+
+// An engine that goes on after its run was killed. It tells its process id,
+// then waits to be let go: reading a line from a FIFO, or stopped by a
+// signal of its own as a paused engine is; then it does what its case says
+// in its folder.
+struct LiveEngine {
+    const char* Name;
+    bool Paused;
+    // Shell commands once let go, in the work folder.
+    const char* Then;
+    // What it leaves in the folder besides the run's own files.
+    std::vector<std::string> Leaves;
+};
+
+void PrintTo(const LiveEngine& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+const LiveEngine LiveEngines[] = {
+    { "writes_its_report", false, "printf 'report\\r\\n' > PRINT", { "PRINT" } },
+    { "writes_its_trail", false, "printf 'trail\\r\\n' > err.txt", { "err.txt" } },
+    { "writes_a_report_and_a_trail", false,
+        "printf 'x' > PRINT.tmp; printf 'trail' > err.txt; mv PRINT.tmp PRINT", { "PRINT", "err.txt" } },
+    { "ends_without_writing", false, "exit 0", {} },
+    { "dies_of_a_signal", false, "kill -KILL $$", {} },
+    // The real engine, paused before it begins: let go, it finds no input
+    // and says so in its trail.
+    { "real_engine_paused", true, "exec ./ovt10.real", { "err.txt", "ovt10.real" } },
+};
+
+class KilledRunsEngine : public WorkFolderLitter, public testing::WithParamInterface<LiveEngine> {
+protected:
+    void SetUp() override
+    {
+        // Orphans come here: the engine of a killed run is then a child of
+        // this process, whose end is waited for and which is ended for sure.
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        ASSERT_EQ(::mkfifo((control_ / "go").c_str(), 0600), 0);
+        script_ = "#!/bin/sh\n"
+                  "echo $$ > '"
+            + (control_ / "pid.new").string() + "' && mv '" + (control_ / "pid.new").string() + "' '"
+            + (control_ / "pid").string() + "'\n"
+            + (GetParam().Paused ? std::string("kill -STOP $$\n")
+                                 : "read go < '" + (control_ / "go").string() + "'\n")
+            + GetParam().Then + "\n";
+    }
+    void TearDown() override
+    {
+        if (engine_ > 0) {
+            ::kill(-engine_, SIGKILL);
+            ::kill(engine_, SIGKILL);
+            ::kill(engine_, SIGCONT);
+            ::waitpid(engine_, nullptr, 0);
+        }
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
+
+    model::TEngineFiles Files() const
+    {
+        auto files = model::TEngineFiles::Carried();
+        files.Engine = std::span(reinterpret_cast<const unsigned char*>(script_.data()), script_.size());
+        return files;
+    }
+
+    // The engine's process id once it told it; -1 when it did not within the limit.
+    pid_t EngineId() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + Patience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream in(control_ / "pid");
+            pid_t pid = -1;
+            if (in >> pid)
+                return pid;
+            std::this_thread::sleep_for(2ms);
+        }
+        return -1;
+    }
+
+    // True once the process is stopped.
+    static bool Stopped(pid_t pid)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + Patience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+            std::string line;
+            std::getline(in, line);
+            const std::size_t close = line.rfind(')');
+            if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T')
+                return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+    // Lets the engine go on: a line through its FIFO (opened once it reads
+    // there), or the signal that continues it.
+    bool LetGo() const
+    {
+        if (GetParam().Paused)
+            return ::kill(engine_, SIGCONT) == 0;
+        const auto deadline = std::chrono::steady_clock::now() + Patience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const int fd = ::open((control_ / "go").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                const bool written = ::write(fd, "go\n", 3) == 3;
+                ::close(fd);
+                return written;
+            }
+            if (errno != ENXIO)
+                return false;
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+    // Waits for the engine's end (a child of this process by now).
+    bool EngineEnded()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + Patience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const pid_t r = ::waitpid(engine_, nullptr, WNOHANG);
+            // Not this process's child after all: gone once no signal reaches it.
+            if (r == engine_ || (r < 0 && ::kill(engine_, 0) != 0 && errno == ESRCH)) {
+                engine_ = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+    testing_support::TestFolder control_;
+    std::string script_;
+    pid_t engine_ = -1;
+};
+
+// A calculation killed while its engine runs: its folder stays with its lock
+// while the engine lives, whatever runs meanwhile, and goes one run after
+// the engine ended, with what the engine wrote there.
+TEST_P(KilledRunsEngine, KeepsItsFolderUntilItEndsAndTheNextRunClearsIt)
+{
+    const fs::path parent = parent_.path();
+    pid_t run = -1;
+    const bool paused = GetParam().Paused;
+    const auto folder = StartRun(
+        parent,
+        [paused](model::TEngineWorkFolder& work) {
+            if (paused) {
+                const auto real = model::TEngineFiles::Carried().Engine;
+                work.WriteFile("ovt10.real", { reinterpret_cast<const char*>(real.data()), real.size() });
+                fs::permissions(work.Path() / "ovt10.real", fs::perms::owner_all);
+            }
+            work.Run(Patience);
+        },
+        run, Files());
+    ASSERT_TRUE(folder);
+    engine_ = EngineId();
+    ASSERT_GT(engine_, 0);
+    if (paused) {
+        ASSERT_TRUE(Stopped(engine_));
+    }
+    const std::vector<fs::path> files = Entries(*folder);
+    Collect(run, true);
+
+    // Runs while the engine lives leave its folder whole.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(RunOnce(parent));
+        EXPECT_EQ(Entries(parent), std::vector<fs::path> { *folder });
+        EXPECT_EQ(Entries(*folder), files);
+    }
+
+    ASSERT_TRUE(LetGo());
+    ASSERT_TRUE(EngineEnded());
+    std::vector<fs::path> left = files;
+    for (const std::string& name : GetParam().Leaves)
+        left.push_back(*folder / name);
+    std::sort(left.begin(), left.end());
+    left.erase(std::unique(left.begin(), left.end()), left.end());
+    EXPECT_EQ(Entries(*folder), left);
+
+    ASSERT_TRUE(RunOnce(parent));
+    EXPECT_EQ(Entries(parent), std::vector<fs::path> {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KilledRunsEngine, testing::ValuesIn(LiveEngines),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -4,6 +4,11 @@
 // file the chain of links finally names is replaced, its temporary file lies
 // beside it, and the link stays a link. A set of files (the engine's input)
 // is checked and written whole before any of it replaces an older set.
+//
+// What is no regular file is never replaced: a save onto a FIFO, a socket or
+// a device node, named or through links, once renamed a regular file over it
+// and said it had succeeded (run as root, over /dev/null). It is refused
+// before anything is written, in the words the readers use.
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
@@ -25,7 +30,11 @@
 
 namespace fs = std::filesystem;
 using testing_support::BytesOf;
+using testing_support::MakeFifo;
+using testing_support::MakeNullDevice;
+using testing_support::MakeSocketNode;
 using testing_support::NamesIn;
+using testing_support::RunAsSuperuser;
 using testing_support::TestFolder;
 
 namespace {
@@ -178,7 +187,7 @@ TEST_P(SaveThroughLink, ReplacesTheFileItNamesAndStaysALink)
     }
     // The question before a save, and the stamp it compares, are about
     // the file the link names too.
-    EXPECT_EQ(platform::SaveTargetError(link), c.Saved ? 0 : c.Errno);
+    EXPECT_EQ(platform::SaveTargetError(link).Errno, c.Saved ? 0 : c.Errno);
     EXPECT_EQ(platform::FileStampOf(link).Exists, c.Saved || c.Mode.has_value());
     if (c.Saved || c.Mode) {
         EXPECT_EQ(platform::FileStampOf(link), platform::FileStampOf(named));
@@ -244,8 +253,150 @@ TEST(SaveTargetError, NamesWhyNothingCanBeSavedUnderTheName)
         { "through_a_file", ENOTDIR },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::SaveTargetError(folder / c.Name), c.Errno) << c.Name;
+        EXPECT_EQ(platform::SaveTargetError(folder / c.Name).Errno, c.Errno) << c.Name;
 }
+
+// A node that is no file, and the name a save is given for it: the node
+// itself or a link (or chain of links) to it.
+struct NodeCase {
+    const char* Name;
+    // Makes the node in the folder; answers its path and sets `target`.
+    std::function<fs::path(const TestFolder& f, fs::path& target)> Make;
+    fs::file_type Type;
+    const char* Russian;
+    const char* English;
+    bool SuperuserOnly = false;
+};
+
+void PrintTo(const NodeCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+constexpr const char* FifoRussian = "это канал (FIFO), а не файл";
+constexpr const char* SocketRussian = "это сокет, а не файл";
+constexpr const char* DeviceRussian = "это устройство, а не файл";
+
+std::function<fs::path(const TestFolder&, fs::path&)> Node(
+    bool (*make)(const fs::path&), const char* name, int links = 0)
+{
+    return [=](const TestFolder& f, fs::path& target) {
+        fs::create_directories(f / "nodes");
+        const fs::path node = f / "nodes" / name;
+        make(node);
+        target = node;
+        // The first link relative, the next ones absolute.
+        for (int i = 0; i < links; ++i) {
+            const fs::path link = f / ("link" + std::to_string(i) + ".o10");
+            fs::create_symlink(i == 0 ? fs::path("nodes") / name : target, link);
+            target = link;
+        }
+        return node;
+    };
+}
+
+const NodeCase NodeCases[] = {
+    { "fifo", Node(MakeFifo, "net.o10"), fs::file_type::fifo, FifoRussian, "not a regular file but a FIFO" },
+    { "socket", Node(MakeSocketNode, "net.o10"), fs::file_type::socket, SocketRussian,
+        "not a regular file but a socket" },
+    { "device", Node(MakeNullDevice, "net.o10"), fs::file_type::character, DeviceRussian,
+        "not a regular file but a device", true },
+    { "link_to_a_fifo", Node(MakeFifo, "net.o10", 1), fs::file_type::fifo, FifoRussian,
+        "not a regular file but a FIFO" },
+    { "link_to_a_socket", Node(MakeSocketNode, "net.o10", 1), fs::file_type::socket, SocketRussian,
+        "not a regular file but a socket" },
+    { "link_to_a_device", Node(MakeNullDevice, "net.o10", 1), fs::file_type::character, DeviceRussian,
+        "not a regular file but a device", true },
+    { "chain_of_links_to_a_fifo", Node(MakeFifo, "net.o10", 3), fs::file_type::fifo, FifoRussian,
+        "not a regular file but a FIFO" },
+};
+
+class SaveOntoANode : public testing::TestWithParam<NodeCase> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam().SuperuserOnly && !RunAsSuperuser())
+            GTEST_SKIP() << "only the superuser makes device nodes";
+        ASSERT_EQ(fs::symlink_status(node_).type(), GetParam().Type) << node_;
+    }
+    void ExpectTheNodeStays() const
+    {
+        EXPECT_EQ(fs::symlink_status(node_).type(), GetParam().Type);
+        EXPECT_EQ(fs::status(target_).type(), GetParam().Type);
+        EXPECT_EQ(NamesIn(folder_ / "nodes"), std::vector<std::string> { node_.filename().string() });
+        EXPECT_EQ(NamesIn(folder_.path()), namesBefore_);
+    }
+
+    TestFolder folder_;
+    fs::path target_;
+    fs::path node_ = GetParam().Make(folder_, target_);
+    std::vector<std::string> namesBefore_ = NamesIn(folder_.path());
+};
+
+TEST_P(SaveOntoANode, IsRefusedBeforeAnythingIsWrittenWithWhatItIs)
+{
+    platform::TFileFault fault;
+    bool produced = false;
+    EXPECT_FALSE(platform::ReplaceFileContents(
+        target_, [&](const platform::TPut& put) { produced = true, put("new"); }, fault));
+    EXPECT_FALSE(produced);
+    EXPECT_EQ(fault.Kind, platform::TFileFault::NotRegular);
+    EXPECT_EQ(fault.Type, GetParam().Type);
+    EXPECT_EQ(platform::FaultReason(fault, 0, true), GetParam().Russian);
+    EXPECT_EQ(platform::FaultReason(fault, 0, false), GetParam().English);
+    EXPECT_EQ(fault.LinkedFile, target_ == node_ ? fs::path() : node_);
+    ExpectTheNodeStays();
+    // Not for one the user said yes to replacing as a read-only file either.
+    EXPECT_FALSE(platform::ReplaceFileContents(target_, "new", fault, platform::TReadOnlyFile::Replace));
+    EXPECT_EQ(fault.Kind, platform::TFileFault::NotRegular);
+    ExpectTheNodeStays();
+}
+
+TEST_P(SaveOntoANode, TheMessageSaysWhatItIsAndNamesTheFileALinkNames)
+{
+    const std::string linked = target_ == node_ ? std::string() : " (ссылка на \"" + node_.string() + "\")";
+    try {
+        platform::WriteFileAtomically(target_, "new");
+        ADD_FAILURE() << "saved";
+    } catch (const platform::EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()),
+            "Не удалось записать файл \"" + target_.string() + "\"" + linked + ": " + GetParam().Russian);
+    }
+    ExpectTheNodeStays();
+}
+
+// The question before a save says the same as the save would.
+TEST_P(SaveOntoANode, SaveTargetErrorSaysWhatItIs)
+{
+    fs::path file;
+    const platform::TFileFault fault = platform::SaveTargetError(target_, &file);
+    EXPECT_EQ(fault.Kind, platform::TFileFault::NotRegular);
+    EXPECT_EQ(fault.Type, GetParam().Type);
+    EXPECT_EQ(platform::FaultReason(fault, 0, true), GetParam().Russian);
+    EXPECT_EQ(file, node_);
+    ExpectTheNodeStays();
+}
+
+// In a set, the node is found before any file of the set is written.
+TEST_P(SaveOntoANode, InASetLeavesTheOlderFilesWhole)
+{
+    Put(folder_ / "ip", "old ip");
+    Put(folder_ / "reg", "old reg");
+    namesBefore_ = NamesIn(folder_.path());
+    const platform::TFileContents files[]
+        = { { folder_ / "ip", "new ip" }, { target_, "new lin" }, { folder_ / "reg", "new reg" } };
+    std::size_t failed = 99;
+    platform::TFileFault fault;
+    EXPECT_FALSE(platform::ReplaceFilesContents(files, failed, fault));
+    EXPECT_EQ(failed, 1u);
+    EXPECT_EQ(fault.Kind, platform::TFileFault::NotRegular);
+    EXPECT_EQ(BytesOf(folder_ / "ip"), "old ip");
+    EXPECT_EQ(BytesOf(folder_ / "reg"), "old reg");
+    ExpectTheNodeStays();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveOntoANode, testing::ValuesIn(NodeCases),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // The engine's three input files: checked all before any is written, and
 // written all before any replaces an older one. A read-only "ip" (or a link
@@ -314,6 +465,36 @@ TEST_F(FileSet, ALinkToAReadOnlyFileStaysWithTheFile)
     EXPECT_TRUE(fs::is_symlink(folder_ / "ip"));
     ExpectTheOlderSet();
     fs::permissions(folder_ / "elsewhere" / "ip", fs::perms(0644));
+}
+
+// A folder of the set's name, found only as its file was renamed over it,
+// once removed the files of the set put in place before it: the older "ip"
+// was gone. Every target is checked, its kind too, before anything is written.
+TEST_F(FileSet, AFolderOfTheSetsNameLeavesTheOlderSetWhole)
+{
+    for (const char* name : { "lin", "reg" }) {
+        SCOPED_TRACE(name);
+        fs::remove(folder_ / name);
+        fs::create_directory(folder_ / name);
+        Put(folder_ / name / "inside", "kept");
+        std::size_t failed = 99;
+        platform::TFileFault fault;
+        const platform::TFileContents files[] = { { folder_ / "ip", "new ip" },
+            { folder_ / "lin", "new lin" }, { folder_ / "reg", "new reg" } };
+        EXPECT_FALSE(platform::ReplaceFilesContents(files, failed, fault));
+        EXPECT_EQ(failed, std::string(name) == "lin" ? 1u : 2u);
+        EXPECT_EQ(fault.Kind, platform::TFileFault::CannotReplace);
+        EXPECT_EQ(fault.Errno, EISDIR);
+        for (const char* other : { "ip", "lin", "reg" }) {
+            if (std::string(other) != name) {
+                EXPECT_EQ(BytesOf(folder_ / other), std::string("old ") + other) << other;
+            }
+        }
+        EXPECT_EQ(NamesIn(folder_ / name), std::vector<std::string> { "inside" });
+        EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> { "ip", "lin", "reg" }));
+        fs::remove_all(folder_ / name);
+        Put(folder_ / name, std::string("old ") + name);
+    }
 }
 
 // A disk that fills up while the second file is written: stood in for by a

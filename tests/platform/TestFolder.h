@@ -8,6 +8,11 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace testing_support {
@@ -50,6 +55,41 @@ inline std::string BytesOf(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// What a save must not replace, made at `path`: a FIFO; a socket's node (as a
+// server that ended leaves it); a character device with the numbers of
+// /dev/null, which only the superuser may make (the real /dev/null is never
+// named). False when it cannot be made.
+inline bool MakeFifo(const std::filesystem::path& path)
+{
+    return ::mkfifo(path.c_str(), 0644) == 0;
+}
+
+inline bool MakeSocketNode(const std::filesystem::path& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string name = path.string();
+    if (name.size() >= sizeof address.sun_path)
+        return false;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+inline bool MakeNullDevice(const std::filesystem::path& path)
+{
+    return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+}
+
+inline bool RunAsSuperuser()
+{
+    return ::geteuid() == 0;
 }
 
 } // namespace testing_support

@@ -8,7 +8,12 @@
 // file is refused with the reason), engine files beside an older set whose
 // "ip" may not be written (the older set stays whole), and a FIFO named as
 // the lock of a work folder in the temporary folder (the calculation goes on
-// without waiting on it).
+// without waiting on it). An output that is a FIFO, a socket or a device
+// node, named or through a link, was replaced by a regular file and the tool
+// said it had succeeded (run as root, "o10tool roundtrip x.o10 /dev/null"
+// replaced the system's /dev/null); engine files beside an older set with a
+// folder of one of their names left the older "ip" gone. Each is refused
+// with what it is, before anything is written, and stays.
 #include "tests/ShellCommand.h"
 #include "tests/platform/TestFolder.h"
 
@@ -28,6 +33,7 @@
 
 namespace fs = std::filesystem;
 using testing_support::BytesOf;
+using testing_support::NamesIn;
 
 namespace {
 
@@ -151,7 +157,7 @@ void Put(const fs::path& path, const std::string& bytes)
 }
 
 struct TargetCase {
-    const char* Name;
+    std::string Name;
     // Prepares the folder; answers the command's arguments after the program.
     std::function<std::vector<std::string>(const Folder& f)> Prepare;
     const char* Program;
@@ -160,6 +166,7 @@ struct TargetCase {
     std::vector<std::string> Reason;
     // What must hold in the folder afterwards.
     std::function<void(const Folder& f)> Check;
+    bool SuperuserOnly = false;
 };
 
 void PrintTo(const TargetCase& c, std::ostream* out)
@@ -315,10 +322,139 @@ const TargetCase TargetCases[] = {
         } },
 };
 
+// What no save may replace, as the tools' outputs.
+struct Node {
+    const char* Name;
+    bool (*Make)(const fs::path& path);
+    fs::file_type Type;
+    // The reason, in the model's Russian and the workbook library's English.
+    std::vector<std::string> Reason;
+    bool SuperuserOnly;
+};
+
+const Node Nodes[] = {
+    { "fifo", testing_support::MakeFifo, fs::file_type::fifo,
+        { "это канал (FIFO), а не файл", "not a regular file but a FIFO" }, false },
+    { "socket", testing_support::MakeSocketNode, fs::file_type::socket,
+        { "это сокет, а не файл", "not a regular file but a socket" }, false },
+    // With /dev/null's numbers, made in the test's folder: the real one is
+    // never named.
+    { "device", testing_support::MakeNullDevice, fs::file_type::character,
+        { "это устройство, а не файл", "not a regular file but a device" }, true },
+};
+
+// A command that saves one file, given its output's path.
+struct Saving {
+    const char* Name;
+    const char* Program;
+    const char* FileName;
+    std::function<std::vector<std::string>(const fs::path& out)> Args;
+};
+
+const Saving Savings[] = {
+    { "o10tool_roundtrip", O10TOOL_PROGRAM, "out.o10",
+        [](const fs::path& out) {
+            return std::vector<std::string> { "roundtrip", SameAfterRoundtrip.string(), out.string() };
+        } },
+    { "o10tool_calc", O10TOOL_PROGRAM, "report.xls",
+        [](const fs::path& out) {
+            return std::vector<std::string> { "calc", SampleProject.string(), "0", "0", out.string() };
+        } },
+    { "xlstool_copy", XLSTOOL_PROGRAM, "copy.xls",
+        [](const fs::path& out) {
+            return std::vector<std::string> { "copy", SampleWorkbook.string(), out.string() };
+        } },
+};
+
+// Each saving onto each node, named and through a link into "shared".
+std::vector<TargetCase> NodeTargetCases()
+{
+    std::vector<TargetCase> cases;
+    for (const Saving& saving : Savings)
+        for (const Node& node : Nodes)
+            for (const bool linked : { false, true }) {
+                const std::string name
+                    = std::string(saving.Name) + (linked ? "_link_to_a_" : "_onto_a_") + node.Name;
+                const fs::path file = saving.FileName;
+                const fs::path at = linked ? fs::path("shared") / file : file;
+                cases.push_back({ name,
+                    [=](const Folder& f) {
+                        if (linked)
+                            fs::create_directories(f / "shared");
+                        node.Make(f.path() / at);
+                        if (linked)
+                            fs::create_symlink(at, f.path() / file);
+                        EXPECT_EQ(fs::status(f.path() / file).type(), node.Type);
+                        return saving.Args(f.path() / file);
+                    },
+                    saving.Program, 1, node.Reason,
+                    [=](const Folder& f) {
+                        EXPECT_EQ(fs::symlink_status(f.path() / at).type(), node.Type);
+                        if (linked) {
+                            ExpectLink(f, file.string(), at);
+                            EXPECT_EQ(NamesIn(f / "shared"), std::vector<std::string> { file.string() });
+                        }
+                        std::vector<std::string> names { file.string(), "tmp" };
+                        if (linked)
+                            names.push_back("shared");
+                        std::sort(names.begin(), names.end());
+                        EXPECT_EQ(NamesIn(f.path()), names);
+                        EXPECT_EQ(NamesIn(f / "tmp"), std::vector<std::string> {});
+                    },
+                    node.SuperuserOnly });
+            }
+    return cases;
+}
+
+// Engine files beside an older set, one of whose names is no file.
+const TargetCase EngineSetCases[] = {
+    { "o10tool_engine_input_lin_a_folder_beside_an_older_ip_and_reg",
+        [](const Folder& f) {
+            OlderSet(f);
+            fs::remove(f / "work" / "lin");
+            fs::create_directory(f / "work" / "lin");
+            return std::vector<std::string> { "engine-input", SampleProject.string(), "0", "0",
+                (f / "work").string() };
+        },
+        O10TOOL_PROGRAM, 1, { "lin\": это папка" },
+        [](const Folder& f) {
+            EXPECT_EQ(BytesOf(f / "work" / "ip"), "older ip");
+            EXPECT_EQ(BytesOf(f / "work" / "reg"), "older reg");
+            EXPECT_TRUE(fs::is_directory(f / "work" / "lin"));
+            EXPECT_EQ(NamesIn(f / "work"), (std::vector<std::string> { "ip", "lin", "reg" }));
+        } },
+    { "o10tool_engine_input_reg_a_fifo_beside_an_older_ip_and_lin",
+        [](const Folder& f) {
+            OlderSet(f);
+            fs::remove(f / "work" / "reg");
+            testing_support::MakeFifo(f / "work" / "reg");
+            return std::vector<std::string> { "engine-input", SampleProject.string(), "0", "0",
+                (f / "work").string() };
+        },
+        O10TOOL_PROGRAM, 1, { "reg\": это канал (FIFO), а не файл" },
+        [](const Folder& f) {
+            EXPECT_EQ(BytesOf(f / "work" / "ip"), "older ip");
+            EXPECT_EQ(BytesOf(f / "work" / "lin"), "older lin");
+            EXPECT_TRUE(fs::is_fifo(f / "work" / "reg"));
+            EXPECT_EQ(NamesIn(f / "work"), (std::vector<std::string> { "ip", "lin", "reg" }));
+        } },
+};
+
+std::vector<TargetCase> AllTargetCases()
+{
+    std::vector<TargetCase> cases(std::begin(TargetCases), std::end(TargetCases));
+    cases.insert(cases.end(), std::begin(EngineSetCases), std::end(EngineSetCases));
+    for (TargetCase& c : NodeTargetCases())
+        cases.push_back(std::move(c));
+    return cases;
+}
+
 class HostileTarget : public testing::TestWithParam<TargetCase> { };
 
 TEST_P(HostileTarget, IsWrittenThroughOrRefusedAtOnceWithTheReason)
 {
+    if (GetParam().SuperuserOnly && !testing_support::RunAsSuperuser())
+        GTEST_SKIP() << "only the superuser makes device nodes";
     Folder folder;
     const TargetCase& c = GetParam();
     const std::vector<std::string> args = c.Prepare(folder);
@@ -350,7 +486,7 @@ TEST_P(HostileTarget, IsWrittenThroughOrRefusedAtOnceWithTheReason)
     c.Check(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileTarget, testing::ValuesIn(TargetCases),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, HostileTarget, testing::ValuesIn(AllTargetCases()),
+    [](const auto& info) { return info.param.Name; });
 
 } // namespace
