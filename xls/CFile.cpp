@@ -6,10 +6,7 @@
 #include "xls/EasyStream.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <system_error>
-#include <unistd.h>
 
 namespace xls {
 
@@ -394,17 +391,13 @@ TCFile::TCFile(int Mode, const std::filesystem::path& FileName)
     switch (Mode) {
     case cfCreate: {
         // Nothing is made on disk before Commit: a save that is stopped
-        // before it writes leaves nothing behind. Only the folder is checked.
-        const std::filesystem::path folder = FileName.has_parent_path() ? FileName.parent_path() : ".";
-        if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-            const int error = errno;
-            throw ECFileError(
-                ECFileError::CannotCreateFile, platform::EnglishSystemErrorText(error), FileName, error);
-        }
-        std::error_code ec;
-        if (!std::filesystem::is_directory(folder, ec))
-            throw ECFileError(ECFileError::CannotCreateFile, platform::EnglishSystemErrorText(ENOTDIR),
-                FileName, ENOTDIR);
+        // before it writes leaves nothing behind. Only whether the file can
+        // be written is checked, as every save checks it: through a symbolic
+        // link, in the folder of the file the link finally names, not the
+        // link's own.
+        if (const platform::TFileFault fault = platform::SaveTargetError(FileName))
+            throw ECFileError(ECFileError::CannotCreateFile, platform::FaultReason(fault, 0, false), FileName,
+                SystemErrorOf(fault));
         FRoot.reset(new TCFileStorage("Root Entry", false));
         break;
     }

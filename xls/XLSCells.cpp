@@ -6,6 +6,7 @@
 #include "xls/XLSUnits.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <new>
 #include <stdexcept>
@@ -453,7 +454,7 @@ void TCell::SetHyperlink(std::string_view address, bool addressAsValue)
 {
     if (GetTag(Extras(), "H") == address)
         return;
-    StoreExtras(SetTag(Extras(), "H", address));
+    StoreExtras(SetTag(SetTag(Extras(), "A", {}), "H", address));
     SetFontColorIndex(HyperlinkColorIndex);
     SetFontUnderline(true);
     if (addressAsValue && FValue.IsEmpty())
@@ -511,6 +512,21 @@ std::string TCell::GetHyperlinkFrame() const
 void TCell::SetHyperlinkFrame(std::string_view frame)
 {
     StoreExtras(SetTag(Extras(), "W", frame));
+}
+
+std::optional<std::uint32_t> TCell::GetHyperlinkFlags() const
+{
+    const std::string flags = GetTag(Extras(), "A");
+    if (flags.empty())
+        return std::nullopt;
+    std::uint32_t value = 0;
+    std::from_chars(flags.data(), flags.data() + flags.size(), value);
+    return value;
+}
+
+void TCell::SetHyperlinkFlags(std::uint32_t flags)
+{
+    StoreExtras(SetTag(Extras(), "A", std::to_string(flags)));
 }
 
 std::string TCell::GetRichText() const

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -189,13 +190,19 @@ public:
     void SetHyperlinkLocation(std::string_view location);
     std::string GetHyperlinkFrame() const;
     void SetHyperlinkFrame(std::string_view frame);
+    // The hyperlink's flags as a file gives them, which a save writes back
+    // where they tell no layout (whether the link is absolute or relative,
+    // who gave its display name); empty for a link made here, and again once
+    // its address is changed.
+    std::optional<std::uint32_t> GetHyperlinkFlags() const;
+    void SetHyperlinkFlags(std::uint32_t flags);
     // Rich-text runs in their text form.
     std::string GetRichText() const;
     void SetRichText(std::string_view runs);
 
     // The tagged extras: "F" formula, "H" hyperlink address, "L" hyperlink kind,
     // "D" its display text, "T" its tooltip, "M" its location, "W" its target
-    // frame, "R" rich-text runs.
+    // frame, "A" its flags as read, "R" rich-text runs.
     const std::string& Extras() const;
 
 private:

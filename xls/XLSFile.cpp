@@ -154,6 +154,8 @@ void TSheet::Assign(const TSheet& source)
     ProtectionHash = source.ProtectionHash;
     ProtectionOptions = source.ProtectionOptions;
     Protected = source.Protected;
+    ScenariosProtection = source.ScenariosProtection;
+    ObjectsProtection = source.ObjectsProtection;
     Visible = source.Visible;
     HiddenState = source.HiddenState;
     MacroSheet = source.MacroSheet;
@@ -209,6 +211,21 @@ TSheet& TSheets::Add(std::string_view name)
 {
     if (const int code = CheckName(name))
         throw EXLSError(code);
+    return AddUnchecked(name);
+}
+
+TSheet& TSheets::AddAsRead(std::string_view name)
+{
+    const std::size_t length = Utf16Length(name);
+    if (length == 0 || length > 255)
+        throw EXLSError(7);
+    if (FindByName(name) != nullptr)
+        throw EXLSError(6);
+    return AddUnchecked(name);
+}
+
+TSheet& TSheets::AddUnchecked(std::string_view name)
+{
     auto sheet = std::make_unique<TSheet>(*FWorkbook);
     sheet->FName = name;
     sheet->FIndex = Count();
@@ -266,6 +283,7 @@ void TWorkbook::Clear()
     FLinkTable.Clear();
     ProtectionHash = 0;
     Protected = false;
+    WindowProtection = 0;
     FromFile = false;
     Enciphered = false;
     FilePassword.clear();
@@ -310,13 +328,13 @@ void TXLSFile::OpenBytes(std::span<const std::uint8_t> bytes, std::string_view p
     FLoaded = true;
 }
 
-void TXLSFile::SaveAs(const std::filesystem::path& fileName, std::string_view password)
+void TXLSFile::SaveAs(const std::filesystem::path& fileName, std::optional<std::string_view> password)
 {
     TXLSWriter writer(*this);
-    if (password.empty())
+    if (!password)
         writer.Save(fileName);
     else
-        writer.SaveWithPassword(fileName, password);
+        writer.SaveWithPassword(fileName, *password);
 }
 
 void TXLSFile::SetCodePage(std::uint32_t codePage)

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -107,6 +108,12 @@ public:
     std::uint16_t ProtectionOptions = 0x4400;
     // The sheet is protected (a PROTECT record), with or without a password.
     bool Protected = false;
+    // Whether the protection covers scenarios (SCENPROTECT) and objects
+    // (OBJPROTECT), as a file gives them (0 for a record it leaves out);
+    // empty for a sheet made here, which a save protects in both ways
+    // whenever it protects it.
+    std::optional<std::uint16_t> ScenariosProtection;
+    std::optional<std::uint16_t> ObjectsProtection;
     bool Visible = true;
     // How a sheet that is not visible is hidden (the BOUNDSHEET state): 1
     // hidden, 2 very hidden (shown again only by a macro), 3 as a file has it.
@@ -165,6 +172,11 @@ public:
     int CheckName(std::string_view name, const TSheet* renamed = nullptr) const;
     // Appends a sheet of that name; a bad name raises EXLSError.
     TSheet& Add(std::string_view name);
+    // Appends a sheet of a name a file gives: kept as it is, though a caller
+    // could not give it (one blank, a "["; other programs read such files
+    // whole). Refused (EXLSError 7 or 6) only when no workbook can hold it:
+    // a length outside 1..255 or the name of another sheet.
+    TSheet& AddAsRead(std::string_view name);
     // Appends a sheet of that name holding a copy of the source's content (see
     // TSheet::Assign). A bad name raises EXLSError, a source of another
     // workbook std::invalid_argument; on any failure no sheet is added.
@@ -172,6 +184,8 @@ public:
     void Clear() { FSheets.clear(); }
 
 private:
+    TSheet& AddUnchecked(std::string_view name);
+
     TWorkbook* FWorkbook;
     std::vector<std::unique_ptr<TSheet>> FSheets;
 };
@@ -206,6 +220,9 @@ public:
     // The file protects the workbook's structure (a PROTECT record), with or
     // without a password (the hash is 0 without one).
     bool Protected = false;
+    // The workbook's windows are protected (WINDOWPROTECT), as a file gives
+    // it; 0 for a workbook made here.
+    std::uint16_t WindowProtection = 0;
     // A workbook read from a file is protected as its PROTECT record says; one
     // made here is protected by a password hash too.
     bool IsProtected() const { return Protected || (!FromFile && ProtectionHash != 0); }
@@ -254,14 +271,16 @@ private:
 };
 
 // What a load could not read without refusing the file for it: a workbook
-// stream cut short inside a sheet or before one. What is there is read, as
+// stream cut short inside a sheet or before one, a sheet whose name no
+// workbook can hold (empty, or another sheet's). What is there is read, as
 // other programs read it; the caller learns what is lost.
 struct TXLSWarning {
     // The sheet where the stream ends (0-based): the rest of it and the
-    // sheets after it are not read.
+    // sheets after it are not read. For a refused sheet, its place among the
+    // file's sheets.
     int Sheet = 0;
     // The offset in the workbook stream where it ends, or of the record that
-    // runs past its end.
+    // runs past its end, or of the refused sheet's BOUNDSHEET record.
     std::int64_t Offset = 0;
     std::string Text;
 };
@@ -315,12 +334,13 @@ public:
     // The same from the bytes of a compound file in memory.
     void OpenBytes(std::span<const std::uint8_t> bytes, std::string_view password = {});
     // Writes the workbook as a new file (temporary file, renamed over the
-    // target on success); a non-empty password enciphers it. Without one, a
-    // workbook read from a file is enciphered exactly when its file was, with
-    // the password that opened it; one made here is enciphered with the
-    // default password when it has a password hash. The model is not
-    // changed.
-    void SaveAs(const std::filesystem::path& fileName, std::string_view password = {});
+    // target on success); a non-empty password enciphers it, an empty one
+    // writes it plain. Without one, a workbook read from a file is enciphered
+    // exactly when its file was, with the password that opened it; one made
+    // here is enciphered with the default password when it has a password
+    // hash. The model is not changed.
+    void SaveAs(
+        const std::filesystem::path& fileName, std::optional<std::string_view> password = std::nullopt);
 
     std::uint32_t CodePage() const { return FWorkbook.FCodePage; }
     // 0 (the ANSI code page, 1251), 1251, 866 or 1252; others raise

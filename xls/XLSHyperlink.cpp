@@ -26,6 +26,26 @@ constexpr std::uint32_t HasLocation = 0x08;
 constexpr std::uint32_t HasDisplayName = 0x10;
 constexpr std::uint32_t HasFrameName = 0x80;
 constexpr std::uint32_t MonikerSavedAsString = 0x100;
+constexpr std::uint32_t AbsoluteFromRelative = 0x200;
+// The flags that tell no layout: a save writes them as a file gave them.
+constexpr std::uint32_t KeptFlags = IsAbsolute | SiteGaveDisplayName | AbsoluteFromRelative;
+
+// "scheme:" at the start (RFC 3986: a letter, then letters, digits, "+",
+// "-" or "."): a URL that names its scheme is absolute, "../x.dat" is not.
+bool HasScheme(std::string_view address)
+{
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (address.empty() || !letter(address[0]))
+        return false;
+    for (std::size_t i = 1; i < address.size(); ++i) {
+        const char c = address[i];
+        if (c == ':')
+            return true;
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return false;
+}
 
 [[noreturn]] void Fail()
 {
@@ -93,7 +113,7 @@ int HyperlinkKindOf(std::string_view address)
 }
 
 std::string BuildHyperlinkData(std::string_view address, int kind, std::string_view displayText,
-    std::string_view location, std::string_view targetFrame)
+    std::string_view location, std::string_view targetFrame, std::optional<std::uint32_t> flagsRead)
 {
     if (address.empty())
         return {};
@@ -119,12 +139,18 @@ std::string BuildHyperlinkData(std::string_view address, int kind, std::string_v
     if (withLocation)
         extra |= HasLocation;
     const auto flags = [&](std::uint32_t value) {
+        // A link read from a file is absolute or relative as it was: a
+        // relative one resolved from elsewhere points elsewhere.
+        if (flagsRead)
+            value = (value & ~KeptFlags) | (*flagsRead & KeptFlags);
+        if (flagsRead && !(*flagsRead & SiteGaveDisplayName))
+            extra &= ~SiteGaveDisplayName;
         out.WriteDWord(value | extra);
         out.WriteString(names.Bytes());
     };
     switch (kind) {
     case HyperlinkUrl:
-        flags(HasMoniker | IsAbsolute);
+        flags(HasScheme(address) ? HasMoniker | IsAbsolute : HasMoniker);
         out.WriteString(UrlMonikerClassId);
         out.WriteDWord(static_cast<std::uint32_t>(raw.size() + 2));
         out.WriteString(raw);
@@ -168,6 +194,7 @@ THyperlinkData ParseHyperlinkData(std::string_view body, platform::CodePage cp)
     in.ReadWord(link.LastColumn);
     SkipBytes(in, 16 + 4); // class identifier, version
     const std::uint32_t flags = ReadDWord(in);
+    link.Flags = flags;
     link.Kind = (flags & MonikerSavedAsString) ? HyperlinkNetworkPath
         : (flags & HasMoniker)                 ? HyperlinkUrl
                                                : HyperlinkPlace;

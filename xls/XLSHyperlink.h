@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +29,13 @@ int HyperlinkKindOf(std::string_view address);
 // text other programs show for the link; a location is the place inside the
 // target a URL, file or network link goes to (a text mark, "Sheet2!B5" in
 // another workbook); a target frame names the window it opens in. Empty for an
-// empty address.
+// empty address. The flags a file gave the link (THyperlinkData::Flags) are
+// written back where they tell no layout: whether the link is absolute and
+// who gave its display name. Without them a URL is absolute when it begins
+// with a scheme ("http:", "mailto:"), a file link when it names a drive.
 std::string BuildHyperlinkData(std::string_view address, int kind, std::string_view displayText = {},
-    std::string_view location = {}, std::string_view targetFrame = {});
+    std::string_view location = {}, std::string_view targetFrame = {},
+    std::optional<std::uint32_t> flagsRead = std::nullopt);
 
 struct THyperlinkData {
     std::uint16_t FirstRow = 0;
@@ -46,6 +51,8 @@ struct THyperlinkData {
     std::string Location;
     // The window (frame) the link opens in, when it names one.
     std::string TargetFrame;
+    // The hyperlink object's flags as stored (0 for a tooltip record).
+    std::uint32_t Flags = 0;
 };
 
 // The whole HLINK record body: cell range, kind, address, display text,

@@ -48,8 +48,13 @@ constexpr int PaletteToBiff(int index)
 {
     return (index & 127) + 7;
 }
+// The BIFF colour indices 0..7 are the eight built-in colours (black, white,
+// red, green, blue, yellow, magenta, cyan), the same as the palette's first
+// eight entries (8..15); other programs write them for their fonts.
 constexpr int BiffToPalette(int value)
 {
+    if (value >= 0 && value <= 7)
+        return value + 1;
     return value >= 8 && value <= 65 ? value - 7 : 1;
 }
 

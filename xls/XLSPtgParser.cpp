@@ -7,6 +7,7 @@
 #include "platform/Numbers.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 
 namespace xls {
@@ -50,6 +51,48 @@ std::string QuoteString(std::string_view text)
     }
     out.push_back('"');
     return out;
+}
+
+// A number constant's text: the general format's 15 digits where they read
+// back to the same double (the text other programs show), else the fewest
+// digits that do, laid out alike. A copy must keep the constant's eight
+// bytes: 36906.083333333336 is no 36906.0833333333.
+std::string NumberText(double value)
+{
+    std::string text = platform::FloatToStr(value);
+    if (platform::ParseFloat(text) == value)
+        return text;
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view shortest(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const std::size_t e = shortest.find('e');
+    std::string digits;
+    for (char c : shortest.substr(0, e))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    int exponent = 0;
+    std::from_chars(
+        shortest.data() + e + (shortest[e + 1] == '+' ? 2 : 1), shortest.data() + shortest.size(), exponent);
+    // The value is 0.d1d2d3... x 10^point.
+    const int point = exponent + 1;
+    const int count = static_cast<int>(digits.size());
+    text = value < 0 ? "-" : "";
+    if (point > 15 || point < -3) {
+        text += digits[0];
+        if (count > 1)
+            text += "." + digits.substr(1);
+        text += "E" + std::to_string(point - 1);
+    } else if (point <= 0) {
+        text += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (count <= point) {
+        text += digits + std::string(static_cast<std::size_t>(point - count), '0');
+    } else {
+        text += digits.substr(0, static_cast<std::size_t>(point)) + "."
+            + digits.substr(static_cast<std::size_t>(point));
+    }
+    return text;
 }
 
 } // namespace
@@ -419,7 +462,7 @@ bool TPtgParser::DecodeTokens(std::string_view tokens)
             const double value = std::bit_cast<double>(bits);
             if (!std::isfinite(value))
                 return false;
-            stack.push_back(platform::FloatToStr(value));
+            stack.push_back(NumberText(value));
             break;
         }
         case 0x21: {

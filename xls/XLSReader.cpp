@@ -10,11 +10,13 @@
 #include "xls/XLSUnits.h"
 #include "xls/XLSWriter.h"
 
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -235,13 +237,17 @@ bool HoldsBiff8(TCFileStream& stream)
 
 // What a file that is no compound file is, told by its first bytes: other
 // programs' files named ".xls" and workbooks stored without a compound file.
-enum class TNotCompound { Unknown, Zip, BareBiff8, OlderBiff };
+enum class TNotCompound { Unknown, Zip, Gzip, BareBiff8, OlderBiff };
 
 TNotCompound KindOfHead(std::span<const std::uint8_t> head)
 {
     // Office Open XML and OpenDocument files are zip archives.
     if (head.size() >= 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 0x03 && head[3] == 0x04)
         return TNotCompound::Zip;
+    // Gnumeric's own workbooks are gzip-compressed XML, and are met named
+    // ".xls" as often as zip-based ones.
+    if (head.size() >= 3 && head[0] == 0x1F && head[1] == 0x8B && head[2] == 0x08)
+        return TNotCompound::Gzip;
     if (head.size() < 4 || head[0] != 0x09)
         return TNotCompound::Unknown;
     const unsigned size = head[2] | head[3] << 8;
@@ -258,13 +264,14 @@ TNotCompound KindOfHead(std::span<const std::uint8_t> head)
 TNotCompound KindOfFile(const std::filesystem::path& fileName)
 {
     // Only a regular file is read: a FIFO would wait for a writer.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error))
-        return TNotCompound::Unknown;
-    std::ifstream in(fileName, std::ios::binary);
+    platform::TRegularFile file;
+    platform::TFileFault fault;
     std::uint8_t head[6] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    return KindOfHead(std::span(head, static_cast<std::size_t>(in.gcount())));
+    std::size_t done = 0;
+    if (!file.Open(fileName, std::numeric_limits<std::uintmax_t>::max(), fault)
+        || !file.ReadAt(0, head, sizeof head, done, fault))
+        return TNotCompound::Unknown;
+    return KindOfHead(std::span(head, done));
 }
 
 // A compound file's failure to open said anew for what the bytes are, when
@@ -275,6 +282,10 @@ TNotCompound KindOfFile(const std::filesystem::path& fileName)
     case TNotCompound::Zip:
         throw ECFileError(error.ErrorCode(),
             "a zip-based file (Office Open XML or OpenDocument), not an Excel 97-2003 workbook",
+            error.FileName());
+    case TNotCompound::Gzip:
+        throw ECFileError(error.ErrorCode(),
+            "a gzip-compressed file (such as a Gnumeric workbook), not an Excel 97-2003 workbook",
             error.FileName());
     case TNotCompound::BareBiff8:
         throw ECFileError(error.ErrorCode(),
@@ -398,20 +409,29 @@ void TXLSReader::NoteCutSheet()
     // A sheet whose substream never ended: the stream was cut inside it, or
     // before it began. What was read stays, as other programs keep it.
     const int sheets = FWorkbook.Sheets().Count();
-    if (!FGlobalsDone || FSheetIndex >= sheets)
+    if (!FGlobalsDone)
         return;
+    // The first sheet of the workbook's that is lost (a refused sheet loses
+    // nothing of it).
+    int fileSheet = FSheetIndex;
+    while (fileSheet < static_cast<int>(FModelSheets.size()) && ModelSheet(fileSheet) < 0)
+        ++fileSheet;
+    const int lost = ModelSheet(fileSheet);
+    if (lost < 0)
+        return;
+    const bool inside = FSubstreamDepth > 0 && fileSheet == FSheetIndex;
     // A chart sheet is read empty anyway: the last sheet being one loses
     // nothing (gnumeric ends a chart sheet with the EOF of its chart alone).
-    if (FSubstreamDepth > 0 && FSkipFromDepth == 1 && FSheetIndex == sheets - 1)
+    if (inside && FSkipFromDepth == 1 && lost == sheets - 1)
         return;
     const std::int64_t runPast = FStream->RunPastEndAt();
     TXLSWarning warning;
-    warning.Sheet = FSheetIndex;
+    warning.Sheet = lost;
     warning.Offset = runPast >= 0 ? runPast : FRecordsEnd;
-    const TSheet& sheet = FWorkbook.Sheets().GetItem(FSheetIndex);
-    warning.Text = "The workbook stream is cut short "
-        + std::string(FSubstreamDepth > 0 ? "inside" : "before") + " sheet \"" + sheet.Name() + "\" ("
-        + std::to_string(FSheetIndex + 1) + " of " + std::to_string(sheets) + "): "
+    const TSheet& sheet = FWorkbook.Sheets().GetItem(lost);
+    warning.Text = "The workbook stream is cut short " + std::string(inside ? "inside" : "before")
+        + " sheet \"" + sheet.Name() + "\" (" + std::to_string(lost + 1) + " of " + std::to_string(sheets)
+        + "): "
         + (runPast >= 0 ? "its record at offset " + std::to_string(runPast) + " runs past its end"
                         : "it ends at offset " + std::to_string(warning.Offset))
         + "; the rest of the workbook is not read.";
@@ -640,6 +660,18 @@ void TXLSReader::Dispatch()
             sheet->Protected = on;
         break;
     }
+    case 0x0019: // WINDOWPROTECT
+        if (!FGlobalsDone)
+            FWorkbook.WindowProtection = TFields(FRec.Body, FRec.Number).Word();
+        break;
+    case 0x00DD: // SCENPROTECT
+        if (TSheet* sheet = CurrentSheet())
+            sheet->ScenariosProtection = TFields(FRec.Body, FRec.Number).Word();
+        break;
+    case 0x0063: // OBJPROTECT
+        if (TSheet* sheet = CurrentSheet())
+            sheet->ObjectsProtection = TFields(FRec.Body, FRec.Number).Word();
+        break;
     case 0x0013: { // PASSWORD
         TFields in(FRec.Body, FRec.Number);
         const std::uint16_t hash = in.Word();
@@ -707,7 +739,7 @@ void TXLSReader::Dispatch()
         break;
     case 0x001C:
         if (options.ReadDrawings && CurrentSheet())
-            FMsoData.ReadNote(BodyText(), FSheetIndex);
+            FMsoData.ReadNote(BodyText(), ModelSheet(FSheetIndex));
         break;
     case 0x0200: // DIMENSIONS: room for the cells to come
         if (TSheet* sheet = CurrentSheet(); sheet && FRec.Body.size() >= 12) {
@@ -735,11 +767,17 @@ void TXLSReader::Dispatch()
     }
 }
 
+int TXLSReader::ModelSheet(int fileSheet) const
+{
+    if (fileSheet < 0 || fileSheet >= static_cast<int>(FModelSheets.size()))
+        return -1;
+    return FModelSheets[fileSheet];
+}
+
 TSheet* TXLSReader::CurrentSheet()
 {
-    if (!FGlobalsDone || FSheetIndex >= FWorkbook.Sheets().Count())
-        return nullptr;
-    return &FWorkbook.Sheets().GetItem(FSheetIndex);
+    const int sheet = FGlobalsDone ? ModelSheet(FSheetIndex) : -1;
+    return sheet < 0 ? nullptr : &FWorkbook.Sheets().GetItem(sheet);
 }
 
 TCell* TXLSReader::CellAt(std::uint16_t row, std::uint16_t column)
@@ -828,8 +866,35 @@ void TXLSReader::ReadBoundSheet()
     const std::string name = ReadChars(in, length, wide);
     if (FWorkbook.Sheets().Count() >= MaxSheets)
         throw EXLSError::CreateExtra(6, "The workbook has more sheets than a workbook holds.");
-    TSheet& sheet = FWorkbook.Sheets().Add(name);
-    FWorkbook.LinkTable().OwnDocument().AddSheetName(name);
+    const int fileSheet = static_cast<int>(FModelSheets.size());
+    TSheet* added = nullptr;
+    try {
+        added = &FWorkbook.Sheets().AddAsRead(name);
+    } catch (const EXLSError& error) {
+        // A name no workbook can hold (empty, another sheet's) costs that
+        // sheet alone; strict reading refuses the file.
+        if (FFile.ReadOptions.StrictFormulas)
+            throw;
+        TXLSWarning warning;
+        warning.Sheet = fileSheet;
+        warning.Offset = FStream->RecordStart();
+        warning.Text = "Sheet " + std::to_string(fileSheet + 1) + " of the file is not read: its name \""
+            + name + "\" " + (error.ErrorCode() == 7 ? "is empty or too long" : "is another sheet's") + ".";
+        FFile.FWarnings.push_back(std::move(warning));
+    }
+    FModelSheets.push_back(added ? added->Index() : -1);
+    // The file's indexes of sheets (its link table, its names' scopes) count
+    // a refused sheet too: it keeps its place under a name no sheet has (a
+    // kept name is at most 255 characters long), which no formula compiles.
+    FWorkbook.LinkTable().OwnDocument().AddSheetName(
+        added ? name : std::string(256, '#') + std::to_string(fileSheet));
+    if (added == nullptr)
+        return;
+    TSheet& sheet = *added;
+    // A protection that leaves out SCENPROTECT or OBJPROTECT covers no
+    // scenarios or objects.
+    sheet.ScenariosProtection = 0;
+    sheet.ObjectsProtection = 0;
     if (options & 3) {
         sheet.Visible = false;
         sheet.HiddenState = static_cast<std::uint8_t>(options & 3);
@@ -1397,6 +1462,7 @@ void TXLSReader::ReadHLink()
                 cell.SetHyperlinkLocation(link.Location);
             if (!link.TargetFrame.empty())
                 cell.SetHyperlinkFrame(link.TargetFrame);
+            cell.SetHyperlinkFlags(link.Flags);
             cell.SetXFIndex(xf);
         }
 }
@@ -1494,7 +1560,7 @@ void TXLSReader::ReadDrawingRecords()
     FDrawing.assign(BodyText());
     while (FetchContinue())
         FDrawing += BodyText();
-    FMsoData.ReadDrawing(FDrawing, FSheetIndex);
+    FMsoData.ReadDrawing(FDrawing, ModelSheet(FSheetIndex));
 }
 
 void TXLSReader::ReadDrawingInContinue()
@@ -1511,10 +1577,10 @@ void TXLSReader::ReadDrawingInContinue()
 void TXLSReader::ApplyNames()
 {
     const TXLSLinkDocument& own = FWorkbook.LinkTable().OwnDocument();
-    const int sheetCount = FWorkbook.Sheets().Count();
     for (int i = 0; i < own.NameCount(); ++i) {
         const TXLSLinkName& name = own.Name(i);
-        const bool onSheet = name.SheetIndex < sheetCount && !name.Areas.IsEmpty();
+        const int sheetOfAreas = ModelSheet(name.SheetIndex);
+        const bool onSheet = sheetOfAreas >= 0 && !name.Areas.IsEmpty();
         // A user name over areas of one sheet is a named range of that sheet
         // (global, or local to that very sheet); the print area and titles go
         // to the sheet's page setup. Every other name is kept as a formula.
@@ -1528,7 +1594,7 @@ void TXLSReader::ApplyNames()
                 FDroppedNames.push_back(static_cast<std::uint16_t>(i + 1));
             continue;
         }
-        TSheet& sheet = FWorkbook.Sheets().GetItem(name.SheetIndex);
+        TSheet& sheet = FWorkbook.Sheets().GetItem(sheetOfAreas);
         switch (name.BuiltIn) {
         case BuiltInPrintArea:
             sheet.PageSetup().PrintArea().Clear();
@@ -1564,7 +1630,13 @@ bool TXLSReader::KeepName(const TXLSLinkName& name, int index)
 {
     if (name.Name.empty())
         return false;
-    const int sheet = name.Scope > 0 && name.Scope <= FWorkbook.Sheets().Count() ? name.Scope - 1 : -1;
+    // The scope as the file counts its sheets, and as the workbook does: a
+    // name local to a refused sheet goes with it.
+    const int fileSheet
+        = name.Scope > 0 && name.Scope <= static_cast<int>(FModelSheets.size()) ? name.Scope - 1 : -1;
+    const int sheet = ModelSheet(fileSheet);
+    if (fileSheet >= 0 && sheet < 0)
+        return false;
     TDefinedName kept;
     kept.Name = name.Name;
     kept.BuiltIn = name.BuiltIn;
@@ -1576,7 +1648,7 @@ bool TXLSReader::KeepName(const TXLSLinkName& name, int index)
     bool decoded = false;
     try {
         decoded = !name.Tokens.empty() && !HasRelativeReference(name.Tokens)
-            && FPtgParser->Decode(static_cast<std::uint16_t>(std::max(sheet, 0)), 0, 0, name.Tokens) == 0;
+            && FPtgParser->Decode(static_cast<std::uint16_t>(std::max(fileSheet, 0)), 0, 0, name.Tokens) == 0;
     } catch (const EXLSError&) {
         // A reference to what the file does not hold (a deleted sheet).
     }
@@ -1630,6 +1702,19 @@ bool TXLSReader::KeepTokens(const TXLSLinkName& name, TDefinedName& kept, std::v
                     = xti.Document == ownIndex ? -1 : xti.Document - (xti.Document > ownIndex ? 1 : 0);
                 link.FirstSheet = xti.FirstSheet;
                 link.LastSheet = xti.LastSheet;
+                // This workbook's sheets as the workbook counts them; a
+                // refused sheet leaves the name nothing to point at.
+                if (link.Document == -1) {
+                    for (std::uint16_t* sheet : { &link.FirstSheet, &link.LastSheet }) {
+                        if (*sheet == 0xFFFF || *sheet >= FModelSheets.size())
+                            continue;
+                        if (ModelSheet(*sheet) < 0) {
+                            valid = false;
+                            return;
+                        }
+                        *sheet = static_cast<std::uint16_t>(ModelSheet(*sheet));
+                    }
+                }
             } else {
                 // A name of another document keeps its place among that
                 // document's names; one of this workbook is named by its text.
@@ -1642,6 +1727,13 @@ bool TXLSReader::KeepTokens(const TXLSLinkName& name, TDefinedName& kept, std::v
                 link.IsName = true;
                 link.Name = own.Name(value - 1).Name;
                 link.Scope = own.Name(value - 1).Scope;
+                if (link.Scope != 0 && link.Scope <= FModelSheets.size()) {
+                    if (ModelSheet(link.Scope - 1) < 0) {
+                        valid = false;
+                        return;
+                    }
+                    link.Scope = static_cast<std::uint16_t>(ModelSheet(link.Scope - 1) + 1);
+                }
                 names.push_back(value);
             }
             found.push_back(std::move(link));
@@ -1775,9 +1867,10 @@ void TXLSReader::DecodeFormulas()
     const bool strict = FFile.ReadOptions.StrictFormulas;
     PrepareCheck();
     for (const TStoredFormula& formula : FFormulas) {
-        if (formula.Sheet >= FWorkbook.Sheets().Count())
+        const int sheet = ModelSheet(formula.Sheet);
+        if (sheet < 0)
             continue;
-        TCell* cell = FWorkbook.Sheets().GetItem(formula.Sheet).Cells().Find(formula.Row, formula.Column);
+        TCell* cell = FWorkbook.Sheets().GetItem(sheet).Cells().Find(formula.Row, formula.Column);
         if (cell == nullptr)
             continue;
         bool decoded = false;
@@ -1789,8 +1882,8 @@ void TXLSReader::DecodeFormulas()
             // A text that decodes but would not compile again (a range between
             // two names, an add-in call named by an error constant) would make
             // every save fail: it counts as not decodable.
-            decoded = decoded && !UsesDroppedName(FPtgParser->NamesUsed())
-                && Compiles(formula.Sheet, FPtgParser->Text());
+            decoded
+                = decoded && !UsesDroppedName(FPtgParser->NamesUsed()) && Compiles(sheet, FPtgParser->Text());
         } catch (const EXLSError&) {
             if (strict)
                 throw;

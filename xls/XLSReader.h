@@ -56,6 +56,9 @@ private:
     }
 
     TSheet* CurrentSheet();
+    // The workbook's sheet that the file's sheet (its place among the
+    // BOUNDSHEET records) became; -1 for one refused or not in the list.
+    int ModelSheet(int fileSheet) const;
     // The cell of the current sheet; nullptr outside a worksheet substream.
     TCell* CellAt(std::uint16_t row, std::uint16_t column);
     void ApplyFormat(TCell& cell, int xf);
@@ -145,7 +148,12 @@ private:
     // The depth of the BOF whose substream is being passed over; 0 when none.
     int FSkipFromDepth = 0;
     bool FGlobalsDone = false;
+    // The file's sheet being read (counted by substreams); the indexes of the
+    // file (its link table, its names' scopes) count the same way.
     int FSheetIndex = 0;
+    // Each of the file's sheets: its index among the workbook's sheets, -1
+    // when its name was refused.
+    std::vector<int> FModelSheets;
     bool FFontsCleared = false;
     bool FXFsCleared = false;
     bool FFrozen = false;

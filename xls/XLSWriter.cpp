@@ -611,10 +611,10 @@ void TXLSWriter::WriteGlobals(bool withFilePass)
     // the workbook is protected.
     if (FWorkbook.IsProtected() && FWorkbook.ProtectionHash != 0) {
         WordRecord(RecProtect, 1);
-        WordRecord(RecWindowProtect, 0);
+        WordRecord(RecWindowProtect, FWorkbook.WindowProtection);
         WordRecord(RecPassword, FWorkbook.ProtectionHash);
     } else {
-        WordRecord(RecWindowProtect, 0);
+        WordRecord(RecWindowProtect, FWorkbook.WindowProtection);
         WordRecord(RecProtect, FWorkbook.IsProtected() ? 1 : 0);
         if (FWorkbook.ProtectionHash != 0)
             WordRecord(RecPassword, FWorkbook.ProtectionHash);
@@ -821,14 +821,22 @@ void TXLSWriter::WriteSheet(int index)
 
     // As for the workbook: a sheet read from a file is protected as its
     // PROTECT record says, one made here by a password hash too; the hash is
-    // kept either way.
+    // kept either way. What the protection covers (scenarios, objects) is
+    // written as read; a sheet made here protects both.
+    const auto coveredAsRead = [&] {
+        if (sheet.ScenariosProtection.value_or(0) != 0)
+            WordRecord(RecScenProtect, *sheet.ScenariosProtection);
+        if (sheet.ObjectsProtection.value_or(0) != 0)
+            WordRecord(RecObjProtect, *sheet.ObjectsProtection);
+    };
     if (!sheet.Protected && sheet.ProtectionHash != 0 && FWorkbook.FromFile) {
         WordRecord(RecProtect, 0);
+        coveredAsRead();
         WordRecord(RecPassword, sheet.ProtectionHash);
     } else if (sheet.ProtectionHash != 0 || sheet.Protected) {
         WordRecord(RecProtect, 1);
-        WordRecord(RecScenProtect, 1);
-        WordRecord(RecObjProtect, 1);
+        WordRecord(RecScenProtect, sheet.ScenariosProtection.value_or(1));
+        WordRecord(RecObjProtect, sheet.ObjectsProtection.value_or(1));
         if (sheet.ProtectionHash != 0)
             WordRecord(RecPassword, sheet.ProtectionHash);
         h = Begin(RecFeatHdr);
@@ -842,6 +850,8 @@ void TXLSWriter::WriteSheet(int index)
         Word(sheet.ProtectionOptions);
         Word(0);
         End(h);
+    } else {
+        coveredAsRead();
     }
 
     // Columns and rows go out in number order.
@@ -1171,8 +1181,9 @@ void TXLSWriter::WriteHyperlinks(TSheet& sheet)
         const TCell* cell = &item;
         if (!HasTag(cell->Extras(), "H"))
             return;
-        const std::string data = BuildHyperlinkData(cell->GetHyperlink(), cell->GetHyperlinkKind(),
-            cell->GetHyperlinkText(), cell->GetHyperlinkLocation(), cell->GetHyperlinkFrame());
+        const std::string data
+            = BuildHyperlinkData(cell->GetHyperlink(), cell->GetHyperlinkKind(), cell->GetHyperlinkText(),
+                cell->GetHyperlinkLocation(), cell->GetHyperlinkFrame(), cell->GetHyperlinkFlags());
         if (data.empty())
             return;
         if (data.size() + 8 > MaxRecordBody)

@@ -216,14 +216,13 @@ TEST(CFile, CommitRemovesTheTemporaryFileOfAKilledSave)
     EXPECT_TRUE(std::filesystem::exists(dir / "book.xls.~00000001.tmp"));
 }
 
+// A folder is refused as every save refuses it: before anything is laid out.
 TEST(CFile, CommitOverDirectoryFails)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "taken.xls");
-    TCFile file(TCFile::cfCreate, dir / "taken.xls");
-    file.Root().CreateStream("Workbook").WriteByte(1);
-    ExpectCFileError(
-        [&] { file.Commit(); }, 7, "Can not commit a storage", dir / "taken.xls", "Is a directory");
+    ExpectCFileError([&] { TCFile file(TCFile::cfCreate, dir / "taken.xls"); }, 0, "Can not create a file",
+        dir / "taken.xls", "Is a directory");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.xls"));
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(dir.Path), std::filesystem::directory_iterator()),

@@ -302,8 +302,9 @@ TEST(OutsideFiles, ALastChartSheetWithoutItsOwnEofLosesNothing)
 }
 
 // Files named ".xls" that are no compound file say what they are, read from
-// a file or from bytes: a zip archive (an .xlsx or .ods), the records of a
-// workbook without their compound file, a workbook of Excel 2.x-4.x (which has
+// a file or from bytes: a zip archive (an .xlsx or .ods), a gzip-compressed
+// file (a Gnumeric workbook), the records of a workbook without their
+// compound file, a workbook of Excel 2.x-4.x (which has
 // none); other bytes stay a compound file error.
 namespace {
 
@@ -383,6 +384,12 @@ INSTANTIATE_TEST_SUITE_P(Table, NotCompound,
         NotCompoundCase { "BareBiff8",
             Padded(RecordBytes(OneSheet({ { 0x0203, Body().W(0).W(0).W(0).F(1.0) } })), 2000), -1,
             "without the compound file that holds them (a bare BIFF8 stream)", "signature" },
+        // A Gnumeric workbook: gzip-compressed XML.
+        NotCompoundCase { "Gzip", Padded({ 0x1F, 0x8B, 0x08, 0x00, 0, 0, 0, 0, 0x00, 0x03 }, 2000), -1,
+            "a gzip-compressed file (such as a Gnumeric workbook), not an Excel 97-2003 workbook",
+            "signature" },
+        NotCompoundCase { "GzipShort", { 0x1F, 0x8B, 0x08, 0x00, 0, 0, 0, 0, 0x00, 0x03 }, -1,
+            "a gzip-compressed file (such as a Gnumeric workbook), not an Excel 97-2003 workbook", "header" },
         NotCompoundCase { "Text", { 'a', 'b', 'c', 'd', 'e', 'f' }, -1, "shorter than the header", "zip" },
         NotCompoundCase {
             "LongText", std::vector<std::uint8_t>(2000, 'a'), -1, "no compound file signature", "BIFF8" }),

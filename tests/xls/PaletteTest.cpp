@@ -69,7 +69,10 @@ TEST(Palette, BiffIndices)
     EXPECT_EQ(PaletteToBiff(58), 65);
     EXPECT_EQ(BiffToPalette(8), 1);
     EXPECT_EQ(BiffToPalette(65), 58);
-    EXPECT_EQ(BiffToPalette(7), 1);
+    // The built-in colours 0..7 are the palette's first eight.
+    EXPECT_EQ(BiffToPalette(0), 1);
+    EXPECT_EQ(BiffToPalette(2), 3);
+    EXPECT_EQ(BiffToPalette(7), 8);
     EXPECT_EQ(BiffToPalette(66), 1);
 }
 

@@ -257,13 +257,22 @@ TEST(WorkbookReader, DamagedRecordsGiveErrors)
         { "cell beyond column IV", OneSheet({ { 0x0203, Cell(0, 256) + Body().F(1) } }), 5 },
         { "MULRK running past column IV",
             OneSheet({ { 0x00BD, Body().W(0).W(255).W(15).D(2).W(15).D(2).W(256) } }), 5 },
-        { "two sheets of one name", OneSheet({}, { { 0x0085, Body().D(0).W(0).B(1).B(0).S("S") } }), 6 },
         { "hyperlink over the whole sheet",
             OneSheet({ { 0x01B8, Body().W(0).W(65535).W(0).W(255).S(BuildHyperlinkData("http://x.org", 1)) } }),
             16 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExpectError(c.Records), c.Code) << c.What;
+    // Two sheets of one name: the second alone is refused, with a warning
+    // (SheetNamesAsReadTest); strict reading refuses the file.
+    TXLSFile strict;
+    strict.ReadOptions.StrictFormulas = true;
+    try {
+        strict.OpenBytes(WorkbookFile(OneSheet({}, { { 0x0085, Body().D(0).W(0).B(1).B(0).S("S") } })));
+        ADD_FAILURE() << "two sheets of one name read";
+    } catch (const EXLSError& e) {
+        EXPECT_EQ(e.ErrorCode(), 6);
+    }
 }
 
 // A merged range over the whole sheet is one range, not 16 million cells.

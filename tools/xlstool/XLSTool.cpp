@@ -8,14 +8,16 @@
 //   In texts a backslash, tab, line feed and carriage return are written \\,
 //   \t, \n and \r.
 // xlstool copy IN OUT [--password P] [--save-password Q]
-//   Opens IN and saves it as OUT: enciphered with Q when given, else as IN
-//   was (with the password that opened it).
+//   Opens IN and saves it as OUT: enciphered with Q when given, plain when Q
+//   is given empty (--save-password ''), else as IN was (with the password
+//   that opened it).
 // Exit code 0 on success; 1 on a failure, with the library's message on
 // stderr, which names the file it concerns, or why the dump could not be
 // written whole; 2 for a command line it does not know; 3 when FILE or IN was
-// read only in part (a workbook stream cut short inside a sheet): the dump or
-// the copy holds what was read, and stderr names the file, the sheet and the
-// offset where the rest was lost.
+// read only in part (a workbook stream cut short inside a sheet, a sheet
+// whose name no workbook holds left out): the dump or the copy holds what was
+// read, and stderr names the file, the sheet and the offset where the rest
+// was lost.
 #include "platform/Numbers.h"
 #include "platform/StandardOutput.h"
 #include "xls/CFile.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -164,10 +167,13 @@ bool Open(xls::TXLSFile& file, const std::string& name, const std::string& passw
     return file.Warnings().empty();
 }
 
-void Save(xls::TXLSFile& file, const std::string& name, const std::string& password)
+void Save(xls::TXLSFile& file, const std::string& name, const std::optional<std::string>& password)
 {
     try {
-        file.SaveAs(name, password);
+        if (password)
+            file.SaveAs(name, *password);
+        else
+            file.SaveAs(name);
     } catch (const std::exception& error) {
         FailOn(name, error);
     }
@@ -177,9 +183,11 @@ int Usage()
 {
     std::cerr << "usage: xlstool dump FILE [--password P] [--values]\n"
                  "       xlstool copy IN OUT [--password P] [--save-password Q]\n"
+                 "(--save-password '' writes a plain copy of an enciphered workbook)\n"
                  "exit status: 0 done; 1 failed (the reason on stderr); 2 a wrong command line;\n"
-                 "3 FILE or IN was read only in part (cut short inside a sheet): the dump or the\n"
-                 "copy holds what was read, and stderr says where the rest was lost\n";
+                 "3 FILE or IN was read only in part (cut short inside a sheet, or a sheet of an\n"
+                 "empty or repeated name left out): the dump or the copy holds what was read, and\n"
+                 "stderr says what was lost\n";
     return 2;
 }
 
@@ -188,14 +196,16 @@ int Run(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<std::string> positional;
     std::string password;
-    std::string savePassword;
+    // Given empty, a plain copy; not given, a copy enciphered as IN was.
+    std::optional<std::string> savePassword;
     bool values = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--values") {
             values = true;
-        } else if ((args[i] == "--password" || args[i] == "--save-password") && i + 1 < args.size()) {
-            (args[i] == "--password" ? password : savePassword) = args[i + 1];
-            ++i;
+        } else if (args[i] == "--password" && i + 1 < args.size()) {
+            password = args[++i];
+        } else if (args[i] == "--save-password" && i + 1 < args.size()) {
+            savePassword = args[++i];
         } else if (args[i].rfind("--", 0) == 0) {
             return Usage();
         } else {
