@@ -290,6 +290,7 @@ void TWorkbook::Clear()
     Date1904 = false;
     DefinedNames.clear();
     LinkedDocuments.clear();
+    Styles.clear();
 }
 
 platform::CodePage TWorkbook::TextCodePage() const

@@ -235,6 +235,11 @@ public:
     std::string FilePassword;
     // Dates count in the 1904 date system (DATEMODE 1), as the file had them.
     bool Date1904 = false;
+    // The named styles of a file (STYLE records), in its order, duplicates
+    // and all; those naming an XF the file does not have are left out. A
+    // save of a workbook read from a file writes these, one made here the
+    // six built-in styles over its fixed style XFs.
+    std::vector<TXLSStyle> Styles;
     // Defined names other than the sheets' named ranges, print areas and
     // print titles.
     std::vector<TDefinedName> DefinedNames;
@@ -290,9 +295,10 @@ struct TXLSReadOptions {
     // A formula that cannot be decoded fails the load instead of being
     // dropped; and so does each piece that other programs' files get wrong
     // and that a load otherwise takes as they do: a FORMAT record shorter than
-    // its text, a number that is none (NaN, read as #NUM!), a formula record
-    // of an older version, BIFF8 records in a "Book" stream, a damaged stream
-    // the workbook does not use.
+    // its text, a STYLE record shorter than its fields or its name, a number
+    // that is none (NaN, read as #NUM!), a formula record of an older
+    // version, BIFF8 records in a "Book" stream, a damaged stream the
+    // workbook does not use.
     bool StrictFormulas = false;
     // Drawings and pictures.
     bool ReadDrawings = true;

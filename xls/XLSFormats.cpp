@@ -318,6 +318,22 @@ void ForgetAttributeFlags(TXLSXF& xf)
     xf.OtherBits[9] &= 0x03;
 }
 
+// The parent index sits in bits 4-15 of bytes 4-5, which the fields write as
+// 0xFFF for a style XF and 0 for a cell XF; the other bits hold how the
+// file's differs.
+int ParentStyleIndex(const TXLSXF& xf)
+{
+    const int bits = (xf.OtherBits[4] | xf.OtherBits[5] << 8) >> 4;
+    return (bits ^ (xf.IsStyle ? 0x0FFF : 0)) & 0x0FFF;
+}
+
+void SetParentStyleIndex(TXLSXF& xf, int index)
+{
+    const int bits = ((index ^ (xf.IsStyle ? 0x0FFF : 0)) & 0x0FFF) << 4;
+    xf.OtherBits[4] = static_cast<std::uint8_t>((xf.OtherBits[4] & 0x0F) | (bits & 0xF0));
+    xf.OtherBits[5] = static_cast<std::uint8_t>(bits >> 8);
+}
+
 std::string XFToBiff(const TXLSXF& xf)
 {
     std::string body = FieldsToBiff(xf);
@@ -371,6 +387,56 @@ TXLSXF BiffToXF(std::string_view body)
     for (std::size_t i = 0; i < xf.OtherBits.size(); ++i)
         xf.OtherBits[i] = static_cast<std::uint8_t>((At(body, i) ^ At(fieldsBody, i)) & ~fields[i]);
     return xf;
+}
+
+std::string StyleToBiff(const TXLSStyle& style, int xfIndex)
+{
+    std::string body(4, '\0');
+    PutWord(body, 0, (xfIndex & 0x0FFF) | (style.BuiltIn ? 0x8000 : 0));
+    if (style.BuiltIn) {
+        body[2] = static_cast<char>(style.BuiltInId);
+        body[3] = static_cast<char>(style.Level);
+        return body;
+    }
+    const std::string raw = WideToRawBytes(Utf16Left(style.Name, 255));
+    PutWord(body, 2, static_cast<std::uint32_t>(raw.size() / 2));
+    body += '\x01';
+    return body + raw;
+}
+
+std::optional<TXLSStyle> BiffToStyle(std::string_view body, bool strict)
+{
+    if (body.size() < 4) {
+        if (strict)
+            throw EXLSError::CreateExtra(1, "(STYLE record)");
+        return std::nullopt;
+    }
+    const std::uint16_t xf = WordAt(body, 0);
+    TXLSStyle style;
+    style.XFIndex = xf & 0x0FFF;
+    style.BuiltIn = (xf & 0x8000) != 0;
+    if (style.BuiltIn) {
+        style.BuiltInId = At(body, 2);
+        style.Level = At(body, 3);
+        return style;
+    }
+    std::size_t length = WordAt(body, 2);
+    const bool wide = body.size() > 4 && (At(body, 4) & 1);
+    const std::string_view chars = body.substr(std::min<std::size_t>(body.size(), 5));
+    const std::size_t size = wide ? 2 : 1;
+    if (length * size > chars.size()) {
+        if (strict)
+            throw EXLSError::CreateExtra(1, "(STYLE record)");
+        length = chars.size() / size;
+    }
+    style.Name = DecodeBiffChars(chars.substr(0, length * size), wide);
+    return style;
+}
+
+void DropStylesOfMissingXFs(std::vector<TXLSStyle>& styles, int xfCount)
+{
+    std::erase_if(
+        styles, [&](const TXLSStyle& style) { return style.XFIndex < 0 || style.XFIndex >= xfCount; });
 }
 
 TVirtualDataTable::TVirtualDataTable()

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -72,10 +73,35 @@ struct TXLSXF {
     bool SameFields(const TXLSXF& other) const;
 };
 
+// A named style of a file (its STYLE record): a built-in one by its number
+// (and outline level, for the row and column level styles), a user's by its
+// name, each at its style XF. A cell XF takes the attributes its used-attribute
+// flags leave out from its parent style XF, and readers find that style through
+// these records: a copy names the same XFs as the file did.
+struct TXLSStyle {
+    // The position of the style XF in the workbook's XF table.
+    int XFIndex = 0;
+    bool BuiltIn = false;
+    // 0 Normal, 1 row level, 2 column level, 3 Comma, 4 Currency, 5 Percent,
+    // 6 Comma [0], 7 Currency [0], 8 and on the later ones.
+    std::uint8_t BuiltInId = 0;
+    // The outline level of a row or column level style (0-6), else 0xFF.
+    std::uint8_t Level = 0xFF;
+    // A user style's name (up to 255 UTF-16 units).
+    std::string Name;
+
+    bool operator==(const TXLSStyle&) const = default;
+};
+
 // A format changed from a file's no longer says which attributes it sets apart
 // from its parent style: it is written with the number format flag alone, as
 // a format made here is.
 void ForgetAttributeFlags(TXLSXF& xf);
+
+// The parent style XF of an XF as its record names it (12 bits): a cell XF's
+// style, 0xFFF for a style XF; a format made here names XF 0.
+int ParentStyleIndex(const TXLSXF& xf);
+void SetParentStyleIndex(TXLSXF& xf, int index);
 
 // The record texts that the tables intern: 209 bytes a font, 45 bytes an XF,
 // compared as a whole.
@@ -94,6 +120,18 @@ std::string FontToBiff(const TXLSFont& font);
 TXLSFont BiffToFont(std::string_view body);
 std::string XFToBiff(const TXLSXF& xf);
 TXLSXF BiffToXF(std::string_view body);
+
+// The BIFF8 STYLE record body of a style whose XF a save writes at xfIndex.
+// A user style's name is cut to 255 UTF-16 units.
+std::string StyleToBiff(const TXLSStyle& style, int xfIndex);
+// A STYLE body to a style. A body too short to tell the XF and the style is
+// none; a user style's name counted longer than the body is the characters
+// the body holds, and an empty one may lack its flags byte. Strict: a body
+// too short for its fields or its name raises EXLSError 1.
+std::optional<TXLSStyle> BiffToStyle(std::string_view body, bool strict);
+
+// Leaves out the styles of XFs that a table of xfCount XFs does not hold.
+void DropStylesOfMissingXFs(std::vector<TXLSStyle>& styles, int xfCount);
 
 // The interning table: each record once, as a byte string, in insertion order; a
 // record's index is its position and names the same bytes for the table's life.

@@ -395,6 +395,9 @@ void TXLSReader::ReadCompoundFile(TCFile& file)
     ApplyNames();
     DecodeFormulas();
     CheckValidationFormulas();
+    // A style of an XF the file does not have names nothing; kept, it would
+    // name a format added to the table later.
+    DropStylesOfMissingXFs(FWorkbook.Styles, FXFsCleared ? FWorkbook.XFs().Count() : 0);
     FWorkbook.XFs().ResolveDefault();
     if (FFile.ReadOptions.ReadDrawings)
         PlaceDrawings();
@@ -523,6 +526,9 @@ void TXLSReader::Dispatch()
         break;
     case 0x00E0:
         ReadXF();
+        break;
+    case 0x0293:
+        ReadStyle();
         break;
     case 0x0092:
         ReadPalette();
@@ -939,6 +945,17 @@ void TXLSReader::ReadXF()
     xf.FormatIndex = static_cast<std::uint16_t>(FWorkbook.FormatStrings().FindOrAddIndexOnly(xf.FormatIndex));
     FWorkbook.XFs().Append(xf);
     FLastXF = -1;
+}
+
+void TXLSReader::ReadStyle()
+{
+    if (FGlobalsDone)
+        return;
+    // A record too short to tell its XF and its style names nothing a reader
+    // could show, and is passed over as other programs pass it over (strict
+    // reading refuses it).
+    if (std::optional<TXLSStyle> style = BiffToStyle(BodyText(), FFile.ReadOptions.StrictFormulas))
+        FWorkbook.Styles.push_back(std::move(*style));
 }
 
 void TXLSReader::ReadPalette()

@@ -68,6 +68,7 @@ private:
     void ReadFont();
     void ReadFormat();
     void ReadXF();
+    void ReadStyle();
     void ReadPalette();
     void ReadSST();
     // Characters of a string that may continue in CONTINUE records; false when

@@ -635,20 +635,7 @@ void TXLSWriter::WriteGlobals(bool withFilePass)
     WriteFonts();
     WriteFormats();
     WriteXFs();
-    static constexpr std::uint16_t Styles[6][2]
-        = { { 16, 4 }, { 17, 7 }, { 0, 0 }, { 18, 5 }, { 19, 3 }, { 20, 6 } };
-    // A workbook read from a file may hold fewer XFs than the built-in styles
-    // name: a style of an XF that is not written would name nothing.
-    const int xfCount = FXFOffset + FWorkbook.XFs().Count();
-    for (const auto& style : Styles) {
-        if (style[0] >= xfCount)
-            continue;
-        h = Begin(RecStyle);
-        Word(static_cast<std::uint16_t>(style[0] | 0x8000));
-        Byte(static_cast<std::uint8_t>(style[1]));
-        Byte(0xFF);
-        End(h);
-    }
+    WriteStyles();
     h = Begin(RecPalette);
     Word(56);
     for (int i = 1; i <= 56; ++i)
@@ -733,6 +720,10 @@ void TXLSWriter::WriteXFs()
     const TVirtualXFTable& xfs = FWorkbook.XFs();
     const TFormatStrings& formats = FWorkbook.FormatStrings();
     const int fontCount = std::max(FWorkbook.Fonts().Count(), MinFontCount);
+    // A file's table written after the fixed style XFs (a load that failed
+    // part way): its cell XFs name their parent styles by the file's
+    // numbering, which moves with the table.
+    const bool moveParents = FWorkbook.FromFile && FXFOffset != 0;
     for (int i = 0; i < xfs.Count(); ++i) {
         TXLSXF xf = xfs.GetRecord(i);
         if (xf.FontIndex >= fontCount)
@@ -740,7 +731,33 @@ void TXLSWriter::WriteXFs()
         if (xf.FontIndex >= 4)
             ++xf.FontIndex;
         xf.FormatIndex = xf.FormatIndex < formats.Count() ? formats.Get(xf.FormatIndex).Index : 0;
+        if (moveParents && !xf.IsStyle && ParentStyleIndex(xf) + FXFOffset <= 0x0FFF)
+            SetParentStyleIndex(xf, ParentStyleIndex(xf) + FXFOffset);
         Record(RecXF, XFToBiff(xf));
+    }
+}
+
+void TXLSWriter::WriteStyles()
+{
+    const int xfCount = FXFOffset + FWorkbook.XFs().Count();
+    if (!FWorkbook.FromFile) {
+        static constexpr std::uint8_t Fixed[6][2]
+            = { { 16, 4 }, { 17, 7 }, { 0, 0 }, { 18, 5 }, { 19, 3 }, { 20, 6 } };
+        // A workbook whose table stands in for the fixed XFs (marked loaded
+        // by its caller) may hold fewer XFs than the built-in styles name: a
+        // style of an XF that is not written would name nothing.
+        for (const auto& [xf, id] : Fixed)
+            if (xf < xfCount)
+                Record(RecStyle, StyleToBiff({ xf, true, id, 0xFF, {} }, xf));
+        return;
+    }
+    // A file's styles as read, each at its XF where this save puts it (a
+    // STYLE record holds 12 bits of the index).
+    for (const TXLSStyle& style : FWorkbook.Styles) {
+        const int xf = FXFOffset + style.XFIndex;
+        if (style.XFIndex < 0 || xf >= xfCount || xf > 0x0FFF)
+            continue;
+        Record(RecStyle, StyleToBiff(style, xf));
     }
 }
 

@@ -111,6 +111,7 @@ private:
     void WriteFonts();
     void WriteFormats();
     void WriteXFs();
+    void WriteStyles();
     void WriteSST();
     void WriteSheet(int index);
     void WritePageSetup(TSheet& sheet);

@@ -272,8 +272,8 @@ TEST(WorkbookFaults, DateSystem1904Kept)
 }
 
 // A cell format naming a built-in format that has no FORMAT record (an East
-// Asian date format) keeps that format index; and the built-in styles name
-// only XFs the file has.
+// Asian date format) keeps that format index; and the styles name only XFs
+// the file has.
 TEST(WorkbookFaults, IndexOnlyFormatAndStylesOfExistingXFs)
 {
     std::vector<BiffRecord> globals;
@@ -281,6 +281,12 @@ TEST(WorkbookFaults, IndexOnlyFormatAndStylesOfExistingXFs)
         globals.push_back(
             { 0x00E0, Body().W(0).W(0).W(i < 15 ? 0xFFF5 : 0x0001).W(0x20).D(0).D(0).D(0).W(0x20C0) });
     globals.push_back({ 0x00E0, Body().W(0).W(31).W(0x0001).W(0x20).D(0).D(0).D(0).W(0x20C0) });
+    // The built-in styles of Excel's layout, four of them over XFs 17-20,
+    // which the file lacks (XF 17 is the default one the reader adds).
+    constexpr std::uint8_t excelStyles[6][2]
+        = { { 16, 4 }, { 17, 7 }, { 0, 0 }, { 18, 5 }, { 19, 3 }, { 20, 6 } };
+    for (const auto& style : excelStyles)
+        globals.push_back({ 0x0293, Body().W(0x8000 | style[0]).B(style[1]).B(0xFF) });
     TXLSFile file;
     file.OpenBytes(WorkbookFile(OneSheet({ { 0x0203, Body().W(0).W(0).W(16).F(45000) } }, globals)));
     const auto saved = SavedRecords(file);
@@ -303,7 +309,7 @@ TEST(WorkbookFaults, IndexOnlyFormatAndStylesOfExistingXFs)
             EXPECT_LT(WordOf(r.Body, 0) & 0x0FFF, xfs) << "a style of an XF that is not written";
             ++styles;
         }
-    EXPECT_EQ(styles, 3);
+    EXPECT_EQ(styles, 2);
 }
 
 // Lesser losses: a single-cell name stays a cell reference; a gnumeric
