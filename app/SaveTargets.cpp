@@ -2,15 +2,14 @@
 
 #include "platform/Files.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 QString WithExtension(const QString& name, const QString& extension)
 {
-    // Letter case counts: "REP.XLS" is another file than "REP.xls" here, and
-    // the report is saved under its extension as given.
-    return name.endsWith(extension) ? name : name + extension;
+    return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension;
 }
 
 QString WriteFailedText(const QString& fileName, const QString& reason)
@@ -18,11 +17,16 @@ QString WriteFailedText(const QString& fileName, const QString& reason)
     return QStringLiteral("Не удалось записать файл ") + fileName + QStringLiteral(": ") + reason;
 }
 
-QString WriteProblem(const QString& fileName)
+QString WriteProblem(const QString& fileName, platform::TReadOnlyFile readOnly)
 {
     fs::path file;
     const platform::TFileFault fault = platform::SaveTargetError(fs::path(fileName.toStdString()), &file);
     if (!fault)
+        return {};
+    // A file that is there and may not be written; a folder of the name is
+    // the other fault of this kind, and no answer mends it.
+    if (readOnly == platform::TReadOnlyFile::Replace && fault.Kind == platform::TFileFault::CannotReplace
+        && fault.Errno != EISDIR)
         return {};
     QString name = fileName;
     // Through a link: the file it names is the one missing or read-only.

@@ -9,9 +9,11 @@
 
 #include <QString>
 
-// The name as typed with `extension` (".xls", ".dxf") added unless it
-// already ends with it: "plan.rev.dxf" stays, "схема в.1" becomes
-// "схема в.1.dxf".
+// The name as typed with `extension` (".o10", ".xls", ".dxf") added unless it
+// already ends with it in any letter case: "plan.rev.dxf" and "NET.O10"
+// stay, "схема в.1" becomes "схема в.1.dxf". The forms list "NET.O10" among
+// the projects, and choosing it wrote "NET.O10.o10" beside it, leaving the
+// file chosen as it was.
 QString WithExtension(const QString& name, const QString& extension);
 
 // "Не удалось записать файл <name>: <reason>".
@@ -21,8 +23,10 @@ QString WriteFailedText(const QString& fileName, const QString& reason);
 // names, through its links, is missing, is no folder or may not be written,
 // the name is a folder's, a FIFO's, a socket's or a device's, or the user may
 // not write the file), as WriteFailedText with the reason a save would give;
-// empty when it can.
-QString WriteProblem(const QString& fileName);
+// empty when it can. With TReadOnlyFile::Replace a file the user may not
+// write is no problem: the save asks about it.
+QString WriteProblem(
+    const QString& fileName, platform::TReadOnlyFile readOnly = platform::TReadOnlyFile::Refuse);
 
 // A file's modification time and size; Exists false when there is no file.
 using TFileStamp = platform::TFileStamp;

@@ -78,15 +78,6 @@ bool MayReplaceFile(const QString& target)
         || ConfirmWarning(target + QStringLiteral(" уже существует.\nЗаменить его?"));
 }
 
-// The name chosen in a save form with the program's `extension` (".o10",
-// ".xls", ".dxf") added unless it ends with it in any letter case: the forms
-// list "NET.O10" among the projects, and choosing it wrote "NET.O10.o10"
-// beside it, leaving the file chosen as it was.
-QString TargetName(const QString& chosen, const QString& extension)
-{
-    return chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : WithExtension(chosen, extension);
-}
-
 } // namespace
 
 TFormMain::TFormMain(const std::filesystem::path& programFolder, QWidget* parent)
@@ -585,7 +576,7 @@ QString TFormMain::ChooseSaveTarget(TFileRequest request, const QString& extensi
         if (chosen.isEmpty())
             return {};
         request.FileName = chosen;
-        const QString target = TargetName(chosen, extension);
+        const QString target = WithExtension(chosen, extension);
         // Said before the engine runs, not after it.
         if (const QString problem = WriteProblem(target); !problem.isEmpty()) {
             ShowError(problem);
@@ -608,8 +599,15 @@ QString TFormMain::ChooseProjectTarget()
         // The form's own completion keeps a name whose last suffix is any
         // type the desktop knows ("сеть в.1.2": a manual page), which the open
         // form then never listed.
-        const QString target = TargetName(chosen, QStringLiteral(".o10"));
-        if (MayReplaceFile(target))
+        const QString target = WithExtension(chosen, QStringLiteral(".o10"));
+        // What no answer mends (a FIFO, a device, a folder of the name, a
+        // folder the user may not write) is said before the question to
+        // replace the file, which the save then refused all the same. A file
+        // the user may not write is asked about when saved.
+        if (const QString problem = WriteProblem(target, platform::TReadOnlyFile::Replace);
+            !problem.isEmpty())
+            ShowError(problem);
+        else if (MayReplaceFile(target))
             return target;
         // Again where the user was, with the name typed.
         saveProject_->SetInitialDir(QFileInfo(chosen).path());

@@ -534,24 +534,25 @@ TEST_F(ProjectCommands, SavesOntoWhatIsNoFileAreRefusedWithWhatItIs)
                 fs::create_symlink(fs::path("nodes") / name, target);
             const QString targetName = QString::fromStdString(target.string());
             const QString nodeName = QString::fromStdString(node.string());
-            // The window's check names the files bare, the save quoted.
-            const auto said = [&](const QString& quote) {
-                return QStringLiteral("Не удалось записать файл ") + quote + targetName + quote
-                    + (c.Linked
-                            ? QStringLiteral(" (ссылка на ") + quote + nodeName + quote + QStringLiteral(")")
-                            : QString())
-                    + QStringLiteral(": ") + QString::fromUtf8(c.Reason);
-            };
+            // The window's check, before anything is asked or written.
+            const QString said = QStringLiteral("Не удалось записать файл ") + targetName
+                + (c.Linked ? QStringLiteral(" (ссылка на ") + nodeName + QStringLiteral(")") : QString())
+                + QStringLiteral(": ") + QString::fromUtf8(c.Reason);
             ui.Messages.clear();
             if (std::string(extension) == ".o10") {
-                // Whatever the forms ask on the way is answered "Да".
-                ChooseFile(targetName);
-                ui.Answers = { mrYes, mrYes, mrYes };
+                // Said before any question to replace it, and the form
+                // opens again.
+                int asked = 0;
+                TVcShellDialog::SetModalHook([&](TVcShellOpenSaveForm& form) {
+                    if (++asked > 1)
+                        return static_cast<int>(mrCancel);
+                    EXPECT_TRUE(form.AcceptFileName(targetName));
+                    return form.result();
+                });
                 main_->ActProjectSaveAs->trigger();
-                ASSERT_FALSE(ui.Messages.empty());
+                EXPECT_EQ(asked, 2) << "the form again";
+                ASSERT_EQ(ui.Texts(), std::vector<QString> { said });
                 EXPECT_EQ(ui.Messages.back().Type, TMsgDlgType::mtError);
-                EXPECT_TRUE(ui.Messages.back().Text.contains(said(QStringLiteral("\""))))
-                    << ui.Messages.back().Text.toStdString();
                 EXPECT_NE(main_->ProjectFileName(), targetName);
             } else {
                 int asked = 0;
@@ -560,7 +561,7 @@ TEST_F(ProjectCommands, SavesOntoWhatIsNoFileAreRefusedWithWhatItIs)
                 main_->ActCad->trigger();
                 SetFileHook(old);
                 EXPECT_EQ(asked, 2) << "the dialog again";
-                EXPECT_EQ(ui.Texts(), std::vector<QString> { said(QString()) });
+                EXPECT_EQ(ui.Texts(), std::vector<QString> { said });
                 EXPECT_TRUE(ui.Opened.empty());
             }
             EXPECT_EQ(fs::symlink_status(node).type(), c.Type);
