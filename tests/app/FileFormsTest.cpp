@@ -133,6 +133,11 @@ TEST_F(FileForms, AProjectIsSavedUnderTheNameTypedWithO10Added)
         { "план.txt", "план.txt.o10" },
         { "план", "план.o10" },
         { "план.rev.o10", "план.rev.o10" },
+        // The extension counts in any letter case.
+        { "ПЛАН.O10", "ПЛАН.O10" },
+        { "план.O10", "план.O10" },
+        { "Plan.o10", "Plan.o10" },
+        { "plan.O1", "plan.O1.o10" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -146,6 +151,7 @@ TEST_F(FileForms, AProjectIsSavedUnderTheNameTypedWithO10Added)
             << said.toStdString();
         EXPECT_EQ(main_->ProjectFileName(), Path(c.written));
         EXPECT_FALSE(main_->ProjectChanged());
+        EXPECT_FALSE(std::filesystem::exists(Folder() / (std::string(c.written) + ".o10")));
         model::TProject read;
         read.LoadFromFile(Folder() / c.written);
         EXPECT_EQ(read.Sources.GetCount(), 1);
@@ -182,8 +188,7 @@ TEST_F(FileForms, AProjectIsSavedUnderTheNameTypedWithO10Added)
 // The open form lists "NET.O10" among the projects, and "Сохранить проект
 // как" fills in its name; Enter there wrote "NET.O10.o10" beside it and left
 // NET.O10 as it was. The extension is the project's in any letter case: the
-// question is about NET.O10, and "Да" replaces it. A name typed with ".O10"
-// is written as typed.
+// question is about NET.O10, and "Да" replaces it.
 TEST_F(FileForms, AProjectNamedInUpperCaseIsThatFile)
 {
     saved_.SaveToFile(Folder() / "NET.O10");
@@ -216,29 +221,6 @@ TEST_F(FileForms, AProjectNamedInUpperCaseIsThatFile)
     read.LoadFromFile(Folder() / "NET.O10");
     EXPECT_EQ(read.Sources.GetCount(), saved_.Sources.GetCount() + 1);
 
-    // Names typed: the extension in any case is kept, another gets ".o10".
-    struct Case {
-        const char* typed;
-        const char* written;
-    };
-    const Case cases[] = {
-        { "ПЛАН.O10", "ПЛАН.O10" },
-        { "план.O10", "план.O10" },
-        { "Plan.o10", "Plan.o10" },
-        { "plan.O1", "plan.O1.o10" },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        driver_.Next([&](QWidget&) { EnterFileName(Path(c.typed)); });
-        driver_.Next([&](QWidget& box) { said = ReadMessageAndClose(box); });
-        ASSERT_TRUE(
-            MenuCommand(*main_, QStringLiteral("Проект"), QStringLiteral("Сохранить проект как ...")));
-        EXPECT_TRUE(
-            said.contains(QStringLiteral("Файл ") + Path(c.written) + QStringLiteral(" успешно сохранен.")))
-            << said.toStdString();
-        EXPECT_EQ(main_->ProjectFileName(), Path(c.written));
-        EXPECT_FALSE(std::filesystem::exists(Folder() / (std::string(c.written) + ".o10")));
-    }
     EXPECT_EQ(driver_.Unexpected, QStringList());
 }
 
