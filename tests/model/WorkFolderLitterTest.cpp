@@ -48,6 +48,19 @@ using namespace std::chrono_literals;
 // A run's wait for the others is no more than this.
 constexpr auto Patience = 60s;
 
+// Asks `ready` again and again until it answers true (true) or the patience
+// runs out (false).
+template<class TReady> bool WaitUntil(TReady ready)
+{
+    const auto deadline = std::chrono::steady_clock::now() + Patience;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
 model::TEngineFiles Stub()
 {
     static const std::string script = "#!/bin/sh\n";
@@ -422,31 +435,21 @@ protected:
     // The engine's process id once it told it; -1 when it did not within the limit.
     pid_t EngineId() const
     {
-        const auto deadline = std::chrono::steady_clock::now() + Patience;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::ifstream in(control_ / "pid");
-            pid_t pid = -1;
-            if (in >> pid)
-                return pid;
-            std::this_thread::sleep_for(2ms);
-        }
-        return -1;
+        pid_t pid = -1;
+        WaitUntil([&] { return static_cast<bool>(std::ifstream(control_ / "pid") >> pid); });
+        return pid;
     }
 
     // True once the process is stopped.
     static bool Stopped(pid_t pid)
     {
-        const auto deadline = std::chrono::steady_clock::now() + Patience;
-        while (std::chrono::steady_clock::now() < deadline) {
+        return WaitUntil([pid] {
             std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
             std::string line;
             std::getline(in, line);
             const std::size_t close = line.rfind(')');
-            if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T')
-                return true;
-            std::this_thread::sleep_for(2ms);
-        }
-        return false;
+            return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+        });
     }
 
     // Lets the engine go on: a line through its FIFO (opened once it reads
@@ -455,35 +458,30 @@ protected:
     {
         if (GetParam().Paused)
             return ::kill(engine_, SIGCONT) == 0;
-        const auto deadline = std::chrono::steady_clock::now() + Patience;
-        while (std::chrono::steady_clock::now() < deadline) {
+        // No reader yet is ENXIO; any other failure ends the wait.
+        bool written = false;
+        WaitUntil([&] {
             const int fd = ::open((control_ / "go").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                const bool written = ::write(fd, "go\n", 3) == 3;
-                ::close(fd);
-                return written;
-            }
-            if (errno != ENXIO)
-                return false;
-            std::this_thread::sleep_for(2ms);
-        }
-        return false;
+            if (fd < 0)
+                return errno != ENXIO;
+            written = ::write(fd, "go\n", 3) == 3;
+            ::close(fd);
+            return true;
+        });
+        return written;
     }
 
     // Waits for the engine's end (a child of this process by now).
     bool EngineEnded()
     {
-        const auto deadline = std::chrono::steady_clock::now() + Patience;
-        while (std::chrono::steady_clock::now() < deadline) {
+        const bool ended = WaitUntil([this] {
             const pid_t r = ::waitpid(engine_, nullptr, WNOHANG);
             // Not this process's child after all: gone once no signal reaches it.
-            if (r == engine_ || (r < 0 && ::kill(engine_, 0) != 0 && errno == ESRCH)) {
-                engine_ = -1;
-                return true;
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-        return false;
+            return r == engine_ || (r < 0 && ::kill(engine_, 0) != 0 && errno == ESRCH);
+        });
+        if (ended)
+            engine_ = -1;
+        return ended;
     }
 
     testing_support::TestFolder control_;
