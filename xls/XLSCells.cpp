@@ -26,7 +26,9 @@ constexpr int DefaultFontColor = 57;
 constexpr int DefaultVerticalAlignment = 2;
 // The date format that a date put into a "General" cell switches to.
 constexpr int DateFormatPosition = 13;
-constexpr int HyperlinkColorIndex = 5;
+// Blue, the colour of palette entry 5 (BIFF 12) by default; a workbook whose
+// palette changed that entry shows a link in the blue it still has.
+constexpr TColor HyperlinkColor = 0xFF0000;
 
 void CheckRange(long long value, long long low, long long high)
 {
@@ -36,7 +38,8 @@ void CheckRange(long long value, long long low, long long high)
 
 void CheckPaletteIndex(int index)
 {
-    CheckRange(index, 1, TXLSPalette::Count);
+    if (!IsColorIndex(index))
+        throw EXLSError(4);
 }
 
 void CheckSide(int side)
@@ -455,7 +458,7 @@ void TCell::SetHyperlink(std::string_view address, bool addressAsValue)
     if (GetTag(Extras(), "H") == address)
         return;
     StoreExtras(SetTag(SetTag(Extras(), "A", {}), "H", address));
-    SetFontColorIndex(HyperlinkColorIndex);
+    SetFontColor(HyperlinkColor);
     SetFontUnderline(true);
     if (addressAsValue && FValue.IsEmpty())
         SetValue(TVariant(address));

@@ -50,7 +50,10 @@ public:
     void SetXFIndex(int index);
 
     // The property setters. A value outside what its file field holds raises
-    // EXLSError 4; palette indices are 1..58, sides 0..3 or BorderAll.
+    // EXLSError 4; colour indices are those IsColorIndex takes (the palette
+    // entries 1..58, the fixed colours, the automatic colour), sides 0..3 or
+    // BorderAll. A colour given as RGB takes the index that shows it in the
+    // workbook's own palette (TXLSPalette::NearestPaletteIndex).
     void SetFillColorIndex(int index);
     void SetPatternColorIndex(int index);
     void SetFillColor(TColor color);

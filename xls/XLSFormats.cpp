@@ -203,7 +203,8 @@ std::string FontToBiff(const TXLSFont& font)
     // Bit 0 repeats the weight for readers of older BIFF versions (xlrd).
     body.WriteWord(
         static_cast<std::uint16_t>((font.Bold ? 1 : 0) | (font.Italic ? 2 : 0) | (font.StrikeOut ? 8 : 0)));
-    body.WriteWord(static_cast<std::uint16_t>(PaletteToBiff(font.ColorIndex)));
+    body.WriteWord(static_cast<std::uint16_t>(
+        font.ColorIndex == AutomaticColorIndex ? BiffAutomaticFontColor : PaletteToBiff(font.ColorIndex)));
     body.WriteWord(font.Bold ? 700 : 400);
     body.WriteWord(font.Script);
     const int style = font.Underline && font.UnderlineKind == 0 ? 1 : font.UnderlineKind;

@@ -82,18 +82,38 @@ int TXLSPalette::NearestPaletteIndex(TColor color) const
     const auto channel = [](TColor c, int shift) { return static_cast<long long>((c >> shift) & 0xFF); };
     long long best = 16777215;
     int bestIndex = 1;
-    for (int i = 1; i <= Count; ++i) {
-        const TColor entry = ColorToRGB(FColors[i - 1]);
+    const auto consider = [&](int index, TColor entryColor) {
+        const TColor entry = ColorToRGB(entryColor);
         const long long dr = channel(rgb, 0) - channel(entry, 0);
         const long long dg = channel(rgb, 8) - channel(entry, 8);
         const long long db = channel(rgb, 16) - channel(entry, 16);
         const long long distance = std::llround(std::sqrt(static_cast<double>(dr * dr + dg * dg + db * db)));
         if (distance < best) {
             best = distance;
-            bestIndex = i;
+            bestIndex = index;
         }
-    }
+    };
+    constexpr int entries = static_cast<int>(DefaultColors.size());
+    for (int i = 1; i <= entries; ++i)
+        consider(i, FColors[static_cast<std::size_t>(i - 1)]);
+    // With the default palette these repeat entries 1..8, which come first.
+    for (int i = 0; i < FixedColorCount; ++i)
+        consider(FixedColorIndex(i), DefaultColors[static_cast<std::size_t>(i)]);
+    for (int i = entries + 1; i <= Count; ++i)
+        consider(i, FColors[static_cast<std::size_t>(i - 1)]);
     return bestIndex;
+}
+
+TColor TXLSPalette::ShownColor(int index) const
+{
+    if (index >= 1 && index <= static_cast<int>(DefaultColors.size()))
+        return ColorToRGB(FColors[static_cast<std::size_t>(index - 1)]);
+    const int biff = PaletteToBiff(index);
+    if ((index & 0x80) && biff < FixedColorCount)
+        return DefaultColors[static_cast<std::size_t>(biff)];
+    if (biff == 65)
+        return ColorToRGB(SystemColorWindow);
+    return ColorToRGB(SystemColorWindowText);
 }
 
 } // namespace xls

@@ -17,11 +17,52 @@ constexpr TColor SystemColorWindow = 0x80000005;
 // The RGB value of a colour; a system colour takes the classic Windows default.
 TColor ColorToRGB(TColor color);
 
-// The palette indices 1..58 of one workbook. Entries 1..56 are the BIFF8 colour
-// indices 8..63; 57 and 58 stand for the system window-text colour (BIFF 64, the
-// default font and pattern colour) and window-background colour (BIFF 65, the
-// default fill and border colour) and hold 0. A file's PALETTE record changes
-// only its own workbook's palette.
+// The colour indices of the fonts and formats of a workbook. 1..58 are
+// palette entries: 1..56 the BIFF8 colour indices 8..63, which a file's
+// PALETTE record may change; 57 and 58 stand for the system window-text colour
+// (BIFF 64, the default font and pattern colour) and window-background colour
+// (BIFF 65, the default fill and border colour) and hold 0. A file names other
+// indices too, and a copy writes them back as read: the eight fixed colours
+// 0..7 (black, white, red, green, blue, yellow, magenta, cyan), which no
+// PALETTE record changes, are FixedColorIndex (0..7); the automatic colour of a
+// font (0x7FFF) is AutomaticColorIndex; any other index of an XF's seven bits
+// (66..127) is 0x80 + that index.
+constexpr int FixedColorCount = 8;
+constexpr int FixedColorIndex(int biff)
+{
+    return 0x80 | biff;
+}
+constexpr int AutomaticColorIndex = 0xFF;
+// The automatic font colour as a FONT record holds it (the seven bits of an XF
+// hold its low bits, 127).
+constexpr int BiffAutomaticFontColor = 0x7FFF;
+
+// A file's colour index to the workbook's: a font's 16 bits or an XF's seven.
+// A font colour above 127 other than the automatic one names nothing a reader
+// knows, and reads as automatic.
+constexpr int BiffToPalette(int value)
+{
+    if (value >= 8 && value <= 65)
+        return value - 7;
+    if (value >= 0 && value < 128)
+        return 0x80 | value;
+    return AutomaticColorIndex;
+}
+// The workbook's colour index to the file's (seven bits; a font writes
+// AutomaticColorIndex as BiffAutomaticFontColor).
+constexpr int PaletteToBiff(int index)
+{
+    return (index & 0x80) ? index & 0x7F : (index & 127) + 7;
+}
+// An index a font or a format may hold: a palette entry or an index a file
+// gives.
+constexpr bool IsColorIndex(int index)
+{
+    return index >= 0 && index <= 0xFF && BiffToPalette(PaletteToBiff(index)) == index;
+}
+
+// The palette of one workbook. A file's PALETTE record changes only its own
+// workbook's palette.
 class TXLSPalette {
 public:
     static constexpr int Count = 58;
@@ -34,28 +75,25 @@ public:
     TColor PaletteColor(int index) const;
     void SetPaletteColor(int index, TColor color);
 
-    // The first entry with the strictly smallest distance to the colour, the
-    // distance being sqrt(dr² + dg² + db²) rounded to the nearest integer.
+    // The index that shows the colour closest to the given one in this
+    // palette: the first with the strictly smallest distance
+    // sqrt(dr² + dg² + db²) rounded to the nearest integer, among the entries
+    // 1..56, then the fixed colours (FixedColorIndex), then 57 and 58. An
+    // entry that a PALETTE record changed is taken for the colour it shows
+    // now; a colour none of the entries shows any more (black when entry 8 is
+    // blue) is a fixed one, which no palette changes.
     int NearestPaletteIndex(TColor color) const;
+
+    // The RGB colour a reader shows for a colour index of a font or format:
+    // the entry of this palette, the fixed colour, black for the window-text
+    // and the automatic colour (and an index that names nothing), white for
+    // the window background.
+    TColor ShownColor(int index) const;
 
     bool operator==(const TXLSPalette&) const = default;
 
 private:
     std::array<TColor, Count> FColors {};
 };
-
-constexpr int PaletteToBiff(int index)
-{
-    return (index & 127) + 7;
-}
-// The BIFF colour indices 0..7 are the eight built-in colours (black, white,
-// red, green, blue, yellow, magenta, cyan), the same as the palette's first
-// eight entries (8..15); other programs write them for their fonts.
-constexpr int BiffToPalette(int value)
-{
-    if (value >= 0 && value <= 7)
-        return value + 1;
-    return value >= 8 && value <= 65 ? value - 7 : 1;
-}
 
 } // namespace xls

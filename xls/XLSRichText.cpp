@@ -114,7 +114,9 @@ int FontFromRunProperties(
         if (value.starts_with('$'))
             value.remove_prefix(1);
         std::uint32_t color = 0;
-        if (ReadNumber(value, color, 16))
+        // A colour the font shows already keeps its index: an automatic or
+        // fixed colour stays one.
+        if (ReadNumber(value, color, 16) && ColorToRGB(color) != palette.ShownColor(font.ColorIndex))
             font.ColorIndex = static_cast<std::uint8_t>(palette.NearestPaletteIndex(color));
     }
     if (PropertyValue(text, "size:", value)) {
@@ -148,9 +150,7 @@ std::string RunToText(
             text += 'u';
         text += ';';
     }
-    const TColor color = font.ColorIndex >= 1 && font.ColorIndex <= TXLSPalette::Count
-        ? ColorToRGB(palette.PaletteColor(font.ColorIndex))
-        : 0;
+    const TColor color = palette.ShownColor(font.ColorIndex);
     char hex[7];
     static constexpr char digits[] = "0123456789ABCDEF";
     for (int i = 0; i < 6; ++i)

@@ -19,11 +19,13 @@ namespace xls {
 
 // The font of the base font changed by the properties, interned; the base font
 // itself when no property is present. A property whose value does not read is
-// left out.
+// left out. A colour takes the index that shows it in the palette, unless the
+// base font shows it already.
 int FontFromRunProperties(
     std::string_view properties, int baseFont, TVirtualFontTable& fonts, const TXLSPalette& palette);
 
-// One run in the text form; empty when the font index is outside the table.
+// One run in the text form, its colour as the palette shows it; empty when the
+// font index is outside the table.
 std::string RunToText(
     int first, int last, int fontIndex, const TVirtualFontTable& fonts, const TXLSPalette& palette);
 

@@ -1,6 +1,6 @@
 // What a copy writes back as the file had it, though the writer has fixed
 // values of its own for workbooks made here: a hyperlink's flags (a relative
-// link stays relative), the built-in font colours 0..7, the eight bytes of a
+// link stays relative), the fixed font colours 0..7, the eight bytes of a
 // number constant, and the protection records of scenarios, objects and
 // windows. Each case is a small workbook laid out record by record, read,
 // saved and looked at record by record again.
@@ -136,17 +136,21 @@ TEST(LinkFlags, ChangingTheAddressDropsTheFlagsRead)
 
 class BuiltInFontColour : public testing::TestWithParam<int> { };
 
-TEST_P(BuiltInFontColour, IsTheEqualPaletteEntry)
+// The fixed colours 0..7 are no palette entry: a PALETTE record changes
+// entries 8..15, never them, so a copy writes them as read.
+TEST_P(BuiltInFontColour, IsWrittenAsRead)
 {
     const int index = GetParam();
     TXLSFile file;
     const std::vector<BiffRecord> copy = CopyRecords(BuiltInColourFonts(), file);
-    EXPECT_EQ(file.Workbook().Sheets().GetItem(0).Cells().Find(index, 0)->FontColorIndex(), index + 1);
-    // The copy names the palette entry: the same colour for every reader.
+    EXPECT_EQ(
+        file.Workbook().Sheets().GetItem(0).Cells().Find(index, 0)->FontColorIndex(), FixedColorIndex(index));
     bool found = false;
-    for (const BiffRecord& font : All(copy, 0x0031))
-        found = found || WordOf(font.Body, 4) == index + 8;
-    EXPECT_TRUE(found) << "no font of colour " << index + 8;
+    for (const BiffRecord& font : All(copy, 0x0031)) {
+        found = found || WordOf(font.Body, 4) == index;
+        EXPECT_FALSE(WordOf(font.Body, 4) == index + 8) << "a font of the palette entry " << index + 8;
+    }
+    EXPECT_TRUE(found) << "no font of colour " << index;
 }
 
 std::string ColourName(const testing::TestParamInfo<int>& info)
