@@ -401,6 +401,12 @@ std::string StyleToBiff(const TXLSStyle& style, int xfIndex)
     }
     const std::string raw = WideToRawBytes(Utf16Left(style.Name, 255));
     PutWord(body, 2, static_cast<std::uint32_t>(raw.size() / 2));
+    if (style.NameCompressed && IsCompressible(raw)) {
+        body += '\x00';
+        for (std::size_t i = 0; i < raw.size(); i += 2)
+            body += raw[i];
+        return body;
+    }
     body += '\x01';
     return body + raw;
 }
@@ -431,6 +437,7 @@ std::optional<TXLSStyle> BiffToStyle(std::string_view body, bool strict)
         length = chars.size() / size;
     }
     style.Name = DecodeBiffChars(chars.substr(0, length * size), wide);
+    style.NameCompressed = body.size() > 4 && !wide;
     return style;
 }
 

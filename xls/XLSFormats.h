@@ -89,6 +89,9 @@ struct TXLSStyle {
     std::uint8_t Level = 0xFF;
     // A user style's name (up to 255 UTF-16 units).
     std::string Name;
+    // The file stored the name one byte a character (compressed): a save
+    // stores it so again. A style made here is stored in UTF-16.
+    bool NameCompressed = false;
 
     bool operator==(const TXLSStyle&) const = default;
 };
@@ -122,7 +125,8 @@ std::string XFToBiff(const TXLSXF& xf);
 TXLSXF BiffToXF(std::string_view body);
 
 // The BIFF8 STYLE record body of a style whose XF a save writes at xfIndex.
-// A user style's name is cut to 255 UTF-16 units.
+// A user style's name is cut to 255 UTF-16 units, and stored compressed when
+// it was read so (and every character still fits a byte), else in UTF-16.
 std::string StyleToBiff(const TXLSStyle& style, int xfIndex);
 // A STYLE body to a style. A body too short to tell the XF and the style is
 // none; a user style's name counted longer than the body is the characters

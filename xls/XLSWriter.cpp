@@ -748,7 +748,7 @@ void TXLSWriter::WriteStyles()
         // style of an XF that is not written would name nothing.
         for (const auto& [xf, id] : Fixed)
             if (xf < xfCount)
-                Record(RecStyle, StyleToBiff({ xf, true, id, 0xFF, {} }, xf));
+                Record(RecStyle, StyleToBiff({ xf, true, id, 0xFF, {}, false }, xf));
         return;
     }
     // A file's styles as read, each at its XF where this save puts it (a

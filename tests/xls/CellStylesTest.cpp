@@ -30,12 +30,12 @@ fs::path ChangedOnSave(const std::string& name)
 
 TXLSStyle BuiltIn(int xf, std::uint8_t id, std::uint8_t level = 0xFF)
 {
-    return { xf, true, id, level, {} };
+    return { xf, true, id, level, {}, false };
 }
 
 TXLSStyle User(int xf, std::string name)
 {
-    return { xf, false, 0, 0xFF, std::move(name) };
+    return { xf, false, 0, 0xFF, std::move(name), false };
 }
 
 std::string Describe(const std::vector<TXLSStyle>& styles)
@@ -182,7 +182,8 @@ const std::vector<TFixtureCase> FixtureCases = {
             "0 3 0: _(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)" } },
     { "cell_styles_names_compressed_and_wide.xls",
         { BuiltIn(0, 0), User(21, "Percent"), User(22, "Процент") },
-        { "00 80 00 FF", "15 00 07 00 01 " + xls_test::HexUtf16("Percent"),
+        // Each name stored as the file stored it: one byte a character, or UTF-16.
+        { "00 80 00 FF", "15 00 07 00 00 50 65 72 63 65 6E 74",
             "16 00 07 00 01 1F 04 40 04 3E 04 46 04 35 04 3D 04 42 04" },
         { "0 0 0: 0%", "0 1 0: 0%", "0 2 0: 0%", "0 3 0: 0%" } },
     // The style of XF 4000 names an XF the file does not have.
@@ -262,7 +263,7 @@ const std::vector<TDamagedCase> DamagedCases = {
     { "Empty", "", false, {}, {}, true },
     { "BuiltInWithBytesAfterIt", "10 80 03 FF 00 00", false, { BuiltIn(16, 3) }, { "10 80 03 FF" }, false },
     { "NameCountedLongerThanTheRecord", "15 00 05 00 00 50 65", false, { User(21, "Pe") },
-        { "15 00 02 00 01 50 00 65 00" }, true },
+        { "15 00 02 00 00 50 65" }, true },
     { "WideNameCutInsideACharacter", "15 00 03 00 01 50 00 65", false, { User(21, "P") },
         { "15 00 01 00 01 50 00" }, true },
     { "EmptyNameWithoutItsFlags", "15 00 00 00", false, { User(21, "") }, { "15 00 00 00 01" }, false },
