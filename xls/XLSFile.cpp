@@ -156,6 +156,7 @@ void TSheet::Assign(const TSheet& source)
     Protected = source.Protected;
     ScenariosProtection = source.ScenariosProtection;
     ObjectsProtection = source.ObjectsProtection;
+    ProtectionRecordsAsRead = source.ProtectionRecordsAsRead;
     Visible = source.Visible;
     HiddenState = source.HiddenState;
     MacroSheet = source.MacroSheet;

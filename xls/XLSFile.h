@@ -109,11 +109,14 @@ public:
     // The sheet is protected (a PROTECT record), with or without a password.
     bool Protected = false;
     // Whether the protection covers scenarios (SCENPROTECT) and objects
-    // (OBJPROTECT), as a file gives them (0 for a record it leaves out);
-    // empty for a sheet made here, which a save protects in both ways
-    // whenever it protects it.
+    // (OBJPROTECT), as a file gives them; empty for a record the file leaves
+    // out (the protection then covers neither) and for a sheet made here.
     std::optional<std::uint16_t> ScenariosProtection;
     std::optional<std::uint16_t> ObjectsProtection;
+    // The two records above are as a file had them: a save writes only those
+    // the file had. A sheet made here is saved protecting both whenever it is
+    // protected.
+    bool ProtectionRecordsAsRead = false;
     bool Visible = true;
     // How a sheet that is not visible is hidden (the BOUNDSHEET state): 1
     // hidden, 2 very hidden (shown again only by a macro), 3 as a file has it.

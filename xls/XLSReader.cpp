@@ -892,9 +892,8 @@ void TXLSReader::ReadBoundSheet()
         return;
     TSheet& sheet = *added;
     // A protection that leaves out SCENPROTECT or OBJPROTECT covers no
-    // scenarios or objects.
-    sheet.ScenariosProtection = 0;
-    sheet.ObjectsProtection = 0;
+    // scenarios or objects; a copy leaves them out too.
+    sheet.ProtectionRecordsAsRead = true;
     if (options & 3) {
         sheet.Visible = false;
         sheet.HiddenState = static_cast<std::uint8_t>(options & 3);

@@ -824,9 +824,9 @@ void TXLSWriter::WriteSheet(int index)
     // kept either way. What the protection covers (scenarios, objects) is
     // written as read; a sheet made here protects both.
     const auto coveredAsRead = [&] {
-        if (sheet.ScenariosProtection.value_or(0) != 0)
+        if (sheet.ScenariosProtection)
             WordRecord(RecScenProtect, *sheet.ScenariosProtection);
-        if (sheet.ObjectsProtection.value_or(0) != 0)
+        if (sheet.ObjectsProtection)
             WordRecord(RecObjProtect, *sheet.ObjectsProtection);
     };
     if (!sheet.Protected && sheet.ProtectionHash != 0 && FWorkbook.FromFile) {
@@ -835,8 +835,12 @@ void TXLSWriter::WriteSheet(int index)
         WordRecord(RecPassword, sheet.ProtectionHash);
     } else if (sheet.ProtectionHash != 0 || sheet.Protected) {
         WordRecord(RecProtect, 1);
-        WordRecord(RecScenProtect, sheet.ScenariosProtection.value_or(1));
-        WordRecord(RecObjProtect, sheet.ObjectsProtection.value_or(1));
+        if (sheet.ProtectionRecordsAsRead) {
+            coveredAsRead();
+        } else {
+            WordRecord(RecScenProtect, sheet.ScenariosProtection.value_or(1));
+            WordRecord(RecObjProtect, sheet.ObjectsProtection.value_or(1));
+        }
         if (sheet.ProtectionHash != 0)
             WordRecord(RecPassword, sheet.ProtectionHash);
         h = Begin(RecFeatHdr);
