@@ -30,23 +30,6 @@ constexpr std::uint32_t AbsoluteFromRelative = 0x200;
 // The flags that tell no layout: a save writes them as a file gave them.
 constexpr std::uint32_t KeptFlags = IsAbsolute | SiteGaveDisplayName | AbsoluteFromRelative;
 
-// "scheme:" at the start (RFC 3986: a letter, then letters, digits, "+",
-// "-" or "."): a URL that names its scheme is absolute, "../x.dat" is not.
-bool HasScheme(std::string_view address)
-{
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (address.empty() || !letter(address[0]))
-        return false;
-    for (std::size_t i = 1; i < address.size(); ++i) {
-        const char c = address[i];
-        if (c == ':')
-            return true;
-        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
-            return false;
-    }
-    return false;
-}
-
 [[noreturn]] void Fail()
 {
     throw EXLSError(16);
@@ -150,7 +133,9 @@ std::string BuildHyperlinkData(std::string_view address, int kind, std::string_v
     };
     switch (kind) {
     case HyperlinkUrl:
-        flags(HasScheme(address) ? HasMoniker | IsAbsolute : HasMoniker);
+        // A URL made here is absolute, whatever it begins with: "www.example.com"
+        // is a web address, not a file beside the workbook.
+        flags(HasMoniker | IsAbsolute);
         out.WriteString(UrlMonikerClassId);
         out.WriteDWord(static_cast<std::uint32_t>(raw.size() + 2));
         out.WriteString(raw);

@@ -31,8 +31,8 @@ int HyperlinkKindOf(std::string_view address);
 // another workbook); a target frame names the window it opens in. Empty for an
 // empty address. The flags a file gave the link (THyperlinkData::Flags) are
 // written back where they tell no layout: whether the link is absolute and
-// who gave its display name. Without them a URL is absolute when it begins
-// with a scheme ("http:", "mailto:"), a file link when it names a drive.
+// who gave its display name. Without them a URL is absolute, a file link
+// when it names a drive.
 std::string BuildHyperlinkData(std::string_view address, int kind, std::string_view displayText = {},
     std::string_view location = {}, std::string_view targetFrame = {},
     std::optional<std::uint32_t> flagsRead = std::nullopt);

@@ -82,8 +82,8 @@ TEST(HyperlinkData, UrlLayout)
 {
     const std::string data = BuildHyperlinkData("ab", HyperlinkUrl);
     EXPECT_EQ(data.substr(0, 16), "\xD0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B"s);
-    // Without a scheme the address is relative: no absolute flag.
-    EXPECT_EQ(data.substr(16, 8), "\x02\0\0\0\x01\0\0\0"s);
+    // A URL made here is absolute, with a scheme or without.
+    EXPECT_EQ(data.substr(16, 8), "\x02\0\0\0\x03\0\0\0"s);
     EXPECT_EQ(data.substr(24, 16), "\xE0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B"s);
     EXPECT_EQ(data.substr(40), "\x06\0\0\0a\0b\0\0\0"s);
     EXPECT_EQ(BuildHyperlinkData("", 0), "");

@@ -95,9 +95,9 @@ void PrintTo(const MadeLinkCase& c, std::ostream* out)
 
 class LinkFlagsMadeHere : public testing::TestWithParam<MadeLinkCase> { };
 
-// Only a link with a scheme is absolute; a relative one is resolved from the
-// workbook's folder by the programs that open it.
-TEST_P(LinkFlagsMadeHere, AreAbsoluteOnlyWithAScheme)
+// A URL link made here is absolute, with a scheme or without: the relative
+// flag is kept only for links read so from a file.
+TEST_P(LinkFlagsMadeHere, AreAbsolute)
 {
     const MadeLinkCase& c = GetParam();
     TXLSFile file;
@@ -112,8 +112,9 @@ TEST_P(LinkFlagsMadeHere, AreAbsoluteOnlyWithAScheme)
 INSTANTIATE_TEST_SUITE_P(Table, LinkFlagsMadeHere,
     testing::Values(MadeLinkCase { "Http", "http://example.org/", 0x03 },
         MadeLinkCase { "Mailto", "mailto:someone@example.org", 0x03 },
-        MadeLinkCase { "UpTwoFolders", "../../zipple.dat", 0x01 },
-        MadeLinkCase { "SameFolder", "zipple.dat", 0x01 }),
+        MadeLinkCase { "WithoutScheme", "www.example.com", 0x03 },
+        MadeLinkCase { "UpTwoFolders", "../../zipple.dat", 0x03 },
+        MadeLinkCase { "SameFolder", "zipple.dat", 0x03 }),
     [](const testing::TestParamInfo<MadeLinkCase>& info) { return std::string(info.param.Name); });
 
 // A link read from a file whose address the caller changes is the caller's:
