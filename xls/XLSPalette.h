@@ -27,6 +27,8 @@ TColor ColorToRGB(TColor color);
 // PALETTE record changes, are FixedColorIndex (0..7); the automatic colour of a
 // font (0x7FFF) is AutomaticColorIndex; any other index of an XF's seven bits
 // (66..127) is 0x80 + that index.
+constexpr int WindowTextColorIndex = 57;
+constexpr int WindowColorIndex = 58;
 constexpr int FixedColorCount = 8;
 constexpr int FixedColorIndex(int biff)
 {

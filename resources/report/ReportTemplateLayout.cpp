@@ -71,9 +71,13 @@ xls::TCell& Cell(xls::TSheet& sheet, int row, int column)
     return sheet.Cells().GetItem(row - 1, column - 1);
 }
 
+// Thin lines in the window-text colour, which readers draw as the automatic
+// line colour, black: a line left in the default colour of a format (the
+// window background's) is drawn white by LibreOffice.
 void Boxed(xls::TCell& cell)
 {
     cell.SetBorderStyle(xls::BorderAll, ThinLine);
+    cell.SetBorderColorIndex(xls::BorderAll, xls::WindowTextColorIndex);
 }
 
 // A merged block of boxed, centred cells with the text in its first cell.

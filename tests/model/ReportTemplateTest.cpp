@@ -4,8 +4,12 @@
 #include "platform/TextFile.h"
 #include "resources/report/ReportTemplateLayout.h"
 #include "xls/XLSFile.h"
+#include "xls/XLSFormats.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -83,6 +87,34 @@ TEST(ReportTemplate, BranchCellsTakeTheirColumnsNumberFormats)
     EXPECT_EQ(format(3), "0.000");
     EXPECT_EQ(format(5), "0.00");
     EXPECT_EQ(format(8), "0.000");
+}
+
+// The headings' boxes are drawn in the automatic line colour (BIFF 64, the
+// window text's), not in the default colour of a format (65, the window
+// background's), which LibreOffice draws white on white.
+TEST(ReportTemplate, BoxesAreDrawnInTheAutomaticLineColour)
+{
+    xls::TXLSFile file;
+    report_template::LayOut(file);
+    const auto& sheet = file.Workbook().Sheets().GetItem(0);
+    int sides = 0;
+    for (int i = 0; i < sheet.Cells().Count(); ++i) {
+        const xls::TCell& cell = sheet.Cells().ItemAt(i);
+        const std::string body = xls::XFToBiff(cell.XF());
+        const std::uint32_t colours = static_cast<std::uint8_t>(body[12])
+            | static_cast<std::uint8_t>(body[13]) << 8 | static_cast<std::uint8_t>(body[14]) << 16
+            | static_cast<std::uint32_t>(static_cast<std::uint8_t>(body[15])) << 24;
+        constexpr int shifts[4] = { 0, 7, 16, 23 };
+        for (int side = 0; side < 4; ++side) {
+            if (cell.BorderStyle(side) == 0)
+                continue;
+            ++sides;
+            EXPECT_EQ((colours >> shifts[side]) & 0x7F, 64u)
+                << "row " << cell.Row() + 1 << " column " << cell.Column() + 1 << " side " << side;
+        }
+    }
+    // The table's header and the maxima's months, hours and figures.
+    EXPECT_GT(sides, 4 * 40);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -194,6 +195,35 @@ TEST(ReportWorkbookInterop, LibreOfficeShowsTheTitleAndTheFormattedFigures)
         "704,\"*\",");
     EXPECT_EQ(
         rows[15], "\"1\",\"vdt1\",0.500,\"АС-50\",100.00,5.77,10.61,1.074,1.241,0.937,1.083,\"ВДТ-630\",,,,");
+}
+
+// LibreOffice draws the boxes of the template's headings black: every side
+// with a line is in the automatic line colour, none white on white.
+TEST(ReportWorkbookInterop, LibreOfficeDrawsTheHeadingsBoxesBlack)
+{
+    TempDir dir;
+    const auto source = South();
+    const std::string shown = ::Run(std::string(ORTAMIR_PYTHON) + " " + ORTAMIR_TEST_DATA_DIR
+        + "/xls/oracles/colours.py shown '" + FilledReport(dir, *source).string() + "' 2>&1");
+    std::istringstream in(shown);
+    int boxed = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("CELL\t", 0) != 0)
+            continue;
+        // CELL, sheet, row, column, text, font, background, then the four sides.
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, '\t');)
+            fields.push_back(field);
+        ASSERT_EQ(fields.size(), 11u) << line;
+        for (std::size_t side = 7; side < 11; ++side) {
+            if (fields[side] == "NONE")
+                continue;
+            ++boxed;
+            EXPECT_EQ(fields[side], "000000") << line;
+        }
+    }
+    EXPECT_GT(boxed, 4 * 40) << shown;
 }
 
 } // namespace
