@@ -69,8 +69,11 @@ TEST(ColoursInterop, LibreOfficeShowsTheCopyOfAChangedPaletteAsTheOriginal)
          })
         EXPECT_TRUE(HasLine(before, line)) << line << " in\n" << output;
     ASSERT_EQ(after.size(), before.size()) << output;
+    std::string differences;
     for (std::size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(after[i], before[i]);
+        if (after[i] != before[i])
+            differences += "original: " + before[i] + "\ncopy:     " + after[i] + "\n";
+    EXPECT_EQ(differences, "");
 }
 
 } // namespace
