@@ -315,4 +315,40 @@ TEST_P(DamagedStyleRecords, ArePassedOverOrReadAsFarAsTheyGo)
 INSTANTIATE_TEST_SUITE_P(Records, DamagedStyleRecords, testing::ValuesIn(DamagedCases),
     [](const testing::TestParamInfo<TDamagedCase>& info) { return std::string(info.param.Name); });
 
+struct TNameCase {
+    const char* Name;
+    std::string Text;
+    bool ReadCompressed;
+    // The STYLE body written at XF 21 (hex).
+    std::string Written;
+};
+
+void PrintTo(const TNameCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class UserStyleNames : public testing::TestWithParam<TNameCase> { };
+
+// A name read one byte a character is stored so again while every character
+// still fits a byte (Latin-1); any other name in UTF-16.
+TEST_P(UserStyleNames, AreStoredAsRead)
+{
+    const TNameCase& c = GetParam();
+    TXLSStyle style = User(21, c.Text);
+    style.NameCompressed = c.ReadCompressed;
+    EXPECT_EQ(xls_test::Hex(StyleToBiff(style, 21)), c.Written);
+    const std::optional<TXLSStyle> back = BiffToStyle(StyleToBiff(style, 21), true);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->Name, c.Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UserStyleNames,
+    testing::Values(TNameCase { "ReadCompressed", "Percent", true, "15 00 07 00 00 50 65 72 63 65 6E 74" },
+        TNameCase { "ReadInUtf16", "Percent", false, "15 00 07 00 01 " + xls_test::HexUtf16("Percent") },
+        TNameCase { "Latin1ReadCompressed", "Größe", true, "15 00 05 00 00 47 72 F6 DF 65" },
+        TNameCase {
+            "CyrillicGivenToACompressedOne", "Доля", true, "15 00 04 00 01 14 04 3E 04 3B 04 4F 04" }),
+    [](const testing::TestParamInfo<TNameCase>& info) { return std::string(info.param.Name); });
+
 } // namespace
