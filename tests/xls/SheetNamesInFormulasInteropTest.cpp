@@ -1,7 +1,8 @@
 // LibreOffice Calc shows the formulas of a copy as those of the original when
 // they refer to sheets of odd stored names ("Data[1]", "[Data]", "Da[1]x",
 // "A:B" beside "A" and "B", " ", "It's"): the same formula and, recalculated,
-// the same value, the value of the very sheet the original refers to.
+// the same value, the value of the very sheet the original refers to. The
+// workbooks are laid out record by record, and one is made by xlwt.
 #include "CompoundFileTestSupport.h"
 #include "SheetNameFormulaFixtures.h"
 
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -56,11 +59,26 @@ std::map<int, std::vector<std::string>> MainCellsByFile(const std::string& outpu
     return shown;
 }
 
+// As Python prints a float.
 std::string ValueText(double value)
 {
     std::ostringstream out;
-    out << value << ".0";
+    out << std::fixed << std::setprecision(1) << value;
     return out.str();
+}
+
+// "row column value" of each line, sorted.
+std::vector<std::string> Values(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> values;
+    for (const std::string& line : lines) {
+        std::istringstream fields(line);
+        std::string row, column, value;
+        fields >> row >> column >> value;
+        values.push_back(row + " " + column + " " + value);
+    }
+    std::sort(values.begin(), values.end());
+    return values;
 }
 
 TEST(SheetNamesInFormulasInterop, LibreOfficeShowsTheCopyAsTheOriginal)
@@ -85,6 +103,15 @@ TEST(SheetNamesInFormulasInterop, LibreOfficeShowsTheCopyAsTheOriginal)
         file.SaveAs(copy);
         args += Quote(original.string()) + " " + Quote(copy.string()) + " ";
     }
+    // The same in a workbook of xlwt whose sheets were given those names.
+    const fs::path made = FixturePath("changed_on_save/formulas_over_odd_sheet_names.xls");
+    {
+        TXLSFile file;
+        file.OpenFile(made);
+        ASSERT_TRUE(file.Warnings().empty());
+        file.SaveAs(dir / "made_copy.xls");
+        args += Quote(made.string()) + " " + Quote((dir / "made_copy.xls").string()) + " ";
+    }
     int status = 0;
     const std::string output = xlstest::RunCommand(Quote(ORTAMIR_PYTHON) + " "
             + Quote((fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "oracles" / "as_read.py").string()) + " "
@@ -101,23 +128,28 @@ TEST(SheetNamesInFormulasInterop, LibreOfficeShowsTheCopyAsTheOriginal)
         EXPECT_EQ(copy->second, original->second);
         // The original as LibreOffice reads it refers to the sheets meant.
         const double twice = 2 * std::pow(10.0, cases[i].Targets[0].First);
-        std::vector<std::string> values;
-        for (const std::string& line : original->second) {
-            std::istringstream fields(line);
-            std::string row, column, value;
-            fields >> row >> column >> value;
-            values.push_back(row + " " + column + " " + value);
-        }
         std::vector<std::string> expected;
         for (std::size_t r = 0; r < cases[i].Values.size(); ++r)
             expected.push_back(std::to_string(r) + " 0 " + ValueText(cases[i].Values[r]));
         expected.push_back("0 1 " + ValueText(twice));
         expected.push_back("0 2 " + ValueText(twice));
         expected.push_back("1 1 " + ValueText(twice));
-        std::sort(values.begin(), values.end());
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(values, expected) << output;
+        EXPECT_EQ(Values(original->second), expected) << output;
     }
+    // Sheet s holds 10^s: "Data[1]", "[Data]", "Da[1]x", "A:B" (6), " ", "It's",
+    // then the range of "A" (4) and "B" (5).
+    const auto original = shown.find(static_cast<int>(2 * cases.size()));
+    const auto copy = shown.find(static_cast<int>(2 * cases.size() + 1));
+    ASSERT_NE(original, shown.end()) << output;
+    ASSERT_NE(copy, shown.end()) << output;
+    EXPECT_EQ(copy->second, original->second);
+    std::vector<std::string> expected = { "0 1 " + ValueText(2000) };
+    const double values[] = { 10 + 1, 100 + 2, 1000 + 3, 1e6 + 4, 1e7 + 5, 1e8 + 6, 1e4 + 1e5 + 7 };
+    for (std::size_t r = 0; r < std::size(values); ++r)
+        expected.push_back(std::to_string(r) + " 0 " + ValueText(values[r]));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Values(original->second), expected) << output;
 }
 
 } // namespace
