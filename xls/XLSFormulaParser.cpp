@@ -729,6 +729,10 @@ std::string RenameSheetInFormula(std::string_view text, std::string_view oldName
     TSheetNames after;
     after.Own = [&](std::string_view name) { return name == newName || (name != oldName && listed(name)); };
     const auto renamed = [&](std::string_view part) -> std::optional<std::string> {
+        // A part that does not hold the name, its quotes doubled or not,
+        // cannot name the sheet.
+        if (part.find(oldName) == std::string_view::npos && oldName.find('\'') == std::string_view::npos)
+            return std::nullopt;
         std::optional<TSheetPart> sheets = ReadSheetPart(part, before);
         if (!sheets || !sheets->Own || (sheets->First != oldName && sheets->Last != oldName))
             return std::nullopt;

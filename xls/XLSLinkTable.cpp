@@ -1033,14 +1033,14 @@ std::string TXLSLinkTable::ReferenceText(const TXLSReference& ref) const
         if (ref.Kind == TXLSReference::Xti) {
             if (entry.FirstSheet >= doc->FSheetNames.size() || entry.LastSheet >= doc->FSheetNames.size())
                 throw EXLSError(LinkError);
+            // One sheet of this workbook in quotes always reads back as itself.
+            if (doc == FOwn && entry.FirstSheet == entry.LastSheet)
+                return QuoteSheetPart(doc->FSheetNames[entry.FirstSheet]);
             TSheetPart sheets;
             sheets.Own = doc == FOwn;
             sheets.FileName = sheets.Own ? std::string() : book;
             sheets.First = doc->FSheetNames[entry.FirstSheet];
             sheets.Last = doc->FSheetNames[entry.LastSheet];
-            // One sheet of this workbook in quotes always reads back as itself.
-            if (sheets.Own && entry.FirstSheet == entry.LastSheet)
-                return QuoteSheetPart(sheets.First);
             std::optional<std::string> text = SheetPartText(sheets, SheetNames());
             if (!text) {
                 std::string named = sheets.Own ? std::string() : "[" + book + "]";
