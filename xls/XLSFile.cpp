@@ -46,13 +46,19 @@ void TSheet::SetName(std::string_view name)
         return;
     if (const int code = FWorkbook->Sheets().CheckName(name, this))
         throw EXLSError(code);
+    TSheets& sheets = FWorkbook->Sheets();
+    // The names formulas were written against, this one's old name among them.
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(sheets.Count()));
+    for (int s = 0; s < sheets.Count(); ++s)
+        names.push_back(sheets.GetItem(s).Name());
     const std::string old = std::exchange(FName, std::string(name));
     if (old.empty())
         return;
     // Formulas name sheets by their names: they follow the new one, or every
     // later save would fail on a sheet that is no more.
-    const auto rename = [&](const std::string& formula) { return RenameSheetInFormula(formula, old, FName); };
-    TSheets& sheets = FWorkbook->Sheets();
+    const auto rename
+        = [&](const std::string& formula) { return RenameSheetInFormula(formula, old, FName, names); };
     for (int s = 0; s < sheets.Count(); ++s) {
         TSheet& sheet = sheets.GetItem(s);
         TCells& cells = sheet.Cells();

@@ -7,7 +7,9 @@
 
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace xls {
@@ -713,8 +715,33 @@ void TXLSFormulaParser::WriteToken(TFormulaToken& token) const
     }
 }
 
-std::string RenameSheetInFormula(std::string_view text, std::string_view oldName, std::string_view newName)
+std::string RenameSheetInFormula(std::string_view text, std::string_view oldName, std::string_view newName,
+    const std::vector<std::string>& sheetNames)
 {
+    // The sheet parts are read as the compiler reads them, against the sheets
+    // before the rename, and written so that it reads them back against the
+    // sheets after it: 'A:B' stays the sheet "A:B" when "A" is renamed.
+    const auto listed = [&](std::string_view name) {
+        return std::find(sheetNames.begin(), sheetNames.end(), name) != sheetNames.end();
+    };
+    TSheetNames before;
+    before.Own = [&](std::string_view name) { return name == oldName || listed(name); };
+    TSheetNames after;
+    after.Own = [&](std::string_view name) { return name == newName || (name != oldName && listed(name)); };
+    const auto renamed = [&](std::string_view part) -> std::optional<std::string> {
+        // A part that does not hold the name, its quotes doubled or not,
+        // cannot name the sheet.
+        if (part.find(oldName) == std::string_view::npos && oldName.find('\'') == std::string_view::npos)
+            return std::nullopt;
+        std::optional<TSheetPart> sheets = ReadSheetPart(part, before);
+        if (!sheets || !sheets->Own || (sheets->First != oldName && sheets->Last != oldName))
+            return std::nullopt;
+        for (std::string* name : { &sheets->First, &sheets->Last })
+            if (*name == oldName)
+                *name = newName;
+        return SheetPartText(*sheets, after);
+    };
+
     // Where a word (a run up to an operator, a separator, a blank or a quote)
     // or a quoted part ends.
     const auto isBreak
@@ -749,6 +776,12 @@ std::string RenameSheetInFormula(std::string_view text, std::string_view oldName
         }
         if (c == '\'') {
             j = quotedEnd(i, '\'');
+            // 'First':'Last'!
+            if (j + 1 < text.size() && text[j] == ':' && text[j + 1] == '\'') {
+                const std::size_t k = quotedEnd(j + 1, '\'');
+                if (k < text.size() && text[k] == '!')
+                    j = k;
+            }
         } else if (!isBreak(c)) {
             j = i;
             while (j < text.size() && !isBreak(text[j]))
@@ -761,21 +794,9 @@ std::string RenameSheetInFormula(std::string_view text, std::string_view oldName
         const std::string_view word = text.substr(i, j - i);
         i = j;
         if (j < text.size() && text[j] == '!') {
-            const std::string sheets = UnquoteSheetPart(word);
-            const std::size_t colon = sheets.find(':');
-            if (sheets.find('[') == std::string::npos) {
-                std::string first = sheets.substr(0, colon);
-                std::string last = colon == std::string::npos ? std::string() : sheets.substr(colon + 1);
-                bool renamed = false;
-                for (std::string* part : { &first, &last })
-                    if (!part->empty() && *part == oldName) {
-                        *part = newName;
-                        renamed = true;
-                    }
-                if (renamed) {
-                    out += QuoteSheetPart(colon == std::string::npos ? first : first + ":" + last);
-                    continue;
-                }
+            if (const std::optional<std::string> part = renamed(word)) {
+                out += *part;
+                continue;
             }
         }
         out.append(word);

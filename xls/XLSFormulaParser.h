@@ -128,7 +128,10 @@ private:
 
 // The formula text with every reference to the sheet oldName (Old!A1,
 // 'Old'!A1:B2, Old:Other!A1, Old!Name) naming newName instead; texts in double
-// quotes and references to other workbooks are left alone.
-std::string RenameSheetInFormula(std::string_view text, std::string_view oldName, std::string_view newName);
+// quotes and references to other workbooks are left alone. The sheet names
+// are the workbook's before the rename: a quoted part that names one of them
+// whole ('Old:Other' when a sheet is named so) is that sheet, not a range.
+std::string RenameSheetInFormula(std::string_view text, std::string_view oldName, std::string_view newName,
+    const std::vector<std::string>& sheetNames = {});
 
 } // namespace xls

@@ -35,6 +35,72 @@ bool SplitAtSheetMark(std::string_view text, std::string_view& part, std::string
     return false;
 }
 
+// The text in single quotes that starts at at, a doubled quote inside
+// standing for one; at moves past the closing quote.
+bool TakeQuoted(std::string_view text, std::size_t& at, std::string& out)
+{
+    if (at >= text.size() || text[at] != '\'')
+        return false;
+    out.clear();
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] != '\'') {
+            out.push_back(text[i]);
+        } else if (i + 1 < text.size() && text[i + 1] == '\'') {
+            out.push_back('\'');
+            ++i;
+        } else {
+            at = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// [Book.xls]Sheet1 or C:\data\[Book.xls]Sheet1: the file name (the folder and
+// the book) and the text after the book.
+bool SplitBook(std::string_view text, std::string& fileName, std::string& rest)
+{
+    const auto open = text.find('[');
+    const auto close = text.find(']');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return false;
+    fileName = std::string(text.substr(0, open)) + std::string(text.substr(open + 1, close - open - 1));
+    rest = text.substr(close + 1);
+    return !fileName.empty();
+}
+
+// First:Last, or one sheet; both parts must be there.
+bool SplitSheetRange(std::string_view text, TSheetPart& part)
+{
+    const auto colon = text.find(':');
+    part.First = text.substr(0, colon);
+    part.Last = colon == std::string_view::npos ? part.First : std::string(text.substr(colon + 1));
+    return !part.First.empty() && !part.Last.empty();
+}
+
+// A sheet part's text without its quotes, read as the compiler always read it.
+std::optional<TSheetPart> ReadSheetText(std::string_view text, const TSheetNames& names)
+{
+    TSheetPart part;
+    if (text.find('[') == std::string_view::npos) {
+        if (!SplitSheetRange(text, part))
+            return std::nullopt;
+        return part;
+    }
+    std::string sheets;
+    if (!SplitBook(text, part.FileName, sheets) || sheets.empty())
+        return std::nullopt;
+    part.Own = false;
+    // A sheet of the linked workbook whose name holds a ":" is that sheet.
+    if (names.OfBook && names.OfBook(part.FileName, sheets)) {
+        part.First = part.Last = sheets;
+        return part;
+    }
+    if (!SplitSheetRange(sheets, part))
+        return std::nullopt;
+    return part;
+}
+
 // A name of a workbook or an add-in: a letter, "_" or "\" first, then letters,
 // digits, "_", "." and "?"; characters beyond ASCII count as letters.
 bool IsNameText(std::string_view text)
@@ -152,6 +218,63 @@ std::string UnquoteSheetPart(std::string_view text)
             ++i;
     }
     return out;
+}
+
+std::optional<TSheetPart> ReadSheetPart(std::string_view part, const TSheetNames& names)
+{
+    std::size_t at = 0;
+    std::string first;
+    if (TakeQuoted(part, at, first)) {
+        if (at == part.size()) {
+            // Sheet names read from a file hold what a rename refuses ("[",
+            // ":"): a formula still means that very sheet.
+            if (names.Own && names.Own(first)) {
+                TSheetPart own;
+                own.First = own.Last = first;
+                return own;
+            }
+            return ReadSheetText(first, names);
+        }
+        std::string last;
+        if (part[at] == ':' && TakeQuoted(part, ++at, last) && at == part.size()) {
+            TSheetPart range;
+            range.First = first;
+            range.Last = last;
+            std::string sheet;
+            if (!(names.Own && names.Own(first)) && SplitBook(first, range.FileName, sheet)
+                && !sheet.empty()) {
+                range.Own = false;
+                range.First = sheet;
+            } else {
+                range.FileName.clear();
+            }
+            if (range.First.empty() || range.Last.empty())
+                return std::nullopt;
+            return range;
+        }
+    }
+    return ReadSheetText(UnquoteSheetPart(part), names);
+}
+
+std::optional<std::string> SheetPartText(const TSheetPart& part, const TSheetNames& names)
+{
+    std::string book;
+    if (!part.Own) {
+        const auto slash = part.FileName.rfind('\\');
+        const std::size_t cut = slash == std::string::npos ? 0 : slash + 1;
+        book = part.FileName.substr(0, cut) + "[" + part.FileName.substr(cut) + "]";
+    }
+    const bool range = part.First != part.Last;
+    std::string text = QuoteSheetPart(book + (range ? part.First + ":" + part.Last : part.First));
+    if (ReadSheetPart(text, names) == part)
+        return text;
+    // Names that hold ":" (or one named First:Last) are quoted each alone.
+    if (range) {
+        text = QuoteSheetPart(book + part.First) + ":" + QuoteSheetPart(part.Last);
+        if (ReadSheetPart(text, names) == part)
+            return text;
+    }
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------
@@ -330,6 +453,25 @@ int TXLSLinkTable::FindOrAddDocument(std::string_view fileName)
     doc->IsAddIn = fileName.empty();
     FDocuments.push_back(std::move(doc));
     return DocumentCount() - 1;
+}
+
+int TXLSLinkTable::FindDocument(std::string_view fileName) const
+{
+    for (std::size_t i = 0; i < FDocuments.size(); ++i)
+        if (!FDocuments[i]->IsSelf && FDocuments[i]->FileName == fileName)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TSheetNames TXLSLinkTable::SheetNames() const
+{
+    TSheetNames names;
+    names.Own = [this](std::string_view sheet) { return FOwn->IndexOfSheet(sheet) != 0xFFFF; };
+    names.OfBook = [this](std::string_view fileName, std::string_view sheet) {
+        const int document = FindDocument(fileName);
+        return document >= 0 && FDocuments[document]->IndexOfSheet(sheet) != 0xFFFF;
+    };
+    return names;
 }
 
 void TXLSLinkTable::AddDocument(const TXLSLinkDocument& document)
@@ -705,32 +847,13 @@ bool TXLSLinkTable::ResolveArea(std::string_view text, TXLSReference& ref) const
     return true;
 }
 
-bool TXLSLinkTable::ParseSheetPart(std::string_view part, int document, bool addSheets, std::uint16_t& xti)
-{
-    const std::string text = UnquoteSheetPart(part);
-    const auto colon = text.find(':');
-    const std::string first = text.substr(0, colon);
-    const std::string last = colon == std::string::npos ? first : text.substr(colon + 1);
-    if (first.empty() || last.empty())
-        return false;
-    TXLSLinkDocument& doc = Document(document);
-    if (addSheets) {
-        doc.AddSheetName(first);
-        doc.AddSheetName(last);
-    }
-    const std::uint16_t firstIndex = doc.IndexOfSheet(first);
-    const std::uint16_t lastIndex = doc.IndexOfSheet(last);
-    if (firstIndex == 0xFFFF || lastIndex == 0xFFFF)
-        return false;
-    xti = FindOrAddXti(document, firstIndex, lastIndex, true);
-    return xti != 0xFFFF;
-}
-
 bool TXLSLinkTable::Resolve3D(std::string_view text, TXLSReference& ref)
 {
     std::string_view part, rest;
-    if (!SplitAtSheetMark(text, part, rest) || part.empty()
-        || UnquoteSheetPart(part).find('[') != std::string::npos)
+    if (!SplitAtSheetMark(text, part, rest) || part.empty())
+        return false;
+    const std::optional<TSheetPart> sheets = ReadSheetPart(part, SheetNames());
+    if (!sheets || !sheets->Own)
         return false;
     TXLSReference parsed;
     std::uint8_t kind = 0;
@@ -740,10 +863,14 @@ bool TXLSLinkTable::Resolve3D(std::string_view text, TXLSReference& ref)
         kind = TXLSReference::Area3D;
     else
         return false;
-    std::uint16_t xti = 0;
-    if (!ParseSheetPart(part, OwnDocumentIndex(), false, xti))
+    const std::uint16_t first = FOwn->IndexOfSheet(sheets->First);
+    const std::uint16_t last = FOwn->IndexOfSheet(sheets->Last);
+    if (first == 0xFFFF || last == 0xFFFF)
         return false;
-    if (kind == TXLSReference::Cell3D && FXti[xti].FirstSheet != FXti[xti].LastSheet)
+    const std::uint16_t xti = FindOrAddXti(OwnDocumentIndex(), first, last, true);
+    if (xti == 0xFFFF)
+        return false;
+    if (kind == TXLSReference::Cell3D && first != last)
         kind = TXLSReference::Cell3DRange;
     parsed.Text = text;
     parsed.Kind = kind;
@@ -781,14 +908,8 @@ bool TXLSLinkTable::ResolveExternal(std::string_view text, TXLSReference& ref)
     std::string_view part, rest;
     if (!SplitAtSheetMark(text, part, rest))
         return false;
-    const std::string book = UnquoteSheetPart(part);
-    const auto open = book.find('[');
-    const auto close = book.find(']');
-    if (open == std::string::npos || close == std::string::npos || close < open)
-        return false;
-    const std::string fileName = book.substr(0, open) + book.substr(open + 1, close - open - 1);
-    const std::string sheets = book.substr(close + 1);
-    if (fileName.empty() || sheets.empty())
+    const std::optional<TSheetPart> sheets = ReadSheetPart(part, SheetNames());
+    if (!sheets || sheets->Own)
         return false;
     TXLSReference parsed;
     std::uint8_t kind = 0;
@@ -798,8 +919,13 @@ bool TXLSLinkTable::ResolveExternal(std::string_view text, TXLSReference& ref)
         kind = TXLSReference::ExternalArea;
     else
         return false;
-    std::uint16_t xti = 0;
-    if (!ParseSheetPart(sheets, FindOrAddDocument(fileName), true, xti))
+    const int document = FindOrAddDocument(sheets->FileName);
+    TXLSLinkDocument& doc = Document(document);
+    doc.AddSheetName(sheets->First);
+    doc.AddSheetName(sheets->Last);
+    const std::uint16_t xti
+        = FindOrAddXti(document, doc.IndexOfSheet(sheets->First), doc.IndexOfSheet(sheets->Last), true);
+    if (xti == 0xFFFF)
         return false;
     parsed.Text = text;
     parsed.Kind = kind;
@@ -815,6 +941,11 @@ bool TXLSLinkTable::ResolveExternalName(std::string_view text, TXLSReference& re
     std::string name;
     std::string_view part, rest;
     if (SplitAtSheetMark(text, part, rest)) {
+        // A sheet of this workbook in quotes is never a book.
+        std::size_t end = 0;
+        std::string quoted;
+        if (TakeQuoted(part, end, quoted) && end == part.size() && FOwn->IndexOfSheet(quoted) != 0xFFFF)
+            return false;
         const std::string book = UnquoteSheetPart(part);
         const auto open = book.find('[');
         const auto close = book.find(']');
@@ -902,10 +1033,22 @@ std::string TXLSLinkTable::ReferenceText(const TXLSReference& ref) const
         if (ref.Kind == TXLSReference::Xti) {
             if (entry.FirstSheet >= doc->FSheetNames.size() || entry.LastSheet >= doc->FSheetNames.size())
                 throw EXLSError(LinkError);
-            sheet = doc->FSheetNames[entry.FirstSheet];
-            if (entry.LastSheet != entry.FirstSheet)
-                sheet += ":" + doc->FSheetNames[entry.LastSheet];
-            hasSheet = true;
+            // One sheet of this workbook in quotes always reads back as itself.
+            if (doc == FOwn && entry.FirstSheet == entry.LastSheet)
+                return QuoteSheetPart(doc->FSheetNames[entry.FirstSheet]);
+            TSheetPart sheets;
+            sheets.Own = doc == FOwn;
+            sheets.FileName = sheets.Own ? std::string() : book;
+            sheets.First = doc->FSheetNames[entry.FirstSheet];
+            sheets.Last = doc->FSheetNames[entry.LastSheet];
+            std::optional<std::string> text = SheetPartText(sheets, SheetNames());
+            if (!text) {
+                std::string named = sheets.Own ? std::string() : "[" + book + "]";
+                named
+                    += entry.FirstSheet == entry.LastSheet ? sheets.First : sheets.First + ":" + sheets.Last;
+                throw EXLSError::CreateExtra(13, named);
+            }
+            return *text;
         }
     } else if (ref.Kind != TXLSReference::DefinedName) {
         throw EXLSError(LinkError);
@@ -931,12 +1074,13 @@ std::string TXLSLinkTable::ReferenceText(const TXLSReference& ref) const
         }
         text += sheet;
     }
-    if (!text.empty())
-        text = QuoteSheetPart(text);
-    if (ref.Kind == TXLSReference::Xti)
-        return text;
-    if (ref.Kind == TXLSReference::ExternalName && !text.empty())
-        text += '!';
+    if (!text.empty()) {
+        // A book (and sheet) whose text names a sheet of this workbook would
+        // be read as that sheet.
+        if (FOwn->IndexOfSheet(text) != 0xFFFF)
+            throw EXLSError::CreateExtra(13, hasSheet ? text : "[" + text + "]");
+        text = QuoteSheetPart(text) + '!';
+    }
     if (ref.NameIndex < 1 || ref.NameIndex > doc->NameCount())
         throw EXLSError(LinkError);
     const std::string& name = doc->FNames[ref.NameIndex - 1]->Name;

@@ -20,7 +20,9 @@
 #include "xls/XLSRanges.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -167,6 +169,40 @@ private:
     std::size_t FSheetsRead = 0;
 };
 
+// What the sheet part of a reference text (the text before "!") names: sheets
+// of this workbook, or of the linked workbook of that file name; the first and
+// the last sheet, the same for one sheet.
+struct TSheetPart {
+    bool Own = true;
+    std::string FileName;
+    std::string First;
+    std::string Last;
+    bool operator==(const TSheetPart&) const = default;
+};
+
+// The sheets a sheet part may name: this workbook's, and a linked workbook's
+// (by its file name).
+struct TSheetNames {
+    std::function<bool(std::string_view sheet)> Own;
+    std::function<bool(std::string_view fileName, std::string_view sheet)> OfBook;
+};
+
+// A sheet part read as the formula compiler reads it, or nothing when it is
+// none. A name in single quotes (a doubled quote standing for one) that is a
+// sheet of this workbook is that sheet whatever it holds ('Data[1]', 'A:B',
+// 'It''s'), before any reading as a book or a range of sheets. Then two names
+// in quotes joined by ":" ('A':'B', '[Book.xls]A:B':'C') are a range; a name
+// with a book in brackets ([Book.xls]Sheet1, 'C:\data\[Book.xls]Sheet 1') is
+// a sheet of that book (the whole text after the book when the book has a
+// sheet of that name, else First:Last); any other is one sheet of this
+// workbook or First:Last.
+std::optional<TSheetPart> ReadSheetPart(std::string_view part, const TSheetNames& names);
+// The sheet part, in single quotes, that ReadSheetPart reads back as these
+// sheets ('Sheet1', 'Sheet1:Sheet3', 'A':'B' where a sheet is named "A:B",
+// 'C:\data\[Book.xls]Sheet1'); nothing when no text does (a linked
+// workbook's sheet whose text names a sheet of this workbook).
+std::optional<std::string> SheetPartText(const TSheetPart& part, const TSheetNames& names);
+
 struct TXLSXti {
     std::uint16_t Document = 0;
     std::uint16_t FirstSheet = 0;
@@ -236,13 +272,18 @@ public:
     bool ResolveExternalName(std::string_view text, TXLSReference& ref);
 
     // The text of a reference of kind Xti, DefinedName or ExternalName: the
-    // quoted sheet part ('Sheet1', 'Sheet1:Sheet3', 'C:\data\[Book.xls]Sheet1'),
-    // the name, or both. A name local to a sheet of another workbook carries
-    // that sheet ('[Book.xls]Sheet1'!Name), and an item of a DDE or OLE link
-    // that is no plain name is quoted ('Server|Topic'!'R1C1,2'), so that the
-    // text compiles to the same name again. An index outside the table raises
-    // EXLSError 14.
+    // quoted sheet part ('Sheet1', 'Sheet1:Sheet3', 'C:\data\[Book.xls]Sheet1',
+    // see SheetPartText), the name, or both. A name local to a sheet of
+    // another workbook carries that sheet ('[Book.xls]Sheet1'!Name), and an
+    // item of a DDE or OLE link that is no plain name is quoted
+    // ('Server|Topic'!'R1C1,2'), so that the text compiles to the same name
+    // again. An index outside the table raises EXLSError 14; a reference that
+    // no text compiles back to (a linked workbook's sheet whose text names a
+    // sheet of this workbook) raises EXLSError 13 with what it refers to.
     std::string ReferenceText(const TXLSReference& ref) const;
+    // The sheets of this workbook and of its linked workbooks, as the
+    // compiler reads sheet parts against them.
+    TSheetNames SheetNames() const;
 
     // BIFF8 encoded file names (characters 1 and 3 standing for drive and folder
     // marks), both ways.
@@ -250,7 +291,8 @@ public:
     static std::string DecodeFileName(std::string_view encoded, bool wide);
 
 private:
-    bool ParseSheetPart(std::string_view part, int document, bool addSheets, std::uint16_t& xti);
+    // The first linked workbook of that file name; -1 when there is none.
+    int FindDocument(std::string_view fileName) const;
     void ParseName(TXLSLinkName& name, bool strict);
     void PointAtOwnSheet(TXLSLinkName& name, std::size_t formulaAt, bool strict);
 

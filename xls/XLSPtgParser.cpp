@@ -1,11 +1,13 @@
 #include "xls/XLSPtgParser.h"
 
+#include "xls/XLSError.h"
 #include "xls/XLSFunctions.h"
 #include "xls/XLSRanges.h"
 #include "xls/XLSStrings.h"
 
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -13,6 +15,9 @@
 namespace xls {
 
 namespace {
+
+// What the link table raises for a reference no text compiles back to.
+constexpr int UnwrittenError = 13;
 
 // Reads the token bytes; every read is checked against what is left.
 class TTokenReader {
@@ -328,7 +333,18 @@ int TPtgParser::Decode(
         if (!shared.empty())
             tokens = shared;
     }
-    if (!DecodeTokens(tokens)) {
+    bool decoded = false;
+    try {
+        decoded = DecodeTokens(tokens);
+    } catch (const EXLSError& error) {
+        if (error.ErrorCode() != UnwrittenError)
+            throw;
+        ++FUnwrittenCount;
+        const std::string_view message = error.what();
+        const std::string_view entry = EXLSError::MessageOf(UnwrittenError);
+        FUnwrittenReference = message.substr(std::min(message.size(), entry.size() + 1));
+    }
+    if (!decoded) {
         FError = -1;
         FText.clear();
     }

@@ -67,12 +67,20 @@ public:
     // The 1-based indexes of the defined names the last decode met.
     const std::vector<std::uint16_t>& NamesUsed() const { return FNamesUsed; }
     int Error() const { return FError; }
+    // How many decodes so far failed because a reference of theirs has no text
+    // that compiles back to it (a linked workbook's sheet whose text names a
+    // sheet of this workbook), and the last such reference as the file names
+    // it ("[Book.xls]Sheet1").
+    int UnwrittenCount() const { return FUnwrittenCount; }
+    const std::string& UnwrittenReference() const { return FUnwrittenReference; }
     TXLSSharedFormulas& SharedFormulas() { return FShared; }
 
 private:
     bool DecodeTokens(std::string_view tokens);
 
     int FError = 0;
+    int FUnwrittenCount = 0;
+    std::string FUnwrittenReference;
     int FSheet = 0;
     std::uint16_t FBaseRow = 0;
     std::uint8_t FBaseCol = 0;

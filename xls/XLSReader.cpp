@@ -1240,7 +1240,8 @@ void TXLSReader::ReadFormula()
         const std::uint16_t options = in.Word();
         in.Skip(4);
         const std::size_t length = in.Word();
-        FFormulas.push_back({ FSheetIndex, row, column, options, std::string(in.Bytes(length)) });
+        FFormulas.push_back(
+            { FSheetIndex, row, column, options, std::string(in.Bytes(length)), FStream->RecordStart() });
     }
 }
 
@@ -1496,8 +1497,11 @@ void TXLSReader::ReadValidation()
     if (sheet == nullptr)
         return;
     auto validation = std::make_unique<TCellValidation>();
+    const int unwritten = FPtgParser->UnwrittenCount();
     validation->ReadBody(
         BodyText(), *FPtgParser, FFile.ReadOptions.StrictFormulas, static_cast<std::uint16_t>(FSheetIndex));
+    NoteUnwritten(FUnwrittenValidations, FPtgParser->UnwrittenCount() - unwritten, sheet->Index(), -1, -1,
+        FStream->RecordStart());
     sheet->Validations().Add(std::move(validation));
 }
 
@@ -1873,11 +1877,14 @@ void TXLSReader::DecodeFormulas()
         if (cell == nullptr)
             continue;
         bool decoded = false;
+        const int unwritten = FPtgParser->UnwrittenCount();
         try {
             decoded = FPtgParser->Decode(static_cast<std::uint16_t>(formula.Sheet), formula.Row,
                           formula.Column, formula.Tokens, formula.Options)
                     == 0
                 && !FPtgParser->Text().empty();
+            NoteUnwritten(FUnwrittenCells, FPtgParser->UnwrittenCount() - unwritten, sheet, formula.Row,
+                formula.Column, formula.Offset);
             // A text that decodes but would not compile again (a range between
             // two names, an add-in call named by an error constant) would make
             // every save fail: it counts as not decodable.
@@ -1893,6 +1900,49 @@ void TXLSReader::DecodeFormulas()
             throw EXLSError(13);
     }
     FFormulas.clear();
+    WarnUnwritten();
+}
+
+void TXLSReader::NoteUnwritten(
+    TUnwritten& lost, int count, int sheet, int row, int column, std::int64_t offset)
+{
+    if (count <= 0)
+        return;
+    if (lost.Count == 0) {
+        lost.Sheet = sheet;
+        lost.Row = row;
+        lost.Column = column;
+        lost.Offset = offset;
+        lost.Reference = FPtgParser->UnwrittenReference();
+    }
+    lost.Count += count;
+}
+
+void TXLSReader::WarnUnwritten()
+{
+    // A formula that would be saved naming another sheet than it does is kept
+    // as its value (a validation formula is left out), and the caller is told.
+    for (const TUnwritten* lost : { &FUnwrittenCells, &FUnwrittenValidations }) {
+        if (lost->Count == 0)
+            continue;
+        const bool one = lost->Count == 1;
+        const std::string sheet = "sheet \"" + FWorkbook.Sheets().GetItem(lost->Sheet).Name() + "\"";
+        TXLSWarning warning;
+        warning.Sheet = lost->Sheet;
+        warning.Offset = lost->Offset;
+        if (lost == &FUnwrittenCells)
+            warning.Text = std::to_string(lost->Count)
+                + (one ? " formula is kept as its last value ("
+                       : " formulas are kept as their last values (the first ")
+                + "in cell " + CellText(lost->Row, lost->Column, false, false) + " of " + sheet + ")";
+        else
+            warning.Text = std::to_string(lost->Count)
+                + (one ? " validation formula is left out ("
+                       : " validation formulas are left out (the first ")
+                + "on " + sheet + ")";
+        warning.Text += ": no formula text names \"" + lost->Reference + "\" without naming another sheet.";
+        FFile.FWarnings.push_back(std::move(warning));
+    }
 }
 
 void TXLSReader::PlaceDrawings()

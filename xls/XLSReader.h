@@ -129,7 +129,21 @@ private:
         int Column = 0;
         std::uint16_t Options = 0;
         std::string Tokens;
+        // Where its FORMULA record starts in the stream.
+        std::int64_t Offset = 0;
     };
+    // Formulas left out because a reference of theirs has no text that
+    // compiles back to it: how many, where the first was, what it named.
+    struct TUnwritten {
+        int Count = 0;
+        int Sheet = 0;
+        int Row = -1;
+        int Column = -1;
+        std::int64_t Offset = 0;
+        std::string Reference;
+    };
+    void NoteUnwritten(TUnwritten& lost, int count, int sheet, int row, int column, std::int64_t offset);
+    void WarnUnwritten();
 
     TXLSFile& FFile;
     TWorkbook& FWorkbook;
@@ -165,6 +179,8 @@ private:
     // The shared strings, UTF-8; the cells share their texts.
     std::vector<TVariant> FSST;
     std::vector<TStoredFormula> FFormulas;
+    TUnwritten FUnwrittenCells;
+    TUnwritten FUnwrittenValidations;
     std::unique_ptr<TPtgParser> FPtgParser;
     // What the formulas read are compiled with, to see that a save can write them.
     std::unique_ptr<TXLSLinkTable> FCheckLinks;

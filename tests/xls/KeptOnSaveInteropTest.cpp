@@ -1,13 +1,13 @@
 // Workbooks that hold what a copy used to lose (tests/xls/fixtures/lost_on_save,
 // made by make_lost_on_save.py) or change (fixtures/changed_on_save, made by
-// make_changed_on_save.py): "xlstool copy" writes each again, and the
-// independent programs read the copy as they read the original: xlrd the same
-// cells, the same format text for every cell, the same names with the same
-// scope and areas, the same sheet states, hyperlinks (with their locations
-// and target frames) and comments; LibreOffice computes the same values,
-// shows the same formulas (the same external names and DDE items among them),
-// sends each link to the same target and protects the same workbook and
-// sheets.
+// make_changed_on_save.py and make_sheet_names_in_formulas.py): "xlstool copy"
+// writes each again, and the independent programs read the copy as they read
+// the original: xlrd the same cells, the same format text for every cell, the
+// same names with the same scope and areas, the same sheet states, hyperlinks
+// (with their locations and target frames) and comments; LibreOffice computes
+// the same values, shows the same formulas (the same external names and DDE
+// items among them, the same sheets of odd names), sends each link to the
+// same target and protects the same workbook and sheets.
 //
 // xlrd cannot read a shared string that goes on after an empty CONTINUE
 // record: of that file only the copy is read by xlrd (and LibreOffice compares
@@ -57,6 +57,7 @@ const std::vector<std::string> ChangedFixtures = {
     "font_heights_in_half_points.xls",
     "xf_shrink_hidden_and_diagonal.xls",
     "picture_anchor_flags.xls",
+    "formulas_over_odd_sheet_names.xls",
 };
 
 } // namespace
