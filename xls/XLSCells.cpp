@@ -613,6 +613,34 @@ void TRow::SpreadToCells(const std::function<void(TCustomXLSItem&)>& apply)
     Owner().Sheet().Cells().ForEachInRow(Number(), apply);
 }
 
+bool TRow::HasOwnFormat() const
+{
+    return FFormattedAsRead || XFIndex() != FormatContext().XFs->DefaultIndex();
+}
+
+void TRow::SetFormatAsRead(bool formatted, int xfField)
+{
+    if (formatted) {
+        FFormattedAsRead = true;
+        FXFFieldAsRead.reset();
+        SetXFIndex(xfField);
+        Changed();
+        return;
+    }
+    if (FFormattedAsRead)
+        return;
+    FXFFieldAsRead = static_cast<std::uint16_t>(xfField & 0x0FFF);
+    StoreXFIndex(FormatContext().XFs->DefaultIndex());
+}
+
+void TRow::CopyState(const TCustomRowCol& source)
+{
+    TCustomRowCol::CopyState(source);
+    const TRow& row = static_cast<const TRow&>(source);
+    FFormattedAsRead = row.FFormattedAsRead;
+    FXFFieldAsRead = row.FXFFieldAsRead;
+}
+
 TColumn::TColumn(TCustomXLSItems& owner, int number)
     : TCustomRowCol(owner, number, DefaultColumnWidth(), DefaultColumnWidthPixels)
 {

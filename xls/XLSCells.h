@@ -127,6 +127,8 @@ protected:
     // Takes over the state of an item of the same kind (a copy of a sheet): its
     // format and what the kind adds; not its place, nor whether it joined.
     void CopyState(const TCustomXLSItem& source) { FXFIndex = source.FXFIndex; }
+    // Sets the format without telling the owner.
+    void StoreXFIndex(int index) { FXFIndex = index; }
 
 private:
     friend class TCustomXLSItems;
@@ -255,11 +257,12 @@ protected:
     void StoreSize(double size, int sizePixels);
     // A property given to a row or column goes on to its cells.
     virtual void SpreadToCells(const std::function<void(TCustomXLSItem&)>& apply) = 0;
+    // Takes over the state of an item of the same kind (a copy of a sheet).
+    virtual void CopyState(const TCustomRowCol& source);
 
 private:
     friend class TCustomXLSItem;
     friend class TCustomXLSItems;
-    void CopyState(const TCustomRowCol& source);
 
     TCustomXLSItems* FOwner;
     double FSize;
@@ -276,12 +279,29 @@ public:
     // Points, 0..409.5; outside raises EXLSError 4.
     void SetHeight(double points);
 
+    // Whether the row has a format of its own, which the cells of the row
+    // that a file holds no record for show in place of their column's (the
+    // ROW record's "formatted" flag): as a file gives it, and whenever the
+    // row's format is not the default one.
+    bool HasOwnFormat() const;
+    // The ROW record's flag and XF field (12 bits) as a file gives them. With
+    // the flag the row takes that format and joins the sheet; without it, it
+    // has the default format, and the field is kept for a save to write back
+    // (a row read with its format keeps it).
+    void SetFormatAsRead(bool formatted, int xfField);
+    // The XF field of a row read without a format of its own.
+    std::optional<std::uint16_t> XFFieldAsRead() const { return FXFFieldAsRead; }
+
 protected:
     void SpreadToCells(const std::function<void(TCustomXLSItem&)>& apply) override;
+    void CopyState(const TCustomRowCol& source) override;
 
 private:
     friend class TNumberedItems<TRow, 65535>;
     TRow(TCustomXLSItems& owner, int number);
+
+    bool FFormattedAsRead = false;
+    std::optional<std::uint16_t> FXFFieldAsRead;
 };
 
 class TColumn : public TCustomRowCol {

@@ -275,29 +275,33 @@ private:
 
 // What a load could not read without refusing the file for it: a workbook
 // stream cut short inside a sheet or before one, a sheet whose name no
-// workbook can hold (empty, or another sheet's). What is there is read, as
-// other programs read it; the caller learns what is lost.
+// workbook can hold (empty, or another sheet's), cells that name shared
+// strings the file's table lacks (read as empty texts). What is there is
+// read, as other programs read it; the caller learns what is lost.
 struct TXLSWarning {
     // The sheet where the stream ends (0-based): the rest of it and the
     // sheets after it are not read. For a refused sheet, its place among the
-    // file's sheets.
+    // file's sheets; for missing strings, the sheet of the first cell naming
+    // one.
     int Sheet = 0;
     // The offset in the workbook stream where it ends, or of the record that
-    // runs past its end, or of the refused sheet's BOUNDSHEET record.
+    // runs past its end, of the refused sheet's BOUNDSHEET record, or of the
+    // first cell naming a missing string.
     std::int64_t Offset = 0;
     std::string Text;
 };
 
 // The options a load reads with.
 struct TXLSReadOptions {
-    // Blank cells that carry only a format.
+    // Blank cells (each with its format).
     bool ReadBlanks = true;
     bool ReadRows = true;
     bool ReadColumns = true;
     bool ReadFormulas = true;
     // A formula that cannot be decoded fails the load instead of being
     // dropped; and so does each piece that other programs' files get wrong
-    // and that a load otherwise takes as they do: a FORMAT record shorter than
+    // and that a load otherwise takes as they do: a cell naming a shared
+    // string the file does not have, a FORMAT record shorter than
     // its text, a STYLE record shorter than its fields or its name, a number
     // that is none (NaN, read as #NUM!), a formula record of an older
     // version, BIFF8 records in a "Book" stream, a damaged stream the

@@ -187,15 +187,6 @@ TXLSXF XFFromRecordText(std::string_view record)
     return xf;
 }
 
-bool IsPlainXF(const TXLSXF& xf)
-{
-    for (std::uint8_t style : xf.BorderStyle)
-        if (style != 0)
-            return false;
-    return xf.FormatIndex == 0 && !xf.WrapText && xf.FillPattern == 0 && !xf.MergeCell && xf.Indent == 0
-        && xf.Locked;
-}
-
 std::string FontToBiff(const TXLSFont& font)
 {
     TEasyStream body;

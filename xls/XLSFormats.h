@@ -113,10 +113,6 @@ TXLSFont FontFromRecordText(std::string_view record);
 std::string XFRecordText(const TXLSXF& xf);
 TXLSXF XFFromRecordText(std::string_view record);
 
-// No number format, wrap, pattern, merge or indent, locked, no border: the test
-// the reader applies to blank cells.
-bool IsPlainXF(const TXLSXF& xf);
-
 // The BIFF8 FONT and XF record bodies. A body too short for its fields raises
 // EXLSError 1.
 std::string FontToBiff(const TXLSFont& font);

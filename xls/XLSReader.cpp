@@ -385,6 +385,7 @@ void TXLSReader::ReadCompoundFile(TCFile& file)
         throw EXLSError::CreateExtra(1,
             "The workbook stream is damaged: its record at offset " + std::to_string(cut)
                 + " runs past the end of the stream.");
+    NoteMissingStrings();
     NoteCutSheet();
     FStream.reset();
     // Post-processing.
@@ -399,6 +400,9 @@ void TXLSReader::ReadCompoundFile(TCFile& file)
     // name a format added to the table later.
     DropStylesOfMissingXFs(FWorkbook.Styles, FXFsCleared ? FWorkbook.XFs().Count() : 0);
     FWorkbook.XFs().ResolveDefault();
+    // A row without a format of its own has the default one, known only now.
+    for (const auto& [row, xf] : FRowsWithoutFormat)
+        row->SetFormatAsRead(false, xf);
     if (FFile.ReadOptions.ReadDrawings)
         PlaceDrawings();
     FWorkbook.SetLoadState(2);
@@ -435,6 +439,24 @@ void TXLSReader::NoteCutSheet()
         + (runPast >= 0 ? "its record at offset " + std::to_string(runPast) + " runs past its end"
                         : "it ends at offset " + std::to_string(warning.Offset))
         + "; the rest of the workbook is not read.";
+    FFile.FWarnings.push_back(std::move(warning));
+}
+
+void TXLSReader::NoteMissingStrings()
+{
+    if (FMissingStrings == 0)
+        return;
+    TXLSWarning warning;
+    warning.Sheet = FMissingStringsSheet;
+    warning.Offset = FMissingStringsOffset;
+    const std::string cells = FMissingStrings == 1
+        ? "1 cell names a shared string"
+        : std::to_string(FMissingStrings) + " cells name shared strings";
+    warning.Text = cells + " the file does not have: its table holds " + std::to_string(FSST.size())
+        + " strings"
+        + (FSSTCounted > FSST.size() ? " of the " + std::to_string(FSSTCounted) + " it counts"
+                                     : std::string())
+        + "; they are read as empty texts.";
     FFile.FWarnings.push_back(std::move(warning));
 }
 
@@ -1007,6 +1029,7 @@ void TXLSReader::ReadSST()
     // holds (three bytes a string at the least), whatever a damaged count says.
     const std::uint32_t unique = static_cast<std::uint32_t>(FRec.Body[4] | FRec.Body[5] << 8
         | FRec.Body[6] << 16 | static_cast<std::uint32_t>(FRec.Body[7]) << 24);
+    FSSTCounted = unique;
     FSST.reserve(std::min<std::uint64_t>(unique, static_cast<std::uint64_t>(FStream->GetSize()) / 3));
     std::u16string text;
     // A byte of the string header, read on in a CONTINUE when the record ends.
@@ -1080,12 +1103,24 @@ void TXLSReader::ReadLabelSST()
     const std::uint16_t column = in.Word();
     const std::uint16_t xf = in.Word();
     const std::uint32_t index = in.DWord();
-    if (index >= FSST.size())
+    const bool missing = index >= FSST.size();
+    // Some writers count more strings than their table holds; other programs
+    // show the cells that name the missing ones empty.
+    if (missing && FFile.ReadOptions.StrictFormulas)
         throw EXLSError::CreateExtra(3, "A cell names a shared string the file does not have.");
-    if (TCell* cell = CellAt(row, column)) {
+    TCell* cell = CellAt(row, column);
+    if (cell == nullptr)
+        return;
+    if (missing) {
+        if (FMissingStrings++ == 0) {
+            FMissingStringsSheet = ModelSheet(FSheetIndex);
+            FMissingStringsOffset = FStream->RecordStart();
+        }
+        cell->SetValue(TVariant(std::string()));
+    } else {
         cell->SetValue(FSST[index]);
-        ApplyFormat(*cell, xf);
     }
+    ApplyFormat(*cell, xf);
 }
 
 void TXLSReader::ReadLabel()
@@ -1165,16 +1200,28 @@ void TXLSReader::ReadBoolErr()
     ApplyFormat(*cell, xf);
 }
 
+void TXLSReader::KeepBlank(std::uint16_t row, std::uint16_t column, std::uint16_t xf)
+{
+    if (xf >= FWorkbook.XFs().Count())
+        return;
+    TCell* cell = CellAt(row, column);
+    if (cell == nullptr)
+        return;
+    // Every blank is kept, whatever its format: a blank shows its own font,
+    // alignment and number format, not those of its row or column (the
+    // default format too), and blanks beside a text centred across the
+    // selection carry that centring.
+    cell->SetXFIndex(xf);
+    cell->Owner().ItemChanged(*cell);
+}
+
 void TXLSReader::ReadBlank()
 {
     TFields in(FRec.Body, FRec.Number);
     const std::uint16_t row = in.Word();
     const std::uint16_t column = in.Word();
     const std::uint16_t xf = in.Word();
-    if (xf >= FWorkbook.XFs().Count() || IsPlainXF(FWorkbook.XFs().GetRecord(xf)))
-        return;
-    if (TCell* cell = CellAt(row, column))
-        ApplyFormat(*cell, xf);
+    KeepBlank(row, column, xf);
 }
 
 void TXLSReader::ReadMulBlank()
@@ -1186,9 +1233,7 @@ void TXLSReader::ReadMulBlank()
         const std::uint16_t xf = in.Word();
         if (column > 255)
             throw EXLSError(5);
-        if (xf < FWorkbook.XFs().Count() && !IsPlainXF(FWorkbook.XFs().GetRecord(xf)))
-            if (TCell* cell = CellAt(row, static_cast<std::uint16_t>(column)))
-                ApplyFormat(*cell, xf);
+        KeepBlank(row, static_cast<std::uint16_t>(column), xf);
         ++column;
     }
 }
@@ -1293,7 +1338,9 @@ void TXLSReader::ReadRow()
         row.ClearSizeSet();
     const int xf = xfField & 0x0FFF;
     if ((options & 0x0080) && xf < FWorkbook.XFs().Count())
-        row.SetXFIndex(xf);
+        row.SetFormatAsRead(true, xf);
+    else
+        FRowsWithoutFormat.emplace_back(&row, static_cast<std::uint16_t>(xf));
 }
 
 void TXLSReader::ReadColInfo()

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace xls {
@@ -25,6 +26,7 @@ class TWorkbook;
 struct TDefinedName;
 class TSheet;
 class TCell;
+class TRow;
 
 class TXLSReader {
 public:
@@ -40,6 +42,7 @@ public:
 private:
     void TakePassword(std::string_view password);
     void NoteCutSheet();
+    void NoteMissingStrings();
     struct TRecord {
         std::uint16_t Number = 0;
         // Where the stream holds it: valid until the next record is read.
@@ -80,6 +83,8 @@ private:
     void ReadMulRK();
     void ReadNumber();
     void ReadBoolErr();
+    // A BLANK's or MULBLANK's cell.
+    void KeepBlank(std::uint16_t row, std::uint16_t column, std::uint16_t xf);
     void ReadBlank();
     void ReadMulBlank();
     void ReadFormula();
@@ -178,6 +183,15 @@ private:
     bool FLastIsDate = false;
     // The shared strings, UTF-8; the cells share their texts.
     std::vector<TVariant> FSST;
+    // The strings the SST record counts, which some writers count beyond
+    // what its table holds; the cells that name one it lacks, and the sheet
+    // (the workbook's) and record of the first.
+    std::uint32_t FSSTCounted = 0;
+    int FMissingStrings = 0;
+    int FMissingStringsSheet = 0;
+    std::int64_t FMissingStringsOffset = 0;
+    // The rows a file gives no format of their own, with their XF fields.
+    std::vector<std::pair<TRow*, std::uint16_t>> FRowsWithoutFormat;
     std::vector<TStoredFormula> FFormulas;
     TUnwritten FUnwrittenCells;
     TUnwritten FUnwrittenValidations;

@@ -74,6 +74,7 @@ enum : std::uint16_t {
     RecDefaultRowHeight = 0x0225,
     RecRow = 0x0208,
     RecBlank = 0x0201,
+    RecMulBlank = 0x00BE,
     RecNumber = 0x0203,
     RecBoolErr = 0x0205,
     RecLabelSST = 0x00FD,
@@ -903,21 +904,51 @@ void TXLSWriter::WriteSheet(int index)
         Word(static_cast<std::uint16_t>(std::lround(row->Size() * 20)));
         Word(0);
         Word(0);
-        Word(static_cast<std::uint16_t>(
-            row->OutlineLevel() | 0x0180 | (row->SizeSet() ? 0x0040 : 0) | (row->Hidden() ? 0x0020 : 0)));
-        Word(CellXF(row->XFIndex()));
+        // Only a row with a format of its own is flagged: the cells of a
+        // flagged row that have no record show the row's format, not their
+        // column's. A row read without one keeps the XF field the file had.
+        const bool formatted = row->HasOwnFormat();
+        Word(static_cast<std::uint16_t>(row->OutlineLevel() | 0x0100 | (formatted ? 0x0080 : 0)
+            | (row->SizeSet() ? 0x0040 : 0) | (row->Hidden() ? 0x0020 : 0)));
+        const std::optional<std::uint16_t> asRead = row->XFFieldAsRead();
+        Word(formatted || !asRead ? CellXF(row->XFIndex()) : *asRead);
         End(h);
     }
 
     const std::vector<std::uint32_t>& strings = FCellStrings[static_cast<std::size_t>(index)];
     std::size_t text = 0;
+    // Blanks side by side in a row go out as one MULBLANK, as other writers
+    // lay them out: a sheet of many formatted blanks stays small.
+    int blankRow = -1;
+    int blankColumn = 0;
+    std::vector<std::uint16_t> blankXFs;
     ForEachCellInOrder(index, [&](const TCell& cell) {
-        WriteCell(cell, IsSharedText(cell) ? strings[text++] : 0);
+        if (cell.GetValue().IsEmpty() && (cell.Extras().empty() || !FFormulaTokens.contains(&cell))) {
+            if (!blankXFs.empty()
+                && (cell.Row() != blankRow
+                    || cell.Column() != blankColumn + static_cast<int>(blankXFs.size()))) {
+                WriteBlanks(blankRow, blankColumn, blankXFs);
+                blankXFs.clear();
+            }
+            if (blankXFs.empty()) {
+                blankRow = cell.Row();
+                blankColumn = cell.Column();
+            }
+            blankXFs.push_back(CellXF(cell.XFIndex()));
+        } else {
+            if (!blankXFs.empty()) {
+                WriteBlanks(blankRow, blankColumn, blankXFs);
+                blankXFs.clear();
+            }
+            WriteCell(cell, IsSharedText(cell) ? strings[text++] : 0);
+        }
         MaybeFlush();
         FProgress += FProgressStep;
         if (FFile.OnProgress)
             Progress(FProgress);
     });
+    if (!blankXFs.empty())
+        WriteBlanks(blankRow, blankColumn, blankXFs);
 
     if (FMsoData)
         for (const TMSORecord& record : FMsoData->WriteSheetDrawing(index))
@@ -1060,7 +1091,7 @@ void TXLSWriter::WriteCell(const TCell& cell, std::uint32_t stringIndex)
     };
     switch (value.VarType()) {
     case TVarType::Empty:
-        End(address(RecBlank));
+        WriteBlanks(cell.Row(), cell.Column(), { xf });
         return;
     case TVarType::Date:
         fixed(RecNumber,
@@ -1086,6 +1117,18 @@ void TXLSWriter::WriteCell(const TCell& cell, std::uint32_t stringIndex)
             fixed(RecNumber, std::bit_cast<std::uint64_t>(value.AsDouble()), 8);
         return;
     }
+}
+
+void TXLSWriter::WriteBlanks(int row, int firstColumn, const std::vector<std::uint16_t>& xfs)
+{
+    const std::size_t h = Begin(xfs.size() == 1 ? RecBlank : RecMulBlank);
+    Word(static_cast<std::uint16_t>(row));
+    Word(static_cast<std::uint16_t>(firstColumn));
+    for (const std::uint16_t xf : xfs)
+        Word(xf);
+    if (xfs.size() > 1)
+        Word(static_cast<std::uint16_t>(firstColumn + static_cast<int>(xfs.size()) - 1));
+    End(h);
 }
 
 void TXLSWriter::WriteStringRecord(std::string_view text)

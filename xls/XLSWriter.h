@@ -117,6 +117,9 @@ private:
     void WritePageSetup(TSheet& sheet);
     void WriteCell(const TCell& cell, std::uint32_t stringIndex);
     void WriteStringRecord(std::string_view text);
+    // A BLANK, or a MULBLANK for blanks side by side: the XFs of the blanks
+    // from firstColumn on.
+    void WriteBlanks(int row, int firstColumn, const std::vector<std::uint16_t>& xfs);
     void WriteWindow(TSheet& sheet);
     void WriteMergedCells(TSheet& sheet);
     void WriteHyperlinks(TSheet& sheet);

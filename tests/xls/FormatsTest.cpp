@@ -243,19 +243,6 @@ TEST(XFBodies, BorderColoursOnlyForSidesWithALine)
     EXPECT_THROW(BiffToXF(body.substr(0, 19)), EXLSError);
 }
 
-TEST(XFRecords, PlainMeansNothingVisibleButTheFont)
-{
-    TXLSXF xf;
-    xf.FontIndex = 3;
-    xf.FillColor = 9;
-    EXPECT_TRUE(IsPlainXF(xf));
-    xf.BorderStyle[2] = 1;
-    EXPECT_FALSE(IsPlainXF(xf));
-    TXLSXF unlocked;
-    unlocked.Locked = false;
-    EXPECT_FALSE(IsPlainXF(unlocked));
-}
-
 TEST(FormatStrings, BuiltInFormatsAndAdditions)
 {
     TFormatStrings formats;

@@ -188,7 +188,8 @@ TEST(WorkbookReader, ZoomAboveTwoHundredFiftyFive)
     struct Case {
         std::uint16_t Numerator, Denominator, Zoom;
     };
-    for (const Case& c : { Case { 400, 100, 400 }, Case { 3, 1, 300 }, Case { 1, 4, 25 }, Case { 5, 0, 100 } }) {
+    for (const Case& c :
+        { Case { 400, 100, 400 }, Case { 3, 1, 300 }, Case { 1, 4, 25 }, Case { 5, 0, 100 } }) {
         TXLSFile file;
         Open(file, OneSheet({ { 0x00A0, Body().W(c.Numerator).W(c.Denominator) } }));
         EXPECT_EQ(file.Workbook().Sheets().GetItem(0).Zoom, c.Zoom);
@@ -220,7 +221,8 @@ TEST(WorkbookReader, ErrorsBooleansAndRKNumbers)
     file.SaveAs(dir / "errors.xls");
     TXLSFile back;
     back.OpenFile(dir / "errors.xls");
-    EXPECT_EQ(back.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).GetValue(), TVariant::ErrorValue(0x07));
+    EXPECT_EQ(
+        back.Workbook().Sheets().GetItem(0).Cells().GetItem(0, 0).GetValue(), TVariant::ErrorValue(0x07));
 }
 
 // Shared strings whose characters change width in a CONTINUE, and a STRING
@@ -252,26 +254,34 @@ TEST(WorkbookReader, DamagedRecordsGiveErrors)
     };
     const std::vector<Case> cases = {
         { "NUMBER cut short", OneSheet({ { 0x0203, Cell(0, 0) + "abc" } }), 1 },
-        { "LABELSST past the table", OneSheet({ { 0x00FD, Cell(0, 0) + Body().D(3) } }), 3 },
         { "BOUNDSHEET cut short", OneSheet({}, { { 0x0085, Body().D(0).W(0).B(9).B(0).S("ab") } }), 1 },
         { "cell beyond column IV", OneSheet({ { 0x0203, Cell(0, 256) + Body().F(1) } }), 5 },
         { "MULRK running past column IV",
             OneSheet({ { 0x00BD, Body().W(0).W(255).W(15).D(2).W(15).D(2).W(256) } }), 5 },
         { "hyperlink over the whole sheet",
-            OneSheet({ { 0x01B8, Body().W(0).W(65535).W(0).W(255).S(BuildHyperlinkData("http://x.org", 1)) } }),
+            OneSheet(
+                { { 0x01B8, Body().W(0).W(65535).W(0).W(255).S(BuildHyperlinkData("http://x.org", 1)) } }),
             16 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExpectError(c.Records), c.Code) << c.What;
     // Two sheets of one name: the second alone is refused, with a warning
-    // (SheetNamesAsReadTest); strict reading refuses the file.
-    TXLSFile strict;
-    strict.ReadOptions.StrictFormulas = true;
-    try {
-        strict.OpenBytes(WorkbookFile(OneSheet({}, { { 0x0085, Body().D(0).W(0).B(1).B(0).S("S") } })));
-        ADD_FAILURE() << "two sheets of one name read";
-    } catch (const EXLSError& e) {
-        EXPECT_EQ(e.ErrorCode(), 6);
+    // (SheetNamesAsReadTest); a LABELSST past the table reads as an empty
+    // text, with a warning (MissingSharedStringsTest). Strict reading refuses
+    // the file.
+    const std::vector<Case> strictCases = {
+        { "two sheets of one name", OneSheet({}, { { 0x0085, Body().D(0).W(0).B(1).B(0).S("S") } }), 6 },
+        { "LABELSST past the table", OneSheet({ { 0x00FD, Cell(0, 0) + Body().D(3) } }), 3 },
+    };
+    for (const Case& c : strictCases) {
+        TXLSFile strict;
+        strict.ReadOptions.StrictFormulas = true;
+        try {
+            strict.OpenBytes(WorkbookFile(c.Records));
+            ADD_FAILURE() << c.What << " read";
+        } catch (const EXLSError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.Code) << c.What;
+        }
     }
 }
 
@@ -288,20 +298,31 @@ TEST(WorkbookReader, MergedRangeOverTheWholeSheetStaysARange)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
-TEST(WorkbookReader, BlankCellsOnlyWithAFormat)
+// Every blank cell is kept with its format, a plain one and the default one
+// too (a blank shows its own format, not its row's or column's); only a
+// blank naming an XF the file does not have makes no cell.
+TEST(WorkbookReader, EveryBlankCellKeepsItsFormat)
 {
     const std::string plainXF = Body().W(0).W(0).W(1).W(0x20).D(0).D(0).D(0).W(0x20C0);
-    const std::string boldXF = Body().W(0).W(4).W(1).W(0x20).D(0).D(0).D(0).W(0x20C0);
+    const std::string borderedXF = Body().W(0).W(0).W(1).W(0x20).W(0).W(1).D(0).D(0).W(0x20C0);
     TXLSFile file;
     Open(file,
-        OneSheet({ { 0x0201, Cell(0, 0, 0) }, { 0x0201, Cell(0, 1, 1) }, { 0x00BE, Body().W(1).W(0).W(0).W(1).W(1).W(2) } },
-            { { 0x00E0, plainXF }, { 0x00E0, boldXF } }));
+        OneSheet({ { 0x0201, Cell(0, 0, 0) }, { 0x0201, Cell(0, 1, 1) }, { 0x0201, Cell(0, 2, 2) },
+                     { 0x00BE, Body().W(1).W(0).W(0).W(1).W(2).W(0).W(3) } },
+            { { 0x00E0, plainXF }, { 0x00E0, borderedXF } }));
     TCells& cells = file.Workbook().Sheets().GetItem(0).Cells();
-    EXPECT_EQ(cells.Find(0, 0), nullptr);
-    EXPECT_NE(cells.Find(0, 1), nullptr);
-    EXPECT_EQ(cells.Find(1, 0), nullptr);
-    EXPECT_NE(cells.Find(1, 1), nullptr);
-    EXPECT_NE(cells.Find(1, 2), nullptr);
+    const struct {
+        int Row, Column, XF;
+    } kept[] = { { 0, 0, 0 }, { 0, 1, 1 }, { 1, 0, 0 }, { 1, 1, 1 }, { 1, 3, 0 } };
+    for (const auto& k : kept) {
+        const TCell* cell = cells.Find(k.Row, k.Column);
+        ASSERT_NE(cell, nullptr) << k.Row << "," << k.Column;
+        EXPECT_EQ(cell->XFIndex(), k.XF) << k.Row << "," << k.Column;
+        EXPECT_TRUE(cell->GetValue().IsEmpty());
+    }
+    EXPECT_EQ(cells.Find(0, 2), nullptr) << "XF 2 is none of the file's";
+    EXPECT_EQ(cells.Find(1, 2), nullptr) << "XF 2 is none of the file's";
+    EXPECT_EQ(cells.Count(), 5);
 }
 
 // Header and footer texts are cut into their sections at the markers; text
@@ -362,7 +383,19 @@ TEST(WorkbookReader, SerialsAroundTheFalseLeapDay)
 TEST(WorkbookReader, FontsXFsAndRowFormats)
 {
     const auto font = [](const std::string& name, std::uint16_t weight) {
-        return Body().W(240).W(0).W(0x7FFF).W(weight).W(0).B(0).B(0).B(1).B(0).B(static_cast<std::uint8_t>(name.size())).B(0).S(name);
+        return Body()
+            .W(240)
+            .W(0)
+            .W(0x7FFF)
+            .W(weight)
+            .W(0)
+            .B(0)
+            .B(0)
+            .B(1)
+            .B(0)
+            .B(static_cast<std::uint8_t>(name.size()))
+            .B(0)
+            .S(name);
     };
     const std::string plainXF = Body().W(0).W(0).W(1).W(0x20).D(0).D(0).D(0).W(0x20C0);
     const std::string boldXF = Body().W(1).W(0).W(1).W(0x20).D(0).D(0).D(0).W(0x20C0);

@@ -15,9 +15,9 @@
 // stderr, which names the file it concerns, or why the dump could not be
 // written whole; 2 for a command line it does not know; 3 when FILE or IN was
 // read only in part (a workbook stream cut short inside a sheet, a sheet
-// whose name no workbook holds left out): the dump or the copy holds what was
-// read, and stderr names the file, the sheet and the offset where the rest
-// was lost.
+// whose name no workbook holds left out, cells naming shared strings the
+// file lacks, read as empty texts): the dump or the copy holds what was
+// read, and stderr names the file and says what was lost.
 #include "platform/Numbers.h"
 #include "platform/StandardOutput.h"
 #include "xls/CFile.h"
@@ -185,9 +185,9 @@ int Usage()
                  "       xlstool copy IN OUT [--password P] [--save-password Q]\n"
                  "(--save-password '' writes a plain copy of an enciphered workbook)\n"
                  "exit status: 0 done; 1 failed (the reason on stderr); 2 a wrong command line;\n"
-                 "3 FILE or IN was read only in part (cut short inside a sheet, or a sheet of an\n"
-                 "empty or repeated name left out): the dump or the copy holds what was read, and\n"
-                 "stderr says what was lost\n";
+                 "3 FILE or IN was read only in part (cut short inside a sheet, a sheet of an\n"
+                 "empty or repeated name left out, or cells naming shared strings the file lacks):\n"
+                 "the dump or the copy holds what was read, and stderr says what was lost\n";
     return 2;
 }
 
