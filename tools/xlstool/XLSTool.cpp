@@ -16,8 +16,10 @@
 // written whole; 2 for a command line it does not know; 3 when FILE or IN was
 // read only in part (a workbook stream cut short inside a sheet, a sheet
 // whose name no workbook holds left out, cells naming shared strings the
-// file lacks, read as empty texts): the dump or the copy holds what was
-// read, and stderr names the file and says what was lost.
+// file lacks, read as empty texts, formulas or validations that no formula
+// text could name again, kept as their last values or left out): the dump or
+// the copy holds what was read, and stderr names the file and says what was
+// lost.
 #include "platform/Numbers.h"
 #include "platform/StandardOutput.h"
 #include "xls/CFile.h"
@@ -186,7 +188,8 @@ int Usage()
                  "(--save-password '' writes a plain copy of an enciphered workbook)\n"
                  "exit status: 0 done; 1 failed (the reason on stderr); 2 a wrong command line;\n"
                  "3 FILE or IN was read only in part (cut short inside a sheet, a sheet of an\n"
-                 "empty or repeated name left out, or cells naming shared strings the file lacks):\n"
+                 "empty or repeated name left out, cells naming shared strings the file lacks, or\n"
+                 "formulas no text could name again, kept as their last values):\n"
                  "the dump or the copy holds what was read, and stderr says what was lost\n";
     return 2;
 }
