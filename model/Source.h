@@ -72,8 +72,8 @@ public:
     // its line. Once the count is read, the block keeps the VDTs it can place:
     // damage inside it (the end of the file, a value that is no number) ends
     // it there, entries that name sections that are not there (or that have
-    // their VDT already) lose their own VDT, and the result tells how many
-    // were lost. Blank lines where a number stands are passed over. A file
+    // their VDT already) or whose lines read two ways lose their own VDT, and
+    // the result tells how many were lost. Blank lines where a number stands are passed over. A file
     // that ends where the block would begin has no VDTs.
     TVdtBlockResult LoadVdtsFromText(platform::TextReader& F);
 
