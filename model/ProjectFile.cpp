@@ -9,8 +9,9 @@
 // instead of reading empty records without end. After the sources comes a
 // VDT block or nothing: once its count is read, a block cut short, damaged
 // inside or naming sections that are not there loses those VDTs (the load
-// says how many); text there that is no count, or after the block, fails
-// the load.
+// says how many); text there that is no count fails the load. Text after the
+// whole block is no part of the project: it is left unread, and the load
+// says on which line it begins.
 #include "model/Project.h"
 
 #include "model/StrUtils.h"
@@ -472,9 +473,10 @@ TVdtBlockResult TSourceList::LoadVdtsFromText(TextReader& F)
         parcel->Vdt->Assign(entry.Vdt);
         ++result.Attached;
     }
-    if (const std::optional<std::string> rest = NextTextLine(F))
-        throw EConvertError("после блока ВДТ (" + std::to_string(*count) + " шт.) стоит лишний текст '"
-            + MessageExcerpt(*rest) + "'");
+    // The block is the file's last: text after it (a line an editor or a
+    // script added) is left unread rather than refusing the whole network.
+    if (NextTextLine(F))
+        result.TextAfterLine = F.LineNumber();
     return result;
 }
 

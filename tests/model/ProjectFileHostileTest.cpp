@@ -307,10 +307,6 @@ TEST(ProjectFileHostile, ASourceCountThatDisagreesWithTheFileIsRefused)
     };
     const auto cutAfter
         = [&](int kept) { return std::vector<std::string>(sample.begin(), sample.begin() + kept); };
-    std::vector<std::string> junkAfterBlock = sample;
-    junkAfterBlock.push_back("one more line");
-    std::vector<std::string> blockCountTooSmall = sample;
-    blockCountTooSmall[at.vdtBlock - 1] = "1";
     std::vector<std::string> negativeBlockCount = sample;
     negativeBlockCount[at.vdtBlock - 1] = "-2";
     std::vector<std::string> lettersForTheBlockCount = sample;
@@ -327,9 +323,6 @@ TEST(ProjectFileHostile, ASourceCountThatDisagreesWithTheFileIsRefused)
             "файл обрывается после этой строки" },
         { "negative_vdt_count", negativeBlockCount, at.vdtBlock,
             "может стоять только блок ВДТ, а стоит '-2'" },
-        { "text_after_the_vdt_block", junkAfterBlock, static_cast<int>(sample.size()) + 1,
-            "после блока ВДТ (2 шт.) стоит лишний текст 'one more line'" },
-        { "vdt_count_too_small", blockCountTooSmall, at.vdtBlock + 8, "после блока ВДТ (1 шт.)" },
         { "letters_for_the_vdt_count", lettersForTheBlockCount, at.vdtBlock,
             "может стоять только блок ВДТ, а стоит 'two'" },
         { "fraction_for_the_vdt_count", fractionForTheBlockCount, at.vdtBlock,
@@ -354,6 +347,74 @@ TEST(ProjectFileHostile, ASourceCountThatDisagreesWithTheFileIsRefused)
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
         }
         EXPECT_TRUE(project.IsEqual(before));
+    }
+}
+
+// Text after the VDT block, the file's last (a line an editor or a script
+// added), refused the whole network: "после блока ВДТ (2 шт.) стоит лишний
+// текст '3'". It is left unread; the load tells the line it begins on, and
+// the network and its VDTs are read as without it. Empty lines at the end
+// are no text (the writer ends its last line with CR LF too). Without a VDT
+// block, what follows the sources is where the block begins: text there
+// that is no count is still refused (ASourceCountThatDisagreesWithTheFile...).
+TEST(ProjectFileHostile, TextAfterTheLastBlockIsLeftUnreadAndItsLineTold)
+{
+    const std::vector<std::string> sample = SampleLines();
+    const SampleLayout at = LayoutOf(sample);
+    const int end = static_cast<int>(sample.size());
+    const auto withBlockCount = [&](const char* count) {
+        std::vector<std::string> lines = sample;
+        lines[static_cast<std::size_t>(at.vdtBlock - 1)] = count;
+        return lines;
+    };
+    std::vector<std::string> noBlock(sample.begin(), sample.begin() + at.vdtBlock - 1);
+    noBlock.push_back("0"); // a block of no VDTs
+    const std::string oldForm = platform::ReadFileBytes(
+        std::filesystem::path(ORTAMIR_TEST_DATA_DIR) / "model/data/old_form_two_sources.o10");
+    const int oldFormEnd = static_cast<int>(std::count(oldForm.begin(), oldForm.end(), '\n'));
+    std::vector<std::string> secondEntryNamesNoSection = sample;
+    secondEntryNamesNoSection[static_cast<std::size_t>(at.vdtBlock + 9)] = "99";
+    struct Case {
+        std::string name;
+        std::string bytes;
+        int attached;
+        int lost;
+        int textAfterLine;
+    };
+    const Case cases[] = {
+        { "one_more_line",
+            platform::ReadFileBytes(
+                std::filesystem::path(ORTAMIR_TEST_DATA_DIR) / "model/data/text_after_vdt_block.o10"),
+            2, 0, 150 },
+        { "after_empty_lines", RawFileOf(sample) + "\r\n  \r\none more line\r\n\r\n", 2, 0, end + 3 },
+        { "without_its_line_end", RawFileOf(sample) + "x", 2, 0, end + 1 },
+        { "empty_lines_only", RawFileOf(sample) + "\r\n \r\n\t\r\n", 2, 0, 0 },
+        // The count says one: the second entry is text after the block.
+        { "a_block_count_too_small", RawFileOf(withBlockCount("1")), 1, 0, at.vdtBlock + 8 },
+        { "a_block_of_no_vdts", RawFileOf(withBlockCount("0")), 0, 0, at.vdtBlock + 1 },
+        { "after_a_block_of_no_vdts", RawFileOf(noBlock) + "one more line\r\n", 0, 0, at.vdtBlock + 1 },
+        { "old_form", oldForm + "3\r\n", 1, 0, oldFormEnd + 1 },
+        // The block read to its end: both are said.
+        { "after_a_block_that_lost_a_vdt", RawFileOf(secondEntryNamesNoSection) + "3\r\n", 1, 1, end + 1 },
+        // A block cut short ends where it is damaged: what follows is no
+        // text after it, and the VDTs it announces are lost.
+        { "after_a_block_cut_short", RawFileOf(withBlockCount("3")) + "3\r\n", 2, 1, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProject project;
+        platform::TextReader reader(c.bytes);
+        const auto result = project.LoadFromText(reader);
+        EXPECT_EQ(project.Sources.GetCount(), 2);
+        EXPECT_EQ(result.Vdts.Attached, c.attached);
+        EXPECT_EQ(result.Vdts.Lost, c.lost);
+        EXPECT_EQ(result.Vdts.Damaged, c.lost > 0);
+        EXPECT_EQ(result.Vdts.TextAfterLine, c.textAfterLine);
+        // A save keeps the network and not the text.
+        TProject back;
+        platform::TextReader again(Saved(project));
+        EXPECT_EQ(back.LoadFromText(again).Vdts.TextAfterLine, 0);
+        EXPECT_TRUE(back.IsEqual(project));
     }
 }
 
@@ -597,6 +658,7 @@ TEST(ProjectFileHostile, NoStrayBlankLineShiftsOrLosesWhatReadsOneWay)
                 platform::TextReader reader(RawFileOf(damaged));
                 const auto result = project.LoadFromText(reader);
                 EXPECT_EQ(result.Vdts.Attached + result.Vdts.Lost, 2);
+                EXPECT_EQ(result.Vdts.TextAfterLine, 0);
                 if (b < 0) {
                     EXPECT_EQ(result.Vdts.Attached, 2);
                 }
