@@ -688,11 +688,21 @@ void TFormMain::ActProjectOpenExecute()
     SavedProject.Assign(CurrentProject);
     SetProjectName(projectFileName_);
     UpdateDataActions();
+    // What the file holds that the project does not, said once the project is shown.
+    QStringList warnings;
     if (loaded.Vdts.Lost > 0 || loaded.Vdts.Damaged)
-        MessageDlg(QStringLiteral("Проект открыт, но часть ВДТ из файла прочитать не удалось (потеряно: %1): "
-                                  "проверьте ВДТ на участках линий.")
-                       .arg(loaded.Vdts.Lost),
-            TMsgDlgType::mtWarning, { TMsgDlgBtn::mbOK });
+        warnings << QStringLiteral(
+            "Проект открыт, но часть ВДТ из файла прочитать не удалось (потеряно: %1): "
+            "проверьте ВДТ на участках линий.")
+                        .arg(loaded.Vdts.Lost);
+    if (loaded.Vdts.TextAfterLine > 0)
+        warnings << (warnings.isEmpty() ? QStringLiteral("Проект открыт, но лишний")
+                                        : QStringLiteral("Лишний"))
+                + QStringLiteral(" текст в конце файла (со строки %1) не прочитан: при сохранении проекта он "
+                                 "не сохранится.")
+                      .arg(loaded.Vdts.TextAfterLine);
+    if (!warnings.isEmpty())
+        MessageDlg(warnings.join(QStringLiteral("\r\n")), TMsgDlgType::mtWarning, { TMsgDlgBtn::mbOK });
 }
 
 bool TFormMain::ActProjectSaveExecute()

@@ -47,7 +47,9 @@ constexpr std::uintmax_t MaxProjectFileSize = 16u << 20;
 
 struct TProjectLoadResult {
     int Version = 0;
-    TVdtBlockResult Vdts; // Vdts.Lost > 0 or Vdts.Damaged: tell the user
+    // Vdts.Lost > 0 or Vdts.Damaged, and Vdts.TextAfterLine > 0 (text after
+    // the file's last block, which a save does not keep): tell the user.
+    TVdtBlockResult Vdts;
 };
 
 class TProject {

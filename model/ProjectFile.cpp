@@ -9,8 +9,9 @@
 // instead of reading empty records without end. After the sources comes a
 // VDT block or nothing: once its count is read, a block cut short, damaged
 // inside or naming sections that are not there loses those VDTs (the load
-// says how many); text there that is no count, or after the block, fails
-// the load.
+// says how many); text there that is no count fails the load. Text after the
+// whole block is no part of the project: it is left unread, and the load
+// says on which line it begins.
 #include "model/Project.h"
 
 #include "model/StrUtils.h"
@@ -298,22 +299,26 @@ std::optional<std::string> NextTextLine(TextReader& F)
     return std::nullopt;
 }
 
-// A number of a VDT entry, blank lines before it passed over (an editor's
-// stray line end in the block). None when the file ends first or the line
-// is no number of its kind.
-template<class T> std::optional<T> ReadVdtNumber(TextReader& F)
+// A number of a VDT entry on its line; none when it is no number of its kind.
+template<class T> std::optional<T> VdtNumberOf(std::string_view line)
 {
-    const std::optional<std::string> line = NextTextLine(F);
-    if (!line)
-        return std::nullopt;
     // Trimmed: the last line of a file cut between CR and LF keeps its CR.
-    std::string text = Trim(*line);
+    std::string text = Trim(line);
     if constexpr (std::is_integral_v<T>) {
         return platform::ParseInt32(text);
     } else {
         std::replace(text.begin(), text.end(), ',', '.');
         return platform::ParseFloat(text);
     }
+}
+
+// The next number of a VDT entry, blank lines before it passed over (an
+// editor's stray line end in the block). None when the file ends first or
+// the line is no number of its kind.
+template<class T> std::optional<T> ReadVdtNumber(TextReader& F)
+{
+    const std::optional<std::string> line = NextTextLine(F);
+    return line ? VdtNumberOf<T>(*line) : std::nullopt;
 }
 
 struct TVdtEntry {
@@ -323,84 +328,103 @@ struct TVdtEntry {
     TVdt Vdt;
 };
 
+// How the fields of an entry read.
+struct TVdtFieldsRead {
+    bool Read = false; // all four
+    bool BlankText = false; // a text taken was blank
+    // Taken as they stand: a blank caption, a brand, and blank lines passed
+    // over before the position. That is as well a stray blank line, the
+    // brand's line as the caption and an empty brand: the same lines, ending
+    // on the same line, read two ways.
+    bool TwoWays = false;
+};
+
 // The caption, brand, position and setting of an entry. The texts are taken
 // as they stand (an empty brand is a brand not chosen yet), or with blank
-// lines passed over (`passBlanks`); `blankText` tells whether a text taken was
-// blank.
-bool ReadVdtFields(TextReader& F, TVdt& vdt, bool passBlanks, bool& blankText)
+// lines passed over (`passBlanks`).
+TVdtFieldsRead ReadVdtFields(TextReader& F, TVdt& vdt, bool passBlanks)
 {
-    blankText = false;
+    TVdtFieldsRead read;
     std::optional<std::string> texts[2];
-    for (auto& text : texts) {
-        text = passBlanks ? NextTextLine(F) : (F.Eof() ? std::nullopt : std::optional(ReadStrLine(F)));
-        if (!text)
-            return false;
-        blankText = blankText || Trim(*text).empty();
+    bool blank[2] = {};
+    for (int t = 0; t < 2; ++t) {
+        texts[t] = passBlanks ? NextTextLine(F) : (F.Eof() ? std::nullopt : std::optional(ReadStrLine(F)));
+        if (!texts[t])
+            return read;
+        blank[t] = Trim(*texts[t]).empty();
     }
+    read.BlankText = blank[0] || blank[1];
+    const int brandLine = F.LineNumber();
     const auto position = ReadVdtNumber<double>(F);
+    read.TwoWays = !passBlanks && blank[0] && !blank[1] && F.LineNumber() > brandLine + 1;
     const auto setting = position ? ReadVdtNumber<int>(F) : std::nullopt;
     if (!setting)
-        return false;
+        return read;
     vdt.Caption = *texts[0];
     vdt.Brand = *texts[1];
     vdt.Position = *position;
     vdt.Setting = *setting;
-    return true;
+    read.Read = true;
+    return read;
 }
 
-bool ReadVdtEntry(TextReader& F, TVdtEntry& entry, std::optional<int> entriesAfter);
-
 // Whether what follows an entry read with blank lines passed over bears that
-// reading out: the block's end when it was the last entry, else an entry that
-// reads whole.
+// reading out: the block's end when it was the last entry, else the next
+// entry's source, line and section as three numbers. (Asking the next entry
+// to read whole lost a sound entry before a damaged one.)
 bool ReadingLeadsOn(TextReader& F, int entriesAfter)
 {
     const TextReader::TPlace after = F.Place();
-    bool sound = false;
-    if (entriesAfter == 0) {
+    bool sound = true;
+    if (entriesAfter == 0)
         sound = !NextTextLine(F);
-    } else {
-        TVdtEntry next;
-        sound = ReadVdtEntry(F, next, std::nullopt);
-    }
+    else
+        for (int k = 0; k < 3 && sound; ++k)
+            sound = ReadVdtNumber<int>(F).has_value();
     F.Seek(after);
     return sound;
 }
+
+// How an entry read.
+enum class TVdtEntryRead {
+    Read,
+    Lost, // its lines are passed, its VDT is lost; the block goes on
+    Damaged, // the block ends here
+};
 
 // The record of an entry. When reading it as written leaves no number where
 // the position stands and one of its texts was blank, the blank may have been
 // a stray line: it is read again without blank lines. That reading can also
 // take an empty caption for the stray line and move every field up one (the
 // brand for the caption, the position for the brand, ...), so it counts only
-// when the block's end or a sound next entry follows it (`entriesAfter`, the
-// entries the block still announces; none: not checked). Otherwise the entry
-// is damaged.
-bool ReadVdtRecord(TextReader& F, TVdt& vdt, std::optional<int> entriesAfter)
+// when what follows bears it out (`entriesAfter`, the entries the block still
+// announces) and its brand is no number (which may be the position itself).
+// Otherwise the entry is damaged. An entry that reads two ways is read
+// neither way: it is lost.
+TVdtEntryRead ReadVdtRecord(TextReader& F, TVdt& vdt, int entriesAfter)
 {
     const TextReader::TPlace start = F.Place();
-    bool blankText = false;
-    if (ReadVdtFields(F, vdt, false, blankText))
-        return true;
-    if (!blankText)
-        return false;
+    const TVdtFieldsRead asWritten = ReadVdtFields(F, vdt, false);
+    if (asWritten.Read)
+        return asWritten.TwoWays ? TVdtEntryRead::Lost : TVdtEntryRead::Read;
+    if (!asWritten.BlankText)
+        return TVdtEntryRead::Damaged;
     F.Seek(start);
     TVdt passed;
-    if (!ReadVdtFields(F, passed, true, blankText))
-        return false;
-    if (entriesAfter && !ReadingLeadsOn(F, *entriesAfter))
-        return false;
+    if (!ReadVdtFields(F, passed, true).Read || VdtNumberOf<double>(passed.Brand)
+        || !ReadingLeadsOn(F, entriesAfter))
+        return TVdtEntryRead::Damaged;
     vdt.Assign(passed);
-    return true;
+    return TVdtEntryRead::Read;
 }
 
-// The next entry; false when the file ends inside it or a value of it is
-// damaged.
-bool ReadVdtEntry(TextReader& F, TVdtEntry& entry, std::optional<int> entriesAfter)
+// The next entry.
+TVdtEntryRead ReadVdtEntry(TextReader& F, TVdtEntry& entry, int entriesAfter)
 {
     for (int* index : { &entry.Source, &entry.Line, &entry.Section }) {
         const auto value = ReadVdtNumber<int>(F);
         if (!value)
-            return false;
+            return TVdtEntryRead::Damaged;
         *index = *value;
     }
     return ReadVdtRecord(F, entry.Vdt, entriesAfter);
@@ -423,17 +447,18 @@ TVdtBlockResult TSourceList::LoadVdtsFromText(TextReader& F)
             + ") может стоять только блок ВДТ, а стоит '" + MessageExcerpt(*head) + "'");
     for (int i = 0; i < *count; ++i) {
         TVdtEntry entry;
-        if (!ReadVdtEntry(F, entry, *count - i - 1)) {
+        const TVdtEntryRead read = ReadVdtEntry(F, entry, *count - i - 1);
+        if (read == TVdtEntryRead::Damaged) {
             // The block ends here, cut short or damaged: the VDTs read so far
             // stay, the ones it announces after them are lost.
             result.Damaged = true;
             result.Lost += *count - i;
             return result;
         }
-        // An entry that names no section, or one that has its VDT already,
-        // loses only its own VDT.
+        // An entry that reads two ways, names no section, or names one that
+        // has its VDT already, loses only its own VDT.
         TParcel* parcel = nullptr;
-        if (entry.Source >= 0 && entry.Source < GetCount() && entry.Line >= 0
+        if (read == TVdtEntryRead::Read && entry.Source >= 0 && entry.Source < GetCount() && entry.Line >= 0
             && entry.Line < Items(entry.Source).Lines.GetCount()) {
             TParcelList& parcels = Items(entry.Source).Lines.Items(entry.Line).Parcels;
             if (entry.Section >= 0 && entry.Section < parcels.GetCount() && !parcels.Items(entry.Section).Vdt)
@@ -448,9 +473,10 @@ TVdtBlockResult TSourceList::LoadVdtsFromText(TextReader& F)
         parcel->Vdt->Assign(entry.Vdt);
         ++result.Attached;
     }
-    if (const std::optional<std::string> rest = NextTextLine(F))
-        throw EConvertError("после блока ВДТ (" + std::to_string(*count) + " шт.) стоит лишний текст '"
-            + MessageExcerpt(*rest) + "'");
+    // The block is the file's last: text after it (a line an editor or a
+    // script added) is left unread rather than refusing the whole network.
+    if (NextTextLine(F))
+        result.TextAfterLine = F.LineNumber();
     return result;
 }
 

@@ -58,6 +58,9 @@ struct TVdtBlockResult {
     int Attached = 0; // VDTs put on their sections
     int Lost = 0; // VDTs the block announces that could not be read or placed
     bool Damaged = false; // the block was cut short or lost VDTs
+    // The line where text after the whole block begins (0: none). That text
+    // is not read, so a save does not keep it.
+    int TextAfterLine = 0;
 };
 
 class TSourceList : public TOwningList<TSource> {
@@ -66,15 +69,16 @@ public:
     // then for each section with a VDT (in order of source, line, section) the
     // three indices and the VDT record.
     void SaveVdtsToText(platform::TextWriter& F) const;
-    // Reads the block and attaches its VDTs; the file must end after it (empty
-    // lines aside). Text where the count should be that is no whole number of
-    // 0 or more, or text after the whole block, fails with EConvertError at
-    // its line. Once the count is read, the block keeps the VDTs it can place:
+    // Reads the block and attaches its VDTs. Text where the count should be
+    // that is no whole number of 0 or more fails with EConvertError at its
+    // line. Once the count is read, the block keeps the VDTs it can place:
     // damage inside it (the end of the file, a value that is no number) ends
     // it there, entries that name sections that are not there (or that have
-    // their VDT already) lose their own VDT, and the result tells how many
-    // were lost. Blank lines where a number stands are passed over. A file
-    // that ends where the block would begin has no VDTs.
+    // their VDT already) or whose lines read two ways lose their own VDT, and
+    // the result tells how many were lost. Blank lines where a number stands
+    // are passed over. A file that ends where the block would begin has no
+    // VDTs. Text after the whole block (empty lines aside) is left unread and
+    // its first line told.
     TVdtBlockResult LoadVdtsFromText(platform::TextReader& F);
 
     // The first source with that number; -1 when none.

@@ -628,4 +628,65 @@ TEST_F(ProjectCommands, AProjectFileWithADamagedSourceCountIsRefused)
     EXPECT_TRUE(written.IsEqual(expected_));
 }
 
+// Text after the VDT block, the file's last, refused the whole network:
+// "Ошибка в файле проекта, строка 150: после блока ВДТ (2 шт.) стоит лишний
+// текст '3'". The project opens, saying the line the unread text begins on
+// and that a save does not keep it, in one warning with lost VDTs; the next
+// save writes the network without the text.
+TEST_F(ProjectCommands, AProjectFileWithTextAfterItsLastBlockOpensWithAWarning)
+{
+    const std::filesystem::path data = std::filesystem::path(ORTAMIR_TEST_DATA_DIR) / "model/data";
+    const std::string sample
+        = BytesOf(std::filesystem::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10");
+    const std::string withText = BytesOf(data / "text_after_vdt_block.o10");
+    ASSERT_EQ(withText, sample + "3\r\n");
+    // The second VDT entry's section index, on the block's last but four line.
+    std::string lostOne = withText;
+    const std::string lastEntry = "1\r\n0\r\n1\r\n";
+    lostOne.replace(lostOne.rfind(lastEntry), lastEntry.size(), "1\r\n0\r\n99\r\n");
+    const QString textAfter = QStringLiteral(
+        "лишний текст в конце файла (со строки 150) не прочитан: при сохранении проекта он не сохранится.");
+    const QString lost = QStringLiteral("Проект открыт, но часть ВДТ из файла прочитать не удалось "
+                                        "(потеряно: 1): проверьте ВДТ на участках линий.");
+    const struct {
+        const char* name;
+        std::string bytes;
+        QString warning;
+        int vdts;
+    } cases[] = {
+        { "text_after_the_vdt_block", withText, QStringLiteral("Проект открыт, но ") + textAfter, 2 },
+        { "and_a_vdt_lost", lostOne, lost + QStringLiteral("\r\nЛ") + textAfter.mid(1), 1 },
+        { "a_vdt_lost_alone", BytesOf(data / "vdt_block_ends_early.o10"), lost, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooseFile(Path("net0.o10"));
+        main_->ActProjectOpen->trigger();
+        std::ofstream(Folder() / "more.o10", std::ios::binary) << c.bytes;
+        ui.Messages.clear();
+        ChooseFile(Path("more.o10"));
+        main_->ActProjectOpen->trigger();
+        ASSERT_EQ(ui.Messages.size(), 1u);
+        EXPECT_EQ(ui.Messages[0].Type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(ui.Messages[0].Text, c.warning);
+        EXPECT_EQ(main_->ProjectFileName(), Path("more.o10"));
+        EXPECT_EQ(main_->CurrentProject.Sources.GetCount(), 2);
+        EXPECT_EQ(main_->CurrentProject.Sources.VdtCount(), c.vdts);
+        EXPECT_FALSE(main_->ProjectChanged());
+    }
+    // Saved, the file is the network without the text.
+    std::ofstream(Folder() / "more.o10", std::ios::binary) << withText;
+    ChooseFile(Path("more.o10"));
+    main_->ActProjectOpen->trigger();
+    ui.Messages.clear();
+    main_->ActProjectSave->trigger();
+    EXPECT_EQ(ui.Texts(),
+        std::vector<QString> {
+            QStringLiteral("Файл ") + Path("more.o10") + QStringLiteral(" успешно сохранен.") });
+    model::TProject plain;
+    plain.LoadFromFile(std::filesystem::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10");
+    plain.SaveToFile(Folder() / "plain.o10");
+    EXPECT_EQ(BytesOf(Folder() / "more.o10"), BytesOf(Folder() / "plain.o10"));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "model/Project.h"
 
 #include "ProjectFixtures.h"
+#include "platform/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -306,10 +307,6 @@ TEST(ProjectFileHostile, ASourceCountThatDisagreesWithTheFileIsRefused)
     };
     const auto cutAfter
         = [&](int kept) { return std::vector<std::string>(sample.begin(), sample.begin() + kept); };
-    std::vector<std::string> junkAfterBlock = sample;
-    junkAfterBlock.push_back("one more line");
-    std::vector<std::string> blockCountTooSmall = sample;
-    blockCountTooSmall[at.vdtBlock - 1] = "1";
     std::vector<std::string> negativeBlockCount = sample;
     negativeBlockCount[at.vdtBlock - 1] = "-2";
     std::vector<std::string> lettersForTheBlockCount = sample;
@@ -326,9 +323,6 @@ TEST(ProjectFileHostile, ASourceCountThatDisagreesWithTheFileIsRefused)
             "файл обрывается после этой строки" },
         { "negative_vdt_count", negativeBlockCount, at.vdtBlock,
             "может стоять только блок ВДТ, а стоит '-2'" },
-        { "text_after_the_vdt_block", junkAfterBlock, static_cast<int>(sample.size()) + 1,
-            "после блока ВДТ (2 шт.) стоит лишний текст 'one more line'" },
-        { "vdt_count_too_small", blockCountTooSmall, at.vdtBlock + 8, "после блока ВДТ (1 шт.)" },
         { "letters_for_the_vdt_count", lettersForTheBlockCount, at.vdtBlock,
             "может стоять только блок ВДТ, а стоит 'two'" },
         { "fraction_for_the_vdt_count", fractionForTheBlockCount, at.vdtBlock,
@@ -353,6 +347,74 @@ TEST(ProjectFileHostile, ASourceCountThatDisagreesWithTheFileIsRefused)
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
         }
         EXPECT_TRUE(project.IsEqual(before));
+    }
+}
+
+// Text after the VDT block, the file's last (a line an editor or a script
+// added), refused the whole network: "после блока ВДТ (2 шт.) стоит лишний
+// текст '3'". It is left unread; the load tells the line it begins on, and
+// the network and its VDTs are read as without it. Empty lines at the end
+// are no text (the writer ends its last line with CR LF too). Without a VDT
+// block, what follows the sources is where the block begins: text there
+// that is no count is still refused (ASourceCountThatDisagreesWithTheFile...).
+TEST(ProjectFileHostile, TextAfterTheLastBlockIsLeftUnreadAndItsLineTold)
+{
+    const std::vector<std::string> sample = SampleLines();
+    const SampleLayout at = LayoutOf(sample);
+    const int end = static_cast<int>(sample.size());
+    const auto withBlockCount = [&](const char* count) {
+        std::vector<std::string> lines = sample;
+        lines[static_cast<std::size_t>(at.vdtBlock - 1)] = count;
+        return lines;
+    };
+    std::vector<std::string> noBlock(sample.begin(), sample.begin() + at.vdtBlock - 1);
+    noBlock.push_back("0"); // a block of no VDTs
+    const std::string oldForm = platform::ReadFileBytes(
+        std::filesystem::path(ORTAMIR_TEST_DATA_DIR) / "model/data/old_form_two_sources.o10");
+    const int oldFormEnd = static_cast<int>(std::count(oldForm.begin(), oldForm.end(), '\n'));
+    std::vector<std::string> secondEntryNamesNoSection = sample;
+    secondEntryNamesNoSection[static_cast<std::size_t>(at.vdtBlock + 9)] = "99";
+    struct Case {
+        std::string name;
+        std::string bytes;
+        int attached;
+        int lost;
+        int textAfterLine;
+    };
+    const Case cases[] = {
+        { "one_more_line",
+            platform::ReadFileBytes(
+                std::filesystem::path(ORTAMIR_TEST_DATA_DIR) / "model/data/text_after_vdt_block.o10"),
+            2, 0, 150 },
+        { "after_empty_lines", RawFileOf(sample) + "\r\n  \r\none more line\r\n\r\n", 2, 0, end + 3 },
+        { "without_its_line_end", RawFileOf(sample) + "x", 2, 0, end + 1 },
+        { "empty_lines_only", RawFileOf(sample) + "\r\n \r\n\t\r\n", 2, 0, 0 },
+        // The count says one: the second entry is text after the block.
+        { "a_block_count_too_small", RawFileOf(withBlockCount("1")), 1, 0, at.vdtBlock + 8 },
+        { "a_block_of_no_vdts", RawFileOf(withBlockCount("0")), 0, 0, at.vdtBlock + 1 },
+        { "after_a_block_of_no_vdts", RawFileOf(noBlock) + "one more line\r\n", 0, 0, at.vdtBlock + 1 },
+        { "old_form", oldForm + "3\r\n", 1, 0, oldFormEnd + 1 },
+        // The block read to its end: both are said.
+        { "after_a_block_that_lost_a_vdt", RawFileOf(secondEntryNamesNoSection) + "3\r\n", 1, 1, end + 1 },
+        // A block cut short ends where it is damaged: what follows is no
+        // text after it, and the VDTs it announces are lost.
+        { "after_a_block_cut_short", RawFileOf(withBlockCount("3")) + "3\r\n", 2, 1, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProject project;
+        platform::TextReader reader(c.bytes);
+        const auto result = project.LoadFromText(reader);
+        EXPECT_EQ(project.Sources.GetCount(), 2);
+        EXPECT_EQ(result.Vdts.Attached, c.attached);
+        EXPECT_EQ(result.Vdts.Lost, c.lost);
+        EXPECT_EQ(result.Vdts.Damaged, c.lost > 0);
+        EXPECT_EQ(result.Vdts.TextAfterLine, c.textAfterLine);
+        // A save keeps the network and not the text.
+        TProject back;
+        platform::TextReader again(Saved(project));
+        EXPECT_EQ(back.LoadFromText(again).Vdts.TextAfterLine, 0);
+        EXPECT_TRUE(back.IsEqual(project));
     }
 }
 
@@ -485,6 +547,24 @@ TEST(ProjectFileHostile, AStrayBlankLineNeverShiftsTheFieldsOfAVdt)
         { "stray_blank_line_before_the_caption", { { 3, "", true } }, 2, 0, { first, second } },
         { "empty_caption_and_brand", { { 10, "", false }, { 11, "", false } }, 2, 0,
             { first, { 1, 0, 1, "", "", 0.4, 1 } } },
+        // The next entry was asked to read whole, and its damage lost this
+        // one too ("0 read, 2 lost"); its source, line and section as three
+        // numbers bear the reading out.
+        { "stray_blank_line_before_a_caption_then_an_empty_caption_after_one",
+            { { 10, "", false }, { 10, "", true }, { 3, "", true } }, 1, 1, { first } },
+        // A stray blank line, the caption, an empty brand: or an empty
+        // caption, the brand, a stray blank line. Once read the second way
+        // without a word; now read neither way, and the block goes on.
+        { "stray_blank_line_before_a_caption_and_an_empty_brand", { { 11, "", false }, { 10, "", true } }, 1,
+            1, { first } },
+        { "stray_blank_line_before_a_caption_and_an_empty_brand_in_the_first_entry",
+            { { 4, "", false }, { 3, "", true } }, 1, 1, { second } },
+        { "empty_caption_and_a_stray_blank_line_before_the_position", { { 10, "", false }, { 12, "", true } },
+            1, 1, { first } },
+        // Read with blank lines passed over, the last entry took the line
+        // after the block for its setting and the position for its brand.
+        { "empty_caption_after_a_stray_blank_line_then_text_after_the_block",
+            { { 14, "3", true }, { 10, "", false }, { 10, "", true } }, 1, 1, { first } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -511,7 +591,9 @@ TEST(ProjectFileHostile, AStrayBlankLineNeverShiftsTheFieldsOfAVdt)
                         seen.push_back(
                             { s, l, p, vdt->Caption.str(), vdt->Brand, vdt->Position, vdt->Setting });
             }
-        ASSERT_EQ(seen.size(), c.vdts.size());
+        EXPECT_EQ(seen.size(), c.vdts.size());
+        if (seen.size() != c.vdts.size())
+            continue;
         for (std::size_t i = 0; i < seen.size(); ++i) {
             const Seen& want = c.vdts[i];
             EXPECT_EQ(seen[i].source, want.source);
@@ -523,6 +605,86 @@ TEST(ProjectFileHostile, AStrayBlankLineNeverShiftsTheFieldsOfAVdt)
             EXPECT_EQ(seen[i].setting, want.setting);
         }
     }
+}
+
+// Every block of the sample's two entries, each with its caption or brand
+// or both emptied or not, and one or two stray blank lines anywhere in it:
+// a VDT read is on its section with the fields it was written with, the
+// others are counted lost, and an entry whose caption and brand are there is
+// read whenever the entries before it were, whatever the strays and the next
+// entry.
+TEST(ProjectFileHostile, NoStrayBlankLineShiftsOrLosesWhatReadsOneWay)
+{
+    const std::vector<std::string> sample = SampleLines();
+    const SampleLayout at = LayoutOf(sample);
+    const auto first = static_cast<std::size_t>(at.vdtBlock); // the first entry's source index
+    constexpr std::size_t entryLines = 7;
+    constexpr int places = 2 * entryLines + 1; // where a stray line may go, the block's end too
+    struct Written {
+        int source, line, section;
+        std::string caption, brand;
+        double position;
+        int setting;
+    };
+    int tried = 0;
+    for (int emptied = 0; emptied < 16; ++emptied) {
+        // Bits 0-1: the first entry's caption, brand; bits 2-3: the second's.
+        std::vector<std::string> lines = sample;
+        std::vector<Written> written;
+        for (std::size_t e = 0; e < 2; ++e) {
+            const std::size_t entry = first + e * entryLines;
+            for (std::size_t t = 0; t < 2; ++t)
+                if (emptied & (1 << (2 * e + t)))
+                    lines[entry + 3 + t].clear();
+            const auto number = [&](std::size_t at) { return *platform::ParseInt32(lines[entry + at]); };
+            written.push_back({ number(0), number(1), number(2),
+                platform::ToUtf8(lines[entry + 3], platform::CodePage::Cp1251),
+                platform::ToUtf8(lines[entry + 4], platform::CodePage::Cp1251),
+                *platform::ParseFloat(lines[entry + 5]), number(6) });
+        }
+        for (int a = -1; a < places; ++a)
+            for (int b = a; b < places; ++b) {
+                // Stray lines before the block's lines a and b (from its first
+                // entry's source index); -1: none.
+                std::vector<std::string> damaged = lines;
+                for (const int place : { b, a })
+                    if (place >= 0)
+                        damaged.insert(damaged.begin() + static_cast<std::ptrdiff_t>(first) + place, "");
+                const std::string name = "emptied " + std::to_string(emptied) + ", strays before "
+                    + std::to_string(a) + " and " + std::to_string(b);
+                SCOPED_TRACE(name);
+                ++tried;
+                TProject project;
+                platform::TextReader reader(RawFileOf(damaged));
+                const auto result = project.LoadFromText(reader);
+                EXPECT_EQ(result.Vdts.Attached + result.Vdts.Lost, 2);
+                EXPECT_EQ(result.Vdts.TextAfterLine, 0);
+                if (b < 0) {
+                    EXPECT_EQ(result.Vdts.Attached, 2);
+                }
+                bool reached = true; // the entries before were read
+                for (std::size_t e = 0; e < 2; ++e) {
+                    const Written& w = written[e];
+                    const model::TVdt* vdt = project.Sources.Items(w.source)
+                                                 .Lines.Items(w.line)
+                                                 .Parcels.Items(w.section)
+                                                 .Vdt.get();
+                    if (reached && (emptied >> (2 * e) & 3) == 0) {
+                        EXPECT_NE(vdt, nullptr) << "entry " << e + 1;
+                    }
+                    reached = vdt != nullptr;
+                    if (!vdt)
+                        continue;
+                    EXPECT_EQ(vdt->Caption.str(), w.caption) << "entry " << e + 1;
+                    EXPECT_EQ(vdt->Brand, w.brand) << "entry " << e + 1;
+                    EXPECT_EQ(vdt->Position, w.position) << "entry " << e + 1;
+                    EXPECT_EQ(vdt->Setting, w.setting) << "entry " << e + 1;
+                }
+                if (HasFailure())
+                    return;
+            }
+    }
+    EXPECT_EQ(tried, 16 * (1 + places + places * (places + 1) / 2));
 }
 
 // A VDT whose caption or brand is empty is read back with it empty: an empty

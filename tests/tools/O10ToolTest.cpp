@@ -3,6 +3,7 @@
 #include "platform/TextFile.h"
 
 #include "tests/ShellCommand.h"
+#include "tests/platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,43 @@ TEST_F(O10ToolTest, ABlankLineOrADamagedValueInTheVdtBlockStillOpens)
             EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
         }
     }
+}
+
+// Text after the VDT block, the file's last, refused the project ("после
+// блока ВДТ (2 шт.) стоит лишний текст '3'"). Each command that reads a
+// project reads it without that text and says so in one line; a roundtrip
+// writes the network without it.
+TEST_F(O10ToolTest, TextAfterTheLastBlockIsSaidByEveryCommandThatReadsAProject)
+{
+    const fs::path in = data / "text_after_vdt_block.o10";
+    const std::string sample
+        = platform::ReadFileBytes(fs::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10");
+    ASSERT_EQ(platform::ReadFileBytes(in), sample + "3\r\n");
+    testing_support::TestFolder folder;
+    fs::create_directories(folder / "work");
+    const std::vector<std::vector<std::string>> commands {
+        { "roundtrip", in.string(), out_.string() },
+        { "engine-input", in.string(), "0", "0", (folder / "work").string() },
+        { "calc", in.string(), "0", "0", (folder / "report.xls").string() },
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0]);
+        const ToolRun run = O10Tool(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err,
+            "o10tool: warning: " + in.string()
+                + " has text after its VDT block from line 150 on; it is not read, and a save does not keep "
+                  "it\n");
+    }
+    // The same as the sample without the text.
+    const fs::path plain = folder / "plain.o10";
+    ASSERT_EQ(O10Tool({ "roundtrip", (fs::path(ORTAMIR_SOURCE_DIR) / "examples/two_sources.o10").string(),
+                          plain.string() })
+                  .exitCode,
+        0);
+    EXPECT_EQ(platform::ReadFileBytes(out_), platform::ReadFileBytes(plain));
+    EXPECT_TRUE(fs::is_regular_file(folder / "work" / "ip"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "report.xls"));
 }
 
 TEST_F(O10ToolTest, AFailedLoadExitsNonZeroWithOneLineAndWritesNothing)

@@ -85,7 +85,7 @@ int Calc(std::span<char*> args)
     ConsoleUserInterface ui;
     model::TProject project;
     project.SetUserInterface(ui);
-    project.LoadFromFile(args[0]);
+    LoadProject(project, args[0]);
     project.VdtMode = vdt;
 
     if (!project.CheckData(catalogues))

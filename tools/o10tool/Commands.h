@@ -3,7 +3,12 @@
 // returns the exit code; a failure writes one line to stderr.
 
 #include <span>
+#include <string>
 #include <string_view>
+
+namespace model {
+class TProject;
+}
 
 namespace o10tool {
 
@@ -21,6 +26,11 @@ struct Command {
 
 // Prints "o10tool: <message>" as one line on stderr (line breaks become blanks).
 void Fail(std::string_view message);
+
+// Reads a project file into `project`; what the file holds that the project
+// does not (VDTs lost, text after its last block) is a warning line each on
+// stderr. A file that does not load throws, as TProject::LoadFromFile.
+void LoadProject(model::TProject& project, const std::string& file);
 
 // o10tool roundtrip IN.o10 OUT.o10
 int Roundtrip(std::span<char*> args);

@@ -20,7 +20,6 @@
 #include "platform/ProgramFolder.h"
 #include "resources/catalogues/FirstInstallCatalogues.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,10 +66,7 @@ int EngineInput(std::span<char*> args)
     const std::filesystem::path folder = positional[3];
 
     model::TProject project;
-    const model::TProjectLoadResult result = project.LoadFromFile(positional[0]);
-    if (result.Vdts.Damaged)
-        std::fprintf(stderr, "o10tool: warning: the VDT block of %s is damaged; %d VDT(s) read, %d lost\n",
-            positional[0].c_str(), result.Vdts.Attached, result.Vdts.Lost);
+    LoadProject(project, positional[0]);
     const model::TSourceList& sources = project.Sources;
     if (*sourceIndex >= sources.GetCount()) {
         Fail("the project has no source " + std::to_string(*sourceIndex) + " (it has "
