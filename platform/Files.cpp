@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "platform/Descriptors.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -246,8 +248,9 @@ namespace {
 // and the fault; `info` tells its size.
 int OpenRegular(const fs::path& path, std::uintmax_t maxSize, struct stat& info, TFileFault& fault)
 {
-    // Without O_NONBLOCK opening a FIFO waits for a writer.
-    TDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Without O_NONBLOCK opening a FIFO waits for a writer. A file held
+    // open (TRegularFile) is kept off the standard files' numbers.
+    TDescriptor fd(AboveStandardFiles(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)));
     if (fd.Get() < 0) {
         const int error = errno;
         // A socket cannot be opened at all; say what it is.
@@ -539,7 +542,14 @@ public:
         }
         if (fd < 0)
             return Fail(fault, TFileFault::CannotCreate, errno);
-        TDescriptor file(fd);
+        // The producer may print a message while the file is open: on 0-2
+        // (a standard file closed) the message would land in the file.
+        TDescriptor file(AboveStandardFiles(fd));
+        if (file.Get() < 0) {
+            const int error = errno;
+            Drop();
+            return Fail(fault, TFileFault::CannotCreate, error);
+        }
         // The new file takes the old one's permission bits. A file system
         // that keeps none (a FAT memory stick) refuses; the save goes on.
         if (FReplacing)
