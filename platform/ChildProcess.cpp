@@ -1,5 +1,7 @@
 #include "platform/ChildProcess.h"
 
+#include "platform/Descriptors.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -96,7 +98,7 @@ int TChildProcess::Start(
     FRunning = true;
     FExitCode = 0;
 #ifdef SYS_pidfd_open
-    FPidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    FPidFd = AboveStandardFiles(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 #endif
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "platform/Descriptors.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -246,8 +248,9 @@ namespace {
 // and the fault; `info` tells its size.
 int OpenRegular(const fs::path& path, std::uintmax_t maxSize, struct stat& info, TFileFault& fault)
 {
-    // Without O_NONBLOCK opening a FIFO waits for a writer.
-    TDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Without O_NONBLOCK opening a FIFO waits for a writer. A file held
+    // open (TRegularFile) is kept off the standard files' numbers.
+    TDescriptor fd(AboveStandardFiles(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)));
     if (fd.Get() < 0) {
         const int error = errno;
         // A socket cannot be opened at all; say what it is.
@@ -369,10 +372,17 @@ bool SaveTargetFile(const fs::path& target, fs::path& file, TFileFault& fault)
     // Longer than any path the system takes.
     constexpr std::size_t MaxLinkText = 1 << 16;
     fs::path at = target;
+    fs::path link;
     for (int links = 0;; ++links) {
         struct stat info { };
         if (::lstat(at.c_str(), &info) != 0) {
-            // No file of that name (yet): the save makes it. Any other
+            // A link of /proc/<pid>/fd names a pipe or a socket by no path
+            // ("pipe:[N]", "socket:[N]") but leads the system to it: the
+            // link is then the file, so that the save says what it is
+            // ("/dev/stdout" into a pipe was said to be missing).
+            if (links > 0 && ::stat(link.c_str(), &info) == 0)
+                at = link;
+            // Else no file of that name (yet): the save makes it. Any other
             // error shows when the save's own calls meet it again.
             file = at;
             fault = TFileFault {};
@@ -400,6 +410,7 @@ bool SaveTargetFile(const fs::path& target, fs::path& file, TFileFault& fault)
             return Fail(fault, TFileFault::CannotOpen, errno);
         linked.resize(static_cast<std::size_t>(n));
         const fs::path next(linked);
+        link = at;
         // A relative link is read from the folder the link lies in.
         at = next.is_absolute() ? next : FolderOf(at) / next;
     }
@@ -421,8 +432,9 @@ namespace {
 // regular file, or nothing yet. Renamed over, a FIFO, a socket or a device
 // node (/dev/null, for a save run as root) gave way to a regular file and the
 // save said it had succeeded; a folder failed only at the rename, after the
-// other files of a set were in place. Said before anything is written: a
-// folder as the system says it (EISDIR), the rest by what it is.
+// other files of a set were in place. Said before anything is written, and
+// again right before the rename: a folder as the system says it (EISDIR),
+// the rest by what it is.
 bool MayTakeThePlaceOf(const fs::path& file, TFileFault& fault)
 {
     struct stat info { };
@@ -453,6 +465,10 @@ TFileFault SaveTargetError(const fs::path& target, fs::path* resolved)
         return fault;
     if (resolved)
         *resolved = file;
+    // What the name is comes before what its folder allows: a pipe of
+    // /proc/self/fd lies in a folder only its owner may read.
+    if (!MayTakeThePlaceOf(file, fault))
+        return fault;
     const fs::path folder = FolderOf(file);
     struct stat info { };
     if (::stat(folder.c_str(), &info) != 0)
@@ -461,8 +477,6 @@ TFileFault SaveTargetError(const fs::path& target, fs::path* resolved)
         return FaultOf(TFileFault::CannotCreate, ENOTDIR);
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return FaultOf(TFileFault::CannotCreate, errno);
-    if (!MayTakeThePlaceOf(file, fault))
-        return fault;
     if (::stat(file.c_str(), &info) != 0)
         return {};
     if (const int error = WriteAccessError(file); error != 0)
@@ -487,6 +501,20 @@ TFileStamp FileStampOf(const fs::path& path)
 
 namespace {
 
+// Set by tests alone (SetBeforeReplaceHook); empty in the program.
+std::function<void(const fs::path& file)> BeforeReplaceHook;
+
+// A name beside `file` for a temporary file of its saves: what a killed save
+// leaves under it the next save clears away.
+fs::path TempNameBeside(const fs::path& file, const std::string& stem)
+{
+    // Two running copies may save beside each other: each name is new.
+    static thread_local std::mt19937 random { std::random_device {}() };
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", static_cast<unsigned>(random()));
+    return FolderOf(file) / (stem + suffix);
+}
+
 // A new file written whole beside the file it is to replace, not yet in its place.
 class TPendingFile {
 public:
@@ -495,12 +523,20 @@ public:
     TPendingFile& operator=(const TPendingFile&) = delete;
     TPendingFile(TPendingFile&& other) noexcept
         : FFile(std::move(other.FFile))
+        , FStem(std::move(other.FStem))
         , FTemp(std::exchange(other.FTemp, {}))
+        , FOldKept(std::exchange(other.FOldKept, {}))
         , FOld(other.FOld)
         , FReplacing(other.FReplacing)
+        , FPlaced(std::exchange(other.FPlaced, false))
+        , FHadOld(other.FHadOld)
     {
     }
-    ~TPendingFile() { Drop(); }
+    ~TPendingFile()
+    {
+        Drop();
+        Finish();
+    }
 
     const fs::path& File() const { return FFile; }
 
@@ -522,15 +558,11 @@ public:
     // Writes the new file beside the checked one.
     bool Write(const std::function<void(const TPut& put, const TPutAt& putAt)>& produce, TFileFault& fault)
     {
-        const std::string stem = TempStem(FFile, MaxNameLength(FFile));
-        RemoveStaleTemps(FFile, stem);
-        // Two running copies may save beside each other: each name is new.
-        static thread_local std::mt19937 random { std::random_device {}() };
+        FStem = TempStem(FFile, MaxNameLength(FFile));
+        RemoveStaleTemps(FFile, FStem);
         int fd = -1;
         for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-            char suffix[32];
-            std::snprintf(suffix, sizeof suffix, ".~%08x.tmp", static_cast<unsigned>(random()));
-            const fs::path temp = FolderOf(FFile) / (stem + suffix);
+            const fs::path temp = TempNameBeside(FFile, FStem);
             fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0)
                 FTemp = temp;
@@ -539,7 +571,14 @@ public:
         }
         if (fd < 0)
             return Fail(fault, TFileFault::CannotCreate, errno);
-        TDescriptor file(fd);
+        // The producer may print a message while the file is open: on 0-2
+        // (a standard file closed) the message would land in the file.
+        TDescriptor file(AboveStandardFiles(fd));
+        if (file.Get() < 0) {
+            const int error = errno;
+            Drop();
+            return Fail(fault, TFileFault::CannotCreate, error);
+        }
         // The new file takes the old one's permission bits. A file system
         // that keeps none (a FAT memory stick) refuses; the save goes on.
         if (FReplacing)
@@ -573,16 +612,56 @@ public:
         return true;
     }
 
-    // Puts the new file in the place of the old one.
-    bool Commit(TFileFault& fault)
+    // Puts the new file in the place of the old one. The target was checked
+    // before the write; a FIFO, a device or a folder put in its place since
+    // would give way to the rename (a folder: fail it only now), so it is
+    // checked again right before. With `keepOld` the old file stays under a
+    // temporary name until Finish, for Restore to put it back.
+    bool Commit(bool keepOld, TFileFault& fault)
     {
+        if (BeforeReplaceHook)
+            BeforeReplaceHook(FFile);
+        if (!MayTakeThePlaceOf(FFile, fault)) {
+            Drop();
+            return false;
+        }
+        if (keepOld)
+            KeepOld();
         if (::rename(FTemp.c_str(), FFile.c_str()) != 0) {
             const int error = errno;
             Drop();
+            Finish();
             return Fail(fault, TFileFault::CannotReplace, error);
         }
         FTemp.clear();
+        FPlaced = true;
         return true;
+    }
+
+    // Takes the new file out of its place again: the old file, kept, goes
+    // back; where there was none the new one goes. An old file that could
+    // not be kept (a file system without hard links) is not deleted without
+    // one in its place: the new one stays.
+    void Restore()
+    {
+        if (!FPlaced)
+            return;
+        FPlaced = false;
+        if (!FOldKept.empty()) {
+            if (::rename(FOldKept.c_str(), FFile.c_str()) == 0)
+                FOldKept.clear();
+        } else if (!FHadOld) {
+            ::unlink(FFile.c_str());
+        }
+    }
+
+    // Lets the kept old file go.
+    void Finish()
+    {
+        if (FOldKept.empty())
+            return;
+        ::unlink(FOldKept.c_str());
+        FOldKept.clear();
     }
 
     // Removes the new file while it is not in its place.
@@ -595,10 +674,33 @@ public:
     }
 
 private:
+    // A second name for the old file, beside it and of the temporary files'
+    // naming, so that a killed save leaves nothing the next one keeps.
+    void KeepOld()
+    {
+        struct stat info { };
+        FHadOld = ::lstat(FFile.c_str(), &info) == 0;
+        if (!FHadOld)
+            return;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const fs::path kept = TempNameBeside(FFile, FStem);
+            if (::link(FFile.c_str(), kept.c_str()) == 0) {
+                FOldKept = kept;
+                return;
+            }
+            if (errno != EEXIST)
+                return;
+        }
+    }
+
     fs::path FFile;
+    std::string FStem;
     fs::path FTemp;
+    fs::path FOldKept;
     struct stat FOld { };
     bool FReplacing = false;
+    bool FPlaced = false;
+    bool FHadOld = false;
 };
 
 // Names the file a link led to in a fault met on the way there.
@@ -610,6 +712,11 @@ bool Failed(const fs::path& target, const TPendingFile& pending, TFileFault& fau
 }
 
 } // namespace
+
+void SetBeforeReplaceHook(std::function<void(const fs::path& file)> hook)
+{
+    BeforeReplaceHook = std::move(hook);
+}
 
 bool ReplaceFileContents(
     const fs::path& target, std::string_view bytes, TFileFault& fault, TReadOnlyFile readOnly)
@@ -630,7 +737,8 @@ bool ReplaceFileContents(const fs::path& target,
     TReadOnlyFile readOnly)
 {
     TPendingFile pending;
-    if (!pending.Check(target, readOnly, fault) || !pending.Write(produce, fault) || !pending.Commit(fault))
+    if (!pending.Check(target, readOnly, fault) || !pending.Write(produce, fault)
+        || !pending.Commit(false, fault))
         return Failed(target, pending, fault);
     fault = TFileFault {};
     return true;
@@ -652,9 +760,12 @@ bool ReplaceFilesContents(std::span<const TFileContents> files, std::size_t& fai
             return fail(i);
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!pending[i].Commit(fault)) {
-            for (std::size_t done = 0; done < i; ++done)
-                ::unlink(pending[done].File().c_str());
+        if (!pending[i].Commit(true, fault)) {
+            // The files put in place already give way to the older ones
+            // again: an older file of the set must not pass for one of this
+            // set, nor be lost ("ip" was deleted when "lin" failed).
+            for (std::size_t done = i; done-- > 0;)
+                pending[done].Restore();
             return fail(i);
         }
     }

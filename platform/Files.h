@@ -131,7 +131,9 @@ TFileStamp FileStampOf(const std::filesystem::path& path);
 // Writes the bytes to a new temporary file beside the file the target names
 // (SaveTargetFile) and renames it over that file. Only a regular file is
 // replaced: a folder (CannotReplace, EISDIR), a FIFO, a socket or a device
-// (NotRegular) is refused before anything is written, and stays. First removes the temporary
+// (NotRegular) is refused before anything is written, and stays; so is one
+// put in the file's place while the new file was written (checked again
+// right before the rename, the new file removed). First removes the temporary
 // files of this naming there that are older than the running process: what
 // a save that was killed left. On failure the file is as it was and no
 // temporary file of this save is left. A file the user may not write is not
@@ -165,13 +167,21 @@ struct TFileContents {
     std::string_view Bytes;
 };
 // Replaces a set of files that belong together, as ReplaceFileContents does
-// each: every target, its kind included, is checked before anything is written, and every new
-// file is written whole beside its target before any target is replaced, so
-// that a failure (a read-only file, a full disk) leaves the older set whole.
-// Should a replacement itself fail, the files this call put in place
-// already are removed again (an older file of the set must not pass for one
-// of this set). `failed` tells which file failed.
+// each: every target, its kind included, is checked before anything is
+// written, and every new file is written whole beside its target before any
+// target is replaced, so that a failure (a read-only file, a full disk)
+// leaves the older set whole. Should a replacement itself fail (a target
+// that turned into a folder or a FIFO meanwhile), the files this call put in
+// place already give way to the older ones again, or, where there was none,
+// are removed: never is an older file deleted without a file in its place.
+// `failed` tells which file failed.
 bool ReplaceFilesContents(std::span<const TFileContents> files, std::size_t& failed, TFileFault& fault);
+
+// For tests alone: `hook` is called with each file a save is about to put
+// in place, its new content written, before the target is checked again and
+// replaced, so that a test changes the target there as another program may.
+// An empty hook (as in the program) is none.
+void SetBeforeReplaceHook(std::function<void(const std::filesystem::path& file)> hook);
 
 // True for a name that ReplaceFileContents gives its temporary files beside
 // `target`: the target's name, ".~", hexadecimal digits or "-", ".tmp". Where

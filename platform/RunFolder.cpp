@@ -1,5 +1,7 @@
 #include "platform/RunFolder.h"
 
+#include "platform/Descriptors.h"
+
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -51,7 +53,8 @@ int OpenLock(const fs::path& path)
     struct stat named { };
     if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
         return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd
+        = AboveStandardFiles(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd < 0)
         return -1;
     struct stat opened { };
@@ -141,9 +144,17 @@ TLockPlaced PlaceLock(const fs::path& folder, std::string_view lockName, int& lo
 {
     lock = -1;
     const fs::path taking = folder / TakingName(lockName);
-    const int fd = ::open(taking.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::open(taking.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno == ENOENT ? TLockPlaced::FolderTaken : TLockPlaced::NoLocks;
+    // Only descriptors above 2 are handed to the engine: a run started with
+    // its standard input closed had its lock on 0, and the next run cleared
+    // the folder under the engine of a run killed while it worked.
+    fd = AboveStandardFiles(fd);
+    if (fd < 0) {
+        ::unlink(taking.c_str());
+        return TLockPlaced::NoLocks;
+    }
     if (Flock(fd, LOCK_EX) != 0) {
         ::close(fd);
         ::unlink(taking.c_str());

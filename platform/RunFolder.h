@@ -36,10 +36,11 @@ public:
     int Make(const std::filesystem::path& parent, std::string_view prefix, std::string_view lockName);
 
     const std::filesystem::path& Path() const { return FPath; }
-    // The descriptor that holds the folder's lock (-1 when it has none). A
-    // program that works in the folder is given it (TChildProcess::Start):
-    // killed with this run, such a program may go on writing there, and its
-    // folder is cleared only once it has ended too.
+    // The descriptor that holds the folder's lock (-1 when it has none),
+    // above 2 whatever descriptors 0-2 are. A program that works in the
+    // folder is given it (TChildProcess::Start): killed with this run, such
+    // a program may go on writing there, and its folder is cleared only once
+    // it has ended too.
     int LockDescriptor() const { return FLock; }
 
     // Removes the folder with everything in it, the lock last.

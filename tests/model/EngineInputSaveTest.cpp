@@ -8,6 +8,7 @@
 // way to a file): each is refused before anything is written.
 #include "model/EngineInput.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 
 #include "tests/platform/TestFolder.h"
 
@@ -160,6 +161,71 @@ TEST_P(EngineInputSave, AFailureLeavesTheOlderSetWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EngineInputSave, testing::ValuesIn(FailedSaves),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Another program turning a name of the set into a folder or a FIFO while
+// the set is written, after the files before it are in place (the save's
+// test hook acts for it there). A folder in the place of "lin" made the save
+// delete the "ip" it had put in place: neither the older nor the new "ip"
+// was left. A FIFO gave way to the new file. Now the name is checked again
+// right before its rename, and the files put in place give way to the older
+// ones again.
+struct RacedSave {
+    const char* Name;
+    const char* Member;
+    bool Folder;
+    const char* Says;
+};
+
+void PrintTo(const RacedSave& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+const RacedSave RacedSaves[] = {
+    { "lin_turns_into_a_folder", "lin", true, "/lin\": это папка" },
+    { "reg_turns_into_a_folder", "reg", true, "/reg\": это папка" },
+    { "lin_turns_into_a_fifo", "lin", false, "/lin\": это канал (FIFO), а не файл" },
+    { "reg_turns_into_a_fifo", "reg", false, "/reg\": это канал (FIFO), а не файл" },
+};
+
+class RacedEngineInputSave : public testing::TestWithParam<RacedSave> { };
+
+TEST_P(RacedEngineInputSave, LeavesTheOlderSetWhole)
+{
+    const RacedSave& c = GetParam();
+    TestFolder folder;
+    const fs::path dir = folder.path();
+    for (const char* name : { "ip", "lin", "reg" })
+        std::ofstream(dir / name, std::ios::binary) << "older " << name;
+    platform::SetBeforeReplaceHook([&c, dir](const fs::path& file) {
+        if (file != dir / c.Member)
+            return;
+        fs::remove(file);
+        if (c.Folder)
+            fs::create_directory(file);
+        else
+            MakeFifo(file);
+    });
+    try {
+        model::SaveEngineInput({ "new ip", "new lin", "new reg" }, dir);
+        ADD_FAILURE() << "saved";
+    } catch (const platform::EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos) << e.what();
+    }
+    platform::SetBeforeReplaceHook({});
+    for (const char* name : { "ip", "lin", "reg" }) {
+        if (name == std::string(c.Member)) {
+            EXPECT_EQ(
+                fs::status(dir / name).type(), c.Folder ? fs::file_type::directory : fs::file_type::fifo);
+        } else {
+            EXPECT_EQ(BytesOf(dir / name), std::string("older ") + name) << name;
+        }
+    }
+    EXPECT_EQ(testing_support::NamesIn(dir), (std::vector<std::string> { "ip", "lin", "reg" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RacedEngineInputSave, testing::ValuesIn(RacedSaves),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(EngineInputSave, ASetThatCanBeWrittenReplacesTheOlderOne)

@@ -13,7 +13,8 @@
 // said it had succeeded (run as root, "o10tool roundtrip x.o10 /dev/null"
 // replaced the system's /dev/null); engine files beside an older set with a
 // folder of one of their names left the older "ip" gone. Each is refused
-// with what it is, before anything is written, and stays.
+// with what it is, before anything is written, and stays. So is a pipe or a
+// socket named "/dev/stdout".
 #include "tests/ShellCommand.h"
 #include "tests/platform/TestFolder.h"
 
@@ -21,15 +22,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <ostream>
+#include <spawn.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using testing_support::BytesOf;
@@ -488,5 +495,85 @@ TEST_P(HostileTarget, IsWrittenThroughOrRefusedAtOnceWithTheReason)
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileTarget, testing::ValuesIn(AllTargetCases()),
     [](const auto& info) { return info.param.Name; });
+
+// An output named "/dev/stdout" while the standard output is a pipe or a
+// socket. Its link of /proc/self/fd names the pipe as "pipe:[N]", no path:
+// the save was refused as "ссылка на /proc/self/fd/pipe:[…]: нет такого файла
+// или папки". It is refused as what it is, and nothing reaches the reader.
+struct StdoutCase {
+    const char* Name;
+    Saving Save;
+    bool Socket;
+    // The whole message, or (xlstool) the words of its reason.
+    std::string Says;
+};
+
+void PrintTo(const StdoutCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+const StdoutCase StdoutCases[] = {
+    { "o10tool_roundtrip_into_a_pipe", Savings[0], false,
+        "o10tool: Не удалось записать файл \"/dev/stdout\" (ссылка на \"/proc/self/fd/1\"): это канал "
+        "(FIFO), а "
+        "не файл\n" },
+    { "o10tool_roundtrip_into_a_socket", Savings[0], true,
+        "o10tool: Не удалось записать файл \"/dev/stdout\" (ссылка на \"/proc/self/fd/1\"): это сокет, а не "
+        "файл\n" },
+    { "xlstool_copy_into_a_pipe", Savings[2], false, "not a regular file but a FIFO" },
+    { "xlstool_copy_into_a_socket", Savings[2], true, "not a regular file but a socket" },
+};
+
+class StandardOutputTarget : public testing::TestWithParam<StdoutCase> { };
+
+TEST_P(StandardOutputTarget, IsRefusedAsWhatItIs)
+{
+    const StdoutCase& c = GetParam();
+    Folder folder;
+    int fds[2];
+    if (c.Socket)
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    else
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const fs::path err = folder / "stderr.txt";
+    // A tool that waited for ever would be stopped here.
+    std::vector<std::string> args { "timeout", "60", c.Save.Program };
+    for (const std::string& arg : c.Save.Args("/dev/stdout"))
+        args.push_back(arg);
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int started = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string read;
+    char buffer[4096];
+    ssize_t n;
+    while (started == 0 && (n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        read.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    ASSERT_EQ(started, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string message = BytesOf(err);
+    EXPECT_EQ(testshell::ExitCode(status), 1) << message;
+    EXPECT_EQ(read, "");
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    if (c.Says.ends_with("\n")) {
+        EXPECT_EQ(message, c.Says);
+    } else {
+        EXPECT_NE(message.find(c.Says), std::string::npos) << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StandardOutputTarget, testing::ValuesIn(StdoutCases),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
