@@ -520,6 +520,12 @@ class Walk:
         # were read "R", "X", "R", "X").
         self.check_field_names(w, "Источник питания", SOURCE_FIELDS)
         self.type_into(w, "Наименование", "ПС Лесная")
+        # A voltage of no network here is refused, as the calculation refuses it.
+        self.type_into(w, "Номинальное напряжение", "15")
+        self.press(w, "OK")
+        self.visit_message("OK", "«Номинальное напряжение»: введите 6, 10, 20 или 35 кВ.",
+                           over="Источник питания")
+        self.type_into(w, "Номинальное напряжение", "10")
         self.press(w, "OK")
         self.gone("Источник питания")
 
@@ -560,7 +566,17 @@ class Walk:
         self.press(w, "Отмена")
         self.gone("Участок")
         self.press(self.main(), "Добавить", "Режимы работы")
-        self.visit("Режимы работы")
+        w = self.visit("Режимы работы", close=None)
+        # A load change and a position beyond what they take, each told its range.
+        for field, text, refusal in (("Изменение нагрузки", "150",
+                                      "«Изменение нагрузки»: введите целое число от 0 до 100 %."),
+                                     ("X", "99999999999", "«X»: введите целое число от -1000000 до 1000000.")):
+            self.type_into(w, field, text)
+            self.press(w, "OK")
+            self.visit_message("OK", refusal, over="Режимы работы")
+            self.type_into(w, field, "0")
+        self.press(w, "Отмена")
+        self.gone("Режимы работы")
 
         self.walk_scheme_page()
 
@@ -737,15 +753,21 @@ class Walk:
                 return obj
         raise RuntimeError("the field %r has no button" % field)
 
-    def visit_message(self, answer):
-        """A message box: the window that is neither the main window nor another known one."""
+    def visit_message(self, answer, says=None, over=None):
+        """A message box: the window that is neither the main window nor another known one.
+        With `says`, the text it must read; `over`: the title of the dialog that showed it,
+        whose own buttons do not count."""
         known = {name(w) for w in self.windows()}
         box = wait_for(lambda: next((w for w in self.windows() if role(w) in (R.ALERT, R.DIALOG)
-                                     and self.find(w, R.PUSH_BUTTON, answer)), None),
+                                     and name(w) != over and self.find(w, R.PUSH_BUTTON, answer)), None),
                        "a message box with %r (shown: %r)" % (answer, known))
         title = name(box) or "окно сообщения"
         self.settle(box)
         check_window(box, title)
+        if says is not None:
+            heard = [name(o) for o in walk(box) if name(o)] + [description(box)]
+            if not any(says in text for text in heard):
+                fault(title, "the message reads %r, not %r" % (heard, says))
         self.act(self.find(box, R.PUSH_BUTTON, answer))
         wait_for(lambda: not showing(box), "the message box to close")
 
