@@ -322,6 +322,9 @@ struct KeptRecordCase {
     const char* name;
     TCatalogue catalogue;
     const char* brand; // of the first record
+    // The first record holds a value no such equipment has (a U k of -5 %),
+    // which OK refuses when typed.
+    bool noEquipment = false;
 };
 
 const KeptRecordCase KeptRecordCases[] = {
@@ -336,6 +339,9 @@ const KeptRecordCase KeptRecordCases[] = {
     { "WireValuesFillingTheirFields", TCatalogue::Wires, "АС-35" },
     { "TransformerValuesFillingTheirFields", TCatalogue::Trans, "ТМ-10000" },
     { "VdtValuesFillingTheirFields", TCatalogue::TransVdt, "ВДТ-2" },
+    { "WireResistanceBelowZero", TCatalogue::Wires, "АС-35", true },
+    { "TransformerUkBelowZero", TCatalogue::Trans, "ТМ-63", true },
+    { "VdtReactanceBelowZero", TCatalogue::TransVdt, "ВДТ-2", true },
 };
 
 void PrintTo(const KeptRecordCase& c, std::ostream* out)
@@ -352,19 +358,19 @@ std::string CatalogueFile(const KeptRecordCase& c)
     switch (c.catalogue) {
     case TCatalogue::Wires: {
         model::TWireList list;
-        list.Add({ c.brand, 0.12345, 0.4, 0.1234 });
+        list.Add({ c.brand, c.noEquipment ? -0.5 : 0.12345, 0.4, 0.1234 });
         list.Add({ "АС-70", 0.42, 0.39, 0.265 });
         return list.SaveToBytes();
     }
     case TCatalogue::Trans: {
         model::TTransList list;
-        list.Add({ c.brand, 10000, 5.5, 12345 });
+        list.Add({ c.brand, 10000, c.noEquipment ? -5 : 5.5, 12345 });
         list.Add({ "ТМ-160", 160, 4.5, 2650 });
         return list.SaveToBytes();
     }
     case TCatalogue::TransVdt: {
         model::TTransVdtList list;
-        list.Add({ c.brand, 1.2345, 10.125, 0.0125 });
+        list.Add({ c.brand, 1.2345, c.noEquipment ? -1 : 10.125, 0.0125 });
         list.Add({ "ВДТ-630", 0.5, 2, 0.1 });
         return list.SaveToBytes();
     }
@@ -931,7 +937,7 @@ TEST_F(RecordDialogs, TheCatalogueRecordDialogsStoreEachFieldTyped)
             { "Name", [](auto& f) { Type(f.Name, "ТМ-400"); }, [](auto& t) { t.Name = "ТМ-400"; } },
             { "S", [](auto& f) { Type(f.S, "400"); }, [](auto& t) { t.RatedPower = 400; } },
             { "U", [](auto& f) { Type(f.U, "5.5"); }, [](auto& t) { t.Uk = 5.5; } },
-            { "dP", [](auto& f) { Type(f.dP, "5500"); }, [](auto& t) { t.Pk = 5500; } },
+            { "dP", [](auto& f) { Type(f.dP, "2500"); }, [](auto& t) { t.Pk = 2500; } },
         },
         [](const model::TTrans& a, const model::TTrans& b) {
             return a.Name == b.Name && a.RatedPower == b.RatedPower && a.Uk == b.Uk && a.Pk == b.Pk;
@@ -1078,9 +1084,9 @@ TEST_F(RecordDialogs, TypedValuesTheRecordCannotHoldAreRefused)
             [&] { return transDialog([](auto& f) { Type(f.Name, "ТМГ-1000/10-У"); }); },
             "«Марка»: не более 9 символов, а введено 13." },
         { "transformer's power of 70000", [&] { return transDialog([](auto& f) { Type(f.S, "70000"); }); },
-            "Номинальная мощность должна быть от 0 до 65535 кВА" },
+            "«S ном, кВА»: введите целое число от 1 до 65535." },
         { "transformer's empty power", [&] { return transDialog([](auto& f) { Type(f.S, ""); }); },
-            "Номинальная мощность должна быть от 0 до 65535 кВА" },
+            "«S ном, кВА»: введите целое число от 1 до 65535." },
         { "transformer's Uk of a sign", [&] { return transDialog([](auto& f) { Type(f.U, "-"); }); },
             "«U k%»: введите число." },
         { "transformer's dPk of a sign", [&] { return transDialog([](auto& f) { Type(f.dP, "+"); }); },
@@ -1269,7 +1275,7 @@ TEST_F(TypedRecords, EveryNumberKeyGoesInAndOkRefusesWhatTheFieldCannotHold)
         { "mode's length 2e-3", [&] { return Mode([&](auto& d) { keys(d.Dlina, "2e-3"); }); }, "2e-3",
             "«Длина, км»: введите число в обычной записи: 0.002, а не 2e-3." },
         { "transformer's power 10.5", [&] { return Trans([&](auto& d) { keys(d.S, "10.5"); }); }, "10.5",
-            "Номинальная мощность должна быть от 0 до 65535 кВА" },
+            "«S ном, кВА»: введите целое число от 1 до 65535." },
         { "transformer's Uk 1e3", [&] { return Trans([&](auto& d) { keys(d.U, "1e3"); }); }, "1e3",
             "«U k%»: введите число в обычной записи: 1000, а не 1e3." },
         { "wire's R 0,5,1", [&] { return Wire([&](auto& d) { keys(d.R, "0,5,1"); }); }, "0.5.1",
@@ -1323,6 +1329,67 @@ TEST_F(TypedRecords, AWholeNumberTheCalculationRefusesIsRefusedWhenTyped)
         { "section's X -1000001", [&] { return Parcel([](auto& d) { Type(d.pX, "-1000001"); }); },
             "«X»: " + positions },
         { "branch point's Y 1000000", [&] { return Knot([](auto& d) { Type(d.pY, "1000000"); }); }, "" },
+        { "transformer's power 0", [&] { return Trans([](auto& d) { Type(d.S, "0"); }); },
+            "«S ном, кВА»: введите целое число от 1 до 65535." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        messages_.log.clear();
+        EXPECT_EQ(c.typeAndOk(), c.message.isEmpty());
+        EXPECT_EQ(messages_.Texts(), c.message.isEmpty() ? QStringList() : QStringList { c.message });
+    }
+}
+
+// A catalogue record value typed that no such equipment has is refused at OK
+// with the field named, and the keyboard stays in the dialog: "U k%" -5 was
+// taken, and the next calculation reported a current of -0.082 kA at the
+// 0.4 kV busbars as a success. The record dialogs are shown on ТМ-100 (100
+// kVA, 4.5 %, 1970 W), АС-50 (0.6, 0.4, 0.21) and ВДТ-1 (1.2, 2, 0.1).
+TEST_F(TypedRecords, AValueNoEquipmentHasIsRefusedNamingTheField)
+{
+    const QString notBelowZero = QStringLiteral("введите число не меньше 0.");
+    struct Case {
+        const char* field;
+        std::function<bool()> typeAndOk;
+        QString message; // empty: stored
+    };
+    const Case cases[] = {
+        { "transformer's Uk -5", [&] { return Trans([](auto& d) { Type(d.U, "-5"); }); },
+            "«U k%»: введите число больше 0." },
+        { "transformer's Uk 0", [&] { return Trans([](auto& d) { Type(d.U, "0"); }); },
+            "«U k%»: введите число больше 0." },
+        { "transformer's losses -1", [&] { return Trans([](auto& d) { Type(d.dP, "-1"); }); },
+            "«dP k, Вт»: " + notBelowZero },
+        // Its reactance, the square root of the impedance's square less the
+        // resistance's, would be none.
+        { "transformer's losses 4500", [&] { return Trans([](auto& d) { Type(d.dP, "4500"); }); },
+            "«dP k, Вт»: при S ном 100 кВА и U k 4.5 % введите число меньше 4500." },
+        { "transformer's Uk 1.5", [&] { return Trans([](auto& d) { Type(d.U, "1.5"); }); },
+            "«U k%»: при S ном 100 кВА и dP k 1970 Вт введите число больше 1.97." },
+        { "transformer's power 43", [&] { return Trans([](auto& d) { Type(d.S, "43"); }); },
+            "«S ном, кВА»: при U k 4.5 % и dP k 1970 Вт введите целое число больше 43." },
+        // Typed with U k: told at the losses.
+        { "transformer's Uk 2 and losses 2000",
+            [&] {
+                return Trans([](auto& d) {
+                    Type(d.U, "2");
+                    Type(d.dP, "2000");
+                });
+            },
+            "«dP k, Вт»: при S ном 100 кВА и U k 2 % введите число меньше 2000." },
+        { "transformer's losses 4499", [&] { return Trans([](auto& d) { Type(d.dP, "4499"); }); }, "" },
+        { "transformer's losses 0", [&] { return Trans([](auto& d) { Type(d.dP, "0"); }); }, "" },
+        { "transformer's Uk 1.971", [&] { return Trans([](auto& d) { Type(d.U, "1.971"); }); }, "" },
+        { "transformer's power 44", [&] { return Trans([](auto& d) { Type(d.S, "44"); }); }, "" },
+        { "wire's R -0.6", [&] { return Wire([](auto& d) { Type(d.R, "-0.6"); }); }, "«R»: " + notBelowZero },
+        { "wire's X -0.4", [&] { return Wire([](auto& d) { Type(d.X, "-0.4"); }); }, "«X»: " + notBelowZero },
+        { "wire's current -0.21", [&] { return Wire([](auto& d) { Type(d.Tok, "-0.21"); }); },
+            "«Доп. ток»: " + notBelowZero },
+        { "wire's R 0", [&] { return Wire([](auto& d) { Type(d.R, "0"); }); }, "" },
+        { "VDT's R -1.2", [&] { return Vdt([](auto& d) { Type(d.R, "-1.2"); }); }, "«R»: " + notBelowZero },
+        { "VDT's current -0.1", [&] { return Vdt([](auto& d) { Type(d.Id, "-0.1"); }); },
+            "«Доп. ток»: " + notBelowZero },
+        { "VDT's X 0", [&] { return Vdt([](auto& d) { Type(d.X, "0"); }); }, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

@@ -17,7 +17,9 @@ instead); every table names its columns; nothing reaches the bus with the role
 scheme canvas and the scheme toolbar's arrows tell what they are and do, the
 transformer record's fields are named by their whole labels, the source's
 resistances by their modes, the line number tells its note "(до 9 символов)",
-the VDT's radio buttons are named by their group, and the report's and the
+the VDT's radio buttons are named by their group, the refusals of values a
+record cannot take (a U k of -5 %, 15 kV, a load change of 150 %) are read
+out, and the report's and the
 drawing's file dialogs are walked too, offering only the files they write. Every fault is printed; the exit code is 0 only when there is none.
 Everything started is killed by its process group, and the private folder
 removed, however the walk ends.
@@ -194,6 +196,15 @@ RECORD_FIELDS = {
     "Справочник проводов": ["Марка", "R", "X", "Доп. ток"],
     "Справочник трансформаторов": ["Марка", "S ном, кВА", "U k%", "dP k, Вт"],
     "Справочник ВДТ": ["Марка", "R", "X", "Доп. ток"],
+}
+
+# A value no such equipment has, typed into a new record (after a name and,
+# for a transformer, its rated power): the refusal a screen reader hears.
+RECORD_REFUSALS = {
+    "Справочник проводов": ([("Марка", "АС-50"), ("R", "-0.6")], "«R»: введите число не меньше 0."),
+    "Справочник трансформаторов": ([("Марка", "ТМ-63"), ("S ном, кВА", "63"), ("U k%", "-5")],
+                                   "«U k%»: введите число больше 0."),
+    "Справочник ВДТ": ([("Марка", "ВДТ-1"), ("X", "-1")], "«X»: введите число не меньше 0."),
 }
 
 # The source dialog's fields, each resistance with its mode.
@@ -506,6 +517,11 @@ class Walk:
             self.press(w, "Создать")
             d = self.visit("Добавление", close=None)
             self.check_field_names(d, "Добавление (%s)" % title, RECORD_FIELDS[title])
+            typed, refusal = RECORD_REFUSALS[title]
+            for field, text in typed:
+                self.type_into(d, field, text)
+            self.press(d, "OK")
+            self.visit_message("OK", refusal, over="Добавление")
             self.press(d, "Отмена")
             self.gone("Добавление")
             self.press(w, "Удалить")
