@@ -54,6 +54,29 @@ std::string CatalogueField(std::string_view valueText, int width)
     return ": " + PadRight(valueText, static_cast<std::size_t>(width - 1));
 }
 
+double CatalogueWrittenValue(double value, int width, bool needsPoint)
+{
+    try {
+        return StrToFloat(CatalogueValueText(value, width, needsPoint));
+    } catch (const EConvertError&) {
+        return value;
+    }
+}
+
+std::optional<TValueProblem> BelowZeroProblem(double value)
+{
+    if (value < 0)
+        return TValueProblem { {}, "не меньше 0" };
+    return std::nullopt;
+}
+
+std::string ValueProblemText(std::string_view caption, std::string_view value, const TValueProblem& problem)
+{
+    return "«" + std::string(caption) + "» равно " + std::string(value) + ", а "
+        + (problem.Given.empty() ? std::string() : problem.Given + " ") + "допустимы числа " + problem.Wanted
+        + ".";
+}
+
 std::string CatalogueNameProblem(std::string_view name)
 {
     if (name.find(':') != std::string_view::npos)

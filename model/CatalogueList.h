@@ -54,6 +54,30 @@ std::string CatalogueValueText(double value, int width, bool needsPoint);
 // ":" and the text when it is exactly `width` characters long.
 std::string CatalogueField(std::string_view valueText, int width);
 
+// The value as its field of the file holds it, and so as the engine reads it
+// (rounded to the digits that fit); the value itself when the field cannot
+// hold it at all.
+double CatalogueWrittenValue(double value, int width, bool needsPoint);
+
+// A value of a catalogue record that no such equipment has, or that the
+// calculation cannot take: what the value must be ("больше 0"), after the
+// other values of the record it depends on, when it does ("при S ном 63 кВА
+// и U k 4.5 %"). The record dialogs refuse it as typed; the check before a
+// calculation refuses a mode whose equipment has it.
+struct TValueProblem {
+    std::string Given;
+    std::string Wanted;
+};
+
+// A resistance, a reactance or a permissible current: never below 0 (a
+// negative one gave negative voltage losses and, summed to zero, a division
+// by zero in the currents).
+std::optional<TValueProblem> BelowZeroProblem(double value);
+
+// The problem as the check before a calculation says it of a record's value:
+// "«U k%» равно -5, а допустимы числа больше 0."
+std::string ValueProblemText(std::string_view caption, std::string_view value, const TValueProblem& problem);
+
 // Why a brand name cannot be stored in a catalogue file (it holds ":", a line
 // break, or a character that code page 866 lacks); empty when it can.
 std::string CatalogueNameProblem(std::string_view name);

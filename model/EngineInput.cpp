@@ -315,10 +315,17 @@ private:
         return false;
     }
 
+    // A wire the catalogue lacks, or whose record holds a value no wire has:
+    // a negative resistance gave negative voltage losses in the report.
     void CheckWire(const std::string& wire, const std::string& place)
     {
-        if (!wire.empty() && catalogues_.Wires.IndexOfName(wire) < 0)
+        if (wire.empty())
+            return;
+        const int row = catalogues_.Wires.IndexOfName(wire);
+        if (row < 0)
             Problem("Провод <" + wire + "> отсутствует в справочнике проводов.", place);
+        else if (const auto values = WireValuesProblem(catalogues_.Wires.Items(row)))
+            Problem("У провода <" + wire + "> в справочнике " + *values, place);
     }
 
     void CheckLoad(const TParcel& p, const std::string& place)
@@ -351,6 +358,9 @@ private:
             else if (catalogues_.Trans.Items(row).RatedPower == 0)
                 Problem("У трансформатора <" + p.Trans + "> в справочнике не указана номинальная мощность.",
                     place);
+            // A U k of -5 % gave a negative current at the 0.4 kV busbars.
+            else if (const auto values = TransValuesProblem(catalogues_.Trans.Items(row)))
+                Problem("У трансформатора <" + p.Trans + "> в справочнике " + *values, place);
         }
     }
 
@@ -430,8 +440,8 @@ private:
             Problem("Длина перемычки должна быть больше нуля.", place);
         if (mode.JumperWire.empty())
             Problem("Не указана марка провода перемычки.", place);
-        else if (catalogues_.Wires.IndexOfName(mode.JumperWire) < 0)
-            Problem("Провод <" + mode.JumperWire + "> отсутствует в справочнике проводов.", place);
+        else
+            CheckWire(mode.JumperWire, place);
         if (!mode.CutNode.empty() && from.Parcels.IndexOfEnd(mode.CutNode) < 0
             && to.Parcels.IndexOfEnd(mode.CutNode) < 0)
             Problem("Точка отключения " + Quoted(mode.CutNode) + " не найдена среди конечных точек линий "
@@ -471,6 +481,10 @@ private:
                     Problem("Место ВДТ " + platform::FloatToStr(position)
                             + " км не помещается в поле из 9 знаков.",
                         place);
+                // The brand's row only: its R and X are not looked at, as the
+                // engine does not read the VDT catalogue in these runs ("ip"
+                // ends without the empty line after the VDT rows that would
+                // make it) and takes them as 0.
                 if (!p.Vdt->Brand.empty() && catalogues_.Vdts.IndexOfName(p.Vdt->Brand) < 0)
                     Problem("Трансформатор ВДТ <" + p.Vdt->Brand
                             + "> отсутствует в справочнике трансформаторов ВДТ.",

@@ -13,7 +13,9 @@
 // that read back alike from the project file), unknown points, end names that
 // repeat, loads without a load graph, the engine's limits on sources, lines,
 // sections and VDTs, a link without length or wire, numbers its fields cannot
-// hold, an impedance pair of zero of a source the mode uses. Every problem
+// hold, an impedance pair of zero of a source the mode uses, a wire or
+// transformer whose catalogue record holds a value no such equipment has
+// (the report showed negative currents for a U k of -5 %). Every problem
 // found is listed with its place in one EEngineInputError; nothing is written
 // then.
 //

@@ -31,6 +31,23 @@ public:
     int GetPowerOfName(std::string_view name) const;
 };
 
+// A transformer's values by their place in the record (0 the rated power,
+// 1 U k, 2 the losses), named as its record dialog names them. The
+// calculation divides by the rated power and by its square, takes U k and
+// the losses as the transformer's impedance and its resistance, and its
+// reactance as the square root of their squares' difference: a rated power
+// of at least 1 kVA, a U k above 0 and losses of 0 or more, below
+// 10 × S ном × U k% (its resistance below its impedance).
+inline constexpr std::array<std::string_view, 3> TransValueCaptions { "S ном, кВА", "U k%", "dP k, Вт" };
+// The value by itself; then, with the others, the bound they set it (the
+// record dialog names the bound at the value the user changed).
+std::optional<TValueProblem> TransOwnValueProblem(const TTrans& trans, int value);
+std::optional<TValueProblem> TransValueProblem(const TTrans& trans, int value);
+// The first value of the transformer that no transformer has, said with its
+// caption (the losses first, which the relation of the three names); none
+// when every value is one a transformer can have.
+std::optional<std::string> TransValuesProblem(const TTrans& trans);
+
 inline constexpr std::string_view TransFileName = "spravt.dat";
 
 } // namespace model

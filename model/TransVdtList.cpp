@@ -21,4 +21,11 @@ std::string TransVdtFileLayout::Format(const TTransVdt& vdt)
         + CatalogueField(CatalogueValueText(vdt.CurrentLimit, 7, true), 7) + ":";
 }
 
+std::optional<TValueProblem> TransVdtValueProblem(const TTransVdt& vdt, int value)
+{
+    constexpr int widths[] = { 8, 8, 7 };
+    const double values[] = { vdt.R, vdt.X, vdt.CurrentLimit };
+    return BelowZeroProblem(CatalogueWrittenValue(values[value], widths[value], true));
+}
+
 } // namespace model

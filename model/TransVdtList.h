@@ -24,6 +24,11 @@ struct TransVdtFileLayout {
 
 class TTransVdtList : public TCatalogueList<TTransVdt, TransVdtFileLayout> { };
 
+// A VDT's values by their place in the record (0 R, 1 X, 2 the permissible
+// current), named as its record dialog names them. No VDT has one below 0.
+inline constexpr std::array<std::string_view, 3> TransVdtValueCaptions { "R", "X", "Доп. ток" };
+std::optional<TValueProblem> TransVdtValueProblem(const TTransVdt& vdt, int value);
+
 inline constexpr std::string_view TransVdtFileName = "spravdt.dat";
 
 } // namespace model

@@ -27,6 +27,15 @@ struct WireFileLayout {
 
 class TWireList : public TCatalogueList<TWire, WireFileLayout> { };
 
+// A wire's values by their place in the record (0 R, 1 X, 2 the permissible
+// current), named as its record dialog names them. No wire has one below 0.
+// The calculation takes R and X per km as the file holds them.
+inline constexpr std::array<std::string_view, 3> WireValueCaptions { "R", "X", "Доп. ток" };
+std::optional<TValueProblem> WireValueProblem(const TWire& wire, int value);
+// The first value of the wire that no wire has, said with its caption; none
+// when every value is one a wire can have.
+std::optional<std::string> WireValuesProblem(const TWire& wire);
+
 inline constexpr std::string_view WireFileName = "spravp.dat";
 
 } // namespace model

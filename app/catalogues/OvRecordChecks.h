@@ -2,7 +2,9 @@
 // The record dialogs accept what the user types, except what the catalogue
 // file could not hold so that it reads back the same (a ":" in a name, a
 // character code page 866 lacks, a value too wide for its engine field):
-// such a record would be lost or changed at the next save. A new name must
+// such a record would be lost or changed at the next save; and a value that
+// no such equipment has (a U k of -5 %, a negative resistance), which the
+// calculation would turn into a report of negative currents. A new name must
 // also fit code page 1251, or no project using the brand could be saved.
 // Files are still read and written whatever names they hold. A record needs
 // a name: a line that begins with its ":" is no record when the file is read
@@ -24,15 +26,33 @@
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 
-// A value field of a record: its edit, the caption its messages name and the
-// record's member it is stored in.
+// A value field of a record: its edit, the caption its messages name, the
+// record's member it is stored in and its place among the record's values.
 template<class TRecord> struct TRecordValue {
     TFlatSpinEditFloat* edit;
-    const char* caption;
+    std::string_view caption;
     double TRecord::*member;
+    int index;
 };
+
+// Why a value of a record is one no such equipment has (model::WireValueProblem
+// and its kin), given the record as typed and the value's place.
+template<class TRecord> using TValueRule = std::optional<model::TValueProblem> (*)(const TRecord&, int);
+
+// "«U k%»: введите число больше 0.", "«dP k, Вт»: при S ном 63 кВА и U k 4.5 %
+// введите число меньше 2835."
+inline QString ValueProblemMessage(std::string_view caption, const model::TValueProblem& problem, bool whole)
+{
+    return QStringLiteral("«%1»: %2введите %3 %4.")
+        .arg(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
+            problem.Given.empty() ? QString() : QString::fromStdString(problem.Given) + u' ',
+            whole ? QStringLiteral("целое число") : QStringLiteral("число"),
+            QString::fromStdString(problem.Wanted));
+}
 
 inline QString CatalogueRecordMessage(const std::string& problem)
 {
@@ -76,9 +96,12 @@ void CheckCatalogueName(app::TFieldCheck& check, const app::TLoadedFields& loade
         check.Field(name, CatalogueRecordMessage(problem));
 }
 
+// Then, of each value changed, whether it is one no such equipment has
+// (`rule`): a value read from the file goes back as it came, and the check
+// before a calculation names it.
 template<class Layout, class TRecord>
 void CheckCatalogueValues(app::TFieldCheck& check, const app::TLoadedFields& loaded, const TRecord& shown,
-    const TRecord& typed, std::initializer_list<TRecordValue<TRecord>> values)
+    const TRecord& typed, std::initializer_list<TRecordValue<TRecord>> values, TValueRule<TRecord> rule)
 {
     // The values joined to the record one by one: the first that makes it
     // unwritable is the one refused.
@@ -88,9 +111,13 @@ void CheckCatalogueValues(app::TFieldCheck& check, const app::TLoadedFields& loa
     for (const TRecordValue<TRecord>& value : values) {
         if (!loaded.Changed(value.edit))
             continue;
-        check.Field(value.edit, app::NumberProblem(*value.edit, QString::fromUtf8(value.caption)));
+        const QString caption
+            = QString::fromUtf8(value.caption.data(), static_cast<qsizetype>(value.caption.size()));
+        check.Field(value.edit, app::NumberProblem(*value.edit, caption));
         probe.*value.member = typed.*value.member;
         check.Field(value.edit, CatalogueFormatProblem<Layout>(probe));
+        if (const auto problem = rule(typed, value.index))
+            check.Field(value.edit, ValueProblemMessage(value.caption, *problem, false));
     }
     // A value read from the file that its column cannot hold again.
     if (values.size() > 0)

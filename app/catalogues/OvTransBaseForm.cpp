@@ -80,15 +80,31 @@ void TFormTransEdit::StoreRecord(model::TTrans& record) const
 void TFormTransEdit::Check(app::TFieldCheck& check) const
 {
     CheckCatalogueName<model::TTrans>(check, loaded_, Name);
-    // A power that reads as no whole number was once stored as 0.
-    int power = 0;
-    if (!TryStrToInt(S->text(), power) || power < 0 || power > 65535)
-        check.Field(S, QStringLiteral("Номинальная мощность должна быть от 0 до 65535 кВА"));
     model::TTrans record = shown_;
     StoreRecord(record);
     // Named as the fields read ("dP k, Вт", not «dPk»).
+    const auto& captions = model::TransValueCaptions;
+    // A power that reads as no whole number was once stored as 0, and one of
+    // 0 is divided by.
+    if (loaded_.Changed(S)) {
+        const QString caption
+            = QString::fromUtf8(captions[0].data(), static_cast<qsizetype>(captions[0].size()));
+        check.Field(
+            S, app::WholeNumberProblem(*S, caption, { QStringLiteral("от 1 до 65535"), {}, 1, 65535 }));
+    }
     CheckCatalogueValues<model::TransFileLayout>(check, loaded_, shown_, record,
-        { { U, "U k%", &model::TTrans::Uk }, { dP, "dP k, Вт", &model::TTrans::Pk } });
+        { { U, captions[1], &model::TTrans::Uk, 1 }, { dP, captions[2], &model::TTrans::Pk, 2 } },
+        &model::TransOwnValueProblem);
+    // Losses as large as the impedance leave no reactance: told at the losses
+    // when they were typed (the most likely slip), else at U k, else at the
+    // power.
+    const std::pair<QWidget*, int> related[] = { { dP, 2 }, { U, 1 }, { S, 0 } };
+    for (const auto& [field, value] : related)
+        if (loaded_.Changed(field)) {
+            if (const auto problem = model::TransValueProblem(record, value))
+                check.Field(field, ValueProblemMessage(captions[value], *problem, value == 0));
+            break;
+        }
 }
 
 TFormTransBase::TFormTransBase(const std::filesystem::path& programFolder, QWidget* mainWindow)

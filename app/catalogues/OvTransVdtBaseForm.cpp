@@ -79,9 +79,11 @@ void TFormTransVdtEdit::Check(app::TFieldCheck& check) const
     CheckCatalogueName<model::TTransVdt>(check, loaded_, Name);
     model::TTransVdt record = shown_;
     StoreRecord(record);
+    const auto& captions = model::TransVdtValueCaptions;
     CheckCatalogueValues<model::TransVdtFileLayout>(check, loaded_, shown_, record,
-        { { R, "R", &model::TTransVdt::R }, { X, "X", &model::TTransVdt::X },
-            { Id, "Доп. ток", &model::TTransVdt::CurrentLimit } });
+        { { R, captions[0], &model::TTransVdt::R, 0 }, { X, captions[1], &model::TTransVdt::X, 1 },
+            { Id, captions[2], &model::TTransVdt::CurrentLimit, 2 } },
+        &model::TransVdtValueProblem);
 }
 
 TFormTransVdtBase::TFormTransVdtBase(const std::filesystem::path& programFolder, QWidget* mainWindow)

@@ -79,9 +79,11 @@ void TFormWireEdit::Check(app::TFieldCheck& check) const
     CheckCatalogueName<model::TWire>(check, loaded_, Name);
     model::TWire record = shown_;
     StoreRecord(record);
+    const auto& captions = model::WireValueCaptions;
     CheckCatalogueValues<model::WireFileLayout>(check, loaded_, shown_, record,
-        { { R, "R", &model::TWire::R }, { X, "X", &model::TWire::X },
-            { Tok, "Доп. ток", &model::TWire::CurrentLimit } });
+        { { R, captions[0], &model::TWire::R, 0 }, { X, captions[1], &model::TWire::X, 1 },
+            { Tok, captions[2], &model::TWire::CurrentLimit, 2 } },
+        &model::WireValueProblem);
 }
 
 TFormWiresBase::TFormWiresBase(const std::filesystem::path& programFolder, QWidget* mainWindow)

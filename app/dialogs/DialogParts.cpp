@@ -2,6 +2,7 @@
 
 #include "app/MessageService.h"
 #include "app/dialogs/DialogServices.h"
+#include "model/DrawItem.h"
 #include "model/StrUtils.h"
 
 #include "controls/buttons/VcBitBtn.h"
@@ -383,12 +384,18 @@ QString NumberProblem(
     return QStringLiteral("%1: %2.").arg(Quoted(field), wanted);
 }
 
-QString WholeNumberProblem(const TFlatSpinEditInteger& edit, const QString& field)
+QString WholeNumberProblem(const TFlatSpinEditInteger& edit, const QString& field, const TWholeNumbers& takes)
 {
     int value = 0;
-    if (TryStrToInt(edit.text(), value))
+    if (TryStrToInt(edit.text(), value) && takes.Takes(value))
         return {};
-    return WholeNumberMessage(field, edit.text(), {});
+    return WholeNumberMessage(field, edit.text(), takes);
+}
+
+TWholeNumbers SchemePositions()
+{
+    const int most = model::MaxGridCoordinate;
+    return { QStringLiteral("от %1 до %2").arg(-most).arg(most), {}, -most, most };
 }
 
 QString WholeNumberProblem(const TVcNumericEdit& edit, const QString& field, const TWholeNumbers& takes)
@@ -396,11 +403,12 @@ QString WholeNumberProblem(const TVcNumericEdit& edit, const QString& field, con
     // The edit's own reading keeps only the characters it knows ("10,5" read
     // as 105, "1e9" as a thousand million, letters as 0) and its format shows
     // a fraction rounded: none of that may stand for what was typed.
+    // An empty text is the edit's blank value (or its minimum), 0 in both.
     if (edit.text().trimmed().isEmpty())
-        return {};
+        return takes.Takes(0) ? QString() : WholeNumberMessage(field, edit.text(), takes);
     const std::optional<Extended> typed = edit.TypedValue();
     const double value = typed ? static_cast<double>(*typed) : 0;
-    if (typed && IsWhole(value) && FitsInt(value))
+    if (typed && IsWhole(value) && FitsInt(value) && takes.Takes(static_cast<int>(value)))
         return {};
     return WholeNumberMessage(field, edit.text(), takes);
 }

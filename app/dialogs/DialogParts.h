@@ -122,9 +122,11 @@ QString TextLengthProblem(const QString& text, const QString& field, int maxChar
 // не 2e-3.".
 QString NumberProblem(const TFlatSpinEditFloat& edit, const QString& field, double min = 0, double max = 0,
     const QString& unit = QString());
-// What a whole-number field takes, when its refusal can name it: listed
-// values ("6, 10, 20 или 35 кВ") or a range ("от 0 до 100 %"). Without it the
-// refusal says "введите целое число" alone.
+// What a whole-number field takes: listed values (`Listed`, said "6, 10, 20
+// или 35 кВ") or a range (`Min` to `Max`, said "от 0 до 100 %"). A field
+// takes what the check before a calculation (or the project file, for a
+// scheme position) takes; a value read from a file is not asked, as it was
+// not typed. Without `Said` the refusal says "введите целое число" alone.
 struct TWholeNumbers {
     QString Said;
     std::vector<int> Listed;
@@ -132,11 +134,14 @@ struct TWholeNumbers {
     int Max = std::numeric_limits<int>::max();
     bool Takes(int value) const;
 };
-QString WholeNumberProblem(const TFlatSpinEditInteger& edit, const QString& field);
+// A whole number that the field takes.
+QString WholeNumberProblem(
+    const TFlatSpinEditInteger& edit, const QString& field, const TWholeNumbers& takes = {});
+// A scheme position (X, Y): a project file holds at most
+// model::MaxGridCoordinate cells either way, and is refused beyond it.
+TWholeNumbers SchemePositions();
 // A whole number written plainly in a numeric edit whose format shows whole
-// numbers; an empty text is the edit's blank value. The refusal names what
-// the field takes (`takes`); what the field holds is not limited to it here:
-// the check before a calculation refuses a value the calculation cannot take.
+// numbers, one that the field takes; an empty text is the edit's blank value.
 QString WholeNumberProblem(const TVcNumericEdit& edit, const QString& field, const TWholeNumbers& takes = {});
 
 } // namespace app

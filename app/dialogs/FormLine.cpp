@@ -144,7 +144,7 @@ void TFormLine::OkClick()
     check.Field(LineName, problem);
     for (auto [edit, caption] : { std::pair { pX, "X" }, std::pair { pY, "Y" } })
         if (loaded_.Changed(edit))
-            check.Field(edit, WholeNumberProblem(*edit, QString::fromLatin1(caption)));
+            check.Field(edit, WholeNumberProblem(*edit, QString::fromLatin1(caption), SchemePositions()));
     check.Refuse(*this);
 }
 

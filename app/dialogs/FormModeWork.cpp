@@ -144,7 +144,8 @@ void TFormModeWork::OkClick()
     for (const auto& [field, problem] : names)
         check.Field(field, problem);
     // What the mode cannot hold as typed: a line's name is 10 characters, the
-    // load change a whole percentage.
+    // load change a whole percentage of 0 to 100 (150 and -5 were stored, to
+    // be refused by the calculation), the position one a project file reads.
     if (loaded_.Changed(L_End))
         check.Field(L_End,
             TextLengthProblem(
@@ -156,9 +157,9 @@ void TFormModeWork::OkClick()
             WholeNumberProblem(*Izm_Nagr, QStringLiteral("Изменение нагрузки"),
                 { QStringLiteral("от 0 до 100 %"), {}, 0, 100 }));
     if (loaded_.Changed(pX))
-        check.Field(pX, WholeNumberProblem(*pX, QStringLiteral("X")));
+        check.Field(pX, WholeNumberProblem(*pX, QStringLiteral("X"), SchemePositions()));
     if (loaded_.Changed(pY))
-        check.Field(pY, WholeNumberProblem(*pY, QStringLiteral("Y")));
+        check.Field(pY, WholeNumberProblem(*pY, QStringLiteral("Y"), SchemePositions()));
     check.Refuse(*this);
 }
 

@@ -100,11 +100,13 @@ void TFormSource::OkClick()
     TFieldCheck check;
     // The name has a line of its own in the project file.
     check.Field(Name, NameStorageProblem(Name->GetText(), QStringLiteral("наименование"), false));
-    // A typed 10.5 kV was once stored as 11.
+    // A typed 10.5 kV was once stored as 11, and 15 kV stored to be refused
+    // by the calculation. 0, as an empty field, is the voltage of the source
+    // before it (10 kV for the first).
     if (loaded_.Changed(Napr))
         check.Field(Napr,
             WholeNumberProblem(*Napr, QStringLiteral("Номинальное напряжение"),
-                { QStringLiteral("6, 10, 20 или 35 кВ"), { 6, 10, 20, 35 } }));
+                { QStringLiteral("6, 10, 20 или 35 кВ"), { 0, 6, 10, 20, 35 } }));
     // A resistance that reads as no number was once stored as 0.
     for (TFlatSpinEditFloat* edit : { R_Max, X_Max, R_Min, X_Min })
         if (loaded_.Changed(edit))

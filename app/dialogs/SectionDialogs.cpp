@@ -159,9 +159,9 @@ void TSectionDialog::CheckTypedValues(TFieldCheck& check, const TSectionFields& 
         check.Field(
             fields.power, NumberProblem(*fields.power, powerCaption, 0, MaxLoad, QStringLiteral("кВА")));
     if (changed(fields.x))
-        check.Field(fields.x, WholeNumberProblem(*fields.x, QStringLiteral("X")));
+        check.Field(fields.x, WholeNumberProblem(*fields.x, QStringLiteral("X"), SchemePositions()));
     if (changed(fields.y))
-        check.Field(fields.y, WholeNumberProblem(*fields.y, QStringLiteral("Y")));
+        check.Field(fields.y, WholeNumberProblem(*fields.y, QStringLiteral("Y"), SchemePositions()));
 }
 
 void TSectionDialog::ChooseWire(TVcButtonEdit* edit)

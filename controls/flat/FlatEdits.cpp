@@ -395,8 +395,15 @@ bool TFlatSpinEditInteger::IsValidChar(QChar key) const
 {
     if (!TFlatSpinEditBase::IsValidChar(key))
         return false;
-    if (key != u'+' && key != u'-')
+    // Control keys (Ctrl+A, Ctrl+V, Backspace) always pass.
+    if (key.unicode() < 32)
         return true;
+    if (key != u'+' && key != u'-') {
+        // Nothing goes in front of a leading sign: "3-5" was refused only at
+        // OK. A selection from the start takes the sign with it.
+        const bool signed_ = text().startsWith(u'+') || text().startsWith(u'-');
+        return !(signed_ && !hasSelectedText() && cursorPosition() == 0);
+    }
     // A sign leads the number (typed at the start, with no sign left after
     // it) or its exponent.
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();

@@ -184,9 +184,9 @@ public:
     int GetValue() const;
     void SetValue(int value);
     int CheckValue(int value) const;
-    // A sign only where it leads the number or its exponent. The decimal
-    // separator goes in: the owner's check refuses the fraction (dropped, a
-    // typed 10.5 became 105).
+    // A sign only where it leads the number or its exponent, and no other
+    // key in front of a leading sign. The decimal separator goes in: the
+    // owner's check refuses the fraction (dropped, a typed 10.5 became 105).
     bool IsValidChar(QChar key) const override;
 
     void UpClick() override;

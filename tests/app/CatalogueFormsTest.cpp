@@ -368,6 +368,60 @@ TEST_F(FilledCatalogue, RecordsTheFileCannotHoldAreRefusedInTheDialog)
     EXPECT_EQ(trans.result(), mrOk);
 }
 
+// "Справочник трансформаторов" → ТМ-63 → "&Исправить" → «U k%» -5 → OK was
+// taken, and the next calculation reported a negative current as a success.
+// OK now refuses it, naming the field; a file that already holds such a
+// record opens as it is, and OK on it untouched keeps it (the check before a
+// calculation names it).
+TEST_F(Catalogues, AValueNoTransformerHasIsRefusedAtOkAndAFileHoldingOneOpens)
+{
+    {
+        model::TTransList list;
+        list.Add({ "ТМ-40", 40, -5, 880 });
+        list.Add({ "ТМ-63", 63, 4.5, 1280 });
+        list.SaveToFile(Folder() / "spravt.dat");
+    }
+    TFormTransBase trans(Folder());
+    EXPECT_TRUE(ui.Messages.empty());
+    ASSERT_EQ(trans.List.Count(), 2);
+    EXPECT_EQ(trans.Grid()->GetCells(2, 0), QStringLiteral("-5"));
+
+    trans.Grid()->SetRow(1);
+    QString refusal;
+    ui.Dialogs.push_back([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormTransEdit&>(dialog);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.U->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form.U, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.U, QStringLiteral("-5"));
+        form.ButOK()->Click();
+        // Refused: the dialog stays open, the keyboard on the field refused.
+        EXPECT_EQ(form.result(), static_cast<int>(mrNone));
+        EXPECT_EQ(QApplication::focusWidget(), form.U);
+        refusal = ui.Messages.empty() ? QString() : ui.Messages.back().Text;
+        form.ButCancel()->Click();
+        return form.result();
+    });
+    trans.ButEditClick();
+    EXPECT_EQ(refusal, QStringLiteral("«U k%»: введите число больше 0."));
+    EXPECT_EQ(trans.List.Items(1).Uk, 4.5);
+    EXPECT_EQ(trans.ChangeCount, 0);
+
+    trans.Grid()->SetRow(0);
+    ui.Messages.clear();
+    ui.Dialogs.push_back([](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormTransEdit&>(dialog);
+        form.ButOK()->Click();
+        return form.result();
+    });
+    trans.ButEditClick();
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_EQ(trans.List.Items(0).Uk, -5);
+    EXPECT_EQ(trans.ChangeCount, 1);
+}
+
 // The record dialogs once opened with the focus on OK: typing went nowhere and
 // Tab reached the fields only after OK and "Отмена".
 TEST_F(Catalogues, RecordDialogsOpenInTheirFirstFieldAndTabRunsThroughTheFields)
@@ -408,13 +462,16 @@ TEST_F(Catalogues, EnterRightAfterCreateRefusesTheEmptyNameWithAMessage)
     TFormTransBase trans(Folder());
     TFormTransVdtBase vdts(Folder());
     ui.Messages.clear();
-    const std::pair<TOvCatalogueForm*, std::function<int()>> cases[] = {
-        { &wires, [&] { return wires.List.Count(); } },
-        { &trans, [&] { return trans.List.Count(); } },
-        { &vdts, [&] { return vdts.List.Count(); } },
+    // What is typed after the name, field by field: a transformer needs its
+    // rated power and U k (none has 0).
+    const std::tuple<TOvCatalogueForm*, std::function<int()>, QStringList> cases[] = {
+        { &wires, [&] { return wires.List.Count(); }, {} },
+        { &trans, [&] { return trans.List.Count(); }, { QStringLiteral("63"), QStringLiteral("4.5") } },
+        { &vdts, [&] { return vdts.List.Count(); }, {} },
     };
-    for (const auto& [form, records] : cases) {
+    for (const auto& [form, records, afterName] : cases) {
         SCOPED_TRACE(form->objectName().toStdString());
+        const QStringList values = afterName;
         for (const QString& typed : { QString(), QStringLiteral("   ") }) {
             ui.Messages.clear();
             ui.Dialogs.push_back([&](QDialog& dialog) {
@@ -443,6 +500,10 @@ TEST_F(Catalogues, EnterRightAfterCreateRefusesTheEmptyNameWithAMessage)
             QApplication::setActiveWindow(&dialog);
             EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("M-1"));
+            for (const QString& value : values) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTest::keyClicks(QApplication::focusWidget(), value);
+            }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             EXPECT_FALSE(dialog.isVisible());
             return dialog.result();

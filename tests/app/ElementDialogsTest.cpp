@@ -300,12 +300,12 @@ TEST_F(ElementDialogs, ModeWorkOffersEveryLineAndTrimsTheChosenWire)
     d.ProvodButEdit->ButtonClick();
     EXPECT_EQ(d.ProvodButEdit->GetText(), " АС-70   ");
     d.Uzel_Begin->SetText("5");
-    d.Izm_Nagr->SetText("-20");
+    d.Izm_Nagr->SetText("20");
     ASSERT_EQ(PressOk(d, d.Buttons.Ok), QDialog::Accepted);
     d.StoreElement(mode);
     EXPECT_EQ(mode.JumperWire, "АС-70");
     EXPECT_EQ(mode.JumperStart, "5");
-    EXPECT_DOUBLE_EQ(mode.LoadChange, -20);
+    EXPECT_DOUBLE_EQ(mode.LoadChange, 20);
     EXPECT_EQ(mode.To, "0202");
 }
 

@@ -20,6 +20,7 @@
 #include "controls/buttons/VcCheckControls.h"
 #include "controls/combos/VcComboBox.h"
 #include "controls/combos/VcImageComboBox.h"
+#include "controls/drawing/VcBeep.h"
 #include "controls/edits/VcButtonEdit.h"
 #include "controls/edits/VcEdits.h"
 #include "controls/flat/FlatEdits.h"
@@ -197,6 +198,14 @@ const KeptCase KeptCases[] = {
         [](model::TProject& p) { North(p).ModeWorks.Items(1).JumperLength = ManyDigits; } },
     { "ModeLoadChangeWithAFraction", "Режимы работы", TWay::ModeGrid, 1,
         [](model::TProject& p) { North(p).ModeWorks.Items(1).LoadChange = -12.5; } },
+    // Whole numbers that OK refuses when typed, as the calculation does.
+    { "ModeLoadChangeAbove100", "Режимы работы", TWay::ModeGrid, 1,
+        [](model::TProject& p) { North(p).ModeWorks.Items(1).LoadChange = 150; } },
+    { "SourceVoltageOfNoNetwork", "Источник питания", TWay::SourceGrid, 0,
+        [](model::TProject& p) {
+            NumberedFromTen(p);
+            North(p).U = 15;
+        } },
     { "ModeSecondLineNotInTheList", "Режимы работы", TWay::ModeGrid, 1,
         [](model::TProject& p) { North(p).ModeWorks.Items(1).To = "999"; } },
     { "SectionVdtSettingOutsideTenAndFifteen", "Участок", TWay::SectionGrid, 3,
@@ -313,6 +322,9 @@ struct KeptRecordCase {
     const char* name;
     TCatalogue catalogue;
     const char* brand; // of the first record
+    // The first record holds a value no such equipment has (a U k of -5 %),
+    // which OK refuses when typed.
+    bool noEquipment = false;
 };
 
 const KeptRecordCase KeptRecordCases[] = {
@@ -327,6 +339,9 @@ const KeptRecordCase KeptRecordCases[] = {
     { "WireValuesFillingTheirFields", TCatalogue::Wires, "АС-35" },
     { "TransformerValuesFillingTheirFields", TCatalogue::Trans, "ТМ-10000" },
     { "VdtValuesFillingTheirFields", TCatalogue::TransVdt, "ВДТ-2" },
+    { "WireResistanceBelowZero", TCatalogue::Wires, "АС-35", true },
+    { "TransformerUkBelowZero", TCatalogue::Trans, "ТМ-63", true },
+    { "VdtReactanceBelowZero", TCatalogue::TransVdt, "ВДТ-2", true },
 };
 
 void PrintTo(const KeptRecordCase& c, std::ostream* out)
@@ -343,19 +358,19 @@ std::string CatalogueFile(const KeptRecordCase& c)
     switch (c.catalogue) {
     case TCatalogue::Wires: {
         model::TWireList list;
-        list.Add({ c.brand, 0.12345, 0.4, 0.1234 });
+        list.Add({ c.brand, c.noEquipment ? -0.5 : 0.12345, 0.4, 0.1234 });
         list.Add({ "АС-70", 0.42, 0.39, 0.265 });
         return list.SaveToBytes();
     }
     case TCatalogue::Trans: {
         model::TTransList list;
-        list.Add({ c.brand, 10000, 5.5, 12345 });
+        list.Add({ c.brand, 10000, c.noEquipment ? -5 : 5.5, 12345 });
         list.Add({ "ТМ-160", 160, 4.5, 2650 });
         return list.SaveToBytes();
     }
     case TCatalogue::TransVdt: {
         model::TTransVdtList list;
-        list.Add({ c.brand, 1.2345, 10.125, 0.0125 });
+        list.Add({ c.brand, 1.2345, c.noEquipment ? -1 : 10.125, 0.0125 });
         list.Add({ "ВДТ-630", 0.5, 2, 0.1 });
         return list.SaveToBytes();
     }
@@ -922,7 +937,7 @@ TEST_F(RecordDialogs, TheCatalogueRecordDialogsStoreEachFieldTyped)
             { "Name", [](auto& f) { Type(f.Name, "ТМ-400"); }, [](auto& t) { t.Name = "ТМ-400"; } },
             { "S", [](auto& f) { Type(f.S, "400"); }, [](auto& t) { t.RatedPower = 400; } },
             { "U", [](auto& f) { Type(f.U, "5.5"); }, [](auto& t) { t.Uk = 5.5; } },
-            { "dP", [](auto& f) { Type(f.dP, "5500"); }, [](auto& t) { t.Pk = 5500; } },
+            { "dP", [](auto& f) { Type(f.dP, "2500"); }, [](auto& t) { t.Pk = 2500; } },
         },
         [](const model::TTrans& a, const model::TTrans& b) {
             return a.Name == b.Name && a.RatedPower == b.RatedPower && a.Uk == b.Uk && a.Pk == b.Pk;
@@ -1005,8 +1020,8 @@ TEST_F(RecordDialogs, TypedValuesTheRecordCannotHoldAreRefused)
         vdt.ShowRecord({ "ВДТ-1", 1.2, 2, 0.1 });
         return ChangeAndOk<TFormTransVdtEdit>(vdt, vdt.ButOK(), type);
     };
-    // A whole number too large for the field is told its limits.
-    const QString wholeNumbers = QStringLiteral("введите целое число от -2147483648 до 2147483647.");
+    // A scheme position is told the limits a project file holds.
+    const QString wholeNumbers = QStringLiteral("введите целое число от -1000000 до 1000000.");
     struct Case {
         const char* field;
         std::function<bool()> typeAndOk;
@@ -1024,7 +1039,7 @@ TEST_F(RecordDialogs, TypedValuesTheRecordCannotHoldAreRefused)
         { "section's length of a sign", [&] { return parcel([](auto& d) { Type(d.Dlina, "-"); }); },
             "«Длина участка, км»: введите число." },
         { "section's X of a sign", [&] { return parcel([](auto& d) { Type(d.pX, "-"); }); },
-            QStringLiteral("«X»: введите целое число.") },
+            "«X»: " + wholeNumbers },
         { "section's Y beyond a whole number",
             [&] { return parcel([](auto& d) { Type(d.pY, "99999999999"); }); }, "«Y»: " + wholeNumbers },
         { "VDT's name of 11", [&] { return parcel([](auto& d) { Type(d.VdtName, "ВДТ-длинное"); }); },
@@ -1045,7 +1060,7 @@ TEST_F(RecordDialogs, TypedValuesTheRecordCannotHoldAreRefused)
         { "line's number of 10", [&] { return lineDialog([](auto& d) { Type(d.LineName, "1234567890"); }); },
             "«Дистпетчерский номер линии»: не более 9 символов, а введено 10." },
         { "line's Y of a sign", [&] { return lineDialog([](auto& d) { Type(d.pY, "+"); }); },
-            QStringLiteral("«Y»: введите целое число.") },
+            "«Y»: " + wholeNumbers },
         { "mode's second line of 11",
             [&] { return modeDialog([](auto& d) { Type(d.L_End, "12345678901"); }); },
             "«До»: не более 10 символов, а введено 11." },
@@ -1069,9 +1084,9 @@ TEST_F(RecordDialogs, TypedValuesTheRecordCannotHoldAreRefused)
             [&] { return transDialog([](auto& f) { Type(f.Name, "ТМГ-1000/10-У"); }); },
             "«Марка»: не более 9 символов, а введено 13." },
         { "transformer's power of 70000", [&] { return transDialog([](auto& f) { Type(f.S, "70000"); }); },
-            "Номинальная мощность должна быть от 0 до 65535 кВА" },
+            "«S ном, кВА»: введите целое число от 1 до 65535." },
         { "transformer's empty power", [&] { return transDialog([](auto& f) { Type(f.S, ""); }); },
-            "Номинальная мощность должна быть от 0 до 65535 кВА" },
+            "«S ном, кВА»: введите целое число от 1 до 65535." },
         { "transformer's Uk of a sign", [&] { return transDialog([](auto& f) { Type(f.U, "-"); }); },
             "«U k%»: введите число." },
         { "transformer's dPk of a sign", [&] { return transDialog([](auto& f) { Type(f.dP, "+"); }); },
@@ -1126,9 +1141,9 @@ TEST_F(RecordDialogs, TypedValuesAtTheirLimitsAreStored)
     auto& m = dialogs_->ModeWork;
     m.ShowElement(*mode, sources_);
     ASSERT_TRUE(ChangeAndOk<app::TFormModeWork>(
-        m, m.Buttons.Ok, [](app::TFormModeWork& f) { Type(f.Izm_Nagr, "-13"); }));
+        m, m.Buttons.Ok, [](app::TFormModeWork& f) { Type(f.Izm_Nagr, "13"); }));
     m.StoreElement(*mode);
-    EXPECT_EQ(mode->LoadChange, -13);
+    EXPECT_EQ(mode->LoadChange, 13);
     EXPECT_TRUE(messages_.log.empty());
 }
 
@@ -1213,8 +1228,8 @@ const QString Voltages = QStringLiteral("«Номинальное напряже
 // for other typed values (10,5 kV was stored as 105 and 1e9 km as 19 km,
 // without a word). A key no number holds is still left out. The refusal says
 // what the field takes: a voltage of 6, 10, 20 or 35 kV, a load change of 0
-// to 100 %, else any whole number; a number written with an exponent is
-// told the plain form ("1e9" was refused with "введите число").
+// to 100 %, a position a project file holds; a number written with an
+// exponent is told the plain form ("1e9" was refused with "введите число").
 TEST_F(TypedRecords, EveryNumberKeyGoesInAndOkRefusesWhatTheFieldCannotHold)
 {
     QString shown;
@@ -1250,9 +1265,9 @@ TEST_F(TypedRecords, EveryNumberKeyGoesInAndOkRefusesWhatTheFieldCannotHold)
         { "VDT's distance 0.1.5", [&] { return Parcel([&](auto& d) { keys(d.VdtDlina, "0.1.5"); }); },
             "0.1.5", "«Расстояние от начала участка до ВДТ, км»: введите число." },
         { "branch point's X 10,5", [&] { return Knot([&](auto& d) { keys(d.pX, "10,5"); }); }, "10.5",
-            "«X»: введите целое число." },
+            "«X»: введите целое число от -1000000 до 1000000." },
         { "line's Y 1e2", [&] { return Line([&](auto& d) { keys(d.pY, "1e2"); }); }, "1e2",
-            "«Y»: введите целое число в обычной записи: 100, а не 1e2." },
+            "«Y»: введите целое число от -1000000 до 1000000 в обычной записи: 100, а не 1e2." },
         { "mode's load change 12,5", [&] { return Mode([&](auto& d) { keys(d.Izm_Nagr, "12,5"); }); }, "12,5",
             "«Изменение нагрузки»: введите целое число от 0 до 100 %." },
         { "mode's load change 5e1", [&] { return Mode([&](auto& d) { keys(d.Izm_Nagr, "5e1"); }); }, "5e1",
@@ -1260,7 +1275,7 @@ TEST_F(TypedRecords, EveryNumberKeyGoesInAndOkRefusesWhatTheFieldCannotHold)
         { "mode's length 2e-3", [&] { return Mode([&](auto& d) { keys(d.Dlina, "2e-3"); }); }, "2e-3",
             "«Длина, км»: введите число в обычной записи: 0.002, а не 2e-3." },
         { "transformer's power 10.5", [&] { return Trans([&](auto& d) { keys(d.S, "10.5"); }); }, "10.5",
-            "Номинальная мощность должна быть от 0 до 65535 кВА" },
+            "«S ном, кВА»: введите целое число от 1 до 65535." },
         { "transformer's Uk 1e3", [&] { return Trans([&](auto& d) { keys(d.U, "1e3"); }); }, "1e3",
             "«U k%»: введите число в обычной записи: 1000, а не 1e3." },
         { "wire's R 0,5,1", [&] { return Wire([&](auto& d) { keys(d.R, "0,5,1"); }); }, "0.5.1",
@@ -1276,6 +1291,148 @@ TEST_F(TypedRecords, EveryNumberKeyGoesInAndOkRefusesWhatTheFieldCannotHold)
         EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << "a key was dropped or the text rewritten";
         EXPECT_EQ(closed, c.message.isEmpty());
         EXPECT_EQ(messages_.Texts(), c.message.isEmpty() ? QStringList() : QStringList { c.message });
+    }
+}
+
+// A whole number typed is refused at OK for what the calculation (or, for a
+// scheme position, the project file) would refuse: 15 kV and -5 kV, a load
+// change of 150 % and of -5 % were stored after the refusal had named what
+// the field takes, and an X of 2,000,000 made a project file that did not
+// open again. A value read from a file opens as it is (UntouchedRecords).
+TEST_F(TypedRecords, AWholeNumberTheCalculationRefusesIsRefusedWhenTyped)
+{
+    const QString loadChanges = QStringLiteral("«Изменение нагрузки»: введите целое число от 0 до 100 %.");
+    const QString positions = QStringLiteral("введите целое число от -1000000 до 1000000.");
+    struct Case {
+        const char* field;
+        std::function<bool()> typeAndOk;
+        QString message; // empty: stored
+    };
+    const Case cases[] = {
+        { "voltage 15", [&] { return Source([](auto& d) { Type(d.Napr, "15"); }); }, Voltages },
+        { "voltage -5", [&] { return Source([](auto& d) { Type(d.Napr, "-5"); }); }, Voltages },
+        { "voltage 35", [&] { return Source([](auto& d) { Type(d.Napr, "35"); }); }, "" },
+        // As an empty field: the voltage of the source before (10 kV for the first).
+        { "voltage 0", [&] { return Source([](auto& d) { Type(d.Napr, "0"); }); }, "" },
+        { "voltage empty", [&] { return Source([](auto& d) { Type(d.Napr, ""); }); }, "" },
+        { "load change 150", [&] { return Mode([](auto& d) { Type(d.Izm_Nagr, "150"); }); }, loadChanges },
+        { "load change -5", [&] { return Mode([](auto& d) { Type(d.Izm_Nagr, "-5"); }); }, loadChanges },
+        { "load change 100", [&] { return Mode([](auto& d) { Type(d.Izm_Nagr, "100"); }); }, "" },
+        { "load change 0", [&] { return Mode([](auto& d) { Type(d.Izm_Nagr, "0"); }); }, "" },
+        { "mode's X 99999999999", [&] { return Mode([](auto& d) { Type(d.pX, "99999999999"); }); },
+            "«X»: " + positions },
+        { "mode's X 1000001", [&] { return Mode([](auto& d) { Type(d.pX, "1000001"); }); },
+            "«X»: " + positions },
+        { "mode's Y -1000000", [&] { return Mode([](auto& d) { Type(d.pY, "-1000000"); }); }, "" },
+        { "line's Y 2000000", [&] { return Line([](auto& d) { Type(d.pY, "2000000"); }); },
+            "«Y»: " + positions },
+        { "section's X -1000001", [&] { return Parcel([](auto& d) { Type(d.pX, "-1000001"); }); },
+            "«X»: " + positions },
+        { "branch point's Y 1000000", [&] { return Knot([](auto& d) { Type(d.pY, "1000000"); }); }, "" },
+        { "transformer's power 0", [&] { return Trans([](auto& d) { Type(d.S, "0"); }); },
+            "«S ном, кВА»: введите целое число от 1 до 65535." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        messages_.log.clear();
+        EXPECT_EQ(c.typeAndOk(), c.message.isEmpty());
+        EXPECT_EQ(messages_.Texts(), c.message.isEmpty() ? QStringList() : QStringList { c.message });
+    }
+}
+
+// A catalogue record value typed that no such equipment has is refused at OK
+// with the field named, and the keyboard stays in the dialog: "U k%" -5 was
+// taken, and the next calculation reported a current of -0.082 kA at the
+// 0.4 kV busbars as a success. The record dialogs are shown on ТМ-100 (100
+// kVA, 4.5 %, 1970 W), АС-50 (0.6, 0.4, 0.21) and ВДТ-1 (1.2, 2, 0.1).
+TEST_F(TypedRecords, AValueNoEquipmentHasIsRefusedNamingTheField)
+{
+    const QString notBelowZero = QStringLiteral("введите число не меньше 0.");
+    struct Case {
+        const char* field;
+        std::function<bool()> typeAndOk;
+        QString message; // empty: stored
+    };
+    const Case cases[] = {
+        { "transformer's Uk -5", [&] { return Trans([](auto& d) { Type(d.U, "-5"); }); },
+            "«U k%»: введите число больше 0." },
+        { "transformer's Uk 0", [&] { return Trans([](auto& d) { Type(d.U, "0"); }); },
+            "«U k%»: введите число больше 0." },
+        { "transformer's losses -1", [&] { return Trans([](auto& d) { Type(d.dP, "-1"); }); },
+            "«dP k, Вт»: " + notBelowZero },
+        // Its reactance, the square root of the impedance's square less the
+        // resistance's, would be none.
+        { "transformer's losses 4500", [&] { return Trans([](auto& d) { Type(d.dP, "4500"); }); },
+            "«dP k, Вт»: при S ном 100 кВА и U k 4.5 % введите число меньше 4500." },
+        { "transformer's Uk 1.5", [&] { return Trans([](auto& d) { Type(d.U, "1.5"); }); },
+            "«U k%»: при S ном 100 кВА и dP k 1970 Вт введите число больше 1.97." },
+        { "transformer's power 43", [&] { return Trans([](auto& d) { Type(d.S, "43"); }); },
+            "«S ном, кВА»: при U k 4.5 % и dP k 1970 Вт введите целое число больше 43." },
+        // Typed with U k: told at the losses.
+        { "transformer's Uk 2 and losses 2000",
+            [&] {
+                return Trans([](auto& d) {
+                    Type(d.U, "2");
+                    Type(d.dP, "2000");
+                });
+            },
+            "«dP k, Вт»: при S ном 100 кВА и U k 2 % введите число меньше 2000." },
+        { "transformer's losses 4499", [&] { return Trans([](auto& d) { Type(d.dP, "4499"); }); }, "" },
+        { "transformer's losses 0", [&] { return Trans([](auto& d) { Type(d.dP, "0"); }); }, "" },
+        { "transformer's Uk 1.971", [&] { return Trans([](auto& d) { Type(d.U, "1.971"); }); }, "" },
+        { "transformer's power 44", [&] { return Trans([](auto& d) { Type(d.S, "44"); }); }, "" },
+        { "wire's R -0.6", [&] { return Wire([](auto& d) { Type(d.R, "-0.6"); }); }, "«R»: " + notBelowZero },
+        { "wire's X -0.4", [&] { return Wire([](auto& d) { Type(d.X, "-0.4"); }); }, "«X»: " + notBelowZero },
+        { "wire's current -0.21", [&] { return Wire([](auto& d) { Type(d.Tok, "-0.21"); }); },
+            "«Доп. ток»: " + notBelowZero },
+        { "wire's R 0", [&] { return Wire([](auto& d) { Type(d.R, "0"); }); }, "" },
+        { "VDT's R -1.2", [&] { return Vdt([](auto& d) { Type(d.R, "-1.2"); }); }, "«R»: " + notBelowZero },
+        { "VDT's current -0.1", [&] { return Vdt([](auto& d) { Type(d.Id, "-0.1"); }); },
+            "«Доп. ток»: " + notBelowZero },
+        { "VDT's X 0", [&] { return Vdt([](auto& d) { Type(d.X, "0"); }); }, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        messages_.log.clear();
+        EXPECT_EQ(c.typeAndOk(), c.message.isEmpty());
+        EXPECT_EQ(messages_.Texts(), c.message.isEmpty() ? QStringList() : QStringList { c.message });
+    }
+}
+
+// A key typed in front of the leading sign of a scheme position is dropped
+// with a beep, as the other signed whole-number fields drop it: "3-5" went
+// in, and only OK refused it.
+TEST_F(TypedRecords, APositionDropsAKeyTypedBeforeItsSign)
+{
+    struct Case {
+        const char* field;
+        std::function<bool(std::function<void(QLineEdit*)>)> typeAndOk;
+    };
+    const Case cases[] = {
+        { "mode's X", [&](auto keys) { return Mode([&](auto& d) { keys(d.pX); }); } },
+        { "line's Y", [&](auto keys) { return Line([&](auto& d) { keys(d.pY); }); } },
+        { "section's X", [&](auto keys) { return Parcel([&](auto& d) { keys(d.pX); }); } },
+        { "branch point's Y", [&](auto keys) { return Knot([&](auto& d) { keys(d.pY); }); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        messages_.log.clear();
+        QString shown;
+        int beeps = -1;
+        const bool closed = c.typeAndOk([&](QLineEdit* field) {
+            field->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, QStringLiteral("-5"));
+            QTest::keyClick(field, Qt::Key_Home);
+            TBeepCounter counter;
+            QTest::keyClick(field, Qt::Key_3);
+            beeps = counter.Count();
+            shown = field->text();
+        });
+        EXPECT_EQ(shown, QStringLiteral("-5"));
+        EXPECT_EQ(beeps, 1);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(messages_.log.empty());
     }
 }
 

@@ -17,7 +17,9 @@ instead); every table names its columns; nothing reaches the bus with the role
 scheme canvas and the scheme toolbar's arrows tell what they are and do, the
 transformer record's fields are named by their whole labels, the source's
 resistances by their modes, the line number tells its note "(до 9 символов)",
-the VDT's radio buttons are named by their group, and the report's and the
+the VDT's radio buttons are named by their group, the refusals of values a
+record cannot take (a U k of -5 %, 15 kV, a load change of 150 %) are read
+out, and the report's and the
 drawing's file dialogs are walked too, offering only the files they write. Every fault is printed; the exit code is 0 only when there is none.
 Everything started is killed by its process group, and the private folder
 removed, however the walk ends.
@@ -194,6 +196,15 @@ RECORD_FIELDS = {
     "Справочник проводов": ["Марка", "R", "X", "Доп. ток"],
     "Справочник трансформаторов": ["Марка", "S ном, кВА", "U k%", "dP k, Вт"],
     "Справочник ВДТ": ["Марка", "R", "X", "Доп. ток"],
+}
+
+# A value no such equipment has, typed into a new record (after a name and,
+# for a transformer, its rated power): the refusal a screen reader hears.
+RECORD_REFUSALS = {
+    "Справочник проводов": ([("Марка", "АС-50"), ("R", "-0.6")], "«R»: введите число не меньше 0."),
+    "Справочник трансформаторов": ([("Марка", "ТМ-63"), ("S ном, кВА", "63"), ("U k%", "-5")],
+                                   "«U k%»: введите число больше 0."),
+    "Справочник ВДТ": ([("Марка", "ВДТ-1"), ("X", "-1")], "«X»: введите число не меньше 0."),
 }
 
 # The source dialog's fields, each resistance with its mode.
@@ -506,6 +517,11 @@ class Walk:
             self.press(w, "Создать")
             d = self.visit("Добавление", close=None)
             self.check_field_names(d, "Добавление (%s)" % title, RECORD_FIELDS[title])
+            typed, refusal = RECORD_REFUSALS[title]
+            for field, text in typed:
+                self.type_into(d, field, text)
+            self.press(d, "OK")
+            self.visit_message("OK", refusal, over="Добавление")
             self.press(d, "Отмена")
             self.gone("Добавление")
             self.press(w, "Удалить")
@@ -520,6 +536,12 @@ class Walk:
         # were read "R", "X", "R", "X").
         self.check_field_names(w, "Источник питания", SOURCE_FIELDS)
         self.type_into(w, "Наименование", "ПС Лесная")
+        # A voltage of no network here is refused, as the calculation refuses it.
+        self.type_into(w, "Номинальное напряжение", "15")
+        self.press(w, "OK")
+        self.visit_message("OK", "«Номинальное напряжение»: введите 6, 10, 20 или 35 кВ.",
+                           over="Источник питания")
+        self.type_into(w, "Номинальное напряжение", "10")
         self.press(w, "OK")
         self.gone("Источник питания")
 
@@ -560,7 +582,17 @@ class Walk:
         self.press(w, "Отмена")
         self.gone("Участок")
         self.press(self.main(), "Добавить", "Режимы работы")
-        self.visit("Режимы работы")
+        w = self.visit("Режимы работы", close=None)
+        # A load change and a position beyond what they take, each told its range.
+        for field, text, refusal in (("Изменение нагрузки", "150",
+                                      "«Изменение нагрузки»: введите целое число от 0 до 100 %."),
+                                     ("X", "99999999999", "«X»: введите целое число от -1000000 до 1000000.")):
+            self.type_into(w, field, text)
+            self.press(w, "OK")
+            self.visit_message("OK", refusal, over="Режимы работы")
+            self.type_into(w, field, "0")
+        self.press(w, "Отмена")
+        self.gone("Режимы работы")
 
         self.walk_scheme_page()
 
@@ -737,15 +769,21 @@ class Walk:
                 return obj
         raise RuntimeError("the field %r has no button" % field)
 
-    def visit_message(self, answer):
-        """A message box: the window that is neither the main window nor another known one."""
+    def visit_message(self, answer, says=None, over=None):
+        """A message box: the window that is neither the main window nor another known one.
+        With `says`, the text it must read; `over`: the title of the dialog that showed it,
+        whose own buttons do not count."""
         known = {name(w) for w in self.windows()}
         box = wait_for(lambda: next((w for w in self.windows() if role(w) in (R.ALERT, R.DIALOG)
-                                     and self.find(w, R.PUSH_BUTTON, answer)), None),
+                                     and name(w) != over and self.find(w, R.PUSH_BUTTON, answer)), None),
                        "a message box with %r (shown: %r)" % (answer, known))
         title = name(box) or "окно сообщения"
         self.settle(box)
         check_window(box, title)
+        if says is not None:
+            heard = [name(o) for o in walk(box) if name(o)] + [description(box)]
+            if not any(says in text for text in heard):
+                fault(title, "the message reads %r, not %r" % (heard, says))
         self.act(self.find(box, R.PUSH_BUTTON, answer))
         wait_for(lambda: not showing(box), "the message box to close")
 

@@ -246,7 +246,14 @@ INSTANTIATE_TEST_SUITE_P(Keys, IntegerKeys,
         KeyCase { "exponent", "1|", "e9", "1e9", 0 }, KeyCase { "exponent's sign", "1|", "E-9", "1E-9", 0 },
         KeyCase { "sign replacing a selection from the start", "[-1]2", "+", "+2", 0 },
         KeyCase { "sign replacing the whole text", "[-12]", "-", "-", 0 },
-        KeyCase { "sign replacing a selection inside", "1[2]", "-", "12", 1 }),
+        KeyCase { "sign replacing a selection inside", "1[2]", "-", "12", 1 },
+        // Mended: a digit typed in front of a leading sign made "3-5", which
+        // only OK refused; signed whole numbers of the numeric edits drop it.
+        KeyCase { "digit before a leading minus", "|-5", "3", "-5", 1 },
+        KeyCase { "digit before a leading plus", "|+5", "3", "+5", 1 },
+        KeyCase { "separator before a leading sign", "|-5", ".", "-5", 1 },
+        KeyCase { "digit after the leading sign", "-|5", "3", "-35", 0 },
+        KeyCase { "digit replacing a selected sign", "[-]5", "3", "35", 0 }),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)

@@ -538,6 +538,110 @@ TEST(EngineInputChecks, ATransformerWithoutRatedPowerIsRefused)
     }
 }
 
+// A catalogue record holding a value no such equipment has is refused with
+// the mode that uses it, as a brand missing from the catalogue is: a U k of
+// -5 % gave a current of -0.082 kA at the 0.4 kV busbars, in a report said
+// to be saved. The values are asked as the catalogue file holds them, which
+// is what the engine reads.
+struct CatalogueValueCase {
+    const char* name;
+    int mode; // of source 0: 0 the line "0101" alone, 1 the back-up mode
+    std::function<void(Catalogues&)> change;
+    const char* message; // empty: the mode passes
+};
+
+void PrintTo(const CatalogueValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::string kLoadPlace = "\n источник: ПС 110/10 Северная\n линия: 0101\n участок: (1 - 2)";
+
+const CatalogueValueCase kCatalogueValues[] = {
+    { "TransformerUkBelowZero", 0, [](auto& c) { c.trans.Items(1).Uk = -5; },
+        "У трансформатора <ТМ-250> в справочнике «U k%» равно -5, а допустимы числа больше 0." },
+    { "TransformerUkZero", 0, [](auto& c) { c.trans.Items(1).Uk = 0; },
+        "У трансформатора <ТМ-250> в справочнике «U k%» равно 0, а допустимы числа больше 0." },
+    // Its field of 5 characters holds 0.
+    { "TransformerUkRoundedToZeroInItsField", 0, [](auto& c) { c.trans.Items(1).Uk = 0.0001; },
+        "У трансформатора <ТМ-250> в справочнике «U k%» равно 0, а допустимы числа больше 0." },
+    { "TransformerLossesBelowZero", 0, [](auto& c) { c.trans.Items(1).Pk = -3.7; },
+        "У трансформатора <ТМ-250> в справочнике «dP k, Вт» равно -3.7, а допустимы числа не меньше 0." },
+    // Its reactance would be the square root of a negative number.
+    { "TransformerLossesAsLargeAsItsImpedance", 0, [](auto& c) { c.trans.Items(1).Pk = 11250; },
+        "У трансформатора <ТМ-250> в справочнике «dP k, Вт» равно 11250, а при S ном 250 кВА и U k 4.5 % "
+        "допустимы числа меньше 11250." },
+    { "WireResistanceBelowZero", 0, [](auto& c) { c.wires.Items(1).R = -0.595; },
+        "У провода <АС-50> в справочнике «R» равно -0.595, а допустимы числа не меньше 0.\n источник: ПС "
+        "110/10 Северная\n линия: 0101\n участок: (0101 - 1)" },
+    { "WireReactanceBelowZero", 0, [](auto& c) { c.wires.Items(1).X = -0.375; },
+        "У провода <АС-50> в справочнике «X» равно -0.375, а допустимы числа не меньше 0." },
+    { "WireCurrentBelowZero", 0, [](auto& c) { c.wires.Items(1).CurrentLimit = -0.21; },
+        "У провода <АС-50> в справочнике «Доп. ток» равно -0.21, а допустимы числа не меньше 0." },
+    { "LinkWireResistanceBelowZero", 1, [](auto& c) { c.wires.Items(0).R = -0.777; },
+        "У провода <АС-35> в справочнике «R» равно -0.777, а допустимы числа не меньше 0.\n источник: ПС "
+        "110/10 Северная\n режим работы: (0101 - 0201)" },
+    // What equipment may have passes.
+    { "ValuesAtTheirLimits", 1,
+        [](auto& c) {
+            c.wires.Items(0) = { "АС-35", 0, 0, 0 };
+            c.trans.Items(1).Pk = 11249;
+            c.trans.Items(0).Pk = 0;
+        },
+        "" },
+    // The engine does not read the VDT catalogue in these runs: its values
+    // count as 0 whatever the file holds.
+    { "VdtValuesAreNotLookedAt", 1, [](auto& c) { c.vdts.Items(1).R = -1; }, "" },
+};
+
+class CatalogueValues : public testing::TestWithParam<CatalogueValueCase> { };
+
+TEST_P(CatalogueValues, NoEquipmentHasAreRefusedNamingTheRecordAndThePlace)
+{
+    const CatalogueValueCase& c = GetParam();
+    auto sources = Network();
+    AddVdts(*sources);
+    Catalogues catalogues;
+    c.change(catalogues);
+    const std::string expected = c.message;
+    try {
+        model::MakeModeInput(*sources, 0, c.mode, true, catalogues.View());
+        EXPECT_EQ(expected, "") << "no problem found";
+    } catch (const model::EEngineInputError& e) {
+        ASSERT_FALSE(expected.empty()) << e.what();
+        ASSERT_EQ(e.Problems().size(), 1u) << e.what();
+        EXPECT_TRUE(e.Problems()[0].starts_with(expected)) << e.Problems()[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CatalogueValues, testing::ValuesIn(kCatalogueValues),
+    [](const testing::TestParamInfo<CatalogueValueCase>& info) { return std::string(info.param.name); });
+
+// A file holding such a record opens as it is; the mode that uses it is
+// refused, with the record and the section named.
+TEST(EngineInputChecks, ACatalogueFileHoldingAValueNoTransformerHasOpensAndItsModeIsRefused)
+{
+    Catalogues catalogues;
+    const std::string line = "ТМ-250   : 250 : -5  : 3700:";
+    catalogues.trans.LoadFromBytes(
+        platform::FromUtf8(":Справочник трансформаторов\r\n" + line + "\r\n", platform::CodePage::Cp866),
+        "spravt.dat");
+    ASSERT_EQ(catalogues.trans.Count(), 1);
+    EXPECT_EQ(catalogues.trans.Items(0).Uk, -5);
+    EXPECT_NE(catalogues.trans.SaveToBytes().find(platform::FromUtf8(line, platform::CodePage::Cp866)),
+        std::string::npos);
+    auto sources = Network();
+    try {
+        model::MakeModeInput(*sources, 0, 0, false, catalogues.View());
+        ADD_FAILURE() << "no problem found";
+    } catch (const model::EEngineInputError& e) {
+        ASSERT_EQ(e.Problems().size(), 1u) << e.what();
+        EXPECT_EQ(e.Problems()[0],
+            "У трансформатора <ТМ-250> в справочнике «U k%» равно -5, а допустимы числа больше 0."
+                + kLoadPlace);
+    }
+}
+
 TEST(EngineInputChecks, VdtsOutsideVdtModeAreNotLookedAt)
 {
     auto sources = Network();

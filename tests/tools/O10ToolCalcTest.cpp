@@ -3,6 +3,7 @@
 #include "model/Project.h"
 #include "platform/TextFile.h"
 
+#include "tests/model/FirstInstallBooks.h"
 #include "tests/model/NetworkFixtures.h"
 #include "tests/platform/TestFolder.h"
 
@@ -41,12 +42,14 @@ protected:
 
     fs::path Opened() const { return folder_ / "opened.txt"; }
 
-    ToolRun Calc(const fs::path& project, const fs::path& report) const
+    // `program`: the tool, whose folder holds the catalogues it reads.
+    ToolRun Calc(
+        const fs::path& project, const fs::path& report, const fs::path& program = O10TOOL_PROGRAM) const
     {
         const fs::path err = folder_ / "stderr.txt";
         const std::string command = "PATH=" + testshell::Quote((folder_ / "bin").string())
             + ":\"$PATH\" TMPDIR=" + testshell::Quote((folder_ / "tmp").string()) + " "
-            + testshell::Quote(O10TOOL_PROGRAM) + " calc " + testshell::Quote(project.string()) + " 0 0 "
+            + testshell::Quote(program.string()) + " calc " + testshell::Quote(project.string()) + " 0 0 "
             + testshell::Quote(report.string()) + " 2>" + testshell::Quote(err.string());
         int status = 0;
         ToolRun run;
@@ -98,6 +101,32 @@ TEST_F(CalcCommand, AModeThatFailsWritesNoReportAndSaysSo)
     EXPECT_TRUE(platform::ReadFileBytes(folder_ / "report.xls") == "an earlier report")
         << "the earlier report is overwritten";
     EXPECT_FALSE(fs::exists(Opened()));
+    EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "the work folder is left behind";
+}
+
+// A transformer catalogue whose ТМ-250 has a U k of -5 % (one slip of the
+// sign key in its record dialog) gave a report of a current of -0.082 kA at
+// the 0.4 kV busbars, and exit 0. The catalogue file opens as it is; the
+// mode that uses the record is refused with its name and place.
+TEST_F(CalcCommand, ATransformerRecordNoTransformerHasRefusesTheModeThatUsesIt)
+{
+    // A program folder of its own: the tool reads the catalogues beside it.
+    const fs::path program = folder_ / "program" / "o10tool";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(O10TOOL_PROGRAM, program);
+    fixtures::FirstInstallBooks books;
+    books.Trans.Items(books.Trans.IndexOfName("ТМ-250")).Uk = -5;
+    books.Trans.SaveToFile(program.parent_path() / "spravt.dat");
+
+    const ToolRun run = Calc(sample, folder_ / "report.xls", program);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(
+        run.err.starts_with("У трансформатора <ТМ-250> в справочнике «U k%» равно -5, а допустимы "
+                            "числа больше 0.\n источник: ПС Южная\n линия: 101\n участок: (0101 - 1)\n"))
+        << run.err;
+    EXPECT_TRUE(run.err.ends_with("\no10tool: no report saved: the mode was not calculated\n")) << run.err;
+    EXPECT_FALSE(fs::exists(folder_ / "report.xls"));
     EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "the work folder is left behind";
 }
 
