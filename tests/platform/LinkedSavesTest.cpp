@@ -34,15 +34,11 @@ using testing_support::MakeFifo;
 using testing_support::MakeNullDevice;
 using testing_support::MakeSocketNode;
 using testing_support::NamesIn;
+using testing_support::Put;
 using testing_support::RunAsSuperuser;
 using testing_support::TestFolder;
 
 namespace {
-
-void Put(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The folder of one case: the link "net.o10" in the folder itself, what it
 // names below "shared" (or elsewhere).

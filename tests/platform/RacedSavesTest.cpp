@@ -33,15 +33,11 @@
 namespace fs = std::filesystem;
 using testing_support::BytesOf;
 using testing_support::NamesIn;
+using testing_support::Put;
 using testing_support::RunAsSuperuser;
 using testing_support::TestFolder;
 
 namespace {
-
-void Put(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Another program acting between a save's check and its rename: `act` is
 // called with the file a save is about to put in place.

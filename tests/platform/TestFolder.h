@@ -57,6 +57,12 @@ inline std::string BytesOf(const std::filesystem::path& path)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
+// Makes `path` a file holding `bytes`.
+inline void Put(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // What a save must not replace, made at `path`: a FIFO; a socket's node (as a
 // server that ended leaves it); a character device with the numbers of
 // /dev/null, which only the superuser may make (the real /dev/null is never

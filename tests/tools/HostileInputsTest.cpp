@@ -41,6 +41,7 @@ extern char** environ;
 namespace fs = std::filesystem;
 using testing_support::BytesOf;
 using testing_support::NamesIn;
+using testing_support::Put;
 
 namespace {
 
@@ -157,11 +158,6 @@ const fs::path SameAfterRoundtrip
     = fs::path(ORTAMIR_TEST_DATA_DIR) / "model" / "data" / "two_sources_backup_vdts.o10";
 const fs::path SampleWorkbook
     = fs::path(ORTAMIR_TEST_DATA_DIR) / "xls" / "fixtures" / "libreoffice_two_sheets.xls";
-
-void Put(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 struct TargetCase {
     std::string Name;
