@@ -16,6 +16,7 @@
 // ORTAMIR_KILL_COUNT sets the number of random kills (40 by default).
 #include "model/EngineRun.h"
 
+#include "tests/Polling.h"
 #include "tests/platform/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -43,22 +44,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testpoll::Entries;
 using namespace std::chrono_literals;
 
 // A run's wait for the others is no more than this.
 constexpr auto Patience = 60s;
 
-// Asks `ready` again and again until it answers true (true) or the patience
-// runs out (false).
 template<class TReady> bool WaitUntil(TReady ready)
 {
-    const auto deadline = std::chrono::steady_clock::now() + Patience;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+    return testpoll::WaitUntil(ready, Patience);
 }
 
 model::TEngineFiles Stub()
@@ -67,15 +61,6 @@ model::TEngineFiles Stub()
     auto files = model::TEngineFiles::Carried();
     files.Engine = std::span(reinterpret_cast<const unsigned char*>(script.data()), script.size());
     return files;
-}
-
-std::vector<fs::path> Entries(const fs::path& folder)
-{
-    std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(folder))
-        entries.push_back(entry.path());
-    std::sort(entries.begin(), entries.end());
-    return entries;
 }
 
 class WorkFolderLitter : public testing::Test {

@@ -9,6 +9,7 @@
 // stops the engine at its start with SIGSTOP), so that the moment is the
 // same every time. Every process the test starts is ended: orphans come to
 // this process, which kills and collects whatever is left of them.
+#include "tests/Polling.h"
 #include "tests/ShellCommand.h"
 #include "tests/platform/TestFolder.h"
 
@@ -32,6 +33,7 @@
 extern char** environ;
 
 namespace fs = std::filesystem;
+using testpoll::Entries;
 
 namespace {
 
@@ -43,22 +45,7 @@ const fs::path SampleProject = fs::path(ORTAMIR_SOURCE_DIR) / "examples" / "two_
 
 template<class TReady> bool WaitUntil(TReady ready)
 {
-    const auto deadline = std::chrono::steady_clock::now() + Patience;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-std::vector<fs::path> Entries(const fs::path& folder)
-{
-    std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(folder))
-        entries.push_back(entry.path());
-    std::sort(entries.begin(), entries.end());
-    return entries;
+    return testpoll::WaitUntil(ready, Patience);
 }
 
 // The state letter of /proc/PID/stat ('T' stopped); '?' when there is none.
